@@ -1,0 +1,134 @@
+// How every public method of the library turns whatever it catches into a
+// qvl_UserException or qvl_SystemException.
+//
+// A public method runs its whole body through qvl_failure::run, naming its
+// failure text, its location, and the IDL user exceptions its remote calls
+// can raise:
+//
+//   qvl_Session qvl_Entity::getSession() {
+//       return qvl_failure::run(
+//           {"Couldn't return the session object this entity belongs to. ",
+//            "qvl_Entity::getSession method. "},
+//           [&] { ... remote call ... },
+//           QVL_AS_SYSTEM(EpTypes::FailedOperationException));
+//   }
+//
+// Caught exceptions are handled in this order: the listed IDL exceptions
+// (each becomes the exception of its kind, with the location text and the
+// IDL exception's texts as the only trace entry), a foundation
+// FailedOperationException (a system exception with its message and reason),
+// qvl_UserException and qvl_SystemException (wrapped, same kind, chained),
+// CORBA exceptions and then anything else (system exceptions carrying only
+// the location text).
+#ifndef QVL_FOUNDATION_FAILURE_H
+#define QVL_FOUNDATION_FAILURE_H
+
+#include <qvl/cppUtil/String.h>
+#include <qvl/qvl_Exception.h>
+
+namespace qvl_failure {
+
+/// The public kind an IDL user exception becomes.
+enum class Kind { User, System };
+
+/// A public method's failure text (one sentence ending in ". ") and its
+/// location name ("qvl_Entity::getSession method. ").
+struct Site {
+    const char *failure;
+    const char *location;
+};
+
+/// The location text: `prefix` + the site's location name + `detail`.
+qvl_cppUtil::String locationText(const char *prefix, const Site &site, const char *detail = "");
+
+/// Throws a new public exception of `kind` with the site's failure text as
+/// message and `location` as the only trace entry.
+[[noreturn]] void raise(Kind kind, const Site &site, const qvl_cppUtil::String &location);
+
+/// Handles the exception being handled by the generic clauses (everything
+/// after the IDL exceptions). Call only from inside a catch handler.
+[[noreturn]] void rethrowCurrent(const Site &site);
+
+/// The texts of an IDL exception that follow the location: its `reason`.
+struct Reason {
+    template <class E>
+    qvl_cppUtil::String operator()(const E &e) const { return qvl_cppUtil::String(e.reason); }
+};
+
+/// One IDL user exception a method expects, with the kind it becomes and the
+/// texts it contributes after the location name.
+template <class E, class Detail>
+struct Rule {
+    typedef E Exception;
+    Kind kind;
+    const char *name; // the qualified IDL name, e.g. "EpTypes::BadArgumentsException"
+    Detail detail;
+
+    [[noreturn]] void raise(const Site &site, const E &e) const
+    {
+        const char *article = isVowel(name[0]) ? "Caught an " : "Caught a ";
+        qvl_cppUtil::String prefix(article);
+        prefix += name;
+        prefix += " exception in the ";
+        qvl_cppUtil::String text = detail(e);
+        qvl_failure::raise(kind, site, locationText(prefix, site, text));
+    }
+
+private:
+    static bool isVowel(char c)
+    {
+        switch (c) {
+        case 'A': case 'E': case 'I': case 'O': case 'U':
+        case 'a': case 'e': case 'i': case 'o': case 'u':
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
+template <class E, class Detail = Reason>
+Rule<E, Detail> rule(Kind kind, const char *name, Detail detail = Detail())
+{
+    return Rule<E, Detail>{kind, name, detail};
+}
+
+/// Tries the rules in order on the exception being handled; the generic
+/// clauses follow them.
+[[noreturn]] inline void rethrowMatching(const Site &site) { rethrowCurrent(site); }
+
+template <class R, class... Rest>
+[[noreturn]] void rethrowMatching(const Site &site, const R &rule, const Rest &...rest)
+{
+    try {
+        throw;
+    } catch (const typename R::Exception &e) {
+        rule.raise(site, e);
+    } catch (...) {
+        rethrowMatching(site, rest...);
+    }
+}
+
+/// Runs `body` and converts anything it throws after the convention above.
+template <class Body, class... Rules>
+auto run(const Site &site, Body &&body, const Rules &...rules) -> decltype(body())
+{
+    try {
+        return body();
+    } catch (...) {
+        rethrowMatching(site, rules...);
+    }
+}
+
+} // namespace qvl_failure
+
+/// A rule for the IDL exception `E` that becomes a user (system) exception,
+/// its `reason` following the location name.
+#define QVL_AS_USER(E) ::qvl_failure::rule<E>(::qvl_failure::Kind::User, #E)
+#define QVL_AS_SYSTEM(E) ::qvl_failure::rule<E>(::qvl_failure::Kind::System, #E)
+/// The same with other texts after the location name: `detail` is a callable
+/// taking `const E &` and returning a qvl_cppUtil::String.
+#define QVL_AS_USER_WITH(E, detail) ::qvl_failure::rule<E>(::qvl_failure::Kind::User, #E, detail)
+#define QVL_AS_SYSTEM_WITH(E, detail) ::qvl_failure::rule<E>(::qvl_failure::Kind::System, #E, detail)
+
+#endif

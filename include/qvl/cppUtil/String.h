@@ -1,0 +1,123 @@
+// qvl_cppUtil::String: the text type of the whole public interface.
+#ifndef QVL_CPPUTIL_STRING_H
+#define QVL_CPPUTIL_STRING_H
+
+#include <qvl/Export.h>
+
+#include <iosfwd>
+
+namespace qvl_cppUtil {
+
+/// An owned, NUL-terminated byte text with a cached hash code.
+///
+/// Texts are bytes: no encoding is interpreted; lengths and indexes count
+/// bytes. Copies duplicate the bytes (no text is ever shared) together with
+/// the cached hash. The class does not lock: a string shared between threads
+/// is guarded by its owner.
+///
+/// A string "without text" (null text pointer) arises only as the copy of
+/// another one; every operation accepts it and mostly treats it as "".
+///
+/// `charAt` and `substring` throw the C string "String index out of bounds."
+/// (a `const char *`, not an exception class) for an index outside the text.
+class QVL_API String {
+public:
+    /// The empty text.
+    String();
+    /// A copy of `s`; null gives the empty text.
+    String(const char *s);
+    /// A copy of the text and of its cached hash.
+    String(const String &other);
+    ~String();
+
+    /// Self-assignment does nothing; otherwise copies the text and the hash.
+    String &operator=(const String &other);
+    /// Copies `s` (null gives the empty text) unless `s` is this string's own
+    /// text; resets the hash.
+    String &operator=(const char *s);
+    /// The single byte `c`; NUL gives the empty text.
+    String &operator=(char c);
+
+    /// Bytes before the terminator; 0 without text.
+    unsigned length() const;
+    /// The text; never null. Valid until the string next changes.
+    const char *value() const;
+    operator const char *() const { return value(); }
+    /// The byte at `i`. Throws "String index out of bounds." when i >= length().
+    char charAt(unsigned i) const;
+    /// h = 31*h + c over the bytes taken as signed chars, cached once non-zero.
+    unsigned hashCode() const;
+    unsigned getHash() const { return hashCode(); }
+
+    /// Index of the first `c`, -1 when absent or the text is empty. NUL on a
+    /// non-empty text finds the terminator (the length).
+    int indexOf(char c) const;
+    /// Index where the first `s` begins; -1 when absent or either is null/empty.
+    int indexOf(const char *s) const;
+    int lastIndexOf(char c) const;
+    /// Occurrences may overlap: in "aaa" the last "aa" begins at 1.
+    int lastIndexOf(const char *s) const;
+
+    /// Byte equality; null counts as "".
+    bool operator==(const char *s) const;
+    bool operator!=(const char *s) const;
+    /// Byte-wise, unsigned; false when `s` is null or this has no text.
+    bool operator<(const char *s) const;
+    /// Same length and equal bytes after tolower; null equals only a string
+    /// without text (here null and "" differ).
+    bool equalsIgnoreCase(const char *s) const;
+    bool startsWith(const char *prefix) const;
+    bool endsWith(const char *suffix) const;
+
+    /// Appends `s`; null or "" changes nothing (the hash stays).
+    String &operator+=(const char *s);
+    /// Appends one byte; NUL changes nothing.
+    String &operator+=(char c);
+    String &operator+=(const String &other);
+    /// Appends the number in decimal.
+    String &operator<<(unsigned int n);
+    String &operator<<(int n);
+    String &operator<<(long n);
+    /// Appends the number as a default std::ostream writes it (6 significant
+    /// digits, general notation).
+    String &operator<<(double d);
+    String &operator<<(float f);
+    /// Removes, in place, leading and trailing bytes that occur in `set`.
+    String &trim(const char *set);
+
+    String operator+(const String &other) const;
+    String operator+(const char *s) const;
+    String operator+(char c) const;
+
+    /// Bytes from `from` to the end; throws when from >= length().
+    String substring(unsigned from) const;
+    /// Bytes [from, to); throws when from >= to or to > length().
+    String substring(unsigned from, unsigned to) const;
+    String toLowerCase() const;
+    String toUpperCase() const;
+
+private:
+    /// Frees the current text and takes ownership of `text` (allocated with
+    /// array `new`, may be null); resets the hash. Every change of the text
+    /// goes through here after the new buffer is complete, so a failed
+    /// allocation leaves the string as it was.
+    void adopt(char *text);
+
+    /// Test-only access (tests/foundation/cppUtil/StringTest.cpp), used to
+    /// build the "string without text" that no public operation produces.
+    friend struct StringTestAccess;
+
+    /// Heap text from array `new`, exactly length()+1 bytes except after
+    /// trim(); null only for a string without text.
+    char *_text;
+    /// Cached hashCode(); 0 means "not computed".
+    mutable unsigned _hash;
+};
+
+/// `s` followed by `t`; `s` must not be null.
+QVL_API String operator+(const char *s, const String &t);
+QVL_API std::ostream &operator<<(std::ostream &os, const String &s);
+
+} // namespace qvl_cppUtil
+
+#endif

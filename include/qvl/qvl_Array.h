@@ -1,0 +1,269 @@
+// qvl_Array<T>: the copy-on-write array of the whole public interface.
+#ifndef QVL_ARRAY_H
+#define QVL_ARRAY_H
+
+#include <qvl/Export.h>
+#include <qvl/cppUtil/Mutex.h>
+
+#include <atomic>
+#include <memory>
+
+/// Thrown by value by every failed index or size check of a qvl_Array. It
+/// carries no data: its type alone says that an index or a size lay outside
+/// the array.
+class QVL_API qvl_ArrayOutOfBoundsException {};
+
+/// The shared, reference-counted storage behind qvl_Array handles. Internal:
+/// applications only meet it through qvl_Array.
+///
+/// The storage is created once for max(n, 1) value-initialised elements and
+/// never grows; only the size may shrink in place (qvl_Array::setSize). The
+/// mutex guards every element store; the reference count is atomic so that
+/// the decision to destroy the representation is one step.
+template <class T>
+class qvl_ArrayRep {
+public:
+    explicit qvl_ArrayRep(unsigned int n)
+        : _elements(new T[n > 0 ? n : 1]()), _count(1), _size(n) {}
+
+    qvl_ArrayRep(const qvl_ArrayRep &) = delete;
+    qvl_ArrayRep &operator=(const qvl_ArrayRep &) = delete;
+
+    /// Assigns `value` to element `i` under this representation's mutex. No
+    /// index check: callers have made it.
+    void set(unsigned int i, const T &value)
+    {
+        qvl_cppUtil::MutexLock lock(_mutex);
+        _elements[i] = value;
+    }
+    void set(unsigned int i, T &value)
+    {
+        qvl_cppUtil::MutexLock lock(_mutex);
+        _elements[i] = value;
+    }
+
+private:
+    template <class> friend class qvl_Array;
+
+    qvl_cppUtil::Mutex _mutex;
+    std::unique_ptr<T[]> _elements;
+    std::atomic<unsigned int> _count;
+    std::atomic<unsigned int> _size;
+};
+
+/// An array of T passed and returned by value.
+///
+/// Copies and assignments share one representation and copy no element
+/// (`count()` tells how many arrays share it). `set`, `addElement`,
+/// `removeElement` and `resize` first give this array a representation of its
+/// own, so the other copies keep their values; `setSize` is the one change
+/// made in place for every array that shares the representation.
+///
+/// Changing operations lock this handle's mutex, then the representation's;
+/// `get`, `operator[]`, `size`, `count`, `operator==` and `operator<` lock
+/// nothing. A reference from `get` stays valid until this array next moves to
+/// another representation (`addElement`, `removeElement`, `resize`,
+/// assignment, a `set` while shared) or is destroyed.
+///
+/// Every bad index or size throws qvl_ArrayOutOfBoundsException and leaves the
+/// array unchanged. A mutex that cannot be locked within its wait makes the
+/// locking operations throw qvl_cppUtil::FailedOperationException.
+template <class T>
+class qvl_Array {
+public:
+    enum qvl_ReallocationMode {
+        QVL_REALLOC_RESIZE = 0,
+        QVL_REALLOC_DETACH = 1,
+        QVL_REALLOC_GROW = 2,
+        QVL_REALLOC_REMOVE = 3
+    };
+
+    /// An empty array.
+    qvl_Array() : _rep(new Rep(0)) {}
+    /// An array of `n` default-created elements (numbers start at zero).
+    explicit qvl_Array(unsigned int n) : _rep(new Rep(n)) {}
+
+    /// Shares `other`'s elements; no element is copied.
+    qvl_Array(const qvl_Array<T> &other) : _rep(other._rep)
+    {
+        _rep->_count.fetch_add(1, std::memory_order_relaxed);
+    }
+
+    ~qvl_Array() { release(_rep); }
+
+    /// Shares `other`'s elements and gives up this array's former ones.
+    qvl_Array<T> &operator=(const qvl_Array<T> &other)
+    {
+        if (&other != this) {
+            Rep *previous = _rep;
+            other._rep->_count.fetch_add(1, std::memory_order_relaxed);
+            _rep = other._rep;
+            release(previous);
+        }
+        return *this;
+    }
+
+    /// True for the very same array; otherwise equal sizes and every pair of
+    /// elements equal (element == other element), in index order.
+    bool operator==(const qvl_Array<T> &other) const
+    {
+        if (&other == this)
+            return true;
+        const unsigned int n = size();
+        if (n != other.size())
+            return false;
+        const T *mine = _rep->_elements.get();
+        const T *theirs = other._rep->_elements.get();
+        for (unsigned int i = 0; i < n; ++i)
+            if (!(mine[i] == theirs[i]))
+                return false;
+        return true;
+    }
+
+    /// Compares sizes only: true when this array has fewer elements.
+    bool operator<(const qvl_Array<T> &other) const { return size() < other.size(); }
+
+    /// Element `i`; throws qvl_ArrayOutOfBoundsException when i >= size().
+    const T &get(unsigned int i) const
+    {
+        if (i >= size())
+            throw qvl_ArrayOutOfBoundsException();
+        return _rep->_elements[i];
+    }
+    const T &operator[](unsigned int i) const { return get(i); }
+
+    /// The number of elements.
+    unsigned int size() const { return _rep->_size.load(std::memory_order_acquire); }
+
+    /// The number of arrays that share these elements (1 when none other does).
+    unsigned int count() const { return _rep->_count.load(std::memory_order_acquire); }
+
+    /// Assigns `value` to element `i`, first taking a representation of this
+    /// array's own when the current one is shared.
+    void set(unsigned int i, const T &value)
+    {
+        if (i >= size())
+            throw qvl_ArrayOutOfBoundsException();
+        qvl_cppUtil::MutexLock lock(_mutex);
+        reallocate(size(), QVL_REALLOC_DETACH, 0);
+        _rep->set(i, value);
+    }
+
+    /// Appends one element. `value` may be an element of this very array.
+    void addElement(T &value) { append(value); }
+    void addElement(const T &value) { append(value); }
+
+    /// Removes element `i`; the later elements move down, in their order.
+    void removeElement(unsigned int i)
+    {
+        if (i >= size())
+            throw qvl_ArrayOutOfBoundsException();
+        qvl_cppUtil::MutexLock lock(_mutex);
+        reallocate(size() - 1, QVL_REALLOC_REMOVE, i);
+    }
+
+    /// Moves to `n` elements, keeping the first min(size(), n); new ones are
+    /// default-created.
+    void resize(unsigned int n)
+    {
+        qvl_cppUtil::MutexLock lock(_mutex);
+        reallocate(n, QVL_REALLOC_RESIZE, 0);
+    }
+
+    /// Shrinks the shared representation in place: every array sharing it
+    /// sees the new size. Throws when n > size().
+    void setSize(unsigned int n)
+    {
+        if (n > size())
+            throw qvl_ArrayOutOfBoundsException();
+        qvl_cppUtil::MutexLock lock(_mutex);
+        qvl_cppUtil::MutexLock repLock(_rep->_mutex);
+        _rep->_size.store(n, std::memory_order_release);
+    }
+
+    /// Index of the first element equal to `value` (element == value), or -1.
+    /// Holds this array's mutex for the whole search.
+    long findElement(T &value)
+    {
+        qvl_cppUtil::MutexLock lock(_mutex);
+        const unsigned int n = size();
+        for (unsigned int i = 0; i < n; ++i)
+            if (_rep->_elements[i] == value)
+                return static_cast<long>(i);
+        return -1;
+    }
+
+    /// The same result; the mutex is held around each comparison only.
+    long findElement(const T &value)
+    {
+        for (unsigned int i = 0; i < size(); ++i) {
+            qvl_cppUtil::MutexLock lock(_mutex);
+            if (i < size() && _rep->_elements[i] == value)
+                return static_cast<long>(i);
+        }
+        return -1;
+    }
+
+protected:
+    /// Moves this array to a new representation of `n` elements (see the
+    /// modes); the only operation that replaces the representation.
+    void reallocate(unsigned int n, qvl_ReallocationMode mode, unsigned int index)
+    {
+        reallocate(n, mode, index, nullptr);
+    }
+
+private:
+    using Rep = qvl_ArrayRep<T>;
+
+    void append(const T &value)
+    {
+        qvl_cppUtil::MutexLock lock(_mutex);
+        reallocate(size() + 1, QVL_REALLOC_GROW, 0, &value);
+    }
+
+    // The new representation is built and filled while this array still
+    // holds its share of the old one, and only then is the old share given
+    // up: the old elements cannot be destroyed or changed in place while they
+    // are read, a failed allocation leaves the array as it was, and an
+    // appended value that refers into the old storage stays alive until it
+    // has been assigned.
+    void reallocate(unsigned int n, qvl_ReallocationMode mode, unsigned int index, const T *appended)
+    {
+        Rep *old = _rep;
+        if (mode == QVL_REALLOC_DETACH && old->_count.load(std::memory_order_acquire) <= 1)
+            return;
+
+        std::unique_ptr<Rep> fresh(new Rep(n));
+        T *to = fresh->_elements.get();
+        {
+            qvl_cppUtil::MutexLock oldLock(old->_mutex);
+            const T *from = old->_elements.get();
+            const unsigned int oldSize = old->_size.load(std::memory_order_relaxed);
+            if (mode == QVL_REALLOC_REMOVE) {
+                unsigned int k = 0;
+                for (unsigned int j = 0; j < oldSize && k < n; ++j)
+                    if (j != index)
+                        to[k++] = from[j];
+            } else {
+                const unsigned int kept = oldSize < n ? oldSize : n;
+                for (unsigned int j = 0; j < kept; ++j)
+                    to[j] = from[j];
+            }
+            if (appended != nullptr && n > 0)
+                to[n - 1] = *appended;
+        }
+        _rep = fresh.release();
+        release(old);
+    }
+
+    static void release(Rep *rep) noexcept
+    {
+        if (rep->_count.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete rep;
+    }
+
+    qvl_cppUtil::Mutex _mutex;
+    Rep *_rep;
+};
+
+#endif

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# The main job: builds the library, installs it with its headers into a
+# prefix, and says where.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+scripts/setup.sh
+
+build=$root/build/release
+prefix=${QVL_PREFIX:-$root/install}
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQVL_BUILD_TESTS=OFF
+cmake --build "$build" -j "$(nproc)"
+cmake --install "$build" --prefix "$prefix" >/dev/null
+scripts/build-consumer.sh "$prefix" "$build/consumer"
+
+echo "qvl ${prefix}: library in $prefix/lib, headers in $prefix/include/qvl"

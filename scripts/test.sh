@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds the whole suite with AddressSanitizer and UndefinedBehaviorSanitizer
+# and runs every test, then builds the example consumer against an installed
+# copy of the library.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+scripts/setup.sh
+
+build=$root/build/test
+jobs=$(nproc)
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQVL_SANITIZE=ON -DQVL_BUILD_TESTS=ON -DQVL_BUILD_BENCH=ON
+cmake --build "$build" -j "$jobs"
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+(cd "$build" && ctest -j "$jobs" --output-on-failure --timeout 300)
+
+# The installed tree must be usable on its own: build the consumer with both
+# find_package(qvl) and pkg-config against it, and run it.
+prefix=$build/install
+cmake --install "$build" --prefix "$prefix" >/dev/null
+QVL_CONSUMER_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all" \
+  scripts/build-consumer.sh "$prefix" "$build/consumer"

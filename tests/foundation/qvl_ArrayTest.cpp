@@ -1,0 +1,254 @@
+#include <qvl/cppUtil/String.h>
+#include <qvl/qvl_Array.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using qvl_cppUtil::String;
+
+template <class T>
+qvl_Array<T> arrayOf(std::initializer_list<T> values)
+{
+    qvl_Array<T> a(static_cast<unsigned int>(values.size()));
+    unsigned int i = 0;
+    for (const T &v : values)
+        a.set(i++, v);
+    return a;
+}
+
+template <class T>
+std::vector<T> elements(const qvl_Array<T> &a)
+{
+    std::vector<T> out;
+    for (unsigned int i = 0; i < a.size(); ++i)
+        out.push_back(a.get(i));
+    return out;
+}
+
+TEST(qvl_Array, NewArraysOwnTheirRepresentation)
+{
+    qvl_Array<int> empty;
+    qvl_Array<int> zero(0);
+    qvl_Array<int> three(3);
+    EXPECT_EQ(empty.size(), 0u);
+    EXPECT_EQ(zero.size(), 0u);
+    EXPECT_EQ(three.size(), 3u);
+    EXPECT_EQ(empty.count(), 1u);
+    EXPECT_EQ(three.count(), 1u);
+    EXPECT_THROW(empty.get(0), qvl_ArrayOutOfBoundsException);
+    EXPECT_THROW(three[3], qvl_ArrayOutOfBoundsException);
+    EXPECT_EQ(elements(three), (std::vector<int>{0, 0, 0}));
+}
+
+TEST(qvl_Array, CopiesShareUntilOneWrites)
+{
+    qvl_Array<int> a = arrayOf({1, 2, 3});
+    qvl_Array<int> b(a);
+    EXPECT_EQ(a.count(), 2u);
+    EXPECT_EQ(b.count(), 2u);
+    EXPECT_EQ(&a.get(0), &b.get(0)) << "a copy shares the elements";
+
+    b.set(0, 9);
+    EXPECT_EQ(a.get(0), 1);
+    EXPECT_EQ(b.get(0), 9);
+    EXPECT_EQ(a.count(), 1u);
+    EXPECT_EQ(b.count(), 1u);
+}
+
+TEST(qvl_Array, AssignmentSharesAndReleasesThePrevious)
+{
+    qvl_Array<String> a = arrayOf<String>({"x", "y"});
+    qvl_Array<String> b = arrayOf<String>({"z"});
+    qvl_Array<String> keep(b);
+    EXPECT_EQ(keep.count(), 2u);
+
+    b = a;
+    EXPECT_EQ(a.count(), 2u);
+    EXPECT_EQ(keep.count(), 1u);
+    EXPECT_EQ(b.get(1), "y");
+
+    b = b;
+    EXPECT_EQ(b.count(), 2u);
+}
+
+TEST(qvl_Array, SetOnAnUnsharedArrayChangesInPlace)
+{
+    qvl_Array<int> a = arrayOf({1, 2});
+    const int &first = a.get(0);
+    a.set(0, 5);
+    EXPECT_EQ(first, 5);
+}
+
+TEST(qvl_Array, SetSizeShrinksEverySharer)
+{
+    qvl_Array<int> a = arrayOf({1, 2, 3, 4});
+    qvl_Array<int> b(a);
+    b.setSize(2);
+    EXPECT_EQ(a.size(), 2u);
+    EXPECT_EQ(b.size(), 2u);
+    EXPECT_EQ(a.count(), 2u);
+    EXPECT_THROW(a.setSize(3), qvl_ArrayOutOfBoundsException);
+    EXPECT_EQ(a.size(), 2u);
+    EXPECT_THROW(a.get(2), qvl_ArrayOutOfBoundsException);
+}
+
+TEST(qvl_Array, ResizeKeepsLeadingElements)
+{
+    qvl_Array<int> a = arrayOf({1, 2});
+    a.resize(4);
+    EXPECT_EQ(elements(a), (std::vector<int>{1, 2, 0, 0}));
+    a.resize(1);
+    EXPECT_EQ(elements(a), (std::vector<int>{1}));
+    a.resize(0);
+    EXPECT_EQ(a.size(), 0u);
+}
+
+TEST(qvl_Array, RemoveElementKeepsOrder)
+{
+    struct Case {
+        unsigned int index;
+        std::vector<String> expected;
+    };
+    const Case cases[] = {
+        {0, {"b", "c"}},
+        {1, {"a", "c"}},
+        {2, {"a", "b"}},
+    };
+    for (const Case &c : cases) {
+        qvl_Array<String> a = arrayOf<String>({"a", "b", "c"});
+        qvl_Array<String> other(a);
+        a.removeElement(c.index);
+        EXPECT_EQ(elements(a), c.expected) << "index " << c.index;
+        EXPECT_EQ(other.size(), 3u);
+    }
+    qvl_Array<String> a = arrayOf<String>({"a", "b", "c"});
+    EXPECT_THROW(a.removeElement(a.size()), qvl_ArrayOutOfBoundsException);
+    EXPECT_EQ(a.size(), 3u);
+}
+
+TEST(qvl_Array, AddElementDetachesFromSharers)
+{
+    qvl_Array<int> a = arrayOf({1});
+    qvl_Array<int> b(a);
+    qvl_Array<int> c(a);
+    b.addElement(2);
+    EXPECT_EQ(elements(a), (std::vector<int>{1}));
+    EXPECT_EQ(elements(b), (std::vector<int>{1, 2}));
+    EXPECT_EQ(a.count(), 2u);
+    EXPECT_EQ(b.count(), 1u);
+}
+
+TEST(qvl_Array, AddElementOfItsOwnElement)
+{
+    // The appended value lives in the storage the array is moving away from.
+    qvl_Array<String> a = arrayOf<String>({"first", "second"});
+    a.addElement(a.get(0));
+    String mutableValue = "x";
+    a.addElement(mutableValue);
+    EXPECT_EQ(elements(a), (std::vector<String>{"first", "second", "first", "x"}));
+}
+
+TEST(qvl_Array, EqualityComparesElements)
+{
+    qvl_Array<double> a = arrayOf({1.0, std::nan("")});
+    qvl_Array<double> shared(a);
+    EXPECT_TRUE(a == a) << "an array is equal to itself, NaN or not";
+    EXPECT_FALSE(a == shared) << "NaN is never equal to another element";
+
+    EXPECT_TRUE(arrayOf({1, 2}) == arrayOf({1, 2}));
+    EXPECT_FALSE(arrayOf({1, 2}) == arrayOf({1, 3}));
+    EXPECT_FALSE(arrayOf({1}) == arrayOf({1, 1}));
+}
+
+TEST(qvl_Array, LessComparesSizesOnly)
+{
+    EXPECT_TRUE(arrayOf({1}) < arrayOf({0, 0}));
+    EXPECT_FALSE(arrayOf({0, 0}) < arrayOf({1}));
+    EXPECT_FALSE(arrayOf({1, 2}) < arrayOf({3, 4}));
+    EXPECT_FALSE(arrayOf({3, 4}) < arrayOf({1, 2}));
+}
+
+TEST(qvl_Array, FindElementReturnsTheLowestIndex)
+{
+    qvl_Array<String> empty;
+    EXPECT_EQ(empty.findElement(String("a")), -1);
+
+    qvl_Array<String> a = arrayOf<String>({"a", "b", "a", "b"});
+    String b = "b";
+    const String missing = "z";
+    EXPECT_EQ(a.findElement(b), 1);
+    EXPECT_EQ(a.findElement(String("a")), 0);
+    EXPECT_EQ(a.findElement(missing), -1);
+}
+
+TEST(qvl_Array, NegativeIndexesAreHugeAndFail)
+{
+    qvl_Array<int> a(2);
+    const int minusOne = -1;
+    EXPECT_THROW(a.get(static_cast<unsigned int>(minusOne)), qvl_ArrayOutOfBoundsException);
+    EXPECT_THROW(a.set(static_cast<unsigned int>(minusOne), 1), qvl_ArrayOutOfBoundsException);
+}
+
+TEST(qvl_Array, ArraysOfArraysShareInnerElements)
+{
+    qvl_Array<qvl_Array<int>> outer(2);
+    EXPECT_EQ(outer.get(0).size(), 0u);
+    qvl_Array<int> inner = arrayOf({7, 8});
+    outer.set(1, inner);
+    EXPECT_EQ(inner.count(), 2u);
+
+    qvl_Array<qvl_Array<int>> copy(outer);
+    copy.set(0, inner); // detaching copies the inner handles, not their elements
+    EXPECT_EQ(inner.count(), 4u);
+    EXPECT_TRUE(copy.get(1) == outer.get(1));
+}
+
+// Many threads copy one array and write through their own copies: every
+// thread must see its own values and the original must never change.
+TEST(qvl_Array, ConcurrentCopiesAndWritesStayIndependent)
+{
+    const unsigned int size = 64;
+    qvl_Array<String> original(size);
+    for (unsigned int i = 0; i < size; ++i) {
+        String s("v");
+        s << i;
+        original.set(i, s);
+    }
+
+    const int threads = 4;
+    const int rounds = 300;
+    std::vector<std::thread> workers;
+    std::vector<int> failures(threads, 0);
+    for (int t = 0; t < threads; ++t) {
+        workers.emplace_back([&, t] {
+            for (int r = 0; r < rounds; ++r) {
+                qvl_Array<String> mine(original);
+                String value("t");
+                value << t << r;
+                mine.set(static_cast<unsigned int>(r) % size, value);
+                qvl_Array<String> again;
+                again = mine;
+                again.addElement(value);
+                if (!(mine.get(static_cast<unsigned int>(r) % size) == value) || again.size() != size + 1)
+                    ++failures[t];
+            }
+        });
+    }
+    for (std::thread &w : workers)
+        w.join();
+    for (int t = 0; t < threads; ++t)
+        EXPECT_EQ(failures[t], 0) << "thread " << t;
+    EXPECT_EQ(original.count(), 1u);
+    for (unsigned int i = 0; i < size; ++i) {
+        String s("v");
+        s << i;
+        EXPECT_EQ(original.get(i), s.value());
+    }
+}
+
+} // namespace
