@@ -40,5 +40,6 @@ install(FILES
   ${PROJECT_BINARY_DIR}/qvlConfigVersion.cmake
   DESTINATION ${QVL_CMAKE_DIR})
 
+file(RELATIVE_PATH QVL_PC_TO_PREFIX ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
 configure_file(cmake/qvl.pc.in ${PROJECT_BINARY_DIR}/qvl.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/qvl.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

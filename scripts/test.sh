@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the whole suite with AddressSanitizer and UndefinedBehaviorSanitizer
-# and runs every test, then builds the example consumer against an installed
-# copy of the library.
+# Builds the whole suite with AddressSanitizer and UndefinedBehaviorSanitizer,
+# builds and runs the example consumer against an installed copy of the
+# library, then runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -15,7 +15,6 @@ cmake --build "$build" -j "$jobs"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-(cd "$build" && ctest -j "$jobs" --output-on-failure --timeout 300)
 
 # The installed tree must be usable on its own: build the consumer with both
 # find_package(qvl) and pkg-config against it, and run it.
@@ -23,3 +22,5 @@ prefix=$build/install
 cmake --install "$build" --prefix "$prefix" >/dev/null
 QVL_CONSUMER_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all" \
   scripts/build-consumer.sh "$prefix" "$build/consumer"
+
+(cd "$build" && ctest -j "$jobs" --output-on-failure --timeout 300)
