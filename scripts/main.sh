@@ -14,4 +14,4 @@ cmake --build "$build" -j "$(nproc)"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 scripts/build-consumer.sh "$prefix" "$build/consumer"
 
-echo "qvl ${prefix}: library in $prefix/lib, headers in $prefix/include/qvl"
+echo "qvl is installed in $prefix: library in $prefix/lib, headers in $prefix/include/qvl"
