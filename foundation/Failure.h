@@ -55,29 +55,28 @@ struct Reason {
     qvl_cppUtil::String operator()(const E &e) const { return qvl_cppUtil::String(e.reason); }
 };
 
-/// One IDL user exception a method expects, with the kind it becomes and the
-/// texts it contributes after the location name.
-template <class E, class Detail>
-struct Rule {
-    typedef E Exception;
-    Kind kind;
-    const char *name; // the qualified IDL name, e.g. "EpTypes::BadArgumentsException"
+/// The usual location text of a caught IDL exception: "Caught an " (or
+/// "Caught a ") + its qualified IDL name + " exception in the " + the
+/// location name + the exception's texts (`Detail`).
+template <class Detail>
+struct StandardText {
+    const char *name; // e.g. "EpTypes::BadArgumentsException"
     Detail detail;
 
-    [[noreturn]] void raise(const Site &site, const E &e) const
+    template <class E>
+    qvl_cppUtil::String operator()(const E &e, const Site &site) const
     {
-        const char *article = isVowel(name[0]) ? "Caught an " : "Caught a ";
-        qvl_cppUtil::String prefix(article);
+        qvl_cppUtil::String prefix(startsWithVowel(name) ? "Caught an " : "Caught a ");
         prefix += name;
         prefix += " exception in the ";
-        qvl_cppUtil::String text = detail(e);
-        qvl_failure::raise(kind, site, locationText(prefix, site, text));
+        const qvl_cppUtil::String texts = detail(e);
+        return locationText(prefix, site, texts);
     }
 
 private:
-    static bool isVowel(char c)
+    static bool startsWithVowel(const char *s)
     {
-        switch (c) {
+        switch (s[0]) {
         case 'A': case 'E': case 'I': case 'O': case 'U':
         case 'a': case 'e': case 'i': case 'o': case 'u':
             return true;
@@ -87,10 +86,27 @@ private:
     }
 };
 
-template <class E, class Detail = Reason>
-Rule<E, Detail> rule(Kind kind, const char *name, Detail detail = Detail())
+template <class Detail>
+StandardText<Detail> standardText(const char *name, Detail detail)
 {
-    return Rule<E, Detail>{kind, name, detail};
+    return StandardText<Detail>{name, detail};
+}
+
+/// One IDL user exception a method expects: the kind it becomes and how its
+/// location text is built (a callable taking `const E &` and the Site).
+template <class E, class Text>
+struct Rule {
+    typedef E Exception;
+    Kind kind;
+    Text text;
+
+    [[noreturn]] void raise(const Site &site, const E &e) const { qvl_failure::raise(kind, site, text(e, site)); }
+};
+
+template <class E, class Text>
+Rule<E, Text> rule(Kind kind, Text text)
+{
+    return Rule<E, Text>{kind, text};
 }
 
 /// Tries the rules in order on the exception being handled; the generic
@@ -124,11 +140,17 @@ auto run(const Site &site, Body &&body, const Rules &...rules) -> decltype(body(
 
 /// A rule for the IDL exception `E` that becomes a user (system) exception,
 /// its `reason` following the location name.
-#define QVL_AS_USER(E) ::qvl_failure::rule<E>(::qvl_failure::Kind::User, #E)
-#define QVL_AS_SYSTEM(E) ::qvl_failure::rule<E>(::qvl_failure::Kind::System, #E)
+#define QVL_AS_USER(E) QVL_AS_USER_WITH(E, ::qvl_failure::Reason())
+#define QVL_AS_SYSTEM(E) QVL_AS_SYSTEM_WITH(E, ::qvl_failure::Reason())
 /// The same with other texts after the location name: `detail` is a callable
 /// taking `const E &` and returning a qvl_cppUtil::String.
-#define QVL_AS_USER_WITH(E, detail) ::qvl_failure::rule<E>(::qvl_failure::Kind::User, #E, detail)
-#define QVL_AS_SYSTEM_WITH(E, detail) ::qvl_failure::rule<E>(::qvl_failure::Kind::System, #E, detail)
+#define QVL_AS_USER_WITH(E, detail) \
+    ::qvl_failure::rule<E>(::qvl_failure::Kind::User, ::qvl_failure::standardText(#E, detail))
+#define QVL_AS_SYSTEM_WITH(E, detail) \
+    ::qvl_failure::rule<E>(::qvl_failure::Kind::System, ::qvl_failure::standardText(#E, detail))
+/// The same with a location text of the method's own: `text` is a callable
+/// taking `const E &` and the qvl_failure::Site.
+#define QVL_AS_USER_TEXT(E, text) ::qvl_failure::rule<E>(::qvl_failure::Kind::User, text)
+#define QVL_AS_SYSTEM_TEXT(E, text) ::qvl_failure::rule<E>(::qvl_failure::Kind::System, text)
 
 #endif

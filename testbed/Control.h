@@ -1,0 +1,34 @@
+// The control interface: how tests look inside the testbed and steer it.
+#ifndef QVL_TESTBED_CONTROL_H
+#define QVL_TESTBED_CONTROL_H
+
+#include "Testbed.h"
+
+namespace qvl_testbed {
+
+// Not observed: control requests never show in the journal.
+class Control : public POA_QvlTestbed::Control {
+public:
+  explicit Control(Testbed& testbed) : testbed_(testbed) {}
+
+  QvlTestbed::RequestSeq* journal() override;
+  void clearJournal() override;
+  CORBA::ULong requestCount(const char* target, const char* operation) override;
+  void injectException(const char* target, const char* operation,
+                       const CORBA::Any& error, CORBA::ULong times) override;
+  void injectReply(const char* target, const char* operation,
+                   const CORBA::Any& result, CORBA::ULong times) override;
+  void clearInjections() override;
+  void killObject(const char* name) override;
+  void restartObject(const char* name) override;
+  CORBA::Object_ptr objectNamed(const char* name) override;
+  DosTypes::StringSeq* objectNames() override;
+  void pushEvent(const char* source, const CORBA::Any& event) override;
+
+private:
+  Testbed& testbed_;
+};
+
+}  // namespace qvl_testbed
+
+#endif

@@ -1,0 +1,131 @@
+#include "util/Orb.h"
+
+#include <qvl/cppUtil/Exception.h>
+
+#include <EpTypes.hh>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace qvl_util {
+
+namespace {
+
+struct OrbState {
+    qvl_cppUtil::Mutex mutex;
+    qvl_cppUtil_Array<qvl_cppUtil::String> args;
+    bool argsStored = false;
+    CORBA::ORB_var orb;
+    PortableServer::POA_var rootPoa;
+};
+
+OrbState &state()
+{
+    static OrbState *s = new OrbState; // outlives every static that may still call in at exit
+    return *s;
+}
+
+// Settings the library needs unless the application gives its own: bulk
+// transfers of several MiB must fit in one message, and IDL char carries
+// bytes 0 to 255.
+const char *const kDefaultSettings[][2] = {
+    {"-ORBgiopMaxMsgSize", "67108864"},
+    {"-ORBnativeCharCodeSet", "ISO-8859-1"},
+};
+
+bool given(const qvl_cppUtil_Array<qvl_cppUtil::String> &args, const char *option)
+{
+    for (unsigned i = 0; i < args.size(); ++i)
+        if (args[i] == option)
+            return true;
+    return false;
+}
+
+// Locks the global mutex; a lock failure becomes the internal layer's
+// exception with the mutex's message.
+qvl_cppUtil::MutexLock lockState()
+{
+    try {
+        return qvl_cppUtil::MutexLock(state().mutex);
+    } catch (const qvl_cppUtil::FailedOperationException &e) {
+        throw EpTypes::FailedOperationException(e.message.value());
+    }
+}
+
+} // namespace
+
+void setConnectionArgs(const qvl_cppUtil_Array<qvl_cppUtil::String> &args)
+{
+    OrbState &s = state();
+    if (&args != &s.args)
+        s.args = args;
+    s.argsStored = true;
+}
+
+CORBA::ORB_ptr getOrb()
+{
+    OrbState &s = state();
+    if (!s.argsStored)
+        throw EpTypes::FailedOperationException("A connection to Quorvel has not been established yet.");
+    qvl_cppUtil::MutexLock lock = lockState();
+    if (CORBA::is_nil(s.orb)) {
+        std::vector<std::string> texts;
+        for (unsigned i = 0; i < s.args.size(); ++i)
+            texts.emplace_back(s.args[i].value());
+        for (const auto &setting : kDefaultSettings) {
+            if (!given(s.args, setting[0])) {
+                texts.emplace_back(setting[0]);
+                texts.emplace_back(setting[1]);
+            }
+        }
+        std::vector<char *> argv;
+        for (std::string &t : texts)
+            argv.push_back(&t[0]);
+        argv.push_back(nullptr);
+        int argc = static_cast<int>(texts.size());
+        s.orb = CORBA::ORB_init(argc, argv.data(), "");
+    }
+    return s.orb.in();
+}
+
+PortableServer::POA_ptr getRootPoa()
+{
+    OrbState &s = state();
+    qvl_cppUtil::MutexLock lock = lockState();
+    if (CORBA::is_nil(s.rootPoa)) {
+        CORBA::Object_var poa = getOrb()->resolve_initial_references("RootPOA");
+        s.rootPoa = PortableServer::POA::_narrow(poa.in());
+        if (CORBA::is_nil(s.rootPoa))
+            throw EpTypes::FailedOperationException("Cannot find root POA !");
+    }
+    return s.rootPoa.in();
+}
+
+void shutdownOrb()
+{
+    OrbState &s = state();
+    try {
+        qvl_cppUtil::MutexLock lock(s.mutex);
+        // The root POA belongs to the ORB being destroyed: a new ORB resolves
+        // its own.
+        s.rootPoa = PortableServer::POA::_nil();
+        if (!CORBA::is_nil(s.orb)) {
+            CORBA::ORB_var orb = s.orb._retn();
+            orb->destroy();
+        }
+    } catch (...) {
+    }
+}
+
+int putEnv(const char *name, const char *value)
+{
+    return setenv(name, value, 1);
+}
+
+qvl_cppUtil::Mutex &connectionMutex()
+{
+    return state().mutex;
+}
+
+} // namespace qvl_util
