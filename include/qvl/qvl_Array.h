@@ -3,7 +3,9 @@
 #define QVL_ARRAY_H
 
 #include <qvl/Export.h>
+#include <qvl/cppUtil/DataType.h>
 #include <qvl/cppUtil/Mutex.h>
+#include <qvl/cppUtil/String.h>
 
 #include <atomic>
 #include <memory>
@@ -42,6 +44,14 @@ public:
         _elements[i] = value;
     }
 
+    /// Gives up one share of `rep`, destroying it when this was the last: the
+    /// decrement and the decision are one atomic step.
+    static void release(qvl_ArrayRep *rep) noexcept
+    {
+        if (rep->_count.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete rep;
+    }
+
 private:
     template <class> friend class qvl_Array;
 
@@ -78,10 +88,9 @@ public:
         QVL_REALLOC_REMOVE = 3
     };
 
-    /// An empty array.
-    qvl_Array() : _rep(new Rep(0)) {}
-    /// An array of `n` default-created elements (numbers start at zero).
-    explicit qvl_Array(unsigned int n) : _rep(new Rep(n)) {}
+    /// An array of `n` default-created elements, empty by default (numbers
+    /// start at zero).
+    explicit qvl_Array(unsigned int n = 0) : _rep(new Rep(n)) {}
 
     /// Shares `other`'s elements; no element is copied.
     qvl_Array(const qvl_Array<T> &other) : _rep(other._rep)
@@ -89,7 +98,7 @@ public:
         _rep->_count.fetch_add(1, std::memory_order_relaxed);
     }
 
-    ~qvl_Array() { release(_rep); }
+    ~qvl_Array() { Rep::release(_rep); }
 
     /// Shares `other`'s elements and gives up this array's former ones.
     qvl_Array<T> &operator=(const qvl_Array<T> &other)
@@ -98,7 +107,7 @@ public:
             Rep *previous = _rep;
             other._rep->_count.fetch_add(1, std::memory_order_relaxed);
             _rep = other._rep;
-            release(previous);
+            Rep::release(previous);
         }
         return *this;
     }
@@ -150,8 +159,16 @@ public:
     }
 
     /// Appends one element. `value` may be an element of this very array.
-    void addElement(T &value) { append(value); }
-    void addElement(const T &value) { append(value); }
+    void addElement(T &value) { addElement(static_cast<const T &>(value)); }
+    void addElement(const T &value)
+    {
+        // `value` may live in the storage this array is about to leave.
+        T kept;
+        kept = value;
+        qvl_cppUtil::MutexLock lock(_mutex);
+        reallocate(size() + 1, QVL_REALLOC_GROW, 0);
+        _rep->set(size() - 1, kept);
+    }
 
     /// Removes element `i`; the later elements move down, in their order.
     void removeElement(unsigned int i)
@@ -205,29 +222,16 @@ public:
     }
 
 protected:
-    /// Moves this array to a new representation of `n` elements (see the
-    /// modes); the only operation that replaces the representation.
-    void reallocate(unsigned int n, qvl_ReallocationMode mode, unsigned int index)
-    {
-        reallocate(n, mode, index, nullptr);
-    }
-
-private:
     using Rep = qvl_ArrayRep<T>;
 
-    void append(const T &value)
-    {
-        qvl_cppUtil::MutexLock lock(_mutex);
-        reallocate(size() + 1, QVL_REALLOC_GROW, 0, &value);
-    }
-
-    // The new representation is built and filled while this array still
-    // holds its share of the old one, and only then is the old share given
-    // up: the old elements cannot be destroyed or changed in place while they
-    // are read, a failed allocation leaves the array as it was, and an
-    // appended value that refers into the old storage stays alive until it
-    // has been assigned.
-    void reallocate(unsigned int n, qvl_ReallocationMode mode, unsigned int index, const T *appended)
+    /// Moves this array to a new representation of `n` elements (see the
+    /// modes); the only operation that replaces the representation.
+    ///
+    /// The new representation is built and filled while this array still
+    /// holds its share of the old one, and only then is the old share given
+    /// up: the old elements cannot be destroyed or changed in place while they
+    /// are read, and a failed allocation leaves the array as it was.
+    void reallocate(unsigned int n, qvl_ReallocationMode mode, unsigned int index)
     {
         Rep *old = _rep;
         if (mode == QVL_REALLOC_DETACH && old->_count.load(std::memory_order_acquire) <= 1)
@@ -249,21 +253,32 @@ private:
                 for (unsigned int j = 0; j < kept; ++j)
                     to[j] = from[j];
             }
-            if (appended != nullptr && n > 0)
-                to[n - 1] = *appended;
         }
         _rep = fresh.release();
-        release(old);
+        Rep::release(old);
     }
 
-    static void release(Rep *rep) noexcept
-    {
-        if (rep->_count.fetch_sub(1, std::memory_order_acq_rel) == 1)
-            delete rep;
-    }
-
+    // Derived arrays that copy element by element instead of sharing work on
+    // the representation directly.
     qvl_cppUtil::Mutex _mutex;
     Rep *_rep;
 };
+
+// The instances the shared library exports; applications link against these
+// instead of generating their own. Instances over the library's own element
+// types are declared beside those types; all of them are defined together in
+// foundation/ArrayInstances.cpp.
+extern template class QVL_API qvl_Array<bool>;
+extern template class QVL_API qvl_Array<short>;
+extern template class QVL_API qvl_Array<unsigned short>;
+extern template class QVL_API qvl_Array<int>;
+extern template class QVL_API qvl_Array<unsigned int>;
+extern template class QVL_API qvl_Array<long>;
+extern template class QVL_API qvl_Array<unsigned long>;
+extern template class QVL_API qvl_Array<float>;
+extern template class QVL_API qvl_Array<double>;
+extern template class QVL_API qvl_Array<qvl_Array<float>>;
+extern template class QVL_API qvl_Array<DataType>;
+extern template class QVL_API qvl_Array<qvl_cppUtil::String>;
 
 #endif

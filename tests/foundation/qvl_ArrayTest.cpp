@@ -1,5 +1,7 @@
 #include <qvl/cppUtil/String.h>
 #include <qvl/qvl_Array.h>
+#include <qvl/qvl_NumericRange.h>
+#include <qvl/qvl_StringPair.h>
 
 #include <gtest/gtest.h>
 
@@ -249,6 +251,35 @@ TEST(qvl_Array, ConcurrentCopiesAndWritesStayIndependent)
         s << i;
         EXPECT_EQ(original.get(i), s.value());
     }
+}
+
+// What each kind of element brings to the exported instances.
+TEST(qvl_ArrayInstances, ElementKinds)
+{
+    qvl_Array<qvl_cppUtil::String> texts(1);
+    texts.resize(3);
+    EXPECT_STREQ(texts.get(2), "") << "new value-class elements are default-made";
+
+    qvl_Array<qvl_NumericRange> ranges(1);
+    qvl_NumericRange up;
+    up.start = 0;
+    up.end = 10;
+    up.increment = 2;
+    ranges.set(0, up);
+    qvl_NumericRange down = up;
+    down.increment = -2;
+    EXPECT_EQ(ranges.findElement(down), 0) << "ranges differing only in the increment's sign match";
+
+    qvl_Array<qvl_StringPair> pairs(1);
+    pairs.set(0, qvl_StringPair("k", "v"));
+    qvl_Array<qvl_Array<qvl_StringPair>> nested(1);
+    nested.set(0, pairs);
+    EXPECT_EQ(pairs.count(), 2u) << "a stored inner array shares its elements";
+    EXPECT_TRUE(nested.get(0) == pairs);
+
+    qvl_Array<DataType> types(2);
+    types.set(1, DATA_TYPE_DOUBLE);
+    EXPECT_EQ(types.findElement(DATA_TYPE_DOUBLE), 1);
 }
 
 } // namespace

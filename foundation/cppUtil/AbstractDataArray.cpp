@@ -1,0 +1,216 @@
+#include <qvl/cppUtil/AbstractDataArray.h>
+
+#include <qvl/cppUtil/Exception.h>
+
+#include "foundation/cppUtil/DataArrayBytes.h"
+#include "foundation/cppUtil/DataArrayLayout.h"
+
+#include <algorithm>
+#include <memory>
+#include <new>
+
+namespace qvl_cppUtil {
+
+// ---------------------------------------------------------------------------
+// DataArrayException
+
+DataArrayException::DataArrayException(const char *message_) : message(message_) {}
+DataArrayException::DataArrayException(const DataArrayException &other) = default;
+DataArrayException &DataArrayException::operator=(const DataArrayException &other) = default;
+DataArrayException::~DataArrayException() = default;
+
+// ---------------------------------------------------------------------------
+// AbstractDataArray
+
+namespace {
+
+template <class T>
+void fillWithPositions(void *storage, unsigned int count)
+{
+    T *elements = static_cast<T *>(storage);
+    for (unsigned int p = 0; p < count; ++p)
+        elements[p] = static_cast<T>(p);
+}
+
+} // namespace
+
+AbstractDataArray::AbstractDataArray(DataArrayMemoryBuffer *buffer) : _buffer(buffer), _copyOnWrite(true)
+{
+    if (_buffer == nullptr)
+        throw BadArgumentsException(qvl_dataArray::kNoBuffer);
+    _buffer->ref();
+}
+
+AbstractDataArray::~AbstractDataArray()
+{
+    _buffer->unRef();
+}
+
+void AbstractDataArray::setCopyOnWriteEnabled(bool enabled)
+{
+    _copyOnWrite = enabled;
+}
+
+bool AbstractDataArray::copyOnWriteEnabled() const
+{
+    return _copyOnWrite;
+}
+
+const DataArrayMemoryBuffer *AbstractDataArray::dataBuffer() const
+{
+    return _buffer;
+}
+
+DataType AbstractDataArray::dataType() const
+{
+    return _buffer->dataType();
+}
+
+const void *AbstractDataArray::rawStorage() const
+{
+    return _buffer->storage();
+}
+
+void *AbstractDataArray::rawStorage()
+{
+    makePrivate();
+    return _buffer->storage();
+}
+
+void AbstractDataArray::indexFill()
+{
+    const unsigned int count = _buffer->size();
+    makePrivate();
+    void *storage = _buffer->storage();
+    if (storage == nullptr)
+        return;
+    switch (_buffer->dataType()) {
+    case DATA_TYPE_SIGNED_CHAR:
+        // The low 8 bits, read as a signed byte: position 200 gives -56.
+        fillWithPositions<signed char>(storage, count);
+        break;
+    case DATA_TYPE_UNSIGNED_CHAR:
+        fillWithPositions<unsigned char>(storage, count);
+        break;
+    case DATA_TYPE_SHORT:
+        fillWithPositions<short>(storage, count);
+        break;
+    case DATA_TYPE_INT:
+        fillWithPositions<int>(storage, count);
+        break;
+    case DATA_TYPE_FLOAT:
+        fillWithPositions<float>(storage, count);
+        break;
+    case DATA_TYPE_DOUBLE:
+        fillWithPositions<double>(storage, count);
+        break;
+    }
+}
+
+void AbstractDataArray::makePrivate()
+{
+    if (!_copyOnWrite || _buffer->refCount() < 2)
+        return;
+    std::unique_ptr<DataArrayMemoryBuffer> fresh(_buffer->spawn(_buffer->dataType(), _buffer->size()));
+    if (!fresh)
+        throw std::bad_alloc();
+    // Over an external-pointer buffer the spawned buffer describes the same
+    // memory; copyBytes skips that copy onto itself.
+    const std::size_t bytes = std::min(qvl_dataArray::byteLength(_buffer->dataType(), _buffer->size()),
+                                       qvl_dataArray::byteLength(fresh->dataType(), fresh->size()));
+    qvl_dataArray::copyBytes(fresh->storage(), _buffer->storage(), bytes);
+    replaceBuffer(fresh.release());
+}
+
+void AbstractDataArray::shareBuffer(DataArrayMemoryBuffer *buffer)
+{
+    buffer->ref();
+    _buffer->unRef();
+    _buffer = buffer;
+}
+
+void AbstractDataArray::replaceBuffer(DataArrayMemoryBuffer *buffer)
+{
+    if (buffer == nullptr)
+        throw std::bad_alloc();
+    shareBuffer(buffer);
+}
+
+bool AbstractDataArray::mustReplaceSharedBuffer() const
+{
+    return _copyOnWrite && _buffer->refCount() >= 2;
+}
+
+void AbstractDataArray::changeDataType(DataType type)
+{
+    if (type == _buffer->dataType())
+        return;
+    if (mustReplaceSharedBuffer())
+        replaceBuffer(_buffer->spawn(type, _buffer->size()));
+    else
+        _buffer->setDataType(type);
+}
+
+void AbstractDataArray::changeDataTypeAndCount(DataType type, unsigned int count)
+{
+    if (mustReplaceSharedBuffer())
+        replaceBuffer(_buffer->spawn(type, count));
+    else
+        _buffer->setDataTypeAndSize(type, count);
+}
+
+void AbstractDataArray::changeCount(unsigned int count)
+{
+    if (mustReplaceSharedBuffer())
+        replaceBuffer(_buffer->spawn(_buffer->dataType(), count));
+    else
+        resizeBuffer(count);
+}
+
+void AbstractDataArray::resizeBuffer(unsigned int count)
+{
+    _buffer->setSize(count, false);
+}
+
+DataArrayMemoryBuffer *AbstractDataArray::buffer() const
+{
+    return _buffer;
+}
+
+void AbstractDataArray::requireBufferElements(unsigned int count) const
+{
+    if (_buffer->size() < count)
+        throw BadArgumentsException(qvl_dataArray::kBufferTooSmall);
+}
+
+DataType AbstractDataArray::getTemplateDataType(signed char)
+{
+    return DATA_TYPE_SIGNED_CHAR;
+}
+
+DataType AbstractDataArray::getTemplateDataType(short)
+{
+    return DATA_TYPE_SHORT;
+}
+
+DataType AbstractDataArray::getTemplateDataType(int)
+{
+    return DATA_TYPE_INT;
+}
+
+DataType AbstractDataArray::getTemplateDataType(float)
+{
+    return DATA_TYPE_FLOAT;
+}
+
+DataType AbstractDataArray::getTemplateDataType(double)
+{
+    return DATA_TYPE_DOUBLE;
+}
+
+DataType AbstractDataArray::getTemplateDataType(unsigned char)
+{
+    return DATA_TYPE_UNSIGNED_CHAR;
+}
+
+} // namespace qvl_cppUtil

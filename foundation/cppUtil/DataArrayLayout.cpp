@@ -1,0 +1,124 @@
+#include "foundation/cppUtil/DataArrayLayout.h"
+
+#include <qvl/cppUtil/Exception.h>
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace qvl_dataArray {
+
+const char *const kNoBuffer = "A data array needs a memory buffer.";
+const char *const kTooManyElements =
+    "The axis lengths of a data array describe more elements than a memory buffer can hold.";
+const char *const kBufferTooSmall =
+    "The memory buffer holds fewer elements than the data array's axis lengths require.";
+
+namespace {
+
+constexpr std::uint64_t kMaxCount = std::numeric_limits<std::uint32_t>::max();
+
+std::uint64_t checkedProduct(std::uint64_t a, std::uint64_t b)
+{
+    // Both factors are at most 2^32 - 1, so the 64-bit product is exact.
+    const std::uint64_t product = a * b;
+    if (product > kMaxCount)
+        throw qvl_cppUtil::BadArgumentsException(kTooManyElements);
+    return product;
+}
+
+template <std::size_t N>
+void moveSized(const unsigned char *source, unsigned char *target, const ElementMove &m)
+{
+    const unsigned int outer = m.fromAxes[0], middle = m.fromAxes[1], inner = m.fromAxes[2];
+    const std::size_t innerFrom = m.fromDeltas[inner], innerTo = m.toDeltas[inner];
+    for (std::size_t a = 0; a < m.lengths[outer]; ++a) {
+        for (std::size_t b = 0; b < m.lengths[middle]; ++b) {
+            std::size_t from = a * m.fromDeltas[outer] + b * m.fromDeltas[middle];
+            std::size_t to = a * m.toDeltas[outer] + b * m.toDeltas[middle];
+            for (std::size_t c = 0; c < m.lengths[inner]; ++c) {
+                std::memcpy(target + to * N, source + from * N, N);
+                from += innerFrom;
+                to += innerTo;
+            }
+        }
+    }
+}
+
+} // namespace
+
+unsigned int checkedElementCount(unsigned int length1, unsigned int length2)
+{
+    return static_cast<unsigned int>(checkedProduct(length1, length2));
+}
+
+unsigned int checkedElementCount(unsigned int length1, unsigned int length2, unsigned int length3)
+{
+    checkedProduct(length1, length3);
+    checkedProduct(length2, length3);
+    return static_cast<unsigned int>(checkedProduct(checkedProduct(length1, length2), length3));
+}
+
+bool axesSlowestFirst(unsigned int rank, int order, unsigned int axes[3])
+{
+    static const unsigned int orders2d[2][3] = {{2, 0, 1}, {2, 1, 0}};
+    static const unsigned int orders3d[6][3] = {{0, 1, 2}, {1, 0, 2}, {2, 0, 1}, {2, 1, 0}, {0, 2, 1}, {1, 2, 0}};
+    const int count = rank == 2 ? 2 : 6;
+    if (order < 0 || order >= count)
+        return false;
+    const unsigned int *chosen = rank == 2 ? orders2d[order] : orders3d[order];
+    for (int i = 0; i < 3; ++i)
+        axes[i] = chosen[i];
+    return true;
+}
+
+bool deltasOf(unsigned int rank, int order, const unsigned int lengths[3], unsigned int deltas[3])
+{
+    unsigned int axes[3];
+    if (!axesSlowestFirst(rank, order, axes))
+        return false;
+    // Fastest axis 1, the next the fastest's length, the slowest the product
+    // of the other two; the lengths were checked so these products fit.
+    deltas[axes[2]] = 1;
+    deltas[axes[1]] = lengths[axes[2]];
+    deltas[axes[0]] = lengths[axes[2]] * lengths[axes[1]];
+    if (rank == 2)
+        deltas[2] = 0;
+    return true;
+}
+
+void moveElements(const void *source, void *target, const ElementMove &move)
+{
+    const std::size_t count =
+        static_cast<std::size_t>(move.lengths[0]) * move.lengths[1] * static_cast<std::size_t>(move.lengths[2]);
+    const std::size_t bytes = count * move.elementSize;
+    if (bytes == 0 || source == nullptr || target == nullptr)
+        return;
+    std::vector<unsigned char> aside;
+    if (source == target) {
+        const auto *first = static_cast<const unsigned char *>(source);
+        aside.assign(first, first + bytes);
+        source = aside.data();
+    }
+    const auto *from = static_cast<const unsigned char *>(source);
+    auto *to = static_cast<unsigned char *>(target);
+    switch (move.elementSize) {
+    case 1:
+        moveSized<1>(from, to, move);
+        break;
+    case 2:
+        moveSized<2>(from, to, move);
+        break;
+    case 4:
+        moveSized<4>(from, to, move);
+        break;
+    case 8:
+        moveSized<8>(from, to, move);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace qvl_dataArray
