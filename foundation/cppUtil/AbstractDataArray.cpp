@@ -183,6 +183,28 @@ void AbstractDataArray::requireBufferElements(unsigned int count) const
         throw BadArgumentsException(qvl_dataArray::kBufferTooSmall);
 }
 
+void AbstractDataArray::rearrangeElements(unsigned int rank, int fromOrder, int toOrder, const unsigned int *lengths,
+                                          const unsigned int *deltas)
+{
+    // A two-dimensional array moves as a three-dimensional one whose unused
+    // axis has length 1 and delta 0.
+    qvl_dataArray::ElementMove move{dataTypeSize(dataType()), {1, 1, 1}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+    for (unsigned int axis = 0; axis < rank; ++axis) {
+        move.lengths[axis] = lengths[axis];
+        move.fromDeltas[axis] = deltas[axis];
+    }
+    // Orders outside the enumeration rearrange nothing, in either direction.
+    if (!qvl_dataArray::axesSlowestFirst(rank, fromOrder, move.fromAxes) ||
+        !qvl_dataArray::deltasOf(rank, toOrder, move.lengths, move.toDeltas))
+        return;
+    requireBufferElements(size());
+    // The source is read from the old storage: after rawStorage() made a
+    // shared buffer private, the others still hold the old one.
+    const void *source = static_cast<const AbstractDataArray &>(*this).rawStorage();
+    void *target = rawStorage();
+    qvl_dataArray::moveElements(source, target, move);
+}
+
 DataType AbstractDataArray::getTemplateDataType(signed char)
 {
     return DATA_TYPE_SIGNED_CHAR;

@@ -4,24 +4,15 @@
 
 namespace qvl_cppUtil {
 
-namespace {
-
-DataArrayMemoryBuffer *newHeapBuffer(DataType type, unsigned int count)
-{
-    return new DataArrayHeapMemoryBuffer(type, count);
-}
-
-} // namespace
-
 DataArray2d::DataArray2d()
-    : AbstractDataArray(newHeapBuffer(DATA_TYPE_SIGNED_CHAR, 1)), _axisCount{1, 1},
+    : AbstractDataArray(new DataArrayHeapMemoryBuffer(DATA_TYPE_SIGNED_CHAR, 1)), _axisCount{1, 1},
       _storageOrder(DATA_STORAGE_ORDER_2D_12), _axisDelta{1, 1}
 {
     recalcAxisDeltas();
 }
 
 DataArray2d::DataArray2d(unsigned int length1, unsigned int length2, DataType type)
-    : AbstractDataArray(newHeapBuffer(type, qvl_dataArray::checkedElementCount(length1, length2))),
+    : AbstractDataArray(new DataArrayHeapMemoryBuffer(type, qvl_dataArray::checkedElementCount(length1, length2))),
       _axisCount{length1, length2}, _storageOrder(DATA_STORAGE_ORDER_2D_12), _axisDelta{0, 0}
 {
     recalcAxisDeltas();
@@ -34,11 +25,7 @@ DataArray2d::DataArray2d(unsigned int length1, unsigned int length2, DataStorage
     requireBufferElements(qvl_dataArray::checkedElementCount(length1, length2));
     // An order outside the enumeration keeps deltas it never had: start from
     // those of order 0.
-    unsigned int lengths[3] = {length1, length2, 1};
-    unsigned int deltas[3];
-    qvl_dataArray::deltasOf(2, DATA_STORAGE_ORDER_2D_12, lengths, deltas);
-    _axisDelta[AXIS1] = deltas[AXIS1];
-    _axisDelta[AXIS2] = deltas[AXIS2];
+    qvl_dataArray::deltasOf(2, DATA_STORAGE_ORDER_2D_12, _axisCount, _axisDelta);
     recalcAxisDeltas();
 }
 
@@ -108,22 +95,8 @@ void DataArray2d::setDataStorageOrder(DataStorageOrder2d order, bool rearrange)
 {
     if (order == _storageOrder)
         return;
-    qvl_dataArray::ElementMove move{dataTypeSize(dataType()),
-                                    {_axisCount[AXIS1], _axisCount[AXIS2], 1},
-                                    {_axisDelta[AXIS1], _axisDelta[AXIS2], 0},
-                                    {0, 0, 0},
-                                    {0, 0, 0}};
-    // Orders outside the enumeration rearrange nothing, in either direction.
-    const bool moving = rearrange && qvl_dataArray::axesSlowestFirst(2, _storageOrder, move.fromAxes) &&
-                        qvl_dataArray::deltasOf(2, order, move.lengths, move.toDeltas);
-    if (moving) {
-        requireBufferElements(size());
-        // The source is read from the old storage: after rawStorage() made a
-        // shared buffer private, the others still hold the old one.
-        const void *source = static_cast<const AbstractDataArray &>(*this).rawStorage();
-        void *target = rawStorage();
-        qvl_dataArray::moveElements(source, target, move);
-    }
+    if (rearrange)
+        rearrangeElements(2, _storageOrder, order, _axisCount, _axisDelta);
     _storageOrder = order;
     recalcAxisDeltas();
 }
@@ -157,12 +130,7 @@ void DataArray2d::setDataTypeAndSize(DataType type, unsigned int length1, unsign
 
 void DataArray2d::recalcAxisDeltas()
 {
-    const unsigned int lengths[3] = {_axisCount[AXIS1], _axisCount[AXIS2], 1};
-    unsigned int deltas[3];
-    if (!qvl_dataArray::deltasOf(2, _storageOrder, lengths, deltas))
-        return;
-    _axisDelta[AXIS1] = deltas[AXIS1];
-    _axisDelta[AXIS2] = deltas[AXIS2];
+    qvl_dataArray::deltasOf(2, _storageOrder, _axisCount, _axisDelta);
 }
 
 } // namespace qvl_cppUtil

@@ -6,17 +6,9 @@
 
 namespace qvl_cppUtil {
 
-namespace {
-
-DataArrayMemoryBuffer *newHeapBuffer(DataType type, unsigned int count)
-{
-    return new DataArrayHeapMemoryBuffer(type, count);
-}
-
-} // namespace
-
 DataArray3d::DataArray3d(unsigned int length1, unsigned int length2, unsigned int length3, DataType type)
-    : AbstractDataArray(newHeapBuffer(type, qvl_dataArray::checkedElementCount(length1, length2, length3))),
+    : AbstractDataArray(
+          new DataArrayHeapMemoryBuffer(type, qvl_dataArray::checkedElementCount(length1, length2, length3))),
       _axisCount{length1, length2, length3}, _storageOrder(DATA_STORAGE_ORDER_3D_123), _axisDelta{0, 0, 0}
 {
     recalcAxisDeltas();
@@ -113,22 +105,8 @@ void DataArray3d::setDataStorageOrder(DataStorageOrder3d order, bool rearrange)
 {
     if (order == _storageOrder)
         return;
-    qvl_dataArray::ElementMove move{dataTypeSize(dataType()),
-                                    {_axisCount[AXIS1], _axisCount[AXIS2], _axisCount[AXIS3]},
-                                    {_axisDelta[AXIS1], _axisDelta[AXIS2], _axisDelta[AXIS3]},
-                                    {0, 0, 0},
-                                    {0, 0, 0}};
-    // Orders outside the enumeration rearrange nothing, in either direction.
-    const bool moving = rearrange && qvl_dataArray::axesSlowestFirst(3, _storageOrder, move.fromAxes) &&
-                        qvl_dataArray::deltasOf(3, order, move.lengths, move.toDeltas);
-    if (moving) {
-        requireBufferElements(size());
-        // The source is read from the old storage: after rawStorage() made a
-        // shared buffer private, the others still hold the old one.
-        const void *source = static_cast<const AbstractDataArray &>(*this).rawStorage();
-        void *target = rawStorage();
-        qvl_dataArray::moveElements(source, target, move);
-    }
+    if (rearrange)
+        rearrangeElements(3, _storageOrder, order, _axisCount, _axisDelta);
     _storageOrder = order;
     recalcAxisDeltas();
 }
@@ -139,7 +117,7 @@ void DataArray3d::resize(unsigned int length1, unsigned int length2, unsigned in
         return;
     const unsigned int count = qvl_dataArray::checkedElementCount(length1, length2, length3);
     if (mustReplaceSharedBuffer())
-        replaceBuffer(newHeapBuffer(buffer()->dataType(), count));
+        replaceBuffer(new DataArrayHeapMemoryBuffer(buffer()->dataType(), count));
     else
         resizeBuffer(count);
     _axisCount[AXIS1] = length1;
@@ -169,11 +147,7 @@ void DataArray3d::setDataTypeAndSize(DataType type, unsigned int length1, unsign
 
 void DataArray3d::recalcAxisDeltas()
 {
-    unsigned int deltas[3];
-    if (!qvl_dataArray::deltasOf(3, _storageOrder, _axisCount, deltas))
-        return;
-    for (unsigned int axis = AXIS1; axis <= AXIS3; ++axis)
-        _axisDelta[axis] = deltas[axis];
+    qvl_dataArray::deltasOf(3, _storageOrder, _axisCount, _axisDelta);
 }
 
 } // namespace qvl_cppUtil

@@ -73,18 +73,21 @@ bool axesSlowestFirst(unsigned int rank, int order, unsigned int axes[3])
     return true;
 }
 
-bool deltasOf(unsigned int rank, int order, const unsigned int lengths[3], unsigned int deltas[3])
+bool deltasOf(unsigned int rank, int order, const unsigned int *lengths, unsigned int *deltas)
 {
     unsigned int axes[3];
     if (!axesSlowestFirst(rank, order, axes))
         return false;
+    // A rank-2 order nests the unused axis 2, of length 1, outermost.
+    const unsigned int all[3] = {lengths[0], lengths[1], rank == 2 ? 1U : lengths[2]};
     // Fastest axis 1, the next the fastest's length, the slowest the product
     // of the other two; the lengths were checked so these products fit.
-    deltas[axes[2]] = 1;
-    deltas[axes[1]] = lengths[axes[2]];
-    deltas[axes[0]] = lengths[axes[2]] * lengths[axes[1]];
-    if (rank == 2)
-        deltas[2] = 0;
+    unsigned int computed[3];
+    computed[axes[2]] = 1;
+    computed[axes[1]] = all[axes[2]];
+    computed[axes[0]] = all[axes[2]] * all[axes[1]];
+    for (unsigned int axis = 0; axis < rank; ++axis)
+        deltas[axis] = computed[axis];
     return true;
 }
 

@@ -22,10 +22,10 @@ unsigned int checkedElementCount(unsigned int length1, unsigned int length2, uns
 /// outside the enumeration.
 bool axesSlowestFirst(unsigned int rank, int order, unsigned int axes[3]);
 
-/// The deltas of an order over the given lengths (axis 2 of a rank-2 order
-/// gets delta 0); false, leaving `deltas` alone, for an order outside the
+/// The deltas of an order over the given lengths, `rank` values each (axes
+/// 0 to rank - 1); false, leaving `deltas` alone, for an order outside the
 /// enumeration. The lengths must have passed checkedElementCount.
-bool deltasOf(unsigned int rank, int order, const unsigned int lengths[3], unsigned int deltas[3]);
+bool deltasOf(unsigned int rank, int order, const unsigned int *lengths, unsigned int *deltas);
 
 /// One rearrangement: every element (i, j, k) within `lengths` moves from
 /// its position under `fromDeltas` to its position under `toDeltas`. The

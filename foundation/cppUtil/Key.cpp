@@ -35,6 +35,19 @@ bool passes(const String &filter, const String &value)
     return filter.length() == 0 || filter == value;
 }
 
+/// `text` with its first `separator` replaced by `replacement`; `text` itself
+/// when it holds none. An empty part cannot be taken: a separator at either
+/// end ("A::", "::B") throws the string index error.
+String replaceFirst(const String &text, const char *separator, const char *replacement)
+{
+    const int at = text.indexOf(separator);
+    if (at < 0)
+        return text;
+    const unsigned split = static_cast<unsigned>(at);
+    const unsigned rest = split + static_cast<unsigned>(std::strlen(separator));
+    return text.substring(0, split) + replacement + text.substring(rest);
+}
+
 } // namespace
 
 Key::Key(unsigned version, const char *type, const char *store)
@@ -196,22 +209,12 @@ String Key::decode(const char *text) const
 
 String Key::convertToTable(const String &entity)
 {
-    const int at = entity.indexOf("::");
-    if (at < 0)
-        return entity;
-    // An empty part cannot be taken: "A::" and "::B" throw the string index
-    // error here.
-    const unsigned split = static_cast<unsigned>(at);
-    return entity.substring(0, split) + "_" + entity.substring(split + 2);
+    return replaceFirst(entity, "::", "_");
 }
 
 String Key::convertToEntity(const String &table)
 {
-    const int at = table.indexOf('_');
-    if (at < 0)
-        return table;
-    const unsigned split = static_cast<unsigned>(at);
-    return table.substring(0, split) + "::" + table.substring(split + 1);
+    return replaceFirst(table, "_", "::");
 }
 
 } // namespace qvl_cppUtil

@@ -8,7 +8,17 @@
 #include <qvl/cppUtil/DataType.h>
 #include <qvl/cppUtil/String.h>
 
+#include <type_traits>
+
 namespace qvl_cppUtil {
+
+/// Whether T is an element type of the typed data arrays: signed char,
+/// unsigned char, short, int, float or double, the types that
+/// AbstractDataArray::getTemplateDataType names.
+template <class T>
+inline constexpr bool isDataArrayElementType =
+    std::is_same_v<T, signed char> || std::is_same_v<T, unsigned char> || std::is_same_v<T, short> ||
+    std::is_same_v<T, int> || std::is_same_v<T, float> || std::is_same_v<T, double>;
 
 /// Thrown by value when a two-dimensional typed view is made from an array
 /// of another data type. A copy owns a copy of the message.
@@ -112,6 +122,19 @@ protected:
     /// than the data array's axis lengths require." when the buffer holds
     /// fewer than `count` elements.
     void requireBufferElements(unsigned int count) const;
+
+    /// The rearrangement of setDataStorageOrder for a two- or
+    /// three-dimensional array (`rank` 2 or 3, with `rank` lengths and deltas
+    /// from AXIS1 on): every element moves from its place under `fromOrder`
+    /// to its place under `toOrder`, so that each (i, j[, k]) keeps its value.
+    /// Nothing when either order lies outside the enumeration of the rank.
+    /// The buffer is made private first under copy-on-write (the others keep
+    /// the old storage); over an external-pointer buffer the move goes
+    /// through a temporary copy of the bytes. Throws as requireBufferElements
+    /// when the buffer holds fewer than size() elements. The orders and
+    /// deltas themselves are the caller's to change.
+    void rearrangeElements(unsigned int rank, int fromOrder, int toOrder, const unsigned int *lengths,
+                           const unsigned int *deltas);
 
     /// The DataType of the parameter's type; the value is not used.
     static DataType getTemplateDataType(signed char);

@@ -6,7 +6,6 @@
 #include <qvl/cppUtil/AbstractDataArray.h>
 
 #include <cstddef>
-#include <type_traits>
 
 namespace qvl_cppUtil {
 
@@ -65,9 +64,7 @@ public:
 /// are not checked.
 template <class T>
 class QVL_API qvl_cppUtil_DataArray1dTypeOf : public qvl_cppUtil::DataArray1d {
-    static_assert(std::is_same_v<T, signed char> || std::is_same_v<T, unsigned char> ||
-                      std::is_same_v<T, short> || std::is_same_v<T, int> || std::is_same_v<T, float> ||
-                      std::is_same_v<T, double>,
+    static_assert(qvl_cppUtil::isDataArrayElementType<T>,
                   "a typed data array holds signed char, unsigned char, short, int, float or double");
 
 public:

@@ -7,7 +7,6 @@
 #include <qvl/cppUtil/AbstractDataArray.h>
 
 #include <cstddef>
-#include <type_traits>
 
 /// Which axis of a two-dimensional array varies fastest in storage. The
 /// underlying type is fixed: other values are valid too; an array stores
@@ -124,9 +123,7 @@ private:
 /// Indexes are not checked.
 template <class T>
 class QVL_API qvl_cppUtil_DataArray2dTypeOf : public qvl_cppUtil::DataArray2d {
-    static_assert(std::is_same_v<T, signed char> || std::is_same_v<T, unsigned char> ||
-                      std::is_same_v<T, short> || std::is_same_v<T, int> || std::is_same_v<T, float> ||
-                      std::is_same_v<T, double>,
+    static_assert(qvl_cppUtil::isDataArrayElementType<T>,
                   "a typed data array holds signed char, unsigned char, short, int, float or double");
 
 public:

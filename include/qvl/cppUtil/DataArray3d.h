@@ -7,7 +7,6 @@
 #include <qvl/cppUtil/AbstractDataArray.h>
 
 #include <cstddef>
-#include <type_traits>
 
 /// The nesting of the axes of a three-dimensional array in storage, named by
 /// the axes from slowest to fastest. With L1, L2, L3 the axis lengths, the
@@ -142,9 +141,7 @@ private:
 /// Indexes are not checked.
 template <class T>
 class QVL_API qvl_cppUtil_DataArray3dTypeOf : public qvl_cppUtil::DataArray3d {
-    static_assert(std::is_same_v<T, signed char> || std::is_same_v<T, unsigned char> ||
-                      std::is_same_v<T, short> || std::is_same_v<T, int> || std::is_same_v<T, float> ||
-                      std::is_same_v<T, double>,
+    static_assert(qvl_cppUtil::isDataArrayElementType<T>,
                   "a typed data array holds signed char, unsigned char, short, int, float or double");
 
 public:
