@@ -1,11 +1,24 @@
 #include <qvl/qvl_Connection.h>
+#include <qvl/qvl_Debug.h>
+#include <qvl/qvl_EventHandler.h>
+#include <qvl/qvl_Exception.h>
 
 #include "foundation/Failure.h"
+#include "util/Identity.h"
 #include "util/Orb.h"
 
 #include <EpTypes.hh>
+#include <EpUser.hh>
 
 namespace {
+
+const char *const kNeverMade = "Cannot disconnect from Quorvel. The connection was never made.";
+
+const qvl_Debug &debug()
+{
+    static const qvl_Debug channel("qvl_Connection", true);
+    return channel;
+}
 
 // The internal layer's failure becomes the location text: its reason, ":"
 // and the location name.
@@ -17,7 +30,128 @@ qvl_cppUtil::String reasonAtLocation(const EpTypes::FailedOperationException &e,
     return text;
 }
 
+// Reports what a step of the destructor swallowed.
+void reportSwallowed(const char *step)
+{
+    try {
+        throw;
+    } catch (const qvl_Exception &e) {
+        debug().printf("%s failed: %s\n", step, e.message.value());
+    } catch (const EpTypes::FailedOperationException &e) {
+        debug().printf("%s failed: %s\n", step, e.reason.in());
+    } catch (const CORBA::Exception &e) {
+        debug().printf("%s failed: %s\n", step, e._name());
+    } catch (...) {
+        debug().printf("%s failed.\n", step);
+    }
+}
+
 } // namespace
+
+qvl_Connection::qvl_Connection() : _handler(nullptr), _connected(false)
+{
+    setConnectionArgs(qvl_Array<qvl_cppUtil::String>());
+}
+
+qvl_Connection::qvl_Connection(const qvl_Array<qvl_cppUtil::String> &args, qvl_EventHandler *handler)
+    : _handler(handler), _connected(false)
+{
+    setConnectionArgs(args);
+    if (_handler != nullptr)
+        _handler->init();
+}
+
+qvl_Connection::qvl_Connection(const qvl_cppUtil::String &host, const qvl_cppUtil::String &port,
+                               const qvl_Array<qvl_cppUtil::String> &args, qvl_EventHandler *handler)
+    : _handler(handler), _connected(false)
+{
+    setConnectionArgs(args);
+    // A refused write leaves the earlier value: the lookup then reports
+    // what it finds.
+    qvl_util::putEnv("QVL_HOST", host.value());
+    qvl_util::putEnv("QVL_PORT", port.value());
+    if (_handler != nullptr)
+        _handler->init();
+}
+
+qvl_Connection::~qvl_Connection()
+{
+    // Each step on its own: a failure in one must not keep the handler
+    // running or the ORB alive.
+    try {
+        if (_connected && qvl_util::getOrb() != nullptr)
+            disconnect();
+    } catch (...) {
+        reportSwallowed("Disconnecting");
+    }
+    try {
+        if (_handler != nullptr)
+            _handler->stop();
+    } catch (...) {
+        reportSwallowed("Stopping the event handler");
+    }
+    try {
+        qvl_util::shutdownOrb();
+    } catch (...) {
+        reportSwallowed("Shutting the ORB down");
+    }
+}
+
+void qvl_Connection::attach(qvl_EventHandler *handler)
+{
+    _handler = handler;
+}
+
+void qvl_Connection::connect()
+{
+    qvl_failure::run(
+        {"Could not connect to Quorvel. Your Quorvel UserServer may not be running.",
+         "qvl_Connection::connect method method while obtaining the User Server. "},
+        [&] {
+            EpUser::UserProfile_var profile = qvl_util::getUserProfile();
+            _connected = true;
+        },
+        QVL_RAISE_WITH(EpTypes::FailedOperationException,
+                       [](const EpTypes::FailedOperationException &e, const qvl_failure::Site &) {
+                           return qvl_UserException(
+                               e.reason.in(),
+                               "Caught an EpTypes::FailedOperationException exception in the "
+                               "qvl_Connection::connect method. ");
+                       }));
+}
+
+bool qvl_Connection::isConnected()
+{
+    if (!_connected)
+        return false;
+    try {
+        if (qvl_util::getOrb() == nullptr)
+            return false;
+        EpUser::UserProfile_var profile = qvl_util::getUserProfile();
+        return !CORBA::is_nil(profile.in());
+    } catch (...) {
+        return false;
+    }
+}
+
+void qvl_Connection::disconnect()
+{
+    const bool haveOrb = qvl_failure::run(
+        {"Cannot disconnect from Quorvel. ", "qvl_Connection::disconnect method. "},
+        [] { return qvl_util::getOrb() != nullptr; },
+        QVL_RAISE_WITH(EpTypes::FailedOperationException,
+                       [](const EpTypes::FailedOperationException &, const qvl_failure::Site &) {
+                           return qvl_UserException(kNeverMade);
+                       }));
+    if (!_connected || !haveOrb)
+        throw qvl_UserException(kNeverMade);
+    try {
+        qvl_util::forgetUserProfile();
+    } catch (...) {
+        // Forgetting is best effort: the connection is over either way.
+    }
+    _connected = false;
+}
 
 void *qvl_Connection::getOrb()
 {
@@ -33,4 +167,12 @@ void *qvl_Connection::getOa()
         {"Could not get a CORBA Object Adapter connection. ", "qvl_Connection::getOa method. "},
         [] { return static_cast<void *>(qvl_util::getRootPoa()); },
         QVL_AS_SYSTEM_TEXT(EpTypes::FailedOperationException, reasonAtLocation));
+}
+
+void qvl_Connection::setConnectionArgs(const qvl_Array<qvl_cppUtil::String> &args)
+{
+    qvl_cppUtil_Array<qvl_cppUtil::String> copy(args.size());
+    for (unsigned i = 0; i < args.size(); ++i)
+        copy[i] = args[i];
+    qvl_util::setConnectionArgs(copy);
 }

@@ -109,6 +109,25 @@ Rule<E, Text> rule(Kind kind, Text text)
     return Rule<E, Text>{kind, text};
 }
 
+/// One IDL user exception a method turns into a public exception of its own
+/// making, when neither the failure text nor the usual location text fits
+/// (a message taken from the IDL exception, or no trace at all): `make`
+/// takes `const E &` and the Site and returns the qvl_UserException or
+/// qvl_SystemException to throw.
+template <class E, class Make>
+struct OwnRule {
+    typedef E Exception;
+    Make make;
+
+    [[noreturn]] void raise(const Site &site, const E &e) const { throw make(e, site); }
+};
+
+template <class E, class Make>
+OwnRule<E, Make> ownRule(Make make)
+{
+    return OwnRule<E, Make>{make};
+}
+
 /// Tries the rules in order on the exception being handled; the generic
 /// clauses follow them.
 [[noreturn]] inline void rethrowMatching(const Site &site) { rethrowCurrent(site); }
@@ -152,5 +171,8 @@ auto run(const Site &site, Body &&body, const Rules &...rules) -> decltype(body(
 /// taking `const E &` and the qvl_failure::Site.
 #define QVL_AS_USER_TEXT(E, text) ::qvl_failure::rule<E>(::qvl_failure::Kind::User, text)
 #define QVL_AS_SYSTEM_TEXT(E, text) ::qvl_failure::rule<E>(::qvl_failure::Kind::System, text)
+/// A rule for the IDL exception `E` whose public exception is built whole by
+/// `make` (see qvl_failure::OwnRule).
+#define QVL_RAISE_WITH(E, make) ::qvl_failure::ownRule<E>(make)
 
 #endif

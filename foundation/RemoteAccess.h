@@ -28,6 +28,10 @@ public:
         return static_cast<CORBA::Object_ptr>(reference<Interface>(wrapper));
     }
 
+    /// The reference of any wrapper seen as CORBA::Object (not duplicated);
+    /// throws as the wrapper's getBaseObject.
+    static void *anyBaseObject(const qvl_RemoteObject &wrapper) { return wrapper.getBaseObject(); }
+
     /// A wrapper's own assignment step: narrows `other`'s reference to
     /// `Interface`, holds the result and owns exactly one count on it. A nil
     /// `other`, or one that is not of the interface, leaves `self` nil.

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 namespace qvl_util {
@@ -18,6 +19,10 @@ struct OrbState {
     bool argsStored = false;
     CORBA::ORB_var orb;
     PortableServer::POA_var rootPoa;
+    // Every cache of ORB references; guarded by its own lock, since caches
+    // register while the connection mutex may be held.
+    std::mutex cachesMutex;
+    std::vector<OrbBoundCache *> caches;
 };
 
 OrbState &state()
@@ -102,11 +107,27 @@ PortableServer::POA_ptr getRootPoa()
     return s.rootPoa.in();
 }
 
+OrbBoundCache::OrbBoundCache()
+{
+    OrbState &s = state();
+    std::lock_guard<std::mutex> lock(s.cachesMutex);
+    s.caches.push_back(this);
+}
+
 void shutdownOrb()
 {
     OrbState &s = state();
     try {
         qvl_cppUtil::MutexLock lock(s.mutex);
+        // References of the ORB being destroyed must not outlive it in a
+        // cache: a later lookup would hand out a proxy of a dead ORB.
+        std::vector<OrbBoundCache *> caches;
+        {
+            std::lock_guard<std::mutex> cachesLock(s.cachesMutex);
+            caches = s.caches;
+        }
+        for (OrbBoundCache *cache : caches)
+            cache->clear();
         // The root POA belongs to the ORB being destroyed: a new ORB resolves
         // its own.
         s.rootPoa = PortableServer::POA::_nil();
@@ -120,6 +141,10 @@ void shutdownOrb()
 
 int putEnv(const char *name, const char *value)
 {
+    if (name == nullptr || *name == '\0' || std::strchr(name, '=') != nullptr)
+        return -1;
+    if (value == nullptr || *value == '\0')
+        return unsetenv(name);
     return setenv(name, value, 1);
 }
 

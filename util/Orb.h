@@ -1,6 +1,7 @@
 // The process-wide ORB state every remote call stands on: the stored ORB
-// argument list, the lazily created ORB, the root POA, and the global
-// connection mutex that guards them.
+// argument list, the lazily created ORB, the root POA, the global
+// connection mutex that guards them, and the caches of remote references
+// that belong to the ORB and go with it.
 #ifndef QVL_UTIL_ORB_H
 #define QVL_UTIL_ORB_H
 
@@ -8,6 +9,8 @@
 #include <qvl/cppUtil/Mutex.h>
 
 #include <omniORB4/CORBA.h>
+
+#include <mutex>
 
 namespace qvl_util {
 
@@ -29,15 +32,90 @@ CORBA::ORB_ptr getOrb();
 /// has none.
 PortableServer::POA_ptr getRootPoa();
 
-/// Destroys and forgets the process ORB and the root POA; a later getOrb
-/// makes a new ORB from the stored arguments. Never throws.
+/// Empties every cache of remote references (OrbBoundCache), then destroys
+/// and forgets the process ORB and the root POA; a later getOrb makes a new
+/// ORB from the stored arguments. Never throws.
 void shutdownOrb();
 
-/// Sets `name` to `value` in the process environment; 0 on success.
+/// Sets `name` to `value` in the process environment; an empty value
+/// removes the variable, as the C runtime's putenv("NAME=") does on the
+/// platforms the framework came from. 0 on success, -1 when the name is
+/// empty or holds "=".
 int putEnv(const char *name, const char *value);
 
 /// The global connection mutex (recursive).
 qvl_cppUtil::Mutex &connectionMutex();
+
+/// A process-wide cache that holds references of the process ORB; every
+/// instance is emptied by shutdownOrb, before the ORB is destroyed, so no
+/// reference of a destroyed ORB is ever handed out again.
+///
+/// Instances register themselves on construction and must live as long as
+/// the process: make them with `new` in a function-local static and never
+/// delete them (the ORB's own globals may be gone when static destructors
+/// run).
+class OrbBoundCache {
+public:
+    OrbBoundCache();
+    OrbBoundCache(const OrbBoundCache &) = delete;
+    OrbBoundCache &operator=(const OrbBoundCache &) = delete;
+
+    /// Releases what the cache holds. Never throws.
+    virtual void clear() noexcept = 0;
+
+protected:
+    ~OrbBoundCache() = default;
+};
+
+/// One cached reference of `Interface`, guarded by its own mutex. It never
+/// lends its reference: `get` hands out a duplicate the caller owns.
+///
+/// No remote call is made under the mutex: callers probe the duplicate
+/// they got, and `drop` only forgets the reference they probed, so a newer
+/// one that another thread stored meanwhile stays.
+template <class Interface>
+class ReferenceCache final : public OrbBoundCache {
+public:
+    typedef typename Interface::_ptr_type Ptr;
+    typedef typename Interface::_var_type Var;
+
+    /// A duplicate of the cached reference; nil when the cache is empty.
+    Ptr get() const
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        return Interface::_duplicate(_reference.in());
+    }
+
+    /// Caches a duplicate of `reference` (nil empties the cache).
+    void set(Ptr reference)
+    {
+        Var kept = Interface::_duplicate(reference);
+        Var old; // released after the mutex
+        std::lock_guard<std::mutex> lock(_mutex);
+        old = _reference._retn();
+        _reference = kept._retn();
+    }
+
+    /// Forgets the cached reference when it is still `probed`.
+    void drop(Ptr probed)
+    {
+        Var dropped; // released after the mutex
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (_reference.in() == probed)
+            dropped = _reference._retn();
+    }
+
+    void clear() noexcept override
+    {
+        Var dropped; // released after the mutex
+        std::lock_guard<std::mutex> lock(_mutex);
+        dropped = _reference._retn();
+    }
+
+private:
+    mutable std::mutex _mutex;
+    Var _reference;
+};
 
 } // namespace qvl_util
 

@@ -1,0 +1,747 @@
+// Coordinate systems.
+//
+// Kind "CoordinateSystem": an EpCoordinateService::System.
+//   id: 32 hexadecimal digits
+//   systemName, systemKey (the attribute key: "key" is the testbed's own
+//   field), category, simile, origin, specification, description,
+//   coordLabel1..3, coordType1..3: texts
+//   coordUnit1..3: unit objects (nil if missing or null)
+//   handedness: "none" (when missing), "left" or "right"
+//   parameters: [ { "name": ..., and one of "long", "double", "string" } ]
+// The refined kinds have the same fields and these:
+//   "GeographicalSystem": referenceFrame { dx, dy, dz, rx, ry, rz, s },
+//     horizontalDatum { semiMajorAxis, inverseFlattening, name, comment },
+//     verticalDatum (an undulation object), angularUnit, verticalUnit,
+//     isEllipsoidal
+//   "MapSystem": reference (a geographical system), projection (a map
+//     projection object), horizontalDatum, horizontalUnit, verticalUnit
+//   "SeismicBinGridSystem": reference (a map system), grid { deltaX,
+//     deltaY, firstX, firstY, incX, incY, est0, nrt0, hgt0, azimuth,
+//     zPositiveUp }, verticalUnit, horizontalUnit (the map system's when
+//     missing)
+//   "IJKSystem": reference (a seismic bin-grid system), iOrigin, jOrigin,
+//     kOrigin (0 when missing), iScale, jScale, kScale (1 when missing)
+// A system's transforms are the "CoordinateTransform" objects from it.
+// The axis operations take the axis as 1, 2 or 3 and answer BAD_PARAM for
+// any other number.
+#include "CoordinateServants.h"
+
+#include <EpCoordinateServiceDefaults.hh>
+
+#include <algorithm>
+#include <limits>
+#include <mutex>
+#include <sstream>
+#include <utility>
+
+namespace qvl_testbed {
+namespace coordinate {
+namespace {
+
+using EpCoordinateService::System;
+using EpCoordinateService::System_ptr;
+
+struct Directory {
+  std::mutex mutex;
+  std::vector<SystemPointer> systems;
+  std::vector<TransformPointer> transforms;
+};
+
+Directory& directory()
+{
+  static Directory instance;
+  return instance;
+}
+
+const char* kindName(SystemKind kind)
+{
+  switch (kind) {
+  case SystemKind::Geographical:
+    return "a geographical system";
+  case SystemKind::Map:
+    return "a map system";
+  case SystemKind::SeismicBinGrid:
+    return "a seismic bin-grid system";
+  case SystemKind::IJK:
+    return "an IJK system";
+  case SystemKind::Plain:
+    break;
+  }
+  return "a coordinate system";
+}
+
+std::size_t axisIndex(CORBA::UShort axis)
+{
+  note("axis", std::to_string(axis));
+  if (axis < 1 || axis > 3)
+    throw CORBA::BAD_PARAM(0, CORBA::COMPLETED_NO);
+  return axis - 1u;
+}
+
+template <class Default>
+class SystemServant : public Default {
+public:
+  SystemServant(Testbed& testbed, SystemPointer data)
+    : testbed_(testbed), data_(std::move(data)), description_(data_->description)
+  {
+  }
+
+  DosTypes::UUID_slice* id() override
+  {
+    DosTypes::UUID_slice* id = DosTypes::UUID_alloc();
+    std::copy(data_->id.begin(), data_->id.end(), id);
+    return id;
+  }
+
+  char* systemName() override { return CORBA::string_dup(data_->systemName.c_str()); }
+  char* key() override { return CORBA::string_dup(data_->key.c_str()); }
+  char* category() override { return CORBA::string_dup(data_->category.c_str()); }
+  char* simile() override { return CORBA::string_dup(data_->simile.c_str()); }
+  char* origin() override { return CORBA::string_dup(data_->origin.c_str()); }
+  char* specification() override
+  {
+    return CORBA::string_dup(data_->specification.c_str());
+  }
+  char* coordLabel1() override { return CORBA::string_dup(data_->labels[0].c_str()); }
+  char* coordLabel2() override { return CORBA::string_dup(data_->labels[1].c_str()); }
+  char* coordLabel3() override { return CORBA::string_dup(data_->labels[2].c_str()); }
+  char* coordType1() override { return CORBA::string_dup(data_->types[0].c_str()); }
+  char* coordType2() override { return CORBA::string_dup(data_->types[1].c_str()); }
+  char* coordType3() override { return CORBA::string_dup(data_->types[2].c_str()); }
+  EpUnitOfMeasureService::Unit_ptr coordUnit1() override { return unit(data_->units[0]); }
+  EpUnitOfMeasureService::Unit_ptr coordUnit2() override { return unit(data_->units[1]); }
+  EpUnitOfMeasureService::Unit_ptr coordUnit3() override { return unit(data_->units[2]); }
+  System::Handedness_t handedness() override { return data_->handedness; }
+
+  char* description() override
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return CORBA::string_dup(description_.c_str());
+  }
+
+  void description(const char* text) override
+  {
+    note("description", text);
+    std::lock_guard<std::mutex> lock(mutex_);
+    description_ = text;
+  }
+
+  char* coordLabel(CORBA::UShort axis) override
+  {
+    return CORBA::string_dup(data_->labels[axisIndex(axis)].c_str());
+  }
+  EpUnitOfMeasureService::Unit_ptr coordUnit(CORBA::UShort axis) override
+  {
+    return unit(data_->units[axisIndex(axis)]);
+  }
+  char* coordType(CORBA::UShort axis) override
+  {
+    return CORBA::string_dup(data_->types[axisIndex(axis)].c_str());
+  }
+
+  EpCoordinateService::ParameterSeq* parameters() override
+  {
+    auto result = new EpCoordinateService::ParameterSeq;
+    result->length(static_cast<CORBA::ULong>(data_->parameters.size()));
+    for (CORBA::ULong i = 0; i < result->length(); ++i)
+      (*result)[i] = data_->parameters[i];
+    return result;
+  }
+
+  // The out value lists the positions of the points outside the
+  // transform's domain.
+  EpTypes::PointSeq* transformTo(System_ptr target, const EpTypes::PointSeq& points,
+                                 DosTypes::ULongSeq_out outside) override
+  {
+    TransformPointer transform = towards(target);
+    note("points", std::to_string(points.length()));
+    EpTypes::PointSeq_var results = new EpTypes::PointSeq;
+    transform->apply(points, results.inout());
+    DosTypes::ULongSeq_var positions = new DosTypes::ULongSeq;
+    for (CORBA::ULong i = 0; i < points.length(); ++i) {
+      if (!transform->inDomain(points[i])) {
+        positions->length(positions->length() + 1);
+        positions[positions->length() - 1] = i;
+      }
+    }
+    outside = positions._retn();
+    return results._retn();
+  }
+
+  // The out value is true when every point lay inside the domain.
+  EpTypes::PointSeqSeq* transformSeqTo(System_ptr target,
+                                       const EpTypes::PointSeqSeq& pointSets,
+                                       CORBA::Boolean& allInside) override
+  {
+    TransformPointer transform = towards(target);
+    note("sets", std::to_string(pointSets.length()));
+    EpTypes::PointSeqSeq_var results = new EpTypes::PointSeqSeq;
+    results->length(pointSets.length());
+    allInside = true;
+    for (CORBA::ULong i = 0; i < pointSets.length(); ++i) {
+      if (transform->apply(pointSets[i], results[i]) != EpCoordinateService::noErrors)
+        allInside = false;
+    }
+    return results._retn();
+  }
+
+  EpCoordinateService::Transform_ptr get(System_ptr target) override
+  {
+    TransformPointer transform = towards(target);
+    CORBA::Object_var object = testbed_.reference(transform->object);
+    return EpCoordinateService::Transform::_unchecked_narrow(object.in());
+  }
+
+  EpCoordinateService::TransformSeq* transforms() override
+  {
+    const std::vector<TransformPointer> from = transformsFrom(data_->object);
+    auto result = new EpCoordinateService::TransformSeq;
+    result->length(static_cast<CORBA::ULong>(from.size()));
+    for (CORBA::ULong i = 0; i < result->length(); ++i) {
+      CORBA::Object_var object = testbed_.reference(from[i]->object);
+      (*result)[i] = EpCoordinateService::Transform::_unchecked_narrow(object.in());
+    }
+    return result;
+  }
+
+protected:
+  EpUnitOfMeasureService::Unit_ptr unit(const std::string& object)
+  {
+    return unitAs<EpUnitOfMeasureService::Unit>(object);
+  }
+
+  // Units are served by kinds of their own; the narrow is answered from
+  // the reference's type where the fixture names a unit of the right kind.
+  template <class Interface>
+  typename Interface::_ptr_type unitAs(const std::string& object)
+  {
+    if (object.empty())
+      return Interface::_nil();
+    return testbed_.referenceAs<Interface>(object);
+  }
+
+  Testbed& testbed_;
+  const SystemPointer data_;
+
+private:
+  // The transform from this system to the target, or
+  // NoKnownTransformException.
+  TransformPointer towards(System_ptr target)
+  {
+    const std::string object = objectOf(testbed_, target);
+    note("target", object.empty() ? (CORBA::is_nil(target) ? "nil" : "unknown") : object);
+    if (!object.empty()) {
+      for (const TransformPointer& transform : transformsFrom(data_->object)) {
+        if (transform->to == object)
+          return transform;
+      }
+    }
+    throw EpCoordinateService::NoKnownTransformException(
+      ("No transform is known from " + data_->systemName + " to " +
+       describe(testbed_, target) + ".")
+        .c_str());
+  }
+
+  std::mutex mutex_;
+  std::string description_;
+};
+
+using PlainSystem = SystemServant<qvl_defaults::EpCoordinateService_System>;
+
+class GeographicalSystem
+  : public SystemServant<qvl_defaults::EpCoordinateService_GeographicalSystem> {
+public:
+  using SystemServant::SystemServant;
+
+  EpCoordinateService::SimilarityMatrix referenceFrame() override
+  {
+    return data_->referenceFrame;
+  }
+  EpCoordinateService::Ellipsoid* horizontalDatum() override
+  {
+    return new EpCoordinateService::Ellipsoid(data_->horizontalDatum);
+  }
+  EpCoordinateService::Undulation_ptr verticalDatum() override
+  {
+    if (data_->verticalDatum.empty())
+      return EpCoordinateService::Undulation::_nil();
+    return testbed_.referenceAs<EpCoordinateService::Undulation>(data_->verticalDatum);
+  }
+  EpUnitOfMeasureService::Angular_ptr angularUnit() override
+  {
+    return unitAs<EpUnitOfMeasureService::Angular>(data_->angularUnit);
+  }
+  EpUnitOfMeasureService::Linear_ptr verticalUnit() override
+  {
+    return unitAs<EpUnitOfMeasureService::Linear>(data_->verticalUnit);
+  }
+  CORBA::Boolean isEllipsoidal() override { return data_->isEllipsoidal; }
+};
+
+class MapSystem : public SystemServant<qvl_defaults::EpCoordinateService_MapSystem> {
+public:
+  using SystemServant::SystemServant;
+
+  EpCoordinateService::GeographicalSystem_ptr reference() override
+  {
+    return systemReference<EpCoordinateService::GeographicalSystem>(testbed_,
+                                                                   data_->reference);
+  }
+  EpCoordinateService::MapProjection_ptr projection() override
+  {
+    if (data_->projection.empty())
+      return EpCoordinateService::MapProjection::_nil();
+    return testbed_.referenceAs<EpCoordinateService::MapProjection>(data_->projection);
+  }
+  EpCoordinateService::Ellipsoid* horizontalDatum() override
+  {
+    return new EpCoordinateService::Ellipsoid(data_->horizontalDatum);
+  }
+  EpUnitOfMeasureService::Linear_ptr horizontalUnit() override
+  {
+    return unitAs<EpUnitOfMeasureService::Linear>(data_->horizontalUnit);
+  }
+  EpUnitOfMeasureService::Unit_ptr verticalUnit() override
+  {
+    return unit(data_->verticalUnit);
+  }
+};
+
+class SeismicBinGridSystem
+  : public SystemServant<qvl_defaults::EpCoordinateService_SeismicBinGridSystem> {
+public:
+  using SystemServant::SystemServant;
+
+  EpCoordinateService::MapSystem_ptr reference() override
+  {
+    return systemReference<EpCoordinateService::MapSystem>(testbed_, data_->reference);
+  }
+  EpCoordinateService::SeismicBinGrid* attributes() override
+  {
+    const BinGrid& grid = data_->grid;
+    auto result = new EpCoordinateService::SeismicBinGrid;
+    result->deltaX = grid.deltaX;
+    result->deltaY = grid.deltaY;
+    result->firstX = grid.firstX;
+    result->firstY = grid.firstY;
+    result->incX = grid.incX;
+    result->incY = grid.incY;
+    result->est0 = grid.est0;
+    result->nrt0 = grid.nrt0;
+    result->hgt0 = grid.hgt0;
+    result->azimuth = grid.azimuth;
+    result->verticalUnit = unit(data_->verticalUnit);
+    result->zPositiveUp = grid.zPositiveUp;
+    return result;
+  }
+  CORBA::Double deltaX() override { return data_->grid.deltaX; }
+  CORBA::Double deltaY() override { return data_->grid.deltaY; }
+  CORBA::Double firstX() override { return data_->grid.firstX; }
+  CORBA::Double firstY() override { return data_->grid.firstY; }
+  CORBA::Double incX() override { return data_->grid.incX; }
+  CORBA::Double incY() override { return data_->grid.incY; }
+  CORBA::Double est0() override { return data_->grid.est0; }
+  CORBA::Double nrt0() override { return data_->grid.nrt0; }
+  CORBA::Double hgt0() override { return data_->grid.hgt0; }
+  CORBA::Double azimuth() override { return data_->grid.azimuth; }
+  EpUnitOfMeasureService::Unit_ptr verticalUnit() override
+  {
+    return unit(data_->verticalUnit);
+  }
+  EpUnitOfMeasureService::Unit_ptr horizontalUnit() override
+  {
+    return unit(data_->horizontalUnit);
+  }
+  CORBA::Boolean zPositiveUp() override { return data_->grid.zPositiveUp; }
+};
+
+class IJKSystem : public SystemServant<qvl_defaults::EpCoordinateService_IJKSystem> {
+public:
+  using SystemServant::SystemServant;
+
+  EpCoordinateService::SeismicBinGridSystem_ptr reference() override
+  {
+    return systemReference<EpCoordinateService::SeismicBinGridSystem>(testbed_,
+                                                                     data_->reference);
+  }
+  CORBA::Double iOrigin() override { return data_->ijkOrigin[0]; }
+  CORBA::Double jOrigin() override { return data_->ijkOrigin[1]; }
+  CORBA::Double kOrigin() override { return data_->ijkOrigin[2]; }
+  CORBA::Double iScale() override { return data_->ijkScale[0]; }
+  CORBA::Double jScale() override { return data_->ijkScale[1]; }
+  CORBA::Double kScale() override { return data_->ijkScale[2]; }
+};
+
+PortableServer::ServantBase* makeServant(Testbed& testbed, const SystemPointer& system)
+{
+  switch (system->kind) {
+  case SystemKind::Geographical:
+    return new GeographicalSystem(testbed, system);
+  case SystemKind::Map:
+    return new MapSystem(testbed, system);
+  case SystemKind::SeismicBinGrid:
+    return new SeismicBinGridSystem(testbed, system);
+  case SystemKind::IJK:
+    return new IJKSystem(testbed, system);
+  case SystemKind::Plain:
+    break;
+  }
+  return new PlainSystem(testbed, system);
+}
+
+EpCoordinateService::Parameter readParameter(const nlohmann::json& entry,
+                                             const nlohmann::json& parameter,
+                                             FixtureContext& context)
+{
+  const char* const shape =
+    "every parameter needs a 'name' and one of 'long', 'double' or 'string'";
+  if (!parameter.is_object())
+    context.fail(entry, shape);
+  EpCoordinateService::Parameter result;
+  auto name = parameter.find("name");
+  if (name == parameter.end() || !name->is_string())
+    context.fail(entry, shape);
+  result.name = name->get<std::string>().c_str();
+  int values = 0;
+  auto longValue = parameter.find("long");
+  if (longValue != parameter.end()) {
+    ++values;
+    if (!longValue->is_number_integer() ||
+        (longValue->is_number_unsigned() &&
+         longValue->get<unsigned long long>() >
+           static_cast<unsigned long long>(std::numeric_limits<CORBA::Long>::max())) ||
+        longValue->get<long long>() < std::numeric_limits<CORBA::Long>::min() ||
+        longValue->get<long long>() > std::numeric_limits<CORBA::Long>::max())
+      context.fail(entry, "a 'long' parameter must be a 32-bit integer");
+    result.value.longValue(static_cast<CORBA::Long>(longValue->get<long long>()));
+  }
+  auto doubleValue = parameter.find("double");
+  if (doubleValue != parameter.end()) {
+    ++values;
+    if (!doubleValue->is_number())
+      context.fail(entry, "a 'double' parameter must be a number");
+    result.value.doubleValue(doubleValue->get<double>());
+  }
+  auto stringValue = parameter.find("string");
+  if (stringValue != parameter.end()) {
+    ++values;
+    if (!stringValue->is_string())
+      context.fail(entry, "a 'string' parameter must be a text");
+    result.value.stringValue(stringValue->get<std::string>().c_str());
+  }
+  if (values != 1)
+    context.fail(entry, shape);
+  return result;
+}
+
+ServantMaker systemKind(SystemKind kind)
+{
+  return [kind](const nlohmann::json& entry, FixtureContext& context) {
+    auto system = std::make_shared<SystemData>();
+    system->kind = kind;
+    system->object = context.text(entry, "name");
+    system->id = context.bytes(entry, "id", 16);
+    system->systemName = context.text(entry, "systemName");
+    system->key = context.text(entry, "systemKey");
+    system->category = context.text(entry, "category");
+    system->simile = context.text(entry, "simile");
+    system->origin = context.text(entry, "origin");
+    system->specification = context.text(entry, "specification");
+    system->description = context.text(entry, "description");
+    for (int axis = 0; axis < 3; ++axis) {
+      const std::string suffix = std::to_string(axis + 1);
+      system->labels[axis] = context.text(entry, ("coordLabel" + suffix).c_str());
+      system->types[axis] = context.text(entry, ("coordType" + suffix).c_str());
+      system->units[axis] = context.reference(entry, ("coordUnit" + suffix).c_str());
+    }
+    const std::string handedness = context.text(entry, "handedness", "none");
+    if (handedness == "left")
+      system->handedness = System::left;
+    else if (handedness == "right")
+      system->handedness = System::right;
+    else if (handedness != "none")
+      context.fail(entry, "'handedness' must be \"none\", \"left\" or \"right\"");
+
+    auto parameters = entry.find("parameters");
+    if (parameters != entry.end() && !parameters->is_null()) {
+      if (!parameters->is_array())
+        context.fail(entry, "'parameters' must be an array");
+      for (const nlohmann::json& parameter : *parameters)
+        system->parameters.push_back(readParameter(entry, parameter, context));
+    }
+
+    switch (kind) {
+    case SystemKind::Geographical:
+      if (entry.contains("referenceFrame"))
+        system->referenceFrame = readNested(entry, "referenceFrame", context, [&] {
+          return readSimilarityMatrix(entry["referenceFrame"], context);
+        });
+      if (entry.contains("horizontalDatum"))
+        system->horizontalDatum = readNested(entry, "horizontalDatum", context, [&] {
+          return readEllipsoid(entry["horizontalDatum"], context);
+        });
+      system->verticalDatum = context.reference(entry, "verticalDatum");
+      system->angularUnit = context.reference(entry, "angularUnit");
+      system->verticalUnit = context.reference(entry, "verticalUnit");
+      system->isEllipsoidal = readFlag(entry, "isEllipsoidal", false, context);
+      break;
+    case SystemKind::Map:
+      system->reference = readSystem(entry, "reference", SystemKind::Geographical, context);
+      system->projection = context.reference(entry, "projection");
+      if (entry.contains("horizontalDatum"))
+        system->horizontalDatum = readNested(entry, "horizontalDatum", context, [&] {
+          return readEllipsoid(entry["horizontalDatum"], context);
+        });
+      system->horizontalUnit = context.reference(entry, "horizontalUnit");
+      system->verticalUnit = context.reference(entry, "verticalUnit");
+      break;
+    case SystemKind::SeismicBinGrid: {
+      system->reference = readSystem(entry, "reference", SystemKind::Map, context);
+      auto grid = entry.find("grid");
+      if (grid != entry.end()) {
+        if (!grid->is_object())
+          context.fail(entry, "'grid' must be a JSON object");
+        system->grid = readNested(entry, "grid", context, [&] {
+          BinGrid values;
+          values.deltaX = readNumber(*grid, "deltaX", 0.0, context);
+          values.deltaY = readNumber(*grid, "deltaY", 0.0, context);
+          values.firstX = readNumber(*grid, "firstX", 0.0, context);
+          values.firstY = readNumber(*grid, "firstY", 0.0, context);
+          values.incX = readNumber(*grid, "incX", 0.0, context);
+          values.incY = readNumber(*grid, "incY", 0.0, context);
+          values.est0 = readNumber(*grid, "est0", 0.0, context);
+          values.nrt0 = readNumber(*grid, "nrt0", 0.0, context);
+          values.hgt0 = readNumber(*grid, "hgt0", 0.0, context);
+          values.azimuth = readNumber(*grid, "azimuth", 0.0, context);
+          values.zPositiveUp = readFlag(*grid, "zPositiveUp", false, context);
+          return values;
+        });
+      }
+      system->verticalUnit = context.reference(entry, "verticalUnit");
+      system->horizontalUnit = context.reference(entry, "horizontalUnit");
+      if (system->horizontalUnit.empty() && !system->reference.empty())
+        system->horizontalUnit = findSystem(system->reference)->horizontalUnit;
+      break;
+    }
+    case SystemKind::IJK:
+      system->reference =
+        readSystem(entry, "reference", SystemKind::SeismicBinGrid, context);
+      system->ijkOrigin = {readNumber(entry, "iOrigin", 0.0, context),
+                           readNumber(entry, "jOrigin", 0.0, context),
+                           readNumber(entry, "kOrigin", 0.0, context)};
+      system->ijkScale = {readNumber(entry, "iScale", 1.0, context),
+                          readNumber(entry, "jScale", 1.0, context),
+                          readNumber(entry, "kScale", 1.0, context)};
+      break;
+    case SystemKind::Plain:
+      break;
+    }
+
+    publish(system);
+    return makeServant(context.testbed(), system);
+  };
+}
+
+const bool registered[] = {
+  registerKind("CoordinateSystem", systemKind(SystemKind::Plain)),
+  registerKind("GeographicalSystem", systemKind(SystemKind::Geographical)),
+  registerKind("MapSystem", systemKind(SystemKind::Map)),
+  registerKind("SeismicBinGridSystem", systemKind(SystemKind::SeismicBinGrid)),
+  registerKind("IJKSystem", systemKind(SystemKind::IJK)),
+};
+
+}  // namespace
+
+void publish(SystemPointer system)
+{
+  Directory& all = directory();
+  std::lock_guard<std::mutex> lock(all.mutex);
+  all.systems.push_back(std::move(system));
+}
+
+void publish(TransformPointer transform)
+{
+  Directory& all = directory();
+  std::lock_guard<std::mutex> lock(all.mutex);
+  all.transforms.push_back(std::move(transform));
+}
+
+SystemPointer findSystem(const std::string& object)
+{
+  Directory& all = directory();
+  std::lock_guard<std::mutex> lock(all.mutex);
+  for (const SystemPointer& system : all.systems) {
+    if (system->object == object)
+      return system;
+  }
+  return nullptr;
+}
+
+std::vector<TransformPointer> transformsFrom(const std::string& from)
+{
+  Directory& all = directory();
+  std::lock_guard<std::mutex> lock(all.mutex);
+  std::vector<TransformPointer> result;
+  for (const TransformPointer& transform : all.transforms) {
+    if (transform->from == from)
+      result.push_back(transform);
+  }
+  return result;
+}
+
+std::string objectOf(Testbed& testbed, CORBA::Object_ptr reference)
+{
+  if (CORBA::is_nil(reference))
+    return std::string();
+  for (const std::string& name : testbed.names()) {
+    CORBA::Object_var candidate = testbed.reference(name);
+    if (candidate->_is_equivalent(reference))
+      return name;
+  }
+  return std::string();
+}
+
+std::string describe(Testbed& testbed, EpCoordinateService::System_ptr system)
+{
+  if (CORBA::is_nil(system))
+    return "a nil system";
+  SystemPointer known = findSystem(objectOf(testbed, system));
+  return known ? known->systemName : std::string("an unknown system");
+}
+
+bool sameParameter(const EpCoordinateService::Parameter& left,
+                   const EpCoordinateService::Parameter& right)
+{
+  if (std::string(left.name.in()) != right.name.in() ||
+      left.value._d() != right.value._d())
+    return false;
+  switch (left.value._d()) {
+  case EpCoordinateService::LONG_TYPE:
+    return left.value.longValue() == right.value.longValue();
+  case EpCoordinateService::DOUBLE_TYPE:
+    return left.value.doubleValue() == right.value.doubleValue();
+  case EpCoordinateService::STRING_TYPE:
+    return std::string(left.value.stringValue()) == right.value.stringValue();
+  }
+  return false;
+}
+
+std::string text(const EpCoordinateService::Parameter& parameter)
+{
+  std::ostringstream out;
+  out << parameter.name.in() << "=";
+  switch (parameter.value._d()) {
+  case EpCoordinateService::LONG_TYPE:
+    out << parameter.value.longValue();
+    break;
+  case EpCoordinateService::DOUBLE_TYPE:
+    out << parameter.value.doubleValue();
+    break;
+  case EpCoordinateService::STRING_TYPE:
+    out << parameter.value.stringValue();
+    break;
+  }
+  return out.str();
+}
+
+double readNumber(const nlohmann::json& entry, const char* field,
+                  double fallback, FixtureContext& context)
+{
+  auto value = entry.find(field);
+  if (value == entry.end() || value->is_null())
+    return fallback;
+  if (!value->is_number())
+    context.fail(entry, std::string("'") + field + "' must be a number");
+  return value->get<double>();
+}
+
+bool readFlag(const nlohmann::json& entry, const char* field, bool fallback,
+              FixtureContext& context)
+{
+  auto value = entry.find(field);
+  if (value == entry.end() || value->is_null())
+    return fallback;
+  if (!value->is_boolean())
+    context.fail(entry, std::string("'") + field + "' must be true or false");
+  return value->get<bool>();
+}
+
+std::array<double, 3> readTriple(const nlohmann::json& entry, const char* field,
+                                 const std::array<double, 3>& fallback,
+                                 FixtureContext& context)
+{
+  auto value = entry.find(field);
+  if (value == entry.end() || value->is_null())
+    return fallback;
+  const std::string shape = std::string("'") + field + "' must be three numbers";
+  if (!value->is_array() || value->size() != 3)
+    context.fail(entry, shape);
+  std::array<double, 3> result{};
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (!(*value)[i].is_number())
+      context.fail(entry, shape);
+    result[i] = (*value)[i].get<double>();
+  }
+  return result;
+}
+
+EpCoordinateService::Ellipsoid readEllipsoid(const nlohmann::json& entry,
+                                             FixtureContext& context)
+{
+  if (!entry.is_object())
+    context.fail(entry, "an ellipsoid must be a JSON object");
+  EpCoordinateService::Ellipsoid result;
+  result.semiMajorAxis = readNumber(entry, "semiMajorAxis", 0.0, context);
+  result.inverseFlattening = readNumber(entry, "inverseFlattening", 0.0, context);
+  result.name = context.text(entry, "name").c_str();
+  result.comment = context.text(entry, "comment").c_str();
+  return result;
+}
+
+EpCoordinateService::SimilarityMatrix readSimilarityMatrix(const nlohmann::json& entry,
+                                                           FixtureContext& context)
+{
+  if (!entry.is_object())
+    context.fail(entry, "a similarity matrix must be a JSON object");
+  EpCoordinateService::SimilarityMatrix result;
+  result.dx = readNumber(entry, "dx", 0.0, context);
+  result.dy = readNumber(entry, "dy", 0.0, context);
+  result.dz = readNumber(entry, "dz", 0.0, context);
+  result.rx = readNumber(entry, "rx", 0.0, context);
+  result.ry = readNumber(entry, "ry", 0.0, context);
+  result.rz = readNumber(entry, "rz", 0.0, context);
+  result.s = readNumber(entry, "s", 0.0, context);
+  return result;
+}
+
+std::string readSystem(const nlohmann::json& entry, const char* field,
+                       SystemKind kind, FixtureContext& context)
+{
+  const std::string object = readSystem(entry, field, context);
+  if (!object.empty() && findSystem(object)->kind != kind)
+    context.fail(entry, std::string("'") + field + "' must name " + kindName(kind));
+  return object;
+}
+
+std::string readSystem(const nlohmann::json& entry, const char* field,
+                       FixtureContext& context)
+{
+  const std::string object = context.text(entry, field);
+  if (!object.empty() && !findSystem(object))
+    context.fail(entry, std::string("'") + field + "' must name a system listed before it");
+  return object;
+}
+
+EpCoordinateService::SeismicBinGridSystem_ptr serveSeismicBinGridSystem(
+  Testbed& testbed, std::shared_ptr<SystemData> system)
+{
+  system->kind = SystemKind::SeismicBinGrid;
+  SystemPointer published = system;
+  testbed.serve(published->object, makeServant(testbed, published));
+  publish(published);
+  return systemReference<EpCoordinateService::SeismicBinGridSystem>(testbed,
+                                                                   published->object);
+}
+
+}  // namespace coordinate
+}  // namespace qvl_testbed

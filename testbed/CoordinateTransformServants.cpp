@@ -1,0 +1,242 @@
+// Transforms between coordinate systems, and the finder that hands them out.
+//
+// Kind "CoordinateTransform": an EpCoordinateService::Transform, an affine
+// map of points: result = matrix * point + offset.
+//   id: 32 hexadecimal digits
+//   from, to: systems listed before it (required)
+//   matrix: three rows of three numbers (identity when missing)
+//   offset: three numbers (zero when missing)
+//   domain: { "low": [x, y, z], "high": [x, y, z] }, the box of source
+//           points the transform is meant for (every point when missing)
+//   isDynamic (false), isValid (true): booleans
+//   cost: integer 0 to 65535
+//   specification, description: texts
+// Points outside the domain are converted all the same; the result says
+// whether none, some or all of them were outside.
+//
+// Kind "CoordinateFinder": an EpCoordinateService::Finder.
+//   id: 32 hexadecimal digits
+// get(source, target) answers the first transform declared from the one to
+// the other, and NoKnownTransformException when there is none.
+#include "CoordinateServants.h"
+
+#include <EpCoordinateServiceDefaults.hh>
+
+#include <algorithm>
+#include <mutex>
+#include <utility>
+
+namespace qvl_testbed {
+namespace coordinate {
+namespace {
+
+using EpCoordinateService::System_ptr;
+
+DosTypes::UUID_slice* copyId(const std::vector<unsigned char>& id)
+{
+  DosTypes::UUID_slice* result = DosTypes::UUID_alloc();
+  std::copy(id.begin(), id.end(), result);
+  return result;
+}
+
+std::string noteSystem(Testbed& testbed, const char* role, System_ptr system)
+{
+  const std::string object = objectOf(testbed, system);
+  note(role, object.empty() ? (CORBA::is_nil(system) ? "nil" : "unknown") : object);
+  return object;
+}
+
+class Transform : public qvl_defaults::EpCoordinateService_Transform {
+public:
+  Transform(Testbed& testbed, TransformPointer data)
+    : testbed_(testbed), data_(std::move(data)), description_(data_->description)
+  {
+  }
+
+  DosTypes::UUID_slice* id() override { return copyId(data_->id); }
+
+  EpCoordinateService::System_ptr from() override
+  {
+    return systemReference<EpCoordinateService::System>(testbed_, data_->from);
+  }
+  EpCoordinateService::System_ptr to() override
+  {
+    return systemReference<EpCoordinateService::System>(testbed_, data_->to);
+  }
+  CORBA::Boolean isDynamic() override { return data_->isDynamic; }
+  CORBA::Boolean isValid() override { return data_->isValid; }
+  CORBA::UShort cost() override { return data_->cost; }
+  char* specification() override
+  {
+    return CORBA::string_dup(data_->specification.c_str());
+  }
+
+  char* description() override
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return CORBA::string_dup(description_.c_str());
+  }
+
+  void description(const char* text) override
+  {
+    note("description", text);
+    std::lock_guard<std::mutex> lock(mutex_);
+    description_ = text;
+  }
+
+  EpCoordinateService::Result_t applyToPoint(const EpTypes::Point& source,
+                                             EpTypes::Point& result) override
+  {
+    result = data_->apply(source);
+    return data_->inDomain(source) ? EpCoordinateService::noErrors
+                                   : EpCoordinateService::allOutOfDomain;
+  }
+
+  EpCoordinateService::Result_t applyToSet(const EpTypes::PointSeq& sources,
+                                           EpTypes::PointSeq_out results) override
+  {
+    note("points", std::to_string(sources.length()));
+    EpTypes::PointSeq_var converted = new EpTypes::PointSeq;
+    const EpCoordinateService::Result_t outcome = data_->apply(sources, converted.inout());
+    results = converted._retn();
+    return outcome;
+  }
+
+private:
+  Testbed& testbed_;
+  const TransformPointer data_;
+  std::mutex mutex_;
+  std::string description_;
+};
+
+class Finder : public qvl_defaults::EpCoordinateService_Finder {
+public:
+  Finder(Testbed& testbed, std::vector<unsigned char> id)
+    : testbed_(testbed), id_(std::move(id))
+  {
+  }
+
+  DosTypes::UUID_slice* id() override { return copyId(id_); }
+
+  EpCoordinateService::Transform_ptr get(System_ptr source, System_ptr target) override
+  {
+    const std::string from = noteSystem(testbed_, "source", source);
+    const std::string to = noteSystem(testbed_, "target", target);
+    if (!from.empty() && !to.empty()) {
+      for (const TransformPointer& transform : transformsFrom(from)) {
+        if (transform->to == to) {
+          CORBA::Object_var object = testbed_.reference(transform->object);
+          return EpCoordinateService::Transform::_unchecked_narrow(object.in());
+        }
+      }
+    }
+    throw EpCoordinateService::NoKnownTransformException(
+      ("No transform is known from " + describe(testbed_, source) + " to " +
+       describe(testbed_, target) + ".")
+        .c_str());
+  }
+
+private:
+  Testbed& testbed_;
+  const std::vector<unsigned char> id_;
+};
+
+PortableServer::ServantBase* makeTransform(const nlohmann::json& entry,
+                                           FixtureContext& context)
+{
+  auto transform = std::make_shared<TransformData>();
+  transform->object = context.text(entry, "name");
+  transform->id = context.bytes(entry, "id", 16);
+  transform->from = readSystem(entry, "from", context);
+  transform->to = readSystem(entry, "to", context);
+  if (transform->from.empty() || transform->to.empty())
+    context.fail(entry, "needs the systems 'from' and 'to'");
+  transform->isDynamic = readFlag(entry, "isDynamic", false, context);
+  transform->isValid = readFlag(entry, "isValid", true, context);
+  transform->cost = static_cast<CORBA::UShort>(context.integer(entry, "cost", 0, 0, 65535));
+  transform->specification = context.text(entry, "specification");
+  transform->description = context.text(entry, "description");
+
+  auto matrix = entry.find("matrix");
+  if (matrix != entry.end() && !matrix->is_null()) {
+    const char* const shape = "'matrix' must be three rows of three numbers";
+    if (!matrix->is_array() || matrix->size() != 3)
+      context.fail(entry, shape);
+    for (std::size_t row = 0; row < 3; ++row) {
+      const nlohmann::json& numbers = (*matrix)[row];
+      if (!numbers.is_array() || numbers.size() != 3)
+        context.fail(entry, shape);
+      for (std::size_t column = 0; column < 3; ++column) {
+        if (!numbers[column].is_number())
+          context.fail(entry, shape);
+        transform->matrix[row][column] = numbers[column].get<double>();
+      }
+    }
+  }
+  transform->offset = readTriple(entry, "offset", {0.0, 0.0, 0.0}, context);
+
+  auto domain = entry.find("domain");
+  if (domain != entry.end() && !domain->is_null()) {
+    if (!domain->is_object() || !domain->contains("low") || !domain->contains("high"))
+      context.fail(entry, "'domain' must have the corners 'low' and 'high'");
+    transform->bounded = true;
+    transform->low = readTriple(*domain, "low", {0.0, 0.0, 0.0}, context);
+    transform->high = readTriple(*domain, "high", {0.0, 0.0, 0.0}, context);
+  }
+
+  publish(transform);
+  return new Transform(context.testbed(), transform);
+}
+
+const bool registered[] = {
+  registerKind("CoordinateTransform", makeTransform),
+  registerKind("CoordinateFinder",
+               [](const nlohmann::json& entry, FixtureContext& context) {
+                 return new Finder(context.testbed(), context.bytes(entry, "id", 16));
+               }),
+};
+
+}  // namespace
+
+bool TransformData::inDomain(const EpTypes::Point& point) const
+{
+  if (!bounded)
+    return true;
+  const double values[3] = {point.x, point.y, point.z};
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (!(values[i] >= low[i] && values[i] <= high[i]))
+      return false;
+  }
+  return true;
+}
+
+EpTypes::Point TransformData::apply(const EpTypes::Point& point) const
+{
+  const double in[3] = {point.x, point.y, point.z};
+  double out[3];
+  for (std::size_t row = 0; row < 3; ++row) {
+    out[row] = offset[row];
+    for (std::size_t column = 0; column < 3; ++column)
+      out[row] += matrix[row][column] * in[column];
+  }
+  return EpTypes::Point{out[0], out[1], out[2]};
+}
+
+EpCoordinateService::Result_t TransformData::apply(const EpTypes::PointSeq& points,
+                                                   EpTypes::PointSeq& results) const
+{
+  results.length(points.length());
+  CORBA::ULong outside = 0;
+  for (CORBA::ULong i = 0; i < points.length(); ++i) {
+    results[i] = apply(points[i]);
+    if (!inDomain(points[i]))
+      ++outside;
+  }
+  if (outside == 0)
+    return EpCoordinateService::noErrors;
+  return outside == points.length() ? EpCoordinateService::allOutOfDomain
+                                    : EpCoordinateService::subsetOutOfDomain;
+}
+
+}  // namespace coordinate
+}  // namespace qvl_testbed

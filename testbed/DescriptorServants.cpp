@@ -1,0 +1,800 @@
+// Kinds of data store, their installations, and the shared service that
+// finds them.
+//
+// Kind "DataStoreInstallation": an EpProject::DataStoreInstallation.
+//   installationName, dataStoreType: texts
+//   attributes: [ { "name", "value" } ]; server: its server (nil if none)
+//   supportsAddProject, supportsRemoveProject: booleans
+//   accessAttributes: [ { "name", "value" } ], what checkAccess must be
+//     given (each of them, with that value; none: anything passes)
+//   projects: [ { "name", "attributes", "dependentProjects": [ project
+//     identifiers ], "users": [ names of the user profiles that see it;
+//     missing: every user ] } ]
+//   dependentDataStores: [ project identifiers ]
+//   validAccess: [ { "projectName", "accountName", "password" } ]
+//   readOnlyUsers: [ names of user profiles that may not add or remove
+//     projects ]
+//   A project identifier: { "dataStoreType", "dataStoreInstallationName",
+//   "projectName" }.
+//
+// Kind "DataStoreDescriptor": an EpProject::DataStoreDescriptor.
+//   dataStoreType: text; installationAttributeNames: [...];
+//   attributes: [ { "name", "value" } ]; entityTypes: [...] (IDL form)
+//   installations: [ names of DataStoreInstallation objects ], the
+//     registered ones; unregistered: [ { "name", "attributes" } ]
+//   passwordRequired: boolean
+//   accessPolicy: { "scope" ("PROJECT_SCOPE"...), "accountNameRequired",
+//     "passwordRequired" }
+//
+// Kind "DataStoreDescriptorFinder": an EpProject::DataStoreDescriptorFinder.
+//   descriptors: [ names of DataStoreDescriptor objects ]
+//
+// Users are known by the fixture names of their profile objects. Passwords
+// are compared, never journaled.
+#include "EntityServant.h"
+#include "Fixture.h"
+
+#include <EpProjectDefaults.hh>
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace qvl_testbed {
+namespace {
+
+using Json = nlohmann::json;
+using Attributes = std::vector<std::pair<std::string, std::string>>;
+
+// ---- Fixture values ----
+
+const Json& array(const FixtureContext& context, const Json& entry, const char* field)
+{
+  static const Json empty = Json::array();
+  auto value = entry.find(field);
+  if (value == entry.end() || value->is_null())
+    return empty;
+  if (!value->is_array())
+    context.fail(entry, std::string("'") + field + "' must be an array");
+  return *value;
+}
+
+Attributes attributes(const FixtureContext& context, const Json& entry, const char* field)
+{
+  Attributes result;
+  for (const Json& attribute : array(context, entry, field)) {
+    if (!attribute.is_object())
+      context.fail(entry, std::string("every element of '") + field + "' is a JSON object");
+    result.emplace_back(context.text(attribute, "name"), context.text(attribute, "value"));
+  }
+  return result;
+}
+
+EpProject::ProjectIdentifierSeq identifiers(const FixtureContext& context, const Json& entry,
+                                            const char* field)
+{
+  const Json& list = array(context, entry, field);
+  EpProject::ProjectIdentifierSeq result;
+  result.length(static_cast<CORBA::ULong>(list.size()));
+  for (CORBA::ULong i = 0; i < result.length(); ++i) {
+    result[i].dataStoreType = context.text(list[i], "dataStoreType").c_str();
+    result[i].dataStoreInstallationName = context.text(list[i], "dataStoreInstallationName").c_str();
+    result[i].projectName = context.text(list[i], "projectName").c_str();
+  }
+  return result;
+}
+
+DosTypes::StringSeq* stringSeq(const std::vector<std::string>& values)
+{
+  auto result = new DosTypes::StringSeq;
+  result->length(static_cast<CORBA::ULong>(values.size()));
+  for (CORBA::ULong i = 0; i < result->length(); ++i)
+    (*result)[i] = values[i].c_str();
+  return result;
+}
+
+EpProject::DataStoreAttributeSeq* attributeSeq(const Attributes& values)
+{
+  auto result = new EpProject::DataStoreAttributeSeq;
+  result->length(static_cast<CORBA::ULong>(values.size()));
+  for (CORBA::ULong i = 0; i < result->length(); ++i) {
+    (*result)[i].name = values[i].first.c_str();
+    (*result)[i].value = values[i].second.c_str();
+  }
+  return result;
+}
+
+Attributes fromSeq(const EpProject::DataStoreAttributeSeq& values)
+{
+  Attributes result;
+  for (CORBA::ULong i = 0; i < values.length(); ++i)
+    result.emplace_back(values[i].name.in(), values[i].value.in());
+  return result;
+}
+
+// The fixture name of a served object, "nil", or "other".
+std::string describe(Testbed& testbed, CORBA::Object_ptr object)
+{
+  if (CORBA::is_nil(object))
+    return "nil";
+  for (const std::string& name : testbed.names()) {
+    CORBA::Object_var served = testbed.reference(name);
+    if (served->_is_equivalent(object))
+      return name;
+  }
+  return "other";
+}
+
+// The servants of this file find each other by fixture name.
+template <class Servant>
+class Registry {
+public:
+  static void add(const std::string& name, Servant* servant)
+  {
+    std::lock_guard<std::mutex> lock(mutex());
+    table()[name] = servant;
+  }
+  static void remove(const std::string& name)
+  {
+    std::lock_guard<std::mutex> lock(mutex());
+    table().erase(name);
+  }
+  // Null when no servant of this kind has the name.
+  static Servant* find(const std::string& name)
+  {
+    std::lock_guard<std::mutex> lock(mutex());
+    auto found = table().find(name);
+    return found == table().end() ? nullptr : found->second;
+  }
+
+private:
+  static std::mutex& mutex()
+  {
+    static std::mutex m;
+    return m;
+  }
+  static std::map<std::string, Servant*>& table()
+  {
+    static std::map<std::string, Servant*> t;
+    return t;
+  }
+};
+
+// ---- Installations ----
+
+class Installation : public qvl_defaults::EpProject_DataStoreInstallation {
+public:
+  Installation(const Json& entry, FixtureContext& context)
+    : testbed_(context.testbed()), object_(context.text(entry, "name")),
+      name_(context.text(entry, "installationName")),
+      type_(context.text(entry, "dataStoreType")),
+      attributes_(attributes(context, entry, "attributes")),
+      server_(context.reference(entry, "server")),
+      supportsAdd_(flag(entry, "supportsAddProject", false, context)),
+      supportsRemove_(flag(entry, "supportsRemoveProject", false, context)),
+      accessAttributes_(attributes(context, entry, "accessAttributes")),
+      dependentDataStores_(identifiers(context, entry, "dependentDataStores")),
+      readOnlyUsers_(texts(entry, "readOnlyUsers", context))
+  {
+    for (const Json& project : array(context, entry, "projects")) {
+      Project p;
+      p.name = context.text(project, "name");
+      p.attributes = attributes(context, project, "attributes");
+      p.dependentProjects = identifiers(context, project, "dependentProjects");
+      p.everyone = !project.contains("users") || project["users"].is_null();
+      p.users = texts(project, "users", context);
+      projects_.push_back(std::move(p));
+    }
+    for (const Json& access : array(context, entry, "validAccess"))
+      validAccess_.push_back({context.text(access, "projectName"),
+                              context.text(access, "accountName"),
+                              context.text(access, "password")});
+    Registry<Installation>::add(object_, this);
+  }
+
+  ~Installation() override { Registry<Installation>::remove(object_); }
+
+  // ---- What the descriptors ask of their installations ----
+
+  const std::string& installationName() const { return name_; }
+
+  std::vector<std::string> projectNames(const std::string* user) const
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<std::string> names;
+    for (const Project& project : projects_) {
+      if (!user || project.everyone ||
+          std::find(project.users.begin(), project.users.end(), *user) != project.users.end())
+        names.push_back(project.name);
+    }
+    return names;
+  }
+
+  Attributes attributeList() const { return attributes_; }
+
+  EpProject::ProjectIdentifierSeq* dependentProjectsOf(const std::string& projectName) const
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const Project& project : projects_) {
+      if (project.name == projectName)
+        return new EpProject::ProjectIdentifierSeq(project.dependentProjects);
+    }
+    throw EpTypes::FailedOperationException(
+      ("No project '" + projectName + "' in data store '" + name_ + "'.").c_str());
+  }
+
+  bool accessValid(const char* projectName, const char* accountName, const char* password) const
+  {
+    for (const Access& access : validAccess_) {
+      if (access.project == projectName && (!accountName || access.account == accountName) &&
+          access.password == password)
+        return true;
+    }
+    return false;
+  }
+
+  // ---- DataStoreInstallation ----
+
+  char* name() override { return CORBA::string_dup(name_.c_str()); }
+  EpProject::DataStoreAttributeSeq* installationAttributes() override
+  {
+    return attributeSeq(attributes_);
+  }
+  EpServer::Server_ptr dataStoreInstallationServer() override
+  {
+    if (server_.empty())
+      return EpServer::Server::_nil();
+    return testbed_.referenceAs<EpServer::Server>(server_);
+  }
+  CORBA::Boolean supportsAddProject() override { return supportsAdd_; }
+  CORBA::Boolean supportsRemoveProject() override { return supportsRemove_; }
+
+  CORBA::Boolean checkAccess(const EpProject::DataStoreAttributeSeq& given) override
+  {
+    std::string names;
+    for (CORBA::ULong i = 0; i < given.length(); ++i)
+      names += (i == 0 ? "" : ",") + std::string(given[i].name.in());
+    note("attributes", names);
+    const Attributes offered = fromSeq(given);
+    for (const auto& required : accessAttributes_) {
+      if (std::find(offered.begin(), offered.end(), required) == offered.end())
+        return false;
+    }
+    return true;
+  }
+
+  DosTypes::StringSeq* getProjectNamesByUser(EpUser::UserProfile_ptr user) override
+  {
+    const std::string who = describe(testbed_, user);
+    note("user", who);
+    return stringSeq(projectNames(&who));
+  }
+
+  DosTypes::StringSeq* getProjectNames() override { return stringSeq(projectNames(nullptr)); }
+
+  EpProject::ProjectIdentifierSeq* getDependentProjects(const char* projectName) override
+  {
+    note("projectName", projectName);
+    return dependentProjectsOf(projectName);
+  }
+
+  EpProject::ProjectIdentifierSeq* getDependentDataStores() override
+  {
+    return new EpProject::ProjectIdentifierSeq(dependentDataStores_);
+  }
+
+  CORBA::Boolean isProjectAccessInfoValid(const EpProject::ProjectAccessInfo& info) override
+  {
+    note("dataStoreInstallationName", info.dataStoreInstallationName.in());
+    note("projectName", info.projectName.in());
+    note("accountName", info.accountName.in());
+    return name_ == info.dataStoreInstallationName.in() &&
+           accessValid(info.projectName, info.accountName, info.password);
+  }
+
+  void addProject(const char* projectName, EpUser::UserProfile_ptr user,
+                  const EpProject::DataStoreAttributeSeq& attributes) override
+  {
+    const std::string who = describe(testbed_, user);
+    note("projectName", projectName);
+    note("user", who);
+    if (!supportsAdd_)
+      throw EpTypes::FailedOperationException(
+        ("Data store '" + name_ + "' does not add projects.").c_str());
+    refuseReadOnly(who, "add");
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const Project& project : projects_) {
+      if (project.name == projectName)
+        throw EpProject::DuplicateNameException(projectName);
+    }
+    Project project;
+    project.name = projectName;
+    project.attributes = fromSeq(attributes);
+    projects_.push_back(std::move(project));
+  }
+
+  void removeProject(const char* projectName, EpUser::UserProfile_ptr user) override
+  {
+    const std::string who = describe(testbed_, user);
+    note("projectName", projectName);
+    note("user", who);
+    if (!supportsRemove_)
+      throw EpTypes::FailedOperationException(
+        ("Data store '" + name_ + "' does not remove projects.").c_str());
+    refuseReadOnly(who, "remove");
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto project = projects_.begin(); project != projects_.end(); ++project) {
+      if (project->name == projectName) {
+        projects_.erase(project);
+        return;
+      }
+    }
+    throw EpTypes::FailedOperationException(
+      ("No project '" + std::string(projectName) + "' in data store '" + name_ + "'.").c_str());
+  }
+
+  EpProject::DataStoreAttributeSeq* getProjectAttributes(const char* projectName) override
+  {
+    note("projectName", projectName);
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const Project& project : projects_) {
+      if (project.name == projectName)
+        return attributeSeq(project.attributes);
+    }
+    EpProject::ProjectIdentifier missing;
+    missing.dataStoreType = type_.c_str();
+    missing.dataStoreInstallationName = name_.c_str();
+    missing.projectName = projectName;
+    throw EpProject::ProjectNotExistException(missing);
+  }
+
+private:
+  struct Project {
+    std::string name;
+    Attributes attributes;
+    EpProject::ProjectIdentifierSeq dependentProjects;
+    bool everyone = true;
+    std::vector<std::string> users;
+  };
+  struct Access {
+    std::string project;
+    std::string account;
+    std::string password;
+  };
+
+  void refuseReadOnly(const std::string& who, const char* what) const
+  {
+    if (std::find(readOnlyUsers_.begin(), readOnlyUsers_.end(), who) != readOnlyUsers_.end())
+      throw EpProject::PermissionDeniedException(
+        who.c_str(), "",
+        ("The user may not " + std::string(what) + " projects of data store '" + name_ + "'.")
+          .c_str());
+  }
+
+  Testbed& testbed_;
+  const std::string object_;
+  const std::string name_;
+  const std::string type_;
+  const Attributes attributes_;
+  const std::string server_;
+  const bool supportsAdd_;
+  const bool supportsRemove_;
+  const Attributes accessAttributes_;
+  const EpProject::ProjectIdentifierSeq dependentDataStores_;
+  const std::vector<std::string> readOnlyUsers_;
+  std::vector<Access> validAccess_;
+  mutable std::mutex mutex_;
+  std::vector<Project> projects_;
+};
+
+// ---- Descriptors ----
+
+const char* const scopeNames[] = {"DATASTORE_TYPE_SCOPE", "DATASTORE_INSTALLATION_SCOPE",
+                                  "PROJECT_SCOPE", "DEPENDENT_DATASTORE_SCOPE"};
+
+class Descriptor : public qvl_defaults::EpProject_DataStoreDescriptor {
+public:
+  Descriptor(const Json& entry, FixtureContext& context)
+    : testbed_(context.testbed()), object_(context.text(entry, "name")),
+      type_(context.text(entry, "dataStoreType")),
+      attributeNames_(texts(entry, "installationAttributeNames", context)),
+      attributes_(attributes(context, entry, "attributes")),
+      entityTypes_(texts(entry, "entityTypes", context)),
+      passwordRequired_(flag(entry, "passwordRequired", false, context)),
+      installations_(context.references(entry, "installations"))
+  {
+    for (const Json& unregistered : array(context, entry, "unregistered"))
+      unregistered_.emplace_back(context.text(unregistered, "name"),
+                                 attributes(context, unregistered, "attributes"));
+    policy_.scope = EpProject::PROJECT_SCOPE;
+    policy_.accountNameRequired = false;
+    policy_.passwordRequired = false;
+    auto policy = entry.find("accessPolicy");
+    if (policy != entry.end() && !policy->is_null()) {
+      const std::string scope = context.text(*policy, "scope", "PROJECT_SCOPE");
+      auto found = std::find(std::begin(scopeNames), std::end(scopeNames), scope);
+      if (found == std::end(scopeNames))
+        context.fail(entry, "'scope' has no enumerator '" + scope + "'");
+      policy_.scope = static_cast<EpProject::AccessScope>(found - std::begin(scopeNames));
+      policy_.accountNameRequired = flag(*policy, "accountNameRequired", false, context);
+      policy_.passwordRequired = flag(*policy, "passwordRequired", false, context);
+    }
+    Registry<Descriptor>::add(object_, this);
+  }
+
+  ~Descriptor() override { Registry<Descriptor>::remove(object_); }
+
+  // ---- What the finder asks of its descriptors ----
+
+  const std::string& type() const { return type_; }
+
+  bool supports(const std::string& entityType) const
+  {
+    return std::find(entityTypes_.begin(), entityTypes_.end(), entityType) != entityTypes_.end();
+  }
+
+  // The registered installations.
+  std::vector<Installation*> installations() const
+  {
+    std::vector<std::string> names;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      names = installations_;
+    }
+    std::vector<Installation*> result;
+    for (const std::string& name : names) {
+      Installation* installation = Registry<Installation>::find(name);
+      if (!installation)
+        throw EpTypes::FailedOperationException(
+          ("Object '" + name + "' is not a data-store installation.").c_str());
+      result.push_back(installation);
+    }
+    return result;
+  }
+
+  // ---- DataStoreDescriptor ----
+
+  char* dataStoreType() override { return CORBA::string_dup(type_.c_str()); }
+  DosTypes::StringSeq* installationAttributeNames() override { return stringSeq(attributeNames_); }
+  EpProject::DataStoreAttributeSeq* dataStoreTypeAttributes() override
+  {
+    return attributeSeq(attributes_);
+  }
+  DosTypes::StringSeq* entityTypes() override { return stringSeq(entityTypes_); }
+
+  DosTypes::StringSeq* getAllDataStoreInstallationNames() override
+  {
+    std::vector<std::string> names;
+    for (Installation* installation : installations())
+      names.push_back(installation->installationName());
+    return stringSeq(names);
+  }
+
+  DosTypes::StringSeq* getProjectNamesByDataStoreInstallationAndUser(
+    EpUser::UserProfile_ptr user, const char* installationName) override
+  {
+    const std::string who = describe(testbed_, user);
+    note("user", who);
+    note("installationName", installationName);
+    return stringSeq(installation(installationName).projectNames(&who));
+  }
+
+  DosTypes::StringSeq* getProjectNamesByDataStoreInstallation(const char* installationName) override
+  {
+    note("installationName", installationName);
+    return stringSeq(installation(installationName).projectNames(nullptr));
+  }
+
+  EpProject::ProjectIdentifierSeq* getDependentProjects(const char* installationName,
+                                                        const char* projectName) override
+  {
+    note("installationName", installationName);
+    note("projectName", projectName);
+    return registered(installationName).dependentProjectsOf(projectName);
+  }
+
+  EpProject::ProjectIdentifierSeq* getDependentDataStores(const char* installationName) override
+  {
+    note("installationName", installationName);
+    return registered(installationName).getDependentDataStores();
+  }
+
+  EpProject::DataStoreAttributeSeq* getDataStoreAttributes(const char* installationName) override
+  {
+    note("installationName", installationName);
+    return attributeSeq(installation(installationName).attributeList());
+  }
+
+  CORBA::Boolean isProjectPasswordRequired() override { return passwordRequired_; }
+
+  CORBA::Boolean isProjectPasswordValid(const char* installationName, const char* projectName,
+                                        EpUser::UserProfile_ptr user, const char* password) override
+  {
+    note("installationName", installationName);
+    note("projectName", projectName);
+    note("user", describe(testbed_, user));
+    if (!passwordRequired_)
+      throw EpTypes::UnsupportedOperationException(
+        ("Projects of data-store type '" + type_ + "' have no passwords.").c_str());
+    Installation* found = find(installationName);
+    return found && found->accessValid(projectName, nullptr, password);
+  }
+
+  CORBA::Boolean isProjectAccessInfoValid(const EpProject::ProjectAccessInfo& info) override
+  {
+    note("dataStoreInstallationName", info.dataStoreInstallationName.in());
+    note("projectName", info.projectName.in());
+    note("accountName", info.accountName.in());
+    Installation* found = find(info.dataStoreInstallationName.in());
+    return found && found->accessValid(info.projectName, info.accountName, info.password);
+  }
+
+  EpProject::ProjectAccessPolicy getProjectAccessPolicy() override { return policy_; }
+
+  void defineDataStoreInstallation(const char* installationName,
+                                   const EpProject::DataStoreAttributeSeq& attributes) override
+  {
+    note("installationName", installationName);
+    if (*installationName == '\0')
+      throw EpTypes::FailedOperationException("An installation needs a name.");
+    if (find(installationName) || unregisteredIndex(installationName) >= 0)
+      throw EpProject::DuplicateNameException(installationName);
+    std::lock_guard<std::mutex> lock(mutex_);
+    unregistered_.emplace_back(installationName, fromSeq(attributes));
+  }
+
+  void removeDataStoreInstallation(const char* installationName,
+                                   EpUser::UserProfile_ptr user) override
+  {
+    note("installationName", installationName);
+    note("user", describe(testbed_, user));
+    const long index = unregisteredIndex(installationName);
+    if (index >= 0) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      unregistered_.erase(unregistered_.begin() + index);
+      return;
+    }
+    Installation* found = find(installationName);
+    if (!found)
+      throw EpTypes::BadArgumentsException(
+        ("No installation '" + std::string(installationName) + "' of data-store type '" +
+         type_ + "'.").c_str());
+    std::lock_guard<std::mutex> lock(mutex_);
+    installations_.erase(std::remove_if(installations_.begin(), installations_.end(),
+                                        [found](const std::string& name) {
+                                          return Registry<Installation>::find(name) == found;
+                                        }),
+                         installations_.end());
+  }
+
+  DosTypes::StringSeq* getUnregisteredInstallationNames() override
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<std::string> names;
+    for (const auto& unregistered : unregistered_)
+      names.push_back(unregistered.first);
+    return stringSeq(names);
+  }
+
+  CORBA::Boolean registerDataStoreInstallation(EpProject::DataStoreInstallation_ptr installation,
+                                               EpUser::UserProfile_ptr user) override
+  {
+    const std::string object = describe(testbed_, installation);
+    note("installation", object);
+    note("user", describe(testbed_, user));
+    Installation* servant = Registry<Installation>::find(object);
+    if (!servant)
+      throw EpTypes::BadArgumentsException("The installation is not one of this server's.");
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (std::find(installations_.begin(), installations_.end(), object) != installations_.end())
+      return false;
+    installations_.push_back(object);
+    // Registered, it is no longer a defined-only installation.
+    unregistered_.erase(std::remove_if(unregistered_.begin(), unregistered_.end(),
+                                       [servant](const auto& defined) {
+                                         return defined.first == servant->installationName();
+                                       }),
+                        unregistered_.end());
+    return true;
+  }
+
+  EpProject::DataStoreInstallation_ptr getDataStoreInstallation(const char* installationName) override
+  {
+    note("installationName", installationName);
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const std::string& name : installations_) {
+      Installation* servant = Registry<Installation>::find(name);
+      if (servant && servant->installationName() == installationName)
+        return testbed_.referenceAs<EpProject::DataStoreInstallation>(name);
+    }
+    throw EpUser::DataStoreInstallationNameNotFoundException(installationName);
+  }
+
+  void deregisterDataStoreInstallation(EpProject::DataStoreInstallation_ptr installation,
+                                       EpUser::UserProfile_ptr user) override
+  {
+    const std::string object = describe(testbed_, installation);
+    note("installation", object);
+    note("user", describe(testbed_, user));
+    std::lock_guard<std::mutex> lock(mutex_);
+    installations_.erase(std::remove(installations_.begin(), installations_.end(), object),
+                         installations_.end());
+  }
+
+  CORBA::Boolean supportsEntityType(const char* entityType) override
+  {
+    note("entityType", entityType);
+    return supports(entityType);
+  }
+
+private:
+  // A registered installation by its name; null when there is none.
+  Installation* find(const std::string& installationName) const
+  {
+    for (Installation* installation : installations()) {
+      if (installation->installationName() == installationName)
+        return installation;
+    }
+    return nullptr;
+  }
+
+  Installation& installation(const char* installationName) const
+  {
+    Installation* found = find(installationName);
+    if (!found)
+      throw EpUser::DataStoreInstallationNameNotFoundException(installationName);
+    return *found;
+  }
+
+  // For the operations that declare only FailedOperationException.
+  Installation& registered(const char* installationName) const
+  {
+    Installation* found = find(installationName);
+    if (!found)
+      throw EpTypes::FailedOperationException(
+        ("No installation '" + std::string(installationName) + "' of data-store type '" + type_ +
+         "'.").c_str());
+    return *found;
+  }
+
+  long unregisteredIndex(const std::string& installationName) const
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (std::size_t i = 0; i < unregistered_.size(); ++i) {
+      if (unregistered_[i].first == installationName)
+        return static_cast<long>(i);
+    }
+    return -1;
+  }
+
+  Testbed& testbed_;
+  const std::string object_;
+  const std::string type_;
+  const std::vector<std::string> attributeNames_;
+  const Attributes attributes_;
+  const std::vector<std::string> entityTypes_;
+  const bool passwordRequired_;
+  EpProject::ProjectAccessPolicy policy_;
+  mutable std::mutex mutex_;
+  std::vector<std::string> installations_;  // object names
+  std::vector<std::pair<std::string, Attributes>> unregistered_;
+};
+
+// ---- The finder ----
+
+class DescriptorFinder : public qvl_defaults::EpProject_DataStoreDescriptorFinder {
+public:
+  DescriptorFinder(const Json& entry, FixtureContext& context)
+    : testbed_(context.testbed()), descriptors_(context.references(entry, "descriptors"))
+  {
+  }
+
+  DosTypes::StringSeq* dataStoreTypes() override
+  {
+    std::vector<std::string> types;
+    for (const auto& descriptor : descriptors())
+      types.push_back(descriptor.second->type());
+    return stringSeq(types);
+  }
+
+  EpProject::DataStoreDescriptorSeq* dataStoreDescriptors() override
+  {
+    return select([](const Descriptor&) { return true; });
+  }
+
+  EpProject::DataStoreDescriptor_ptr find(const char* dataStoreType) override
+  {
+    note("dataStoreType", dataStoreType);
+    for (const auto& descriptor : descriptors()) {
+      if (descriptor.second->type() == dataStoreType)
+        return testbed_.referenceAs<EpProject::DataStoreDescriptor>(descriptor.first);
+    }
+    throw EpTypes::UndefinedNameException(dataStoreType);
+  }
+
+  EpProject::DataStoreDescriptor_ptr findForInstallationName(const char* installationName) override
+  {
+    note("installationName", installationName);
+    for (const auto& descriptor : descriptors()) {
+      for (Installation* installation : descriptor.second->installations()) {
+        if (installation->installationName() == installationName)
+          return testbed_.referenceAs<EpProject::DataStoreDescriptor>(descriptor.first);
+      }
+    }
+    throw EpTypes::UndefinedNameException(installationName);
+  }
+
+  EpProject::DataStoreDescriptorSeq* getDataStoreDescriptorsWithInstallations() override
+  {
+    return select([](const Descriptor& d) { return !d.installations().empty(); });
+  }
+
+  EpProject::DataStoreDescriptorSeq* getDataStoreDescriptorsWithProjects(
+    EpUser::UserProfile_ptr user) override
+  {
+    const std::string who = describe(testbed_, user);
+    note("user", who);
+    return select([&who](const Descriptor& d) {
+      for (Installation* installation : d.installations()) {
+        if (!installation->projectNames(&who).empty())
+          return true;
+      }
+      return false;
+    });
+  }
+
+  EpProject::DataStoreDescriptorSeq* getDataStoreDescriptorsWithEntitySupport(
+    const char* entityType) override
+  {
+    note("entityType", entityType);
+    const std::string type = entityType;
+    return select([&type](const Descriptor& d) { return d.supports(type); });
+  }
+
+private:
+  std::vector<std::pair<std::string, Descriptor*>> descriptors() const
+  {
+    std::vector<std::pair<std::string, Descriptor*>> result;
+    for (const std::string& name : descriptors_) {
+      Descriptor* descriptor = Registry<Descriptor>::find(name);
+      if (!descriptor)
+        throw CORBA::INTERNAL(0, CORBA::COMPLETED_NO);
+      result.emplace_back(name, descriptor);
+    }
+    return result;
+  }
+
+  template <class Predicate>
+  EpProject::DataStoreDescriptorSeq* select(Predicate keep) const
+  {
+    EpProject::DataStoreDescriptorSeq_var result = new EpProject::DataStoreDescriptorSeq;
+    for (const auto& descriptor : descriptors()) {
+      if (!keep(*descriptor.second))
+        continue;
+      const CORBA::ULong n = result->length();
+      result->length(n + 1);
+      result[n] = testbed_.referenceAs<EpProject::DataStoreDescriptor>(descriptor.first);
+    }
+    return result._retn();
+  }
+
+  Testbed& testbed_;
+  const std::vector<std::string> descriptors_;
+};
+
+template <class Servant>
+bool kind(const char* name)
+{
+  return registerKind(name, [](const Json& entry, FixtureContext& context) {
+    return new Servant(entry, context);
+  });
+}
+
+const bool registered = kind<Installation>("DataStoreInstallation") &&
+                        kind<Descriptor>("DataStoreDescriptor") &&
+                        kind<DescriptorFinder>("DataStoreDescriptorFinder");
+
+}  // namespace
+}  // namespace qvl_testbed

@@ -1,0 +1,375 @@
+// The shared parts of the object-model mix-ins (EntityServant.h), and
+// kind "Entity": an EpEntity::Entity served by them alone.
+//   id, owner, server: as for "BaseObject"
+//   dataStore: the store that holds it; storeType, storeName,
+//     storeInstallationName, keyString, lastModified: texts
+//   dataKey: its data key; readOnly, storeless, needWrite: booleans
+//   policy: its write policy ("WP_ON_REQUEST" when missing)
+//   writePolicies: the policies setWritePolicy accepts (all when missing)
+#include "EntityServant.h"
+
+#include "Observed.h"
+
+#include <EpEntityDefaults.hh>
+
+#include <cstring>
+#include <limits>
+
+namespace qvl_testbed {
+namespace {
+
+const char* const policyNames[] = {"WP_ON_REQUEST", "WP_IMMEDIATE",
+                                   "WP_AS_NEEDED", "WP_NEVER"};
+
+// The store-specific key struct as a fixture writes it.
+QvlTestbed::LogTraceKey logTraceKey(const nlohmann::json& entry,
+                                    const nlohmann::json& value,
+                                    const FixtureContext& context)
+{
+  if (!value.is_object())
+    context.fail(entry, "'logTraceKey' must be an object");
+  QvlTestbed::LogTraceKey key;
+  key.projectName = context.text(value, "projectName").c_str();
+  key.boreId = context.text(value, "boreId").c_str();
+  key.logId = static_cast<CORBA::LongLong>(
+    context.integer(value, "logId", 0, std::numeric_limits<CORBA::LongLong>::min(),
+                    std::numeric_limits<CORBA::LongLong>::max()));
+  return key;
+}
+
+std::mutex filedMutex;
+// store name -> (data key, key text)
+std::multimap<std::string, std::pair<EpDataStore::DataKey, std::string>> filed;
+
+std::atomic<unsigned long> transientNumber{0};
+
+// The supplier of one connection to an event producer.
+class Supplier : public Observed<POA_CosNotifyComm::StructuredPushSupplier> {
+public:
+  Supplier(std::shared_ptr<PushConsumers> consumers, unsigned long connection,
+           std::string label)
+    : consumers_(std::move(consumers)), connection_(connection),
+      label_(std::move(label))
+  {
+  }
+
+  void subscription_change(const CosNotification::EventTypeSeq& added,
+                           const CosNotification::EventTypeSeq& removed) override
+  {
+    note("supplier", label_);
+    note("added", std::to_string(added.length()));
+    note("removed", std::to_string(removed.length()));
+  }
+
+  void disconnect_structured_push_supplier() override
+  {
+    note("supplier", label_);
+    consumers_->disconnect(connection_);
+    deactivateTransient(*this);
+  }
+
+private:
+  const std::shared_ptr<PushConsumers> consumers_;
+  const unsigned long connection_;
+  const std::string label_;
+};
+
+}  // namespace
+
+bool flag(const nlohmann::json& entry, const char* field, bool fallback,
+          const FixtureContext& context)
+{
+  auto value = entry.find(field);
+  if (value == entry.end() || value->is_null())
+    return fallback;
+  if (!value->is_boolean())
+    context.fail(entry, std::string("'") + field + "' must be true or false");
+  return value->get<bool>();
+}
+
+std::vector<std::string> texts(const nlohmann::json& entry, const char* field,
+                               const FixtureContext& context)
+{
+  std::vector<std::string> result;
+  auto value = entry.find(field);
+  if (value == entry.end() || value->is_null())
+    return result;
+  if (!value->is_array())
+    context.fail(entry, std::string("'") + field + "' must be an array of strings");
+  for (const nlohmann::json& text : *value) {
+    if (!text.is_string())
+      context.fail(entry, std::string("'") + field + "' must be an array of strings");
+    result.push_back(text.get<std::string>());
+  }
+  return result;
+}
+
+CORBA::Any anyValue(const nlohmann::json& entry, const char* field,
+                    const FixtureContext& context)
+{
+  CORBA::Any result;
+  auto value = entry.find(field);
+  if (value == entry.end() || value->is_null())
+    return result;
+  const std::string forms = std::string("'") + field +
+                            "' must be null or an object with one of "
+                            "'string', 'long' and 'logTraceKey'";
+  if (!value->is_object() || value->size() != 1)
+    context.fail(entry, forms);
+  const std::string form = value->begin().key();
+  const nlohmann::json& held = value->begin().value();
+  if (form == "string") {
+    if (!held.is_string())
+      context.fail(entry, forms);
+    result <<= held.get<std::string>().c_str();
+  } else if (form == "long") {
+    nlohmann::json wrapped = {{"long", held}};
+    result <<= static_cast<CORBA::Long>(
+      context.integer(wrapped, "long", 0, std::numeric_limits<CORBA::Long>::min(),
+                      std::numeric_limits<CORBA::Long>::max()));
+  } else if (form == "logTraceKey") {
+    result <<= logTraceKey(entry, held, context);
+  } else {
+    context.fail(entry, forms);
+  }
+  return result;
+}
+
+EpDataStore::StoreKey storeKey(const nlohmann::json& entry, const char* field,
+                               const FixtureContext& context)
+{
+  EpDataStore::StoreKey key;
+  auto value = entry.find(field);
+  if (value == entry.end() || value->is_null())
+    return key;
+  if (!value->is_object())
+    context.fail(entry, std::string("'") + field + "' must be a store key object");
+  key.name = context.text(*value, "name").c_str();
+  key.factoryType = context.text(*value, "factoryType").c_str();
+  key.key = anyValue(*value, "key", context);
+  return key;
+}
+
+EpDataStore::DataKey dataKey(const nlohmann::json& entry, const char* field,
+                             const FixtureContext& context)
+{
+  EpDataStore::DataKey key;
+  auto value = entry.find(field);
+  if (value == entry.end() || value->is_null())
+    return key;
+  if (!value->is_object())
+    context.fail(entry, std::string("'") + field + "' must be a data key object");
+  key.store = storeKey(*value, "store", context);
+  key.factoryType = context.text(*value, "factoryType").c_str();
+  key.key = anyValue(*value, "key", context);
+  return key;
+}
+
+EpDataStore::WritePolicy writePolicy(const nlohmann::json& entry,
+                                     const std::string& name,
+                                     const FixtureContext& context)
+{
+  for (CORBA::ULong i = 0; i < 4; ++i) {
+    if (name == policyNames[i])
+      return static_cast<EpDataStore::WritePolicy>(i);
+  }
+  context.fail(entry, "unknown write policy '" + name + "'");
+}
+
+const char* writePolicyName(EpDataStore::WritePolicy policy)
+{
+  const auto index = static_cast<CORBA::ULong>(policy);
+  return index < 4 ? policyNames[index] : "?";
+}
+
+bool sameValue(const CORBA::Any& left, const CORBA::Any& right)
+{
+  CORBA::TypeCode_var leftType = left.type();
+  CORBA::TypeCode_var rightType = right.type();
+  if (!leftType->equal(rightType.in()))
+    return false;
+  if (leftType->kind() == CORBA::tk_null || leftType->kind() == CORBA::tk_void)
+    return true;
+  // Compared member by member: encoded values differ in their padding.
+  Testbed* testbed = Testbed::current();
+  if (!testbed)
+    return false;
+  CORBA::Object_var object = testbed->orb()->resolve_initial_references("DynAnyFactory");
+  DynamicAny::DynAnyFactory_var factory = DynamicAny::DynAnyFactory::_narrow(object.in());
+  DynamicAny::DynAny_var leftValue = factory->create_dyn_any(left);
+  DynamicAny::DynAny_var rightValue = factory->create_dyn_any(right);
+  const bool same = leftValue->equal(rightValue.in());
+  leftValue->destroy();
+  rightValue->destroy();
+  return same;
+}
+
+bool sameKey(const EpDataStore::StoreKey& left, const EpDataStore::StoreKey& right)
+{
+  return std::strcmp(left.name.in(), right.name.in()) == 0 &&
+         std::strcmp(left.factoryType.in(), right.factoryType.in()) == 0 &&
+         sameValue(left.key, right.key);
+}
+
+bool sameKey(const EpDataStore::DataKey& left, const EpDataStore::DataKey& right)
+{
+  return sameKey(left.store, right.store) &&
+         std::strcmp(left.factoryType.in(), right.factoryType.in()) == 0 &&
+         sameValue(left.key, right.key);
+}
+
+std::string typeName(const CORBA::Any& value)
+{
+  CORBA::TypeCode_var type = value.type();
+  switch (type->kind()) {
+  case CORBA::tk_null: return "null";
+  case CORBA::tk_void: return "void";
+  case CORBA::tk_boolean: return "boolean";
+  case CORBA::tk_octet: return "octet";
+  case CORBA::tk_char: return "char";
+  case CORBA::tk_short: return "short";
+  case CORBA::tk_ushort: return "unsigned short";
+  case CORBA::tk_long: return "long";
+  case CORBA::tk_ulong: return "unsigned long";
+  case CORBA::tk_longlong: return "long long";
+  case CORBA::tk_ulonglong: return "unsigned long long";
+  case CORBA::tk_float: return "float";
+  case CORBA::tk_double: return "double";
+  case CORBA::tk_string: return "string";
+  case CORBA::tk_sequence: return "sequence";
+  case CORBA::tk_array: return "array";
+  case CORBA::tk_objref:
+  case CORBA::tk_struct:
+  case CORBA::tk_union:
+  case CORBA::tk_enum:
+  case CORBA::tk_alias:
+  case CORBA::tk_except:
+    return type->id();
+  default:
+    return "kind " + std::to_string(static_cast<int>(type->kind()));
+  }
+}
+
+std::string valueText(const CORBA::Any& value)
+{
+  const char* text = nullptr;
+  if (value >>= text)
+    return text;
+  CORBA::Long number = 0;
+  if (value >>= number)
+    return std::to_string(number);
+  const QvlTestbed::LogTraceKey* key = nullptr;
+  if (value >>= key)
+    return std::string(key->projectName.in()) + "/" + key->boreId.in() + "/" +
+           std::to_string(key->logId);
+  CORBA::TypeCode_var type = value.type();
+  if (type->kind() == CORBA::tk_null)
+    return std::string();
+  return "(" + typeName(value) + ")";
+}
+
+void noteKey(const EpDataStore::DataKey& key)
+{
+  note("store", key.store.name.in());
+  note("storeFactoryType", key.store.factoryType.in());
+  note("storeKeyType", typeName(key.store.key));
+  note("storeKey", valueText(key.store.key));
+  note("factoryType", key.factoryType.in());
+  note("keyType", typeName(key.key));
+  note("key", valueText(key.key));
+}
+
+void fileDataKey(const std::string& store, const EpDataStore::DataKey& key,
+                 const std::string& text)
+{
+  std::lock_guard<std::mutex> lock(filedMutex);
+  filed.emplace(store, std::make_pair(key, text));
+}
+
+bool findDataKeyText(const std::string& store, const EpDataStore::DataKey& key,
+                     std::string& text)
+{
+  std::lock_guard<std::mutex> lock(filedMutex);
+  auto range = filed.equal_range(store);
+  for (auto entry = range.first; entry != range.second; ++entry) {
+    if (sameKey(entry->second.first, key)) {
+      text = entry->second.second;
+      return true;
+    }
+  }
+  return false;
+}
+
+void deactivateTransient(PortableServer::ServantBase& servant)
+{
+  PortableServer::POA_var poa = servant._default_POA();
+  try {
+    PortableServer::ObjectId_var id = poa->servant_to_id(&servant);
+    poa->deactivate_object(id.in());
+  } catch (const PortableServer::POA::ServantNotActive&) {
+    // Ended by a request that came first.
+    throw CORBA::OBJECT_NOT_EXIST(0, CORBA::COMPLETED_NO);
+  } catch (const PortableServer::POA::ObjectNotActive&) {
+    throw CORBA::OBJECT_NOT_EXIST(0, CORBA::COMPLETED_NO);
+  }
+}
+
+std::string transientLabel(const std::string& owner, const char* what)
+{
+  return owner + "/" + what + "/" + std::to_string(++transientNumber);
+}
+
+CosNotifyComm::StructuredPushSupplier_ptr PushConsumers::connect(
+  CosNotifyComm::StructuredPushConsumer_ptr consumer, const std::string& producer)
+{
+  note("consumer", CORBA::is_nil(consumer) ? "nil" : "set");
+  if (CORBA::is_nil(consumer))
+    throw CORBA::BAD_PARAM(0, CORBA::COMPLETED_NO);
+  unsigned long connection = 0;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    connection = next_++;
+    consumers_[connection] = CosNotifyComm::StructuredPushConsumer::_duplicate(consumer);
+  }
+  const std::string label = transientLabel(producer, "supplier");
+  note("supplier", label);
+  return activateTransient(new Supplier(shared_from_this(), connection, label));
+}
+
+void PushConsumers::disconnect(unsigned long connection)
+{
+  std::lock_guard<std::mutex> lock(mutex_);
+  consumers_.erase(connection);
+}
+
+void PushConsumers::push(const CORBA::Any& event)
+{
+  const CosNotification::StructuredEvent* structured = nullptr;
+  if (!(event >>= structured))
+    throw CORBA::BAD_PARAM(0, CORBA::COMPLETED_NO);
+  std::vector<CosNotifyComm::StructuredPushConsumer_var> targets;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const auto& consumer : consumers_)
+      targets.push_back(consumer.second);
+  }
+  for (const auto& consumer : targets) {
+    try {
+      consumer->push_structured_event(*structured);
+    } catch (const CORBA::Exception&) {
+      // Gone or failing: it misses this event and stays connected.
+    }
+  }
+}
+
+namespace {
+
+using Entity = EntityServant<qvl_defaults::EpEntity_Entity>;
+
+const bool registered = registerKind(
+  "Entity", [](const nlohmann::json& entry, FixtureContext& context) {
+    return new Entity(entry, context);
+  });
+
+}  // namespace
+}  // namespace qvl_testbed

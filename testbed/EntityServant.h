@@ -1,0 +1,421 @@
+// Mix-ins for the servants of persistent objects and of what they send:
+// an event producer that connects structured push consumers, a base
+// object (identity, owner, server), the data-store side of a persistent
+// object (EpDataStore::Data), the entity that joins them, and a data
+// store (EpDataStore::Store) that turns the data keys of its entities
+// into their texts; also the activation of the objects that servants hand
+// out (iterators, suppliers).
+//
+// Each mix-in is a template over the class it extends, so one servant
+// stacks those its interface needs on the generated default servant of
+// its most derived interface, and the defaults answer the rest with
+// NO_IMPLEMENT:
+//
+//   using ProjectBase = EntityServant<qvl_defaults::EpiProject_Project>;
+//   class Project : public ProjectBase {
+//   public:
+//     Project(const nlohmann::json& entry, FixtureContext& context)
+//       : ProjectBase(entry, context) {}
+//     // ... the project's own operations
+//   };
+//
+// Every mix-in takes the fixture entry of its object and reads its own
+// fields from it (listed below and in README.md):
+//
+//   EventProducerServant  none
+//   BaseObjectServant     id (32 hexadecimal digits), owner, server
+//   DataServant           dataStore, storeType, storeName,
+//                         storeInstallationName, dataKey, keyString,
+//                         readOnly, storeless, policy, writePolicies,
+//                         needWrite, lastModified
+//   StoreServant          storeKey, storeKeyString, storeName, storeType,
+//                         installationName, canSendDataStoreChangeEvent
+//
+// Values of `any` members (the keys) are written as {"string": text},
+// {"long": n} or {"logTraceKey": {"projectName", "boreId", "logId"}}
+// (QvlTestbed::LogTraceKey, a store-specific struct); null or missing
+// gives an empty any. A data key is {"store": {"name", "factoryType",
+// "key"}, "factoryType", "key"}, a store key {"name", "factoryType",
+// "key"}.
+#ifndef QVL_TESTBED_ENTITYSERVANT_H
+#define QVL_TESTBED_ENTITYSERVANT_H
+
+#include "Fixture.h"
+
+#include <CosNotifyComm.hh>
+#include <EpBase.hh>
+#include <EpDataStore.hh>
+#include <EpServer.hh>
+#include <EpTypes.hh>
+
+#include <algorithm>
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace qvl_testbed {
+
+// ---- Fixture fields ----
+
+// A boolean field; a missing or null one gives the fallback.
+bool flag(const nlohmann::json& entry, const char* field, bool fallback,
+          const FixtureContext& context);
+// An array of strings; a missing or null one gives an empty list.
+std::vector<std::string> texts(const nlohmann::json& entry, const char* field,
+                               const FixtureContext& context);
+// The value of an `any` field, in the forms listed above.
+CORBA::Any anyValue(const nlohmann::json& entry, const char* field,
+                    const FixtureContext& context);
+EpDataStore::StoreKey storeKey(const nlohmann::json& entry, const char* field,
+                               const FixtureContext& context);
+EpDataStore::DataKey dataKey(const nlohmann::json& entry, const char* field,
+                             const FixtureContext& context);
+// A write policy by its enumerator's name ("WP_NEVER").
+EpDataStore::WritePolicy writePolicy(const nlohmann::json& entry,
+                                     const std::string& name,
+                                     const FixtureContext& context);
+const char* writePolicyName(EpDataStore::WritePolicy policy);
+
+// ---- Keys as they arrive ----
+
+// True when both hold values of equal type codes (names and member names
+// included) and the same encoded value.
+bool sameValue(const CORBA::Any& left, const CORBA::Any& right);
+bool sameKey(const EpDataStore::StoreKey& left, const EpDataStore::StoreKey& right);
+bool sameKey(const EpDataStore::DataKey& left, const EpDataStore::DataKey& right);
+// For the journal: the repository ID of a value's named type, or the name
+// of its basic type ("string", "long"...; "null" when empty), and the
+// value as text.
+std::string typeName(const CORBA::Any& value);
+std::string valueText(const CORBA::Any& value);
+// Records a data key's members in the journal, as "store",
+// "storeFactoryType", "storeKeyType", "storeKey", "factoryType",
+// "keyType" and "key".
+void noteKey(const EpDataStore::DataKey& key);
+
+// The data keys of the fixture's persistent objects, by the name of the
+// store that holds them: every DataServant files its key and key text
+// under its "dataStore", where StoreServant finds it.
+void fileDataKey(const std::string& store, const EpDataStore::DataKey& key,
+                 const std::string& text);
+bool findDataKeyText(const std::string& store, const EpDataStore::DataKey& key,
+                     std::string& text);
+
+// ---- Objects that servants hand out ----
+
+// Activates `servant` (taking over the caller's reference) on the root
+// POA and returns its typed reference. Such an object has no name in the
+// fixture, so its requests show in the journal with an empty target:
+// its servant records its label (transientLabel) as an argument of every
+// request. deactivateTransient() ends it; what a client never ends goes
+// when the ORB is destroyed.
+template <class Servant>
+auto activateTransient(Servant* servant) -> decltype(servant->_this())
+{
+  PortableServer::ServantBase_var owned = servant;
+  return servant->_this();
+}
+void deactivateTransient(PortableServer::ServantBase& servant);
+// "<owner>/<what>/<n>", n counting from 1 across the testbed.
+std::string transientLabel(const std::string& owner, const char* what);
+
+// ---- Event producers ----
+
+// The structured push consumers connected to one event producer. Each
+// connection gets a supplier of its own, whose
+// disconnect_structured_push_supplier ends the connection and the
+// supplier; its requests carry the argument "supplier" with its label.
+class PushConsumers : public std::enable_shared_from_this<PushConsumers> {
+public:
+  // Throws CORBA::BAD_PARAM for a nil consumer: it could receive nothing.
+  CosNotifyComm::StructuredPushSupplier_ptr connect(
+    CosNotifyComm::StructuredPushConsumer_ptr consumer, const std::string& producer);
+  void disconnect(unsigned long connection);
+  // Sends the CosNotification::StructuredEvent that the any holds to every
+  // connected consumer (CORBA::BAD_PARAM when it holds none). A consumer
+  // that fails misses the event, as it would on a channel.
+  void push(const CORBA::Any& event);
+
+private:
+  std::mutex mutex_;
+  std::map<unsigned long, CosNotifyComm::StructuredPushConsumer_var> consumers_;
+  unsigned long next_ = 1;
+};
+
+// connectStructuredPushConsumer. Events pushed through the control
+// interface to the object reach its consumers; the object takes them once
+// a consumer has connected (before, the push fails with NO_IMPLEMENT).
+template <class Base>
+class EventProducerServant : public Base {
+public:
+  EventProducerServant(const nlohmann::json&, FixtureContext& context)
+    : testbed_(context.testbed()), consumers_(std::make_shared<PushConsumers>())
+  {
+  }
+
+  CosNotifyComm::StructuredPushSupplier_ptr connectStructuredPushConsumer(
+    CosNotifyComm::StructuredPushConsumer_ptr consumer) override
+  {
+    const std::string name = testbed_.nameOf(*this);
+    std::call_once(sinkSet_, [&] {
+      if (name.empty())
+        return;
+      std::shared_ptr<PushConsumers> consumers = consumers_;
+      testbed_.setEventSink(name, [consumers](const CORBA::Any& event) {
+        consumers->push(event);
+      });
+    });
+    return consumers_->connect(consumer, name);
+  }
+
+protected:
+  Testbed& testbed_;
+
+private:
+  std::shared_ptr<PushConsumers> consumers_;
+  std::once_flag sinkSet_;
+};
+
+// ---- Base objects ----
+
+// id, owner and server of EpBase::BaseObject; activate and deactivate
+// only show in the journal.
+template <class Base>
+class BaseObjectServant : public Base {
+public:
+  BaseObjectServant(const nlohmann::json& entry, FixtureContext& context)
+    : Base(entry, context),
+      id_(context.bytes(entry, "id", 16)),
+      owner_(context.reference(entry, "owner")),
+      server_(context.reference(entry, "server"))
+  {
+  }
+
+  DosTypes::UUID_slice* id() override
+  {
+    DosTypes::UUID_slice* id = DosTypes::UUID_alloc();
+    std::copy(id_.begin(), id_.end(), id);
+    return id;
+  }
+
+  EpBase::BaseObject_ptr owner() override
+  {
+    if (owner_.empty())
+      return EpBase::BaseObject::_nil();
+    return this->testbed_.template referenceAs<EpBase::BaseObject>(owner_);
+  }
+
+  EpServer::Server_ptr server() override
+  {
+    if (server_.empty())
+      return EpServer::Server::_nil();
+    return this->testbed_.template referenceAs<EpServer::Server>(server_);
+  }
+
+  void activate() override {}
+  void deactivate() override {}
+
+private:
+  const std::vector<unsigned char> id_;
+  const std::string owner_;
+  const std::string server_;
+};
+
+// Gives a Base without a testbed of its own (a generated default servant)
+// the constructor and the testbed that the mix-ins above expect.
+template <class Base>
+class FixtureServant : public Base {
+public:
+  FixtureServant(const nlohmann::json&, FixtureContext& context)
+    : testbed_(context.testbed())
+  {
+  }
+
+protected:
+  Testbed& testbed_;
+};
+
+// ---- Persistent data ----
+
+// The ten attributes and five operations of EpDataStore::Data.
+// setWritePolicy accepts the policies of "writePolicies" (all four when
+// missing) and refuses any other with UnsupportedWritePolicyException
+// naming it; writeChanges, discardCachedData and removeFromStore only
+// show in the journal.
+template <class Base>
+class DataServant : public Base {
+public:
+  DataServant(const nlohmann::json& entry, FixtureContext& context)
+    : Base(entry, context),
+      dataStore_(context.reference(entry, "dataStore")),
+      storeType_(context.text(entry, "storeType")),
+      storeName_(context.text(entry, "storeName")),
+      storeInstallationName_(context.text(entry, "storeInstallationName")),
+      key_(dataKey(entry, "dataKey", context)),
+      keyString_(context.text(entry, "keyString")),
+      readOnly_(flag(entry, "readOnly", false, context)),
+      storeless_(flag(entry, "storeless", false, context)),
+      needWrite_(flag(entry, "needWrite", false, context)),
+      lastModified_(context.text(entry, "lastModified")),
+      policy_(writePolicy(entry, context.text(entry, "policy", "WP_ON_REQUEST"), context))
+  {
+    const std::vector<std::string> accepted = texts(entry, "writePolicies", context);
+    if (entry.contains("writePolicies")) {
+      for (const std::string& name : accepted)
+        accepted_.push_back(writePolicy(entry, name, context));
+    } else {
+      accepted_ = {EpDataStore::WP_ON_REQUEST, EpDataStore::WP_IMMEDIATE,
+                   EpDataStore::WP_AS_NEEDED, EpDataStore::WP_NEVER};
+    }
+    if (!dataStore_.empty())
+      fileDataKey(dataStore_, key_, keyString_);
+  }
+
+  EpDataStore::Store_ptr dataStore() override
+  {
+    if (dataStore_.empty())
+      return EpDataStore::Store::_nil();
+    return this->testbed_.template referenceAs<EpDataStore::Store>(dataStore_);
+  }
+
+  char* storeType() override { return CORBA::string_dup(storeType_.c_str()); }
+  char* storeName() override { return CORBA::string_dup(storeName_.c_str()); }
+  char* storeInstallationName() override
+  {
+    return CORBA::string_dup(storeInstallationName_.c_str());
+  }
+  EpDataStore::DataKey* key() override { return new EpDataStore::DataKey(key_); }
+  char* keyString() override { return CORBA::string_dup(keyString_.c_str()); }
+  CORBA::Boolean isReadOnly() override { return readOnly_; }
+  CORBA::Boolean isStoreless() override { return storeless_; }
+  EpDataStore::WritePolicy policy() override { return policy_; }
+  CORBA::Boolean needWrite() override { return needWrite_; }
+
+  void writeChanges() override {}
+  void discardCachedData() override {}
+  void removeFromStore() override {}
+
+  char* getLastModifiedDate() override
+  {
+    return CORBA::string_dup(lastModified_.c_str());
+  }
+
+  void setWritePolicy(EpDataStore::WritePolicy policy) override
+  {
+    note("policy", writePolicyName(policy));
+    if (std::find(accepted_.begin(), accepted_.end(), policy) == accepted_.end())
+      throw EpDataStore::UnsupportedWritePolicyException(
+        (std::string("The write policy ") + writePolicyName(policy) +
+         " is not supported.").c_str(),
+        policy);
+    policy_ = policy;
+  }
+
+private:
+  const std::string dataStore_;
+  const std::string storeType_;
+  const std::string storeName_;
+  const std::string storeInstallationName_;
+  const EpDataStore::DataKey key_;
+  const std::string keyString_;
+  const bool readOnly_;
+  const bool storeless_;
+  const bool needWrite_;
+  const std::string lastModified_;
+  std::atomic<EpDataStore::WritePolicy> policy_;
+  std::vector<EpDataStore::WritePolicy> accepted_;
+};
+
+// A persistent entity: event producer, base object and datum. Base is
+// the generated default servant of EpEntity::Entity or of an interface
+// derived from it.
+template <class Base>
+using EntityServant = DataServant<BaseObjectServant<EventProducerServant<Base>>>;
+
+// ---- Data stores ----
+
+// The five attributes and three operations of EpDataStore::Store.
+// dataKeyToString answers the key text of the fixture object whose data
+// key equals the one received (type codes and values of its anys
+// included) and whose "dataStore" is this store; removeData accepts those
+// keys; storeKeyToString answers "storeKeyString" for the store's own
+// key. Any other key gives StoreException naming this store and the key
+// as received. Every key received is recorded (noteKey).
+template <class Base>
+class StoreServant : public Base {
+public:
+  StoreServant(const nlohmann::json& entry, FixtureContext& context)
+    : Base(entry, context),
+      key_(storeKey(entry, "storeKey", context)),
+      keyString_(context.text(entry, "storeKeyString")),
+      name_(context.text(entry, "storeName")),
+      type_(context.text(entry, "storeType")),
+      installationName_(context.text(entry, "installationName")),
+      canSendDataStoreChangeEvent_(
+        flag(entry, "canSendDataStoreChangeEvent", false, context))
+  {
+  }
+
+  EpDataStore::StoreKey* key() override { return new EpDataStore::StoreKey(key_); }
+  char* name() override { return CORBA::string_dup(name_.c_str()); }
+  char* type() override { return CORBA::string_dup(type_.c_str()); }
+  char* installationName() override
+  {
+    return CORBA::string_dup(installationName_.c_str());
+  }
+  CORBA::Boolean canSendDataStoreChangeEvent() override
+  {
+    return canSendDataStoreChangeEvent_;
+  }
+
+  char* dataKeyToString(const EpDataStore::DataKey& key) override
+  {
+    noteKey(key);
+    std::string text;
+    if (!findDataKeyText(this->testbed_.nameOf(*this), key, text))
+      throw failure("The data key names no datum of this store.", key);
+    return CORBA::string_dup(text.c_str());
+  }
+
+  void removeData(const EpDataStore::DataKey& key) override
+  {
+    noteKey(key);
+    std::string text;
+    if (!findDataKeyText(this->testbed_.nameOf(*this), key, text))
+      throw failure("The data key names no datum of this store.", key);
+  }
+
+  char* storeKeyToString(const EpDataStore::StoreKey& key) override
+  {
+    EpDataStore::DataKey asked;
+    asked.store = key;
+    noteKey(asked);
+    if (!sameKey(key, key_))
+      throw failure("The store key names another store.", asked);
+    return CORBA::string_dup(keyString_.c_str());
+  }
+
+private:
+  EpDataStore::StoreException failure(const char* reason,
+                                      const EpDataStore::DataKey& key) const
+  {
+    EpDataStore::Store_var self =
+      this->testbed_.template referenceAs<EpDataStore::Store>(
+        this->testbed_.nameOf(*this));
+    return EpDataStore::StoreException(reason, name_.c_str(), self.in(), key);
+  }
+
+  const EpDataStore::StoreKey key_;
+  const std::string keyString_;
+  const std::string name_;
+  const std::string type_;
+  const std::string installationName_;
+  const bool canSendDataStoreChangeEvent_;
+};
+
+}  // namespace qvl_testbed
+
+#endif
