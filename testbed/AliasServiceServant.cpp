@@ -14,6 +14,7 @@
 // free ID and its master account as a "UNIX" alias of global scope;
 // removeUser and removeAliases take the user's name.
 // Passwords and tokens never reach the journal.
+#include "ServantSupport.h"
 #include "UserFixture.h"
 #include "UserIdentityToken.h"
 
@@ -126,19 +127,14 @@ public:
 
   EpServer::Server_ptr theServer() override
   {
-    if (theServer_.empty())
-      return EpServer::Server::_nil();
-    return testbed_.referenceAs<EpServer::Server>(theServer_);
+    return served<EpServer::Server>(testbed_, theServer_);
   }
 
   EpUser::UserInfo* getUserByLogin(const EpUser::AliasInfo& alias) override
   {
     noteAlias(alias);
     std::lock_guard<std::mutex> lock(mutex_);
-    const User* user = owner(alias.host.in(), alias.login.in(), alias.osType.in());
-    if (!user)
-      throw unknownAlias(alias);
-    return new EpUser::UserInfo(user->idl());
+    return new EpUser::UserInfo(ownerOf(alias).idl());
   }
 
   EpUser::UserInfo* getUserByName(const char* userName) override
@@ -245,10 +241,7 @@ public:
   {
     noteAlias(alias);
     std::lock_guard<std::mutex> lock(mutex_);
-    const User* user = owner(alias.host.in(), alias.login.in(), alias.osType.in());
-    if (!user)
-      throw unknownAlias(alias);
-    return aliasesOf(*user);
+    return aliasesOf(ownerOf(alias));
   }
 
   // The string names the user in both.
@@ -397,6 +390,15 @@ private:
     return owner(alias.host, alias.login, alias.osType.c_str());
   }
 
+  // Under the lock: the user the alias belongs to, or NoKnownAliasException.
+  const User& ownerOf(const EpUser::AliasInfo& alias) const
+  {
+    const User* user = owner(alias.host.in(), alias.login.in(), alias.osType.in());
+    if (!user)
+      throw unknownAlias(alias);
+    return *user;
+  }
+
   User* withId(CORBA::Long id)
   {
     for (User& user : users_) {
@@ -445,10 +447,7 @@ private:
   std::vector<User> users_;
 };
 
-const bool registered = registerKind(
-  "AliasService", [](const nlohmann::json& entry, FixtureContext& context) {
-    return new AliasService(entry, context);
-  });
+const bool registered = registerKind<AliasService>("AliasService");
 
 }  // namespace
 }  // namespace qvl_testbed

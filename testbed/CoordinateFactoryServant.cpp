@@ -69,24 +69,6 @@ std::vector<Parameter> toVector(const ParameterSeq& parameters)
   return result;
 }
 
-ParameterSeq* toSequence(const std::vector<Parameter>& parameters)
-{
-  auto result = new ParameterSeq;
-  result->length(static_cast<CORBA::ULong>(parameters.size()));
-  for (CORBA::ULong i = 0; i < result->length(); ++i)
-    (*result)[i] = parameters[i];
-  return result;
-}
-
-DosTypes::StringSeq* names(const std::vector<std::string>& texts)
-{
-  auto result = new DosTypes::StringSeq;
-  result->length(static_cast<CORBA::ULong>(texts.size()));
-  for (CORBA::ULong i = 0; i < result->length(); ++i)
-    (*result)[i] = texts[i].c_str();
-  return result;
-}
-
 class SystemCollection : public qvl_defaults::EpCoordinateService_SystemCollection {
 public:
   SystemCollection(Testbed& testbed, std::vector<SystemPointer> systems,
@@ -98,7 +80,7 @@ public:
   ParameterSeq* collectionContext() override
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    return toSequence(context_);
+    return sequenceOf<ParameterSeq>(context_);
   }
 
   CORBA::Long size() override { return static_cast<CORBA::Long>(selected().size()); }
@@ -132,7 +114,7 @@ public:
           values.push_back(parameter);
       }
     }
-    return toSequence(values);
+    return sequenceOf<ParameterSeq>(values);
   }
 
   EpCoordinateService::SystemSeq* getSystems() override
@@ -142,7 +124,7 @@ public:
     result->length(static_cast<CORBA::ULong>(systems.size()));
     for (CORBA::ULong i = 0; i < result->length(); ++i)
       (*result)[i] =
-        systemReference<EpCoordinateService::System>(testbed_, systems[i]->object);
+        servedUnchecked<EpCoordinateService::System>(testbed_, systems[i]->object);
     return result;
   }
 
@@ -186,7 +168,7 @@ DosTypes::StringSeq* namesOf(const Table<Value>& table)
   std::vector<std::string> texts;
   for (const auto& row : table)
     texts.push_back(row.first);
-  return names(texts);
+  return stringSeq(texts);
 }
 
 // Numbers the systems that factories make, for their names and identifiers.
@@ -200,7 +182,7 @@ public:
   Factory(const nlohmann::json& entry, FixtureContext& context)
     : testbed_(context.testbed()), object_(context.text(entry, "name"))
   {
-    for (const std::string& object : list(entry, "systems", context)) {
+    for (const std::string& object : texts(entry, "systems", context, "names")) {
       SystemPointer system = findSystem(object);
       if (!system)
         context.fail(entry, "'systems' must name systems listed before it");
@@ -234,7 +216,7 @@ public:
     for (const nlohmann::json& row : rows(entry, "mapProjections", context))
       mapProjections_.emplace_back(context.text(row, "name"),
                                    objectField(entry, row, context));
-    required_ = list(entry, "requiredParameters", context);
+    required_ = texts(entry, "requiredParameters", context, "names");
   }
 
   EpCoordinateService::GeographicalSystem_ptr AGD84() override { return geographical("AGD84"); }
@@ -248,7 +230,7 @@ public:
 
   EpCoordinateService::System_ptr getCommonSystem(const char* commonName) override
   {
-    return systemReference<EpCoordinateService::System>(
+    return servedUnchecked<EpCoordinateService::System>(
       testbed_, lookUp(commonSystems_, "getCommonSystem", commonName));
   }
 
@@ -259,7 +241,7 @@ public:
     note("systemKey", systemKey);
     for (const SystemPointer& system : systems()) {
       if (system->key == systemKey)
-        return systemReference<EpCoordinateService::System>(testbed_, system->object);
+        return servedUnchecked<EpCoordinateService::System>(testbed_, system->object);
     }
     throw EpCoordinateService::Factory::BadKeyException(systemKey);
   }
@@ -323,7 +305,7 @@ public:
 
     for (const SystemPointer& system : systems()) {
       if (hasEvery(*system, given))
-        return systemReference<EpCoordinateService::System>(testbed_, system->object);
+        return servedUnchecked<EpCoordinateService::System>(testbed_, system->object);
     }
     throw EpCoordinateService::Factory::BadParametersException(missing, definition);
   }
@@ -401,36 +383,15 @@ public:
   }
 
 private:
-  static std::vector<std::string> list(const nlohmann::json& entry, const char* field,
-                                       FixtureContext& context)
+  static const nlohmann::json& rows(const nlohmann::json& entry, const char* field,
+                                    FixtureContext& context)
   {
-    std::vector<std::string> result;
-    auto value = entry.find(field);
-    if (value == entry.end() || value->is_null())
-      return result;
-    if (!value->is_array())
-      context.fail(entry, std::string("'") + field + "' must be an array of names");
-    for (const nlohmann::json& name : *value) {
-      if (!name.is_string())
-        context.fail(entry, std::string("'") + field + "' must be an array of names");
-      result.push_back(name.get<std::string>());
-    }
-    return result;
-  }
-
-  static std::vector<nlohmann::json> rows(const nlohmann::json& entry, const char* field,
-                                          FixtureContext& context)
-  {
-    auto value = entry.find(field);
-    if (value == entry.end() || value->is_null())
-      return {};
-    if (!value->is_array())
-      context.fail(entry, std::string("'") + field + "' must be an array");
-    for (const nlohmann::json& row : *value) {
+    const nlohmann::json& value = array(entry, field, context);
+    for (const nlohmann::json& row : value) {
       if (!row.is_object() || !row.contains("name"))
         context.fail(entry, std::string("every entry of '") + field + "' needs a 'name'");
     }
-    return std::vector<nlohmann::json>(value->begin(), value->end());
+    return value;
   }
 
   // The row's "object", checked once the fixture is served; the
@@ -476,7 +437,7 @@ private:
   {
     for (const auto& row : commonSystems_) {
       if (row.first == name)
-        return systemReference<EpCoordinateService::GeographicalSystem>(testbed_, row.second);
+        return servedUnchecked<EpCoordinateService::GeographicalSystem>(testbed_, row.second);
     }
     return EpCoordinateService::GeographicalSystem::_nil();
   }
@@ -495,10 +456,7 @@ private:
   std::vector<SystemPointer> created_;
 };
 
-const bool registered = registerKind(
-  "CoordinateFactory", [](const nlohmann::json& entry, FixtureContext& context) {
-    return new Factory(entry, context);
-  });
+const bool registered = registerKind<Factory>("CoordinateFactory");
 
 }  // namespace
 }  // namespace coordinate

@@ -1,7 +1,7 @@
 // What the coordinate-service kinds share: the systems and transforms that
-// the fixture declares (and the factory makes), the fixture fields they
-// read alike, and the way from an argument's reference to the object it
-// denotes.
+// the fixture declares (and the factory makes) and the fixture fields they
+// read alike. A system's reference is narrowed unchecked
+// (servedUnchecked): the directory knows its kind.
 //
 // Servants learn about each other through this directory, never by calling
 // each other: such a call would show in the journal as a request that no
@@ -11,7 +11,7 @@
 #ifndef QVL_TESTBED_COORDINATESERVANTS_H
 #define QVL_TESTBED_COORDINATESERVANTS_H
 
-#include "Fixture.h"
+#include "ServantSupport.h"
 
 #include <EpCoordinateService.hh>
 
@@ -113,24 +113,11 @@ SystemPointer findSystem(const std::string& object);
 // Transforms from the system `from`, in the order they were declared.
 std::vector<TransformPointer> transformsFrom(const std::string& from);
 
-// The fixture name of the object a reference denotes: empty when it is
-// nil or not served by this testbed. Comparing references is local: it
-// sends no request.
-std::string objectOf(Testbed& testbed, CORBA::Object_ptr reference);
-
-// The named system as the interface of its kind; nil for an empty name.
-template <class Interface>
-typename Interface::_ptr_type systemReference(Testbed& testbed,
-                                              const std::string& object)
-{
-  if (object.empty())
-    return Interface::_nil();
-  CORBA::Object_var reference = testbed.reference(object);
-  return Interface::_unchecked_narrow(reference.in());
-}
-
-// The text by which messages and the journal name a system argument.
+// The text by which messages name a system argument.
 std::string describe(Testbed& testbed, EpCoordinateService::System_ptr system);
+// Records a system argument as the argument `role` ("nil", its object or
+// "unknown"); answers its object, empty for nil or unknown.
+std::string noteSystem(Testbed& testbed, const char* role, EpCoordinateService::System_ptr system);
 
 // Every parameter travels with its name; equal parameters have equal
 // names, kinds and values.
@@ -140,10 +127,6 @@ bool sameParameter(const EpCoordinateService::Parameter& left,
 std::string text(const EpCoordinateService::Parameter& parameter);
 
 // Fixture fields the kinds read alike.
-double readNumber(const nlohmann::json& entry, const char* field,
-                  double fallback, FixtureContext& context);
-bool readFlag(const nlohmann::json& entry, const char* field, bool fallback,
-              FixtureContext& context);
 std::array<double, 3> readTriple(const nlohmann::json& entry, const char* field,
                                  const std::array<double, 3>& fallback,
                                  FixtureContext& context);

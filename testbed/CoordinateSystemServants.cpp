@@ -28,7 +28,6 @@
 
 #include <EpCoordinateServiceDefaults.hh>
 
-#include <algorithm>
 #include <limits>
 #include <mutex>
 #include <sstream>
@@ -79,19 +78,14 @@ std::size_t axisIndex(CORBA::UShort axis)
 }
 
 template <class Default>
-class SystemServant : public Default {
+class SystemServant : public DescriptionServant<Default> {
 public:
   SystemServant(Testbed& testbed, SystemPointer data)
-    : testbed_(testbed), data_(std::move(data)), description_(data_->description)
+    : DescriptionServant<Default>(data->description), testbed_(testbed), data_(std::move(data))
   {
   }
 
-  DosTypes::UUID_slice* id() override
-  {
-    DosTypes::UUID_slice* id = DosTypes::UUID_alloc();
-    std::copy(data_->id.begin(), data_->id.end(), id);
-    return id;
-  }
+  DosTypes::UUID_slice* id() override { return uuid(data_->id); }
 
   char* systemName() override { return CORBA::string_dup(data_->systemName.c_str()); }
   char* key() override { return CORBA::string_dup(data_->key.c_str()); }
@@ -113,19 +107,6 @@ public:
   EpUnitOfMeasureService::Unit_ptr coordUnit3() override { return unit(data_->units[2]); }
   System::Handedness_t handedness() override { return data_->handedness; }
 
-  char* description() override
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return CORBA::string_dup(description_.c_str());
-  }
-
-  void description(const char* text) override
-  {
-    note("description", text);
-    std::lock_guard<std::mutex> lock(mutex_);
-    description_ = text;
-  }
-
   char* coordLabel(CORBA::UShort axis) override
   {
     return CORBA::string_dup(data_->labels[axisIndex(axis)].c_str());
@@ -141,11 +122,7 @@ public:
 
   EpCoordinateService::ParameterSeq* parameters() override
   {
-    auto result = new EpCoordinateService::ParameterSeq;
-    result->length(static_cast<CORBA::ULong>(data_->parameters.size()));
-    for (CORBA::ULong i = 0; i < result->length(); ++i)
-      (*result)[i] = data_->parameters[i];
-    return result;
+    return sequenceOf<EpCoordinateService::ParameterSeq>(data_->parameters);
   }
 
   // The out value lists the positions of the points outside the
@@ -187,9 +164,7 @@ public:
 
   EpCoordinateService::Transform_ptr get(System_ptr target) override
   {
-    TransformPointer transform = towards(target);
-    CORBA::Object_var object = testbed_.reference(transform->object);
-    return EpCoordinateService::Transform::_unchecked_narrow(object.in());
+    return servedUnchecked<EpCoordinateService::Transform>(testbed_, towards(target)->object);
   }
 
   EpCoordinateService::TransformSeq* transforms() override
@@ -197,27 +172,18 @@ public:
     const std::vector<TransformPointer> from = transformsFrom(data_->object);
     auto result = new EpCoordinateService::TransformSeq;
     result->length(static_cast<CORBA::ULong>(from.size()));
-    for (CORBA::ULong i = 0; i < result->length(); ++i) {
-      CORBA::Object_var object = testbed_.reference(from[i]->object);
-      (*result)[i] = EpCoordinateService::Transform::_unchecked_narrow(object.in());
-    }
+    for (CORBA::ULong i = 0; i < result->length(); ++i)
+      (*result)[i] = servedUnchecked<EpCoordinateService::Transform>(testbed_, from[i]->object);
     return result;
   }
 
 protected:
+  // Units are served by kinds of their own; the narrow (served) is
+  // answered from the reference's type where the fixture names a unit of
+  // the right kind.
   EpUnitOfMeasureService::Unit_ptr unit(const std::string& object)
   {
-    return unitAs<EpUnitOfMeasureService::Unit>(object);
-  }
-
-  // Units are served by kinds of their own; the narrow is answered from
-  // the reference's type where the fixture names a unit of the right kind.
-  template <class Interface>
-  typename Interface::_ptr_type unitAs(const std::string& object)
-  {
-    if (object.empty())
-      return Interface::_nil();
-    return testbed_.referenceAs<Interface>(object);
+    return served<EpUnitOfMeasureService::Unit>(testbed_, object);
   }
 
   Testbed& testbed_;
@@ -228,8 +194,7 @@ private:
   // NoKnownTransformException.
   TransformPointer towards(System_ptr target)
   {
-    const std::string object = objectOf(testbed_, target);
-    note("target", object.empty() ? (CORBA::is_nil(target) ? "nil" : "unknown") : object);
+    const std::string object = noteSystem(testbed_, "target", target);
     if (!object.empty()) {
       for (const TransformPointer& transform : transformsFrom(data_->object)) {
         if (transform->to == object)
@@ -241,9 +206,6 @@ private:
        describe(testbed_, target) + ".")
         .c_str());
   }
-
-  std::mutex mutex_;
-  std::string description_;
 };
 
 using PlainSystem = SystemServant<qvl_defaults::EpCoordinateService_System>;
@@ -263,17 +225,15 @@ public:
   }
   EpCoordinateService::Undulation_ptr verticalDatum() override
   {
-    if (data_->verticalDatum.empty())
-      return EpCoordinateService::Undulation::_nil();
-    return testbed_.referenceAs<EpCoordinateService::Undulation>(data_->verticalDatum);
+    return served<EpCoordinateService::Undulation>(testbed_, data_->verticalDatum);
   }
   EpUnitOfMeasureService::Angular_ptr angularUnit() override
   {
-    return unitAs<EpUnitOfMeasureService::Angular>(data_->angularUnit);
+    return served<EpUnitOfMeasureService::Angular>(testbed_, data_->angularUnit);
   }
   EpUnitOfMeasureService::Linear_ptr verticalUnit() override
   {
-    return unitAs<EpUnitOfMeasureService::Linear>(data_->verticalUnit);
+    return served<EpUnitOfMeasureService::Linear>(testbed_, data_->verticalUnit);
   }
   CORBA::Boolean isEllipsoidal() override { return data_->isEllipsoidal; }
 };
@@ -284,14 +244,12 @@ public:
 
   EpCoordinateService::GeographicalSystem_ptr reference() override
   {
-    return systemReference<EpCoordinateService::GeographicalSystem>(testbed_,
+    return servedUnchecked<EpCoordinateService::GeographicalSystem>(testbed_,
                                                                    data_->reference);
   }
   EpCoordinateService::MapProjection_ptr projection() override
   {
-    if (data_->projection.empty())
-      return EpCoordinateService::MapProjection::_nil();
-    return testbed_.referenceAs<EpCoordinateService::MapProjection>(data_->projection);
+    return served<EpCoordinateService::MapProjection>(testbed_, data_->projection);
   }
   EpCoordinateService::Ellipsoid* horizontalDatum() override
   {
@@ -299,7 +257,7 @@ public:
   }
   EpUnitOfMeasureService::Linear_ptr horizontalUnit() override
   {
-    return unitAs<EpUnitOfMeasureService::Linear>(data_->horizontalUnit);
+    return served<EpUnitOfMeasureService::Linear>(testbed_, data_->horizontalUnit);
   }
   EpUnitOfMeasureService::Unit_ptr verticalUnit() override
   {
@@ -314,7 +272,7 @@ public:
 
   EpCoordinateService::MapSystem_ptr reference() override
   {
-    return systemReference<EpCoordinateService::MapSystem>(testbed_, data_->reference);
+    return servedUnchecked<EpCoordinateService::MapSystem>(testbed_, data_->reference);
   }
   EpCoordinateService::SeismicBinGrid* attributes() override
   {
@@ -361,7 +319,7 @@ public:
 
   EpCoordinateService::SeismicBinGridSystem_ptr reference() override
   {
-    return systemReference<EpCoordinateService::SeismicBinGridSystem>(testbed_,
+    return servedUnchecked<EpCoordinateService::SeismicBinGridSystem>(testbed_,
                                                                      data_->reference);
   }
   CORBA::Double iOrigin() override { return data_->ijkOrigin[0]; }
@@ -462,13 +420,8 @@ ServantMaker systemKind(SystemKind kind)
     else if (handedness != "none")
       context.fail(entry, "'handedness' must be \"none\", \"left\" or \"right\"");
 
-    auto parameters = entry.find("parameters");
-    if (parameters != entry.end() && !parameters->is_null()) {
-      if (!parameters->is_array())
-        context.fail(entry, "'parameters' must be an array");
-      for (const nlohmann::json& parameter : *parameters)
-        system->parameters.push_back(readParameter(entry, parameter, context));
-    }
+    for (const nlohmann::json& parameter : array(entry, "parameters", context))
+      system->parameters.push_back(readParameter(entry, parameter, context));
 
     switch (kind) {
     case SystemKind::Geographical:
@@ -483,7 +436,7 @@ ServantMaker systemKind(SystemKind kind)
       system->verticalDatum = context.reference(entry, "verticalDatum");
       system->angularUnit = context.reference(entry, "angularUnit");
       system->verticalUnit = context.reference(entry, "verticalUnit");
-      system->isEllipsoidal = readFlag(entry, "isEllipsoidal", false, context);
+      system->isEllipsoidal = flag(entry, "isEllipsoidal", false, context);
       break;
     case SystemKind::Map:
       system->reference = readSystem(entry, "reference", SystemKind::Geographical, context);
@@ -503,17 +456,17 @@ ServantMaker systemKind(SystemKind kind)
           context.fail(entry, "'grid' must be a JSON object");
         system->grid = readNested(entry, "grid", context, [&] {
           BinGrid values;
-          values.deltaX = readNumber(*grid, "deltaX", 0.0, context);
-          values.deltaY = readNumber(*grid, "deltaY", 0.0, context);
-          values.firstX = readNumber(*grid, "firstX", 0.0, context);
-          values.firstY = readNumber(*grid, "firstY", 0.0, context);
-          values.incX = readNumber(*grid, "incX", 0.0, context);
-          values.incY = readNumber(*grid, "incY", 0.0, context);
-          values.est0 = readNumber(*grid, "est0", 0.0, context);
-          values.nrt0 = readNumber(*grid, "nrt0", 0.0, context);
-          values.hgt0 = readNumber(*grid, "hgt0", 0.0, context);
-          values.azimuth = readNumber(*grid, "azimuth", 0.0, context);
-          values.zPositiveUp = readFlag(*grid, "zPositiveUp", false, context);
+          values.deltaX = number(*grid, "deltaX", 0.0, context);
+          values.deltaY = number(*grid, "deltaY", 0.0, context);
+          values.firstX = number(*grid, "firstX", 0.0, context);
+          values.firstY = number(*grid, "firstY", 0.0, context);
+          values.incX = number(*grid, "incX", 0.0, context);
+          values.incY = number(*grid, "incY", 0.0, context);
+          values.est0 = number(*grid, "est0", 0.0, context);
+          values.nrt0 = number(*grid, "nrt0", 0.0, context);
+          values.hgt0 = number(*grid, "hgt0", 0.0, context);
+          values.azimuth = number(*grid, "azimuth", 0.0, context);
+          values.zPositiveUp = flag(*grid, "zPositiveUp", false, context);
           return values;
         });
       }
@@ -526,12 +479,12 @@ ServantMaker systemKind(SystemKind kind)
     case SystemKind::IJK:
       system->reference =
         readSystem(entry, "reference", SystemKind::SeismicBinGrid, context);
-      system->ijkOrigin = {readNumber(entry, "iOrigin", 0.0, context),
-                           readNumber(entry, "jOrigin", 0.0, context),
-                           readNumber(entry, "kOrigin", 0.0, context)};
-      system->ijkScale = {readNumber(entry, "iScale", 1.0, context),
-                          readNumber(entry, "jScale", 1.0, context),
-                          readNumber(entry, "kScale", 1.0, context)};
+      system->ijkOrigin = {number(entry, "iOrigin", 0.0, context),
+                           number(entry, "jOrigin", 0.0, context),
+                           number(entry, "kOrigin", 0.0, context)};
+      system->ijkScale = {number(entry, "iScale", 1.0, context),
+                          number(entry, "jScale", 1.0, context),
+                          number(entry, "kScale", 1.0, context)};
       break;
     case SystemKind::Plain:
       break;
@@ -589,16 +542,11 @@ std::vector<TransformPointer> transformsFrom(const std::string& from)
   return result;
 }
 
-std::string objectOf(Testbed& testbed, CORBA::Object_ptr reference)
+std::string noteSystem(Testbed& testbed, const char* role, System_ptr system)
 {
-  if (CORBA::is_nil(reference))
-    return std::string();
-  for (const std::string& name : testbed.names()) {
-    CORBA::Object_var candidate = testbed.reference(name);
-    if (candidate->_is_equivalent(reference))
-      return name;
-  }
-  return std::string();
+  const std::string object = objectOf(testbed, system);
+  note(role, object.empty() ? (CORBA::is_nil(system) ? "nil" : "unknown") : object);
+  return object;
 }
 
 std::string describe(Testbed& testbed, EpCoordinateService::System_ptr system)
@@ -644,34 +592,12 @@ std::string text(const EpCoordinateService::Parameter& parameter)
   return out.str();
 }
 
-double readNumber(const nlohmann::json& entry, const char* field,
-                  double fallback, FixtureContext& context)
-{
-  auto value = entry.find(field);
-  if (value == entry.end() || value->is_null())
-    return fallback;
-  if (!value->is_number())
-    context.fail(entry, std::string("'") + field + "' must be a number");
-  return value->get<double>();
-}
-
-bool readFlag(const nlohmann::json& entry, const char* field, bool fallback,
-              FixtureContext& context)
-{
-  auto value = entry.find(field);
-  if (value == entry.end() || value->is_null())
-    return fallback;
-  if (!value->is_boolean())
-    context.fail(entry, std::string("'") + field + "' must be true or false");
-  return value->get<bool>();
-}
-
 std::array<double, 3> readTriple(const nlohmann::json& entry, const char* field,
                                  const std::array<double, 3>& fallback,
                                  FixtureContext& context)
 {
-  auto value = entry.find(field);
-  if (value == entry.end() || value->is_null())
+  const nlohmann::json* value = context.field(entry, field);
+  if (!value)
     return fallback;
   const std::string shape = std::string("'") + field + "' must be three numbers";
   if (!value->is_array() || value->size() != 3)
@@ -691,8 +617,8 @@ EpCoordinateService::Ellipsoid readEllipsoid(const nlohmann::json& entry,
   if (!entry.is_object())
     context.fail(entry, "an ellipsoid must be a JSON object");
   EpCoordinateService::Ellipsoid result;
-  result.semiMajorAxis = readNumber(entry, "semiMajorAxis", 0.0, context);
-  result.inverseFlattening = readNumber(entry, "inverseFlattening", 0.0, context);
+  result.semiMajorAxis = number(entry, "semiMajorAxis", 0.0, context);
+  result.inverseFlattening = number(entry, "inverseFlattening", 0.0, context);
   result.name = context.text(entry, "name").c_str();
   result.comment = context.text(entry, "comment").c_str();
   return result;
@@ -704,13 +630,13 @@ EpCoordinateService::SimilarityMatrix readSimilarityMatrix(const nlohmann::json&
   if (!entry.is_object())
     context.fail(entry, "a similarity matrix must be a JSON object");
   EpCoordinateService::SimilarityMatrix result;
-  result.dx = readNumber(entry, "dx", 0.0, context);
-  result.dy = readNumber(entry, "dy", 0.0, context);
-  result.dz = readNumber(entry, "dz", 0.0, context);
-  result.rx = readNumber(entry, "rx", 0.0, context);
-  result.ry = readNumber(entry, "ry", 0.0, context);
-  result.rz = readNumber(entry, "rz", 0.0, context);
-  result.s = readNumber(entry, "s", 0.0, context);
+  result.dx = number(entry, "dx", 0.0, context);
+  result.dy = number(entry, "dy", 0.0, context);
+  result.dz = number(entry, "dz", 0.0, context);
+  result.rx = number(entry, "rx", 0.0, context);
+  result.ry = number(entry, "ry", 0.0, context);
+  result.rz = number(entry, "rz", 0.0, context);
+  result.s = number(entry, "s", 0.0, context);
   return result;
 }
 
@@ -739,7 +665,7 @@ EpCoordinateService::SeismicBinGridSystem_ptr serveSeismicBinGridSystem(
   SystemPointer published = system;
   testbed.serve(published->object, makeServant(testbed, published));
   publish(published);
-  return systemReference<EpCoordinateService::SeismicBinGridSystem>(testbed,
+  return servedUnchecked<EpCoordinateService::SeismicBinGridSystem>(testbed,
                                                                    published->object);
 }
 

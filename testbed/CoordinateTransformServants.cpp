@@ -22,8 +22,6 @@
 
 #include <EpCoordinateServiceDefaults.hh>
 
-#include <algorithm>
-#include <mutex>
 #include <utility>
 
 namespace qvl_testbed {
@@ -32,36 +30,24 @@ namespace {
 
 using EpCoordinateService::System_ptr;
 
-DosTypes::UUID_slice* copyId(const std::vector<unsigned char>& id)
-{
-  DosTypes::UUID_slice* result = DosTypes::UUID_alloc();
-  std::copy(id.begin(), id.end(), result);
-  return result;
-}
+using TransformBase = DescriptionServant<qvl_defaults::EpCoordinateService_Transform>;
 
-std::string noteSystem(Testbed& testbed, const char* role, System_ptr system)
-{
-  const std::string object = objectOf(testbed, system);
-  note(role, object.empty() ? (CORBA::is_nil(system) ? "nil" : "unknown") : object);
-  return object;
-}
-
-class Transform : public qvl_defaults::EpCoordinateService_Transform {
+class Transform : public TransformBase {
 public:
   Transform(Testbed& testbed, TransformPointer data)
-    : testbed_(testbed), data_(std::move(data)), description_(data_->description)
+    : TransformBase(data->description), testbed_(testbed), data_(std::move(data))
   {
   }
 
-  DosTypes::UUID_slice* id() override { return copyId(data_->id); }
+  DosTypes::UUID_slice* id() override { return uuid(data_->id); }
 
   EpCoordinateService::System_ptr from() override
   {
-    return systemReference<EpCoordinateService::System>(testbed_, data_->from);
+    return servedUnchecked<EpCoordinateService::System>(testbed_, data_->from);
   }
   EpCoordinateService::System_ptr to() override
   {
-    return systemReference<EpCoordinateService::System>(testbed_, data_->to);
+    return servedUnchecked<EpCoordinateService::System>(testbed_, data_->to);
   }
   CORBA::Boolean isDynamic() override { return data_->isDynamic; }
   CORBA::Boolean isValid() override { return data_->isValid; }
@@ -69,19 +55,6 @@ public:
   char* specification() override
   {
     return CORBA::string_dup(data_->specification.c_str());
-  }
-
-  char* description() override
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return CORBA::string_dup(description_.c_str());
-  }
-
-  void description(const char* text) override
-  {
-    note("description", text);
-    std::lock_guard<std::mutex> lock(mutex_);
-    description_ = text;
   }
 
   EpCoordinateService::Result_t applyToPoint(const EpTypes::Point& source,
@@ -105,8 +78,6 @@ public:
 private:
   Testbed& testbed_;
   const TransformPointer data_;
-  std::mutex mutex_;
-  std::string description_;
 };
 
 class Finder : public qvl_defaults::EpCoordinateService_Finder {
@@ -116,7 +87,7 @@ public:
   {
   }
 
-  DosTypes::UUID_slice* id() override { return copyId(id_); }
+  DosTypes::UUID_slice* id() override { return uuid(id_); }
 
   EpCoordinateService::Transform_ptr get(System_ptr source, System_ptr target) override
   {
@@ -124,10 +95,8 @@ public:
     const std::string to = noteSystem(testbed_, "target", target);
     if (!from.empty() && !to.empty()) {
       for (const TransformPointer& transform : transformsFrom(from)) {
-        if (transform->to == to) {
-          CORBA::Object_var object = testbed_.reference(transform->object);
-          return EpCoordinateService::Transform::_unchecked_narrow(object.in());
-        }
+        if (transform->to == to)
+          return servedUnchecked<EpCoordinateService::Transform>(testbed_, transform->object);
       }
     }
     throw EpCoordinateService::NoKnownTransformException(
@@ -151,14 +120,13 @@ PortableServer::ServantBase* makeTransform(const nlohmann::json& entry,
   transform->to = readSystem(entry, "to", context);
   if (transform->from.empty() || transform->to.empty())
     context.fail(entry, "needs the systems 'from' and 'to'");
-  transform->isDynamic = readFlag(entry, "isDynamic", false, context);
-  transform->isValid = readFlag(entry, "isValid", true, context);
+  transform->isDynamic = flag(entry, "isDynamic", false, context);
+  transform->isValid = flag(entry, "isValid", true, context);
   transform->cost = static_cast<CORBA::UShort>(context.integer(entry, "cost", 0, 0, 65535));
   transform->specification = context.text(entry, "specification");
   transform->description = context.text(entry, "description");
 
-  auto matrix = entry.find("matrix");
-  if (matrix != entry.end() && !matrix->is_null()) {
+  if (const nlohmann::json* matrix = context.field(entry, "matrix")) {
     const char* const shape = "'matrix' must be three rows of three numbers";
     if (!matrix->is_array() || matrix->size() != 3)
       context.fail(entry, shape);
@@ -175,8 +143,7 @@ PortableServer::ServantBase* makeTransform(const nlohmann::json& entry,
   }
   transform->offset = readTriple(entry, "offset", {0.0, 0.0, 0.0}, context);
 
-  auto domain = entry.find("domain");
-  if (domain != entry.end() && !domain->is_null()) {
+  if (const nlohmann::json* domain = context.field(entry, "domain")) {
     if (!domain->is_object() || !domain->contains("low") || !domain->contains("high"))
       context.fail(entry, "'domain' must have the corners 'low' and 'high'");
     transform->bounded = true;

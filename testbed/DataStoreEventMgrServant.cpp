@@ -14,24 +14,17 @@
 // any, include the field "DataStoreProjectName"; a field the event lacks
 // matches every registration. The manager takes pushed events once a
 // listener has registered.
-#include "EntityServant.h"
+#include "ServantSupport.h"
 
 #include <EpEventServiceDefaults.hh>
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <mutex>
 
 namespace qvl_testbed {
 namespace {
-
-std::string joined(const DosTypes::StringSeq& names)
-{
-  std::string text;
-  for (CORBA::ULong i = 0; i < names.length(); ++i)
-    text += (i == 0 ? "" : ",") + std::string(names[i].in());
-  return text;
-}
 
 template <class Item>
 void addOnce(std::vector<Item>& items, const Item& item)
@@ -210,10 +203,7 @@ private:
   unsigned long nextId_ = 1;
 };
 
-const bool registered = registerKind(
-  "DataStoreEventMgr", [](const nlohmann::json& entry, FixtureContext& context) {
-    return new DataStoreEventMgr(entry, context);
-  });
+const bool registered = registerKind<DataStoreEventMgr>("DataStoreEventMgr");
 
 }  // namespace
 }  // namespace qvl_testbed

@@ -16,10 +16,7 @@ namespace {
 using EntityStore =
   StoreServant<BaseObjectServant<FixtureServant<qvl_defaults::EpEntity_EntityStore>>>;
 
-const bool registered = registerKind(
-  "EntityStore", [](const nlohmann::json& entry, FixtureContext& context) {
-    return new EntityStore(entry, context);
-  });
+const bool registered = registerKind<EntityStore>("EntityStore");
 
 }  // namespace
 }  // namespace qvl_testbed

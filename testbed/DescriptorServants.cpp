@@ -31,13 +31,11 @@
 //
 // Users are known by the fixture names of their profile objects. Passwords
 // are compared, never journaled.
-#include "EntityServant.h"
-#include "Fixture.h"
+#include "ServantSupport.h"
 
 #include <EpProjectDefaults.hh>
 
 #include <algorithm>
-#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -50,48 +48,14 @@ using Attributes = std::vector<std::pair<std::string, std::string>>;
 
 // ---- Fixture values ----
 
-const Json& array(const FixtureContext& context, const Json& entry, const char* field)
-{
-  static const Json empty = Json::array();
-  auto value = entry.find(field);
-  if (value == entry.end() || value->is_null())
-    return empty;
-  if (!value->is_array())
-    context.fail(entry, std::string("'") + field + "' must be an array");
-  return *value;
-}
-
 Attributes attributes(const FixtureContext& context, const Json& entry, const char* field)
 {
   Attributes result;
-  for (const Json& attribute : array(context, entry, field)) {
+  for (const Json& attribute : array(entry, field, context)) {
     if (!attribute.is_object())
       context.fail(entry, std::string("every element of '") + field + "' is a JSON object");
     result.emplace_back(context.text(attribute, "name"), context.text(attribute, "value"));
   }
-  return result;
-}
-
-EpProject::ProjectIdentifierSeq identifiers(const FixtureContext& context, const Json& entry,
-                                            const char* field)
-{
-  const Json& list = array(context, entry, field);
-  EpProject::ProjectIdentifierSeq result;
-  result.length(static_cast<CORBA::ULong>(list.size()));
-  for (CORBA::ULong i = 0; i < result.length(); ++i) {
-    result[i].dataStoreType = context.text(list[i], "dataStoreType").c_str();
-    result[i].dataStoreInstallationName = context.text(list[i], "dataStoreInstallationName").c_str();
-    result[i].projectName = context.text(list[i], "projectName").c_str();
-  }
-  return result;
-}
-
-DosTypes::StringSeq* stringSeq(const std::vector<std::string>& values)
-{
-  auto result = new DosTypes::StringSeq;
-  result->length(static_cast<CORBA::ULong>(values.size()));
-  for (CORBA::ULong i = 0; i < result->length(); ++i)
-    (*result)[i] = values[i].c_str();
   return result;
 }
 
@@ -114,54 +78,6 @@ Attributes fromSeq(const EpProject::DataStoreAttributeSeq& values)
   return result;
 }
 
-// The fixture name of a served object, "nil", or "other".
-std::string describe(Testbed& testbed, CORBA::Object_ptr object)
-{
-  if (CORBA::is_nil(object))
-    return "nil";
-  for (const std::string& name : testbed.names()) {
-    CORBA::Object_var served = testbed.reference(name);
-    if (served->_is_equivalent(object))
-      return name;
-  }
-  return "other";
-}
-
-// The servants of this file find each other by fixture name.
-template <class Servant>
-class Registry {
-public:
-  static void add(const std::string& name, Servant* servant)
-  {
-    std::lock_guard<std::mutex> lock(mutex());
-    table()[name] = servant;
-  }
-  static void remove(const std::string& name)
-  {
-    std::lock_guard<std::mutex> lock(mutex());
-    table().erase(name);
-  }
-  // Null when no servant of this kind has the name.
-  static Servant* find(const std::string& name)
-  {
-    std::lock_guard<std::mutex> lock(mutex());
-    auto found = table().find(name);
-    return found == table().end() ? nullptr : found->second;
-  }
-
-private:
-  static std::mutex& mutex()
-  {
-    static std::mutex m;
-    return m;
-  }
-  static std::map<std::string, Servant*>& table()
-  {
-    static std::map<std::string, Servant*> t;
-    return t;
-  }
-};
-
 // ---- Installations ----
 
 class Installation : public qvl_defaults::EpProject_DataStoreInstallation {
@@ -175,19 +91,19 @@ public:
       supportsAdd_(flag(entry, "supportsAddProject", false, context)),
       supportsRemove_(flag(entry, "supportsRemoveProject", false, context)),
       accessAttributes_(attributes(context, entry, "accessAttributes")),
-      dependentDataStores_(identifiers(context, entry, "dependentDataStores")),
+      dependentDataStores_(projectIdentifiers(entry, "dependentDataStores", context)),
       readOnlyUsers_(texts(entry, "readOnlyUsers", context))
   {
-    for (const Json& project : array(context, entry, "projects")) {
+    for (const Json& project : array(entry, "projects", context)) {
       Project p;
       p.name = context.text(project, "name");
       p.attributes = attributes(context, project, "attributes");
-      p.dependentProjects = identifiers(context, project, "dependentProjects");
-      p.everyone = !project.contains("users") || project["users"].is_null();
+      p.dependentProjects = projectIdentifiers(project, "dependentProjects", context);
+      p.everyone = !context.field(project, "users");
       p.users = texts(project, "users", context);
       projects_.push_back(std::move(p));
     }
-    for (const Json& access : array(context, entry, "validAccess"))
+    for (const Json& access : array(entry, "validAccess", context))
       validAccess_.push_back({context.text(access, "projectName"),
                               context.text(access, "accountName"),
                               context.text(access, "password")});
@@ -244,9 +160,7 @@ public:
   }
   EpServer::Server_ptr dataStoreInstallationServer() override
   {
-    if (server_.empty())
-      return EpServer::Server::_nil();
-    return testbed_.referenceAs<EpServer::Server>(server_);
+    return served<EpServer::Server>(testbed_, server_);
   }
   CORBA::Boolean supportsAddProject() override { return supportsAdd_; }
   CORBA::Boolean supportsRemoveProject() override { return supportsRemove_; }
@@ -297,13 +211,7 @@ public:
   void addProject(const char* projectName, EpUser::UserProfile_ptr user,
                   const EpProject::DataStoreAttributeSeq& attributes) override
   {
-    const std::string who = describe(testbed_, user);
-    note("projectName", projectName);
-    note("user", who);
-    if (!supportsAdd_)
-      throw EpTypes::FailedOperationException(
-        ("Data store '" + name_ + "' does not add projects.").c_str());
-    refuseReadOnly(who, "add");
+    admitChange(projectName, user, supportsAdd_, "add");
     std::lock_guard<std::mutex> lock(mutex_);
     for (const Project& project : projects_) {
       if (project.name == projectName)
@@ -317,13 +225,7 @@ public:
 
   void removeProject(const char* projectName, EpUser::UserProfile_ptr user) override
   {
-    const std::string who = describe(testbed_, user);
-    note("projectName", projectName);
-    note("user", who);
-    if (!supportsRemove_)
-      throw EpTypes::FailedOperationException(
-        ("Data store '" + name_ + "' does not remove projects.").c_str());
-    refuseReadOnly(who, "remove");
+    admitChange(projectName, user, supportsRemove_, "remove");
     std::lock_guard<std::mutex> lock(mutex_);
     for (auto project = projects_.begin(); project != projects_.end(); ++project) {
       if (project->name == projectName) {
@@ -364,13 +266,21 @@ private:
     std::string password;
   };
 
-  void refuseReadOnly(const std::string& who, const char* what) const
+  // Records a request to `verb` ("add", "remove") a project; refuses it
+  // when the installation does not, or the user may only read.
+  void admitChange(const char* projectName, EpUser::UserProfile_ptr user, bool supported,
+                   const std::string& verb) const
   {
+    const std::string who = describe(testbed_, user);
+    note("projectName", projectName);
+    note("user", who);
+    if (!supported)
+      throw EpTypes::FailedOperationException(
+        ("Data store '" + name_ + "' does not " + verb + " projects.").c_str());
     if (std::find(readOnlyUsers_.begin(), readOnlyUsers_.end(), who) != readOnlyUsers_.end())
       throw EpProject::PermissionDeniedException(
         who.c_str(), "",
-        ("The user may not " + std::string(what) + " projects of data store '" + name_ + "'.")
-          .c_str());
+        ("The user may not " + verb + " projects of data store '" + name_ + "'.").c_str());
   }
 
   Testbed& testbed_;
@@ -405,14 +315,13 @@ public:
       passwordRequired_(flag(entry, "passwordRequired", false, context)),
       installations_(context.references(entry, "installations"))
   {
-    for (const Json& unregistered : array(context, entry, "unregistered"))
+    for (const Json& unregistered : array(entry, "unregistered", context))
       unregistered_.emplace_back(context.text(unregistered, "name"),
                                  attributes(context, unregistered, "attributes"));
     policy_.scope = EpProject::PROJECT_SCOPE;
     policy_.accountNameRequired = false;
     policy_.passwordRequired = false;
-    auto policy = entry.find("accessPolicy");
-    if (policy != entry.end() && !policy->is_null()) {
+    if (const Json* policy = context.field(entry, "accessPolicy")) {
       const std::string scope = context.text(*policy, "scope", "PROJECT_SCOPE");
       auto found = std::find(std::begin(scopeNames), std::end(scopeNames), scope);
       if (found == std::end(scopeNames))
@@ -784,17 +693,9 @@ private:
   const std::vector<std::string> descriptors_;
 };
 
-template <class Servant>
-bool kind(const char* name)
-{
-  return registerKind(name, [](const Json& entry, FixtureContext& context) {
-    return new Servant(entry, context);
-  });
-}
-
-const bool registered = kind<Installation>("DataStoreInstallation") &&
-                        kind<Descriptor>("DataStoreDescriptor") &&
-                        kind<DescriptorFinder>("DataStoreDescriptorFinder");
+const bool registered = registerKind<Installation>("DataStoreInstallation") &&
+                        registerKind<Descriptor>("DataStoreDescriptor") &&
+                        registerKind<DescriptorFinder>("DataStoreDescriptorFinder");
 
 }  // namespace
 }  // namespace qvl_testbed

@@ -41,75 +41,46 @@ std::mutex filedMutex;
 // store name -> (data key, key text)
 std::multimap<std::string, std::pair<EpDataStore::DataKey, std::string>> filed;
 
-std::atomic<unsigned long> transientNumber{0};
-
 // The supplier of one connection to an event producer.
-class Supplier : public Observed<POA_CosNotifyComm::StructuredPushSupplier> {
+class Supplier : public Observed<POA_CosNotifyComm::StructuredPushSupplier>,
+                 public TransientObject {
 public:
   Supplier(std::shared_ptr<PushConsumers> consumers, unsigned long connection,
            std::string label)
-    : consumers_(std::move(consumers)), connection_(connection),
-      label_(std::move(label))
+    : TransientObject("supplier", std::move(label)), consumers_(std::move(consumers)),
+      connection_(connection)
   {
   }
 
   void subscription_change(const CosNotification::EventTypeSeq& added,
                            const CosNotification::EventTypeSeq& removed) override
   {
-    note("supplier", label_);
+    noteLabel();
     note("added", std::to_string(added.length()));
     note("removed", std::to_string(removed.length()));
   }
 
+  // The connection ends with its supplier, which stays whole until this
+  // request returns.
   void disconnect_structured_push_supplier() override
   {
-    note("supplier", label_);
+    end();
     consumers_->disconnect(connection_);
-    deactivateTransient(*this);
   }
 
 private:
   const std::shared_ptr<PushConsumers> consumers_;
   const unsigned long connection_;
-  const std::string label_;
 };
 
 }  // namespace
-
-bool flag(const nlohmann::json& entry, const char* field, bool fallback,
-          const FixtureContext& context)
-{
-  auto value = entry.find(field);
-  if (value == entry.end() || value->is_null())
-    return fallback;
-  if (!value->is_boolean())
-    context.fail(entry, std::string("'") + field + "' must be true or false");
-  return value->get<bool>();
-}
-
-std::vector<std::string> texts(const nlohmann::json& entry, const char* field,
-                               const FixtureContext& context)
-{
-  std::vector<std::string> result;
-  auto value = entry.find(field);
-  if (value == entry.end() || value->is_null())
-    return result;
-  if (!value->is_array())
-    context.fail(entry, std::string("'") + field + "' must be an array of strings");
-  for (const nlohmann::json& text : *value) {
-    if (!text.is_string())
-      context.fail(entry, std::string("'") + field + "' must be an array of strings");
-    result.push_back(text.get<std::string>());
-  }
-  return result;
-}
 
 CORBA::Any anyValue(const nlohmann::json& entry, const char* field,
                     const FixtureContext& context)
 {
   CORBA::Any result;
-  auto value = entry.find(field);
-  if (value == entry.end() || value->is_null())
+  const nlohmann::json* value = context.field(entry, field);
+  if (!value)
     return result;
   const std::string forms = std::string("'") + field +
                             "' must be null or an object with one of "
@@ -135,34 +106,45 @@ CORBA::Any anyValue(const nlohmann::json& entry, const char* field,
   return result;
 }
 
-EpDataStore::StoreKey storeKey(const nlohmann::json& entry, const char* field,
-                               const FixtureContext& context)
+namespace {
+
+// Reads a store or data key, held by the object field: its members
+// "factoryType" and "key", and what `rest` reads. A missing or null field
+// is the empty key.
+template <class Key, class Rest>
+Key keyField(const nlohmann::json& entry, const char* field, const char* kind,
+             const FixtureContext& context, Rest rest)
 {
-  EpDataStore::StoreKey key;
-  auto value = entry.find(field);
-  if (value == entry.end() || value->is_null())
+  Key key;
+  const nlohmann::json* value = context.field(entry, field);
+  if (!value)
     return key;
   if (!value->is_object())
-    context.fail(entry, std::string("'") + field + "' must be a store key object");
-  key.name = context.text(*value, "name").c_str();
+    context.fail(entry, std::string("'") + field + "' must be a " + kind + " key object");
+  rest(*value, key);
   key.factoryType = context.text(*value, "factoryType").c_str();
   key.key = anyValue(*value, "key", context);
   return key;
 }
 
+}  // namespace
+
+EpDataStore::StoreKey storeKey(const nlohmann::json& entry, const char* field,
+                               const FixtureContext& context)
+{
+  return keyField<EpDataStore::StoreKey>(
+    entry, field, "store", context, [&](const nlohmann::json& value, EpDataStore::StoreKey& key) {
+      key.name = context.text(value, "name").c_str();
+    });
+}
+
 EpDataStore::DataKey dataKey(const nlohmann::json& entry, const char* field,
                              const FixtureContext& context)
 {
-  EpDataStore::DataKey key;
-  auto value = entry.find(field);
-  if (value == entry.end() || value->is_null())
-    return key;
-  if (!value->is_object())
-    context.fail(entry, std::string("'") + field + "' must be a data key object");
-  key.store = storeKey(*value, "store", context);
-  key.factoryType = context.text(*value, "factoryType").c_str();
-  key.key = anyValue(*value, "key", context);
-  return key;
+  return keyField<EpDataStore::DataKey>(
+    entry, field, "data", context, [&](const nlohmann::json& value, EpDataStore::DataKey& key) {
+      key.store = storeKey(value, "store", context);
+    });
 }
 
 EpDataStore::WritePolicy writePolicy(const nlohmann::json& entry,
@@ -300,25 +282,6 @@ bool findDataKeyText(const std::string& store, const EpDataStore::DataKey& key,
   return false;
 }
 
-void deactivateTransient(PortableServer::ServantBase& servant)
-{
-  PortableServer::POA_var poa = servant._default_POA();
-  try {
-    PortableServer::ObjectId_var id = poa->servant_to_id(&servant);
-    poa->deactivate_object(id.in());
-  } catch (const PortableServer::POA::ServantNotActive&) {
-    // Ended by a request that came first.
-    throw CORBA::OBJECT_NOT_EXIST(0, CORBA::COMPLETED_NO);
-  } catch (const PortableServer::POA::ObjectNotActive&) {
-    throw CORBA::OBJECT_NOT_EXIST(0, CORBA::COMPLETED_NO);
-  }
-}
-
-std::string transientLabel(const std::string& owner, const char* what)
-{
-  return owner + "/" + what + "/" + std::to_string(++transientNumber);
-}
-
 CosNotifyComm::StructuredPushSupplier_ptr PushConsumers::connect(
   CosNotifyComm::StructuredPushConsumer_ptr consumer, const std::string& producer)
 {
@@ -333,7 +296,8 @@ CosNotifyComm::StructuredPushSupplier_ptr PushConsumers::connect(
   }
   const std::string label = transientLabel(producer, "supplier");
   note("supplier", label);
-  return activateTransient(new Supplier(shared_from_this(), connection, label));
+  return activateTransient<CosNotifyComm::StructuredPushSupplier>(
+    new Supplier(shared_from_this(), connection, label));
 }
 
 void PushConsumers::disconnect(unsigned long connection)
@@ -364,12 +328,7 @@ void PushConsumers::push(const CORBA::Any& event)
 
 namespace {
 
-using Entity = EntityServant<qvl_defaults::EpEntity_Entity>;
-
-const bool registered = registerKind(
-  "Entity", [](const nlohmann::json& entry, FixtureContext& context) {
-    return new Entity(entry, context);
-  });
+const bool registered = registerKind<EntityServant<qvl_defaults::EpEntity_Entity>>("Entity");
 
 }  // namespace
 }  // namespace qvl_testbed

@@ -1,15 +1,15 @@
 // Mix-ins for the servants of persistent objects and of what they send:
 // an event producer that connects structured push consumers, a base
-// object (identity, owner, server), the data-store side of a persistent
-// object (EpDataStore::Data), the entity that joins them, and a data
-// store (EpDataStore::Store) that turns the data keys of its entities
-// into their texts; also the activation of the objects that servants hand
-// out (iterators, suppliers).
+// object (identity, owner, server), a server, the data-store side of a
+// persistent object (EpDataStore::Data), the entity that joins them, and
+// a data store (EpDataStore::Store) that turns the data keys of its
+// entities into their texts.
 //
 // Each mix-in is a template over the class it extends, so one servant
 // stacks those its interface needs on the generated default servant of
 // its most derived interface, and the defaults answer the rest with
-// NO_IMPLEMENT:
+// NO_IMPLEMENT. EntityServant is an alias template, which a constructor
+// cannot name as its base: name the stack through an alias of your own.
 //
 //   using ProjectBase = EntityServant<qvl_defaults::EpiProject_Project>;
 //   class Project : public ProjectBase {
@@ -24,6 +24,8 @@
 //
 //   EventProducerServant  none
 //   BaseObjectServant     id (32 hexadecimal digits), owner, server
+//   ServerServant         serviceName, nodeName, userName, accountName,
+//                         serverType, timeOut, factoryFinder
 //   DataServant           dataStore, storeType, storeName,
 //                         storeInstallationName, dataKey, keyString,
 //                         readOnly, storeless, policy, writePolicies,
@@ -40,7 +42,7 @@
 #ifndef QVL_TESTBED_ENTITYSERVANT_H
 #define QVL_TESTBED_ENTITYSERVANT_H
 
-#include "Fixture.h"
+#include "ServantSupport.h"
 
 #include <CosNotifyComm.hh>
 #include <EpBase.hh>
@@ -50,6 +52,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -60,12 +63,6 @@ namespace qvl_testbed {
 
 // ---- Fixture fields ----
 
-// A boolean field; a missing or null one gives the fallback.
-bool flag(const nlohmann::json& entry, const char* field, bool fallback,
-          const FixtureContext& context);
-// An array of strings; a missing or null one gives an empty list.
-std::vector<std::string> texts(const nlohmann::json& entry, const char* field,
-                               const FixtureContext& context);
 // The value of an `any` field, in the forms listed above.
 CORBA::Any anyValue(const nlohmann::json& entry, const char* field,
                     const FixtureContext& context);
@@ -103,24 +100,6 @@ void fileDataKey(const std::string& store, const EpDataStore::DataKey& key,
                  const std::string& text);
 bool findDataKeyText(const std::string& store, const EpDataStore::DataKey& key,
                      std::string& text);
-
-// ---- Objects that servants hand out ----
-
-// Activates `servant` (taking over the caller's reference) on the root
-// POA and returns its typed reference. Such an object has no name in the
-// fixture, so its requests show in the journal with an empty target:
-// its servant records its label (transientLabel) as an argument of every
-// request. deactivateTransient() ends it; what a client never ends goes
-// when the ORB is destroyed.
-template <class Servant>
-auto activateTransient(Servant* servant) -> decltype(servant->_this())
-{
-  PortableServer::ServantBase_var owned = servant;
-  return servant->_this();
-}
-void deactivateTransient(PortableServer::ServantBase& servant);
-// "<owner>/<what>/<n>", n counting from 1 across the testbed.
-std::string transientLabel(const std::string& owner, const char* what);
 
 // ---- Event producers ----
 
@@ -194,27 +173,20 @@ public:
   {
   }
 
-  DosTypes::UUID_slice* id() override
-  {
-    DosTypes::UUID_slice* id = DosTypes::UUID_alloc();
-    std::copy(id_.begin(), id_.end(), id);
-    return id;
-  }
+  DosTypes::UUID_slice* id() override { return uuid(id_); }
 
   EpBase::BaseObject_ptr owner() override
   {
-    if (owner_.empty())
-      return EpBase::BaseObject::_nil();
-    return this->testbed_.template referenceAs<EpBase::BaseObject>(owner_);
+    return served<EpBase::BaseObject>(this->testbed_, owner_);
   }
 
   EpServer::Server_ptr server() override
   {
-    if (server_.empty())
-      return EpServer::Server::_nil();
-    return this->testbed_.template referenceAs<EpServer::Server>(server_);
+    return served<EpServer::Server>(this->testbed_, server_);
   }
 
+  // What activation means is the server's business; the journal shows
+  // that it was asked.
   void activate() override {}
   void deactivate() override {}
 
@@ -222,6 +194,59 @@ private:
   const std::vector<unsigned char> id_;
   const std::string owner_;
   const std::string server_;
+};
+
+// ---- Servers ----
+
+// The attributes and operations of EpServer::Server but shutdown.
+// setTimeOut refuses a negative time-out with BadArgumentsException;
+// getLocalFactoryFinder answers "factoryFinder" (nil if missing).
+template <class Base>
+class ServerServant : public Base {
+public:
+  ServerServant(const nlohmann::json& entry, FixtureContext& context)
+    : Base(entry, context),
+      serviceName_(context.text(entry, "serviceName")),
+      nodeName_(context.text(entry, "nodeName")),
+      userName_(context.text(entry, "userName")),
+      accountName_(context.text(entry, "accountName")),
+      serverType_(context.text(entry, "serverType")),
+      timeOut_(static_cast<CORBA::Long>(
+        context.integer(entry, "timeOut", 0, 0, std::numeric_limits<CORBA::Long>::max()))),
+      factoryFinder_(context.reference(entry, "factoryFinder"))
+  {
+  }
+
+  char* getServiceName() override { return CORBA::string_dup(serviceName_.c_str()); }
+  char* getNodeName() override { return CORBA::string_dup(nodeName_.c_str()); }
+  char* getUserName() override { return CORBA::string_dup(userName_.c_str()); }
+  char* getAccountName() override { return CORBA::string_dup(accountName_.c_str()); }
+  char* serverType() override { return CORBA::string_dup(serverType_.c_str()); }
+  CORBA::Long getTimeOut() override { return timeOut_; }
+
+  void setTimeOut(CORBA::Long timeOut) override
+  {
+    note("timeOut", std::to_string(timeOut));
+    if (timeOut < 0)
+      throw EpTypes::BadArgumentsException("The time-out must not be negative.");
+    timeOut_ = timeOut;
+  }
+
+  CosLifeCycle::FactoryFinder_ptr getLocalFactoryFinder() override
+  {
+    return served<CosLifeCycle::FactoryFinder>(this->testbed_, factoryFinder_);
+  }
+
+  void ping() override {}
+
+private:
+  const std::string serviceName_;
+  const std::string nodeName_;
+  const std::string userName_;
+  const std::string accountName_;
+  const std::string serverType_;
+  std::atomic<CORBA::Long> timeOut_;
+  const std::string factoryFinder_;
 };
 
 // Gives a Base without a testbed of its own (a generated default servant)
@@ -276,9 +301,7 @@ public:
 
   EpDataStore::Store_ptr dataStore() override
   {
-    if (dataStore_.empty())
-      return EpDataStore::Store::_nil();
-    return this->testbed_.template referenceAs<EpDataStore::Store>(dataStore_);
+    return served<EpDataStore::Store>(this->testbed_, dataStore_);
   }
 
   char* storeType() override { return CORBA::string_dup(storeType_.c_str()); }

@@ -2,6 +2,9 @@
 
 #include "QvlDefaults.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 
@@ -23,10 +26,10 @@ std::string describe(const nlohmann::json& entry)
 }
 
 PortableServer::ServantBase* makeServant(const nlohmann::json& entry,
+                                         const std::string& kind,
                                          FixtureContext& context)
 {
   if (entry.contains("kind")) {
-    const std::string kind = context.text(entry, "kind");
     auto maker = kinds().find(kind);
     if (maker == kinds().end())
       context.fail(entry, "unknown kind '" + kind + "'");
@@ -52,6 +55,20 @@ int hexDigit(char c)
   return -1;
 }
 
+// A field of the JSON type of `empty` (`what`), which stands for a
+// missing or null one.
+const nlohmann::json& ofType(const nlohmann::json& entry, const char* field,
+                             const FixtureContext& context, const nlohmann::json& empty,
+                             const char* what)
+{
+  const nlohmann::json* value = context.field(entry, field);
+  if (!value)
+    return empty;
+  if (value->type() != empty.type())
+    context.fail(entry, std::string("'") + field + "' must be " + what);
+  return *value;
+}
+
 }  // namespace
 
 void FixtureContext::fail(const nlohmann::json& entry,
@@ -60,11 +77,22 @@ void FixtureContext::fail(const nlohmann::json& entry,
   throw FixtureError(describe(entry) + ": " + what);
 }
 
+const nlohmann::json* FixtureContext::field(const nlohmann::json& entry,
+                                            const char* name) const
+{
+  if (&entry == object_ && std::strcmp(name, "key") == 0)
+    fail(entry, "'key' is the object key, not a field of kind '" + kind_ + "'");
+  auto value = entry.find(name);
+  if (value == entry.end() || value->is_null())
+    return nullptr;
+  return &*value;
+}
+
 std::string FixtureContext::text(const nlohmann::json& entry, const char* field,
                                  const std::string& fallback) const
 {
-  auto value = entry.find(field);
-  if (value == entry.end() || value->is_null())
+  const nlohmann::json* value = this->field(entry, field);
+  if (!value)
     return fallback;
   if (!value->is_string())
     fail(entry, std::string("'") + field + "' must be a string");
@@ -75,8 +103,8 @@ long long FixtureContext::integer(const nlohmann::json& entry,
                                   const char* field, long long fallback,
                                   long long minimum, long long maximum) const
 {
-  auto value = entry.find(field);
-  if (value == entry.end() || value->is_null())
+  const nlohmann::json* value = this->field(entry, field);
+  if (!value)
     return fallback;
   const std::string range = " from " + std::to_string(minimum) + " to " +
                             std::to_string(maximum);
@@ -123,18 +151,9 @@ std::string FixtureContext::reference(const nlohmann::json& entry,
 std::vector<std::string> FixtureContext::references(const nlohmann::json& entry,
                                                     const char* field)
 {
-  std::vector<std::string> names;
-  auto value = entry.find(field);
-  if (value == entry.end() || value->is_null())
-    return names;
-  if (!value->is_array())
-    fail(entry, std::string("'") + field + "' must be an array of names");
-  for (const nlohmann::json& name : *value) {
-    if (!name.is_string())
-      fail(entry, std::string("'") + field + "' must be an array of names");
-    names.push_back(name.get<std::string>());
-    references_.emplace_back(describe(entry), names.back());
-  }
+  std::vector<std::string> names = texts(entry, field, *this, "names");
+  for (const std::string& name : names)
+    references_.emplace_back(describe(entry), name);
   return names;
 }
 
@@ -147,9 +166,68 @@ void FixtureContext::checkReferences() const
   }
 }
 
+bool flag(const nlohmann::json& entry, const char* field, bool fallback,
+          const FixtureContext& context)
+{
+  const nlohmann::json* value = context.field(entry, field);
+  if (!value)
+    return fallback;
+  if (!value->is_boolean())
+    context.fail(entry, std::string("'") + field + "' must be true or false");
+  return value->get<bool>();
+}
+
+double number(const nlohmann::json& entry, const char* field, double fallback,
+              const FixtureContext& context)
+{
+  const nlohmann::json* value = context.field(entry, field);
+  if (!value)
+    return fallback;
+  if (!value->is_number())
+    context.fail(entry, std::string("'") + field + "' must be a number");
+  return value->get<double>();
+}
+
+std::vector<std::string> texts(const nlohmann::json& entry, const char* field,
+                               const FixtureContext& context, const char* items)
+{
+  std::vector<std::string> result;
+  const nlohmann::json* value = context.field(entry, field);
+  if (!value)
+    return result;
+  const std::string shape = std::string("'") + field + "' must be an array of " + items;
+  if (!value->is_array())
+    context.fail(entry, shape);
+  for (const nlohmann::json& text : *value) {
+    if (!text.is_string())
+      context.fail(entry, shape);
+    result.push_back(text.get<std::string>());
+  }
+  return result;
+}
+
+const nlohmann::json& array(const nlohmann::json& entry, const char* field,
+                            const FixtureContext& context)
+{
+  static const nlohmann::json empty = nlohmann::json::array();
+  return ofType(entry, field, context, empty, "an array");
+}
+
+const nlohmann::json& member(const nlohmann::json& entry, const char* field,
+                             const FixtureContext& context)
+{
+  static const nlohmann::json empty = nlohmann::json::object();
+  return ofType(entry, field, context, empty, "a JSON object");
+}
+
 bool registerKind(const std::string& kind, ServantMaker maker)
 {
-  kinds()[kind] = std::move(maker);
+  // Before main: no stream may be ready yet, and no one could catch.
+  if (!kinds().emplace(kind, std::move(maker)).second) {
+    std::fprintf(stderr, "qvl-testbed: the servant kind '%s' is registered twice\n",
+                 kind.c_str());
+    std::abort();
+  }
   return true;
 }
 
@@ -178,7 +256,12 @@ void loadFixture(const std::string& path, Testbed& testbed)
         context.fail(entry, "needs a 'name'");
       if (testbed.has(name))
         context.fail(entry, "appears twice");
-      testbed.serve(name, makeServant(entry, context), context.text(entry, "key"));
+      const std::string key = context.text(entry, "key");
+      context.object_ = &entry;
+      context.kind_ = context.text(entry, "kind");
+      PortableServer::ServantBase* servant = makeServant(entry, context.kind_, context);
+      context.object_ = nullptr;
+      testbed.serve(name, servant, key);
     }
     context.checkReferences();
   } catch (const FixtureError& error) {

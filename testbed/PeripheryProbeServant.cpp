@@ -35,8 +35,7 @@ private:
   DosTypes::ObjectSeq selection_;
 };
 
-const bool registered = registerKind(
-  "Selector", [](const nlohmann::json&, FixtureContext&) { return new Selector; });
+const bool registered = registerKind<Selector>("Selector");
 
 }  // namespace
 }  // namespace qvl_testbed

@@ -10,7 +10,7 @@
 // NoKnownTransformException. getAllPoints answers up to `count` points
 // and, always, an iterator standing on the first point the reply left
 // out; createPointSetIterator one standing on the first point. The
-// iterators are transient objects (EntityServant.h) labelled
+// iterators are transient objects (ServantSupport.h) labelled
 // "<polyline>/points/<n>", recorded as the argument "iterator" of each of
 // their requests; their reads of several points answer true when they
 // delivered any point, and destroy ends them. The polyline is an event
@@ -74,29 +74,30 @@ CORBA::ULong replyCount(const Points& points, CORBA::ULong limit,
   return count;
 }
 
-class PointIterator : public qvl_defaults::EpGeometry_PointSetIterator {
+class PointIterator : public qvl_defaults::EpGeometry_PointSetIterator,
+                      public TransientObject {
 public:
   PointIterator(std::shared_ptr<const Points> points,
                 EpCoordinateService::System_ptr system, CORBA::ULong replyLimit,
                 CORBA::ULong position, std::string label)
-    : points_(std::move(points)),
+    : TransientObject("iterator", std::move(label)),
+      points_(std::move(points)),
       system_(EpCoordinateService::System::_duplicate(system)),
       replyLimit_(replyLimit),
       size_(static_cast<CORBA::ULong>(points_->size())),
-      position_(position),
-      label_(std::move(label))
+      position_(position)
   {
   }
 
   CORBA::Boolean skipInvalidPoints() override
   {
-    note("iterator", label_);
+    noteLabel();
     return skipInvalidPoints_;
   }
 
   void skipInvalidPoints(CORBA::Boolean skip) override
   {
-    note("iterator", label_);
+    noteLabel();
     skipInvalidPoints_ = skip;
   }
 
@@ -204,18 +205,14 @@ public:
     return true;
   }
 
-  void destroy() override
-  {
-    note("iterator", label_);
-    deactivateTransient(*this);
-  }
+  void destroy() override { end(); }
 
 private:
   // Records which iterator the request is for; returns the lock of its
   // position.
   std::mutex& start()
   {
-    note("iterator", label_);
+    noteLabel();
     return mutex_;
   }
 
@@ -281,14 +278,13 @@ private:
   std::mutex mutex_;
   CORBA::ULong position_;
   std::atomic<bool> skipInvalidPoints_{false};
-  const std::string label_;
 };
 
 Points readPoints(const nlohmann::json& entry, const FixtureContext& context)
 {
   Points points;
-  auto value = entry.find("points");
-  if (value == entry.end() || value->is_null())
+  const nlohmann::json* value = context.field(entry, "points");
+  if (!value)
     return points;
   const char* const shape = "'points' must be an array of [x, y, z] numbers";
   if (!value->is_array())
@@ -387,9 +383,7 @@ private:
 
   EpCoordinateService::System_ptr system() const
   {
-    if (system_.empty())
-      return EpCoordinateService::System::_nil();
-    return testbed_.referenceAs<EpCoordinateService::System>(system_);
+    return served<EpCoordinateService::System>(testbed_, system_);
   }
 
   EpGeometry::PointSetIterator_ptr iteratorAt(CORBA::ULong position,
@@ -397,7 +391,7 @@ private:
   {
     const std::string label = transientLabel(testbed_.nameOf(*this), "points");
     note("iterator", label);
-    return activateTransient(
+    return activateTransient<EpGeometry::PointSetIterator>(
       new PointIterator(points_, own, replyLimit_, position, label));
   }
 
@@ -407,10 +401,7 @@ private:
   const CORBA::ULong replyLimit_;
 };
 
-const bool registered = registerKind(
-  "Polyline", [](const nlohmann::json& entry, FixtureContext& context) {
-    return new Polyline(entry, context);
-  });
+const bool registered = registerKind<Polyline>("Polyline");
 
 }  // namespace
 }  // namespace qvl_testbed

@@ -21,8 +21,7 @@ public:
   }
 };
 
-const bool registered = registerKind(
-  "Probe", [](const nlohmann::json&, FixtureContext&) { return new Probe; });
+const bool registered = registerKind<Probe>("Probe");
 
 }  // namespace
 }  // namespace qvl_testbed

@@ -12,7 +12,6 @@
 //     for any other system no transform is known
 //   interpreters: [ names ]
 #include "EntityServant.h"
-#include "Fixture.h"
 
 #include <EpiProjectDefaults.hh>
 
@@ -25,16 +24,6 @@ namespace qvl_testbed {
 namespace {
 
 using Json = nlohmann::json;
-
-EpTypes::Point point(const FixtureContext& context, const Json& entry, const char* field)
-{
-  auto value = entry.find(field);
-  if (value == entry.end() || !value->is_array() || value->size() != 3 ||
-      !(*value)[0].is_number() || !(*value)[1].is_number() || !(*value)[2].is_number())
-    context.fail(entry, std::string("'") + field + "' must be [x, y, z]");
-  return EpTypes::Point{(*value)[0].get<double>(), (*value)[1].get<double>(),
-                        (*value)[2].get<double>()};
-}
 
 using ProjectEntity = EntityServant<qvl_defaults::EpiProject_Project>;
 
@@ -51,16 +40,11 @@ public:
       interpreters_(texts(entry, "interpreters", context)),
       description_(context.text(entry, "description"))
   {
-    auto extents = entry.find("extents");
-    if (extents != entry.end() && !extents->is_null()) {
-      if (!extents->is_array())
-        context.fail(entry, "'extents' must be an array");
-      for (const Json& extent : *extents) {
-        if (!extent.is_object())
-          context.fail(entry, "every extent must be a JSON object");
-        extents_.push_back({context.reference(extent, "system"), point(context, extent, "min"),
-                            point(context, extent, "max")});
-      }
+    for (const Json& extent : array(entry, "extents", context)) {
+      if (!extent.is_object())
+        context.fail(entry, "every extent must be a JSON object");
+      extents_.push_back({context.reference(extent, "system"), point(extent, "min", context, true),
+                          point(extent, "max", context, true)});
     }
   }
 
@@ -121,14 +105,7 @@ public:
       "No transform into the requested coordinate system is known.");
   }
 
-  DosTypes::StringSeq* getInterpreters() override
-  {
-    auto result = new DosTypes::StringSeq;
-    result->length(static_cast<CORBA::ULong>(interpreters_.size()));
-    for (CORBA::ULong i = 0; i < result->length(); ++i)
-      (*result)[i] = interpreters_[i].c_str();
-    return result;
-  }
+  DosTypes::StringSeq* getInterpreters() override { return stringSeq(interpreters_); }
 
 private:
   struct Extent {
@@ -139,9 +116,7 @@ private:
 
   EpCoordinateService::System_ptr system(const std::string& name) const
   {
-    if (name.empty())
-      return EpCoordinateService::System::_nil();
-    return testbed_.referenceAs<EpCoordinateService::System>(name);
+    return served<EpCoordinateService::System>(testbed_, name);
   }
 
   const std::string name_;
@@ -155,10 +130,7 @@ private:
   std::string description_;
 };
 
-const bool registered = registerKind(
-  "Project", [](const Json& entry, FixtureContext& context) {
-    return new Project(entry, context);
-  });
+const bool registered = registerKind<Project>("Project");
 
 }  // namespace
 }  // namespace qvl_testbed

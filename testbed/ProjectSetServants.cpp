@@ -30,16 +30,12 @@
 // serving it.
 //
 // Users are known by the fixture names of their profile objects.
-#include "EntityServant.h"
-#include "Fixture.h"
+#include "ServantSupport.h"
 
 #include <EpProjectDefaults.hh>
 #include <EpEntity.hh>
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
-#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -50,28 +46,6 @@ namespace {
 using Json = nlohmann::json;
 
 // ---- Fixture values ----
-
-const Json& array(const FixtureContext& context, const Json& entry, const char* field)
-{
-  static const Json empty = Json::array();
-  auto value = entry.find(field);
-  if (value == entry.end() || value->is_null())
-    return empty;
-  if (!value->is_array())
-    context.fail(entry, std::string("'") + field + "' must be an array");
-  return *value;
-}
-
-const Json& member(const FixtureContext& context, const Json& entry, const char* field)
-{
-  static const Json empty = Json::object();
-  auto value = entry.find(field);
-  if (value == entry.end() || value->is_null())
-    return empty;
-  if (!value->is_object())
-    context.fail(entry, std::string("'") + field + "' must be a JSON object");
-  return *value;
-}
 
 EpUser::UserInfo userInfo(FixtureContext& context, const Json& entry)
 {
@@ -86,117 +60,12 @@ EpUser::UserInfo userInfo(FixtureContext& context, const Json& entry)
 
 EpUser::UserInfoSeq userInfos(FixtureContext& context, const Json& entry, const char* field)
 {
-  const Json& list = array(context, entry, field);
+  const Json& list = array(entry, field, context);
   EpUser::UserInfoSeq result;
   result.length(static_cast<CORBA::ULong>(list.size()));
   for (CORBA::ULong i = 0; i < result.length(); ++i)
     result[i] = userInfo(context, list[i]);
   return result;
-}
-
-EpTypes::Date date(FixtureContext& context, const Json& entry)
-{
-  EpTypes::Date d;
-  d.year = static_cast<CORBA::ULong>(context.integer(entry, "year", 0, 0, 4294967295ll));
-  d.month = static_cast<CORBA::ULong>(context.integer(entry, "month", 0, 0, 4294967295ll));
-  d.day = static_cast<CORBA::ULong>(context.integer(entry, "day", 0, 0, 4294967295ll));
-  d.hour = static_cast<CORBA::ULong>(context.integer(entry, "hour", 0, 0, 4294967295ll));
-  d.minute = static_cast<CORBA::ULong>(context.integer(entry, "minute", 0, 0, 4294967295ll));
-  d.second = static_cast<CORBA::ULong>(context.integer(entry, "second", 0, 0, 4294967295ll));
-  d.timezone = context.text(entry, "timezone").c_str();
-  return d;
-}
-
-// A date as the summaries carry it: "YYYY-MM-DD hh:mm:ss zone", or
-// "0000-00-00 00:00:00" for none.
-std::string dateText(const EpTypes::Date& d)
-{
-  char stamp[80];
-  std::snprintf(stamp, sizeof stamp, "%04lu-%02lu-%02lu %02lu:%02lu:%02lu",
-                static_cast<unsigned long>(d.year), static_cast<unsigned long>(d.month),
-                static_cast<unsigned long>(d.day), static_cast<unsigned long>(d.hour),
-                static_cast<unsigned long>(d.minute), static_cast<unsigned long>(d.second));
-  std::string text = stamp;
-  if (*d.timezone.in() != '\0' && text != "0000-00-00 00:00:00")
-    text += std::string(" ") + d.timezone.in();
-  return text;
-}
-
-EpTypes::Point point(const FixtureContext& context, const Json& entry, const char* field)
-{
-  EpTypes::Point p{0.0, 0.0, 0.0};
-  auto value = entry.find(field);
-  if (value == entry.end() || value->is_null())
-    return p;
-  if (!value->is_array() || value->size() != 3 || !(*value)[0].is_number() ||
-      !(*value)[1].is_number() || !(*value)[2].is_number())
-    context.fail(entry, std::string("'") + field + "' must be [x, y, z]");
-  p.x = (*value)[0].get<double>();
-  p.y = (*value)[1].get<double>();
-  p.z = (*value)[2].get<double>();
-  return p;
-}
-
-// The thirteen members of UnitPreferences, in their order.
-const char* const unitMembers[] = {
-  "timeUnit",     "horizontalDistanceUnit", "verticalDistanceUnit", "areaUnit",
-  "densityUnit",  "frequencyUnit",          "massUnit",             "porosityUnit",
-  "pressureUnit", "temperatureUnit",        "velocityUnit",         "volumeUnit",
-  "angleUnit"};
-
-using UnitNames = std::array<std::string, 13>;
-
-// The unit objects the fixture names, in member order; resolved when first
-// read, so that a fixture may list them after the object that uses them.
-UnitNames unitNames(FixtureContext& context, const Json& entry)
-{
-  UnitNames names;
-  const Json& units = member(context, entry, "preferredUnits");
-  for (std::size_t i = 0; i < names.size(); ++i)
-    names[i] = context.reference(units, unitMembers[i]);
-  return names;
-}
-
-EpUnitOfMeasureService::UnitPreferences unitPreferences(Testbed& testbed, const UnitNames& names)
-{
-  using Member = _CORBA_ObjRef_Member<EpUnitOfMeasureService::_objref_Unit,
-                                      EpUnitOfMeasureService::Unit_Helper>;
-  EpUnitOfMeasureService::UnitPreferences preferences;
-  Member* members[13] = {
-    &preferences.timeUnit,         &preferences.horizontalDistanceUnit,
-    &preferences.verticalDistanceUnit, &preferences.areaUnit,
-    &preferences.densityUnit,      &preferences.frequencyUnit,
-    &preferences.massUnit,         &preferences.porosityUnit,
-    &preferences.pressureUnit,     &preferences.temperatureUnit,
-    &preferences.velocityUnit,     &preferences.volumeUnit,
-    &preferences.angleUnit};
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (!names[i].empty())
-      *members[i] = testbed.referenceAs<EpUnitOfMeasureService::Unit>(names[i]);
-  }
-  return preferences;
-}
-
-DosTypes::StringSeq* stringSeq(const std::vector<std::string>& values)
-{
-  auto result = new DosTypes::StringSeq;
-  result->length(static_cast<CORBA::ULong>(values.size()));
-  for (CORBA::ULong i = 0; i < result->length(); ++i)
-    (*result)[i] = values[i].c_str();
-  return result;
-}
-
-// The fixture name of a served object, "nil", or "other".
-std::string describe(Testbed& testbed, CORBA::Object_ptr object)
-{
-  if (CORBA::is_nil(object))
-    return "nil";
-  for (const std::string& name : testbed.names()) {
-    CORBA::Object_var served = testbed.reference(name);
-    if (served->_is_equivalent(object))
-      return name;
-  }
-  return "other";
 }
 
 bool sameProject(const EpProject::ProjectIdentifier& a, const EpProject::ProjectIdentifier& b)
@@ -211,22 +80,6 @@ bool contains(const std::vector<std::string>& list, const std::string& value)
   return std::find(list.begin(), list.end(), value) != list.end();
 }
 
-// The sets served, by fixture name, for their manager.
-class ProjectSet;
-std::mutex registryMutex;
-std::map<std::string, ProjectSet*>& registry()
-{
-  static std::map<std::string, ProjectSet*> sets;
-  return sets;
-}
-
-ProjectSet* findSet(const std::string& object)
-{
-  std::lock_guard<std::mutex> lock(registryMutex);
-  auto found = registry().find(object);
-  return found == registry().end() ? nullptr : found->second;
-}
-
 // ---- Project sets ----
 
 class ProjectSet : public qvl_defaults::EpProject_ProjectSetAdministrator {
@@ -239,41 +92,29 @@ public:
     description_ = context.text(entry, "description");
     publicReadAccess_ = flag(entry, "publicReadAccess", false, context);
     ownerUserid_ = context.text(entry, "ownerUserid");
-    owner_ = userInfo(context, member(context, entry, "owner"));
+    owner_ = userInfo(context, member(entry, "owner", context));
     users_ = texts(entry, "users", context);
     authorizedUsers_ = userInfos(context, entry, "authorizedUsers");
     administrators_ = texts(entry, "administrators", context);
     authorizedAdministrators_ = userInfos(context, entry, "authorizedAdministrators");
-    if (entry.contains("identifier")) {
-      const std::vector<unsigned char> id = context.bytes(entry, "identifier", 16);
-      std::copy(id.begin(), id.end(), identifier_);
-    }
-    creationDate_ = date(context, member(context, entry, "creationDate"));
-    lastModifiedDate_ = date(context, member(context, entry, "lastModifiedDate"));
-    creationDateText_ = context.text(entry, "creationDateText", dateText(creationDate_));
-    lastModifiedDateText_ =
-      context.text(entry, "lastModifiedDateText", dateText(lastModifiedDate_));
-    const Json& extent = member(context, entry, "extentOfInterest");
-    pending_.extentSystem = context.reference(extent, "cs");
-    extent_.min = point(context, extent, "min");
-    extent_.max = point(context, extent, "max");
-    pending_.units = unitNames(context, entry);
-    pending_.timeSystem = context.reference(entry, "timeCoordinateSystem");
-    pending_.depthSystem = context.reference(entry, "depthCoordinateSystem");
+    identifier_ = optionalId(entry, "identifier", context);
+    dates_ = Dates::read(entry, context);
+    const Json& extent = member(entry, "extentOfInterest", context);
+    extentSystem_ = LazyReference<EpCoordinateService::System>(context.reference(extent, "cs"));
+    extentMin_ = point(extent, "min", context);
+    extentMax_ = point(extent, "max", context);
+    preferredUnits_ = LazyUnitPreferences(entry, context);
+    timeSystem_ =
+      LazyReference<EpCoordinateService::System>(context.reference(entry, "timeCoordinateSystem"));
+    depthSystem_ = LazyReference<EpCoordinateService::System>(
+      context.reference(entry, "depthCoordinateSystem"));
     channel_ = context.reference(entry, "dataStoreEventChannel");
     propertySetManager_ = context.reference(entry, "propertySetManager");
     propertySetDefManager_ = context.reference(entry, "propertySetDefManager");
-    const Json& projects = array(context, entry, "projects");
-    projects_.length(static_cast<CORBA::ULong>(projects.size()));
-    for (CORBA::ULong i = 0; i < projects_.length(); ++i) {
-      projects_[i].dataStoreType = context.text(projects[i], "dataStoreType").c_str();
-      projects_[i].dataStoreInstallationName =
-        context.text(projects[i], "dataStoreInstallationName").c_str();
-      projects_[i].projectName = context.text(projects[i], "projectName").c_str();
-    }
+    projects_ = projectIdentifiers(entry, "projects", context);
     deniedUsers_ = texts(entry, "deniedUsers", context);
     readOnlyUsers_ = texts(entry, "readOnlyUsers", context);
-    for (const Json& query : array(context, entry, "queries")) {
+    for (const Json& query : array(entry, "queries", context)) {
       Answer answer;
       answer.text = context.text(query, "text");
       answer.isCount = query.contains("count");
@@ -282,42 +123,21 @@ public:
       answer.entities = context.references(query, "entities");
       answers_.push_back(std::move(answer));
     }
-    for (const Json& factory : array(context, entry, "factories")) {
-      Factory row;
-      const char* const fields[][2] = {{"store", "store name"},
-                                       {"factoryType", "factory type"},
-                                       {"interface", "factory interface"}};
-      for (const auto& field : fields) {
-        std::string id = context.text(factory, field[0]);
-        if (!id.empty())
-          row.key.emplace_back(id, field[1]);
-      }
-      row.objects = context.references(factory, "objects");
-      factories_.push_back(std::move(row));
-    }
-    enrol();
+    factories_ = FactoryTable(entry, context);
+    Registry<ProjectSet>::add(object_, this);
   }
 
   // Made by a manager for a user.
   ProjectSet(Testbed& testbed, std::string object, std::string name, std::string owner)
     : testbed_(testbed), object_(std::move(object)), name_(std::move(name)),
-      ownerUserid_(std::move(owner))
+      ownerUserid_(std::move(owner)), dates_(Dates::none())
   {
     owner_.ID = 0;
     owner_.name = ownerUserid_.c_str();
-    extent_.min = extent_.max = EpTypes::Point{0.0, 0.0, 0.0};
-    creationDate_.year = creationDate_.month = creationDate_.day = 0;
-    creationDate_.hour = creationDate_.minute = creationDate_.second = 0;
-    lastModifiedDate_ = creationDate_;
-    creationDateText_ = lastModifiedDateText_ = dateText(creationDate_);
-    enrol();
+    Registry<ProjectSet>::add(object_, this);
   }
 
-  ~ProjectSet() override
-  {
-    std::lock_guard<std::mutex> lock(registryMutex);
-    registry().erase(object_);
-  }
+  ~ProjectSet() override { Registry<ProjectSet>::remove(object_); }
 
   // ---- What the manager asks ----
 
@@ -325,8 +145,7 @@ public:
 
   std::string setName() const
   {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return name_;
+    return locked([this] { return name_; });
   }
 
   // Throws PermissionDeniedException when the user may not have the set
@@ -344,8 +163,7 @@ public:
 
   bool visibleTo(const std::string& user) const
   {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return !contains(deniedUsers_, user);
+    return locked([&] { return !contains(deniedUsers_, user); });
   }
 
   EpProject::ProjectSetInfo info() const
@@ -360,8 +178,8 @@ public:
     info.administrators = administrators.in();
     DosTypes::StringSeq_var users = stringSeq(users_);
     info.users = users.in();
-    info.creationDate = creationDateText_.c_str();
-    info.lastModifiedDate = lastModifiedDateText_.c_str();
+    info.creationDate = dates_.creationText.c_str();
+    info.lastModifiedDate = dates_.lastModifiedText.c_str();
     info.setOwner = owner_;
     info.setUsers = authorizedUsers_;
     info.setAdministrators = authorizedAdministrators_;
@@ -373,95 +191,74 @@ public:
   char* name() override { return CORBA::string_dup(setName().c_str()); }
   CORBA::Boolean publicReadAccess() override
   {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return publicReadAccess_;
+    return locked([this] { return publicReadAccess_; });
   }
   DosTypes::StringSeq* users() override
   {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return stringSeq(users_);
+    return locked([this] { return stringSeq(users_); });
   }
   EpUser::UserInfoSeq* authorizedUsers() override
   {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return new EpUser::UserInfoSeq(authorizedUsers_);
+    return locked([this] { return new EpUser::UserInfoSeq(authorizedUsers_); });
   }
+  // The fixture decides what stands for the channel and the property sets.
   CosNotifyChannelAdmin::EventChannel_ptr dataStoreEventChannel() override
   {
-    if (channel_.empty())
-      return CosNotifyChannelAdmin::EventChannel::_nil();
-    // The fixture decides what stands for the channel.
-    CORBA::Object_var channel = testbed_.reference(channel_);
-    return CosNotifyChannelAdmin::EventChannel::_unchecked_narrow(channel.in());
+    return servedUnchecked<CosNotifyChannelAdmin::EventChannel>(testbed_, channel_);
   }
   EpProject::ProjectIdentifierSeq* projectNames() override
   {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return new EpProject::ProjectIdentifierSeq(projects_);
+    return locked([this] { return new EpProject::ProjectIdentifierSeq(projects_); });
   }
   CosPropertyService::PropertySet_ptr propertySetManager() override
   {
-    if (propertySetManager_.empty())
-      return CosPropertyService::PropertySet::_nil();
-    CORBA::Object_var set = testbed_.reference(propertySetManager_);
-    return CosPropertyService::PropertySet::_unchecked_narrow(set.in());
+    return servedUnchecked<CosPropertyService::PropertySet>(testbed_, propertySetManager_);
   }
   char* ownerUserid() override
   {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return CORBA::string_dup(ownerUserid_.c_str());
+    return locked([this] { return CORBA::string_dup(ownerUserid_.c_str()); });
   }
   EpUser::UserInfo* owner() override
   {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return new EpUser::UserInfo(owner_);
+    return locked([this] { return new EpUser::UserInfo(owner_); });
   }
-  DosTypes::UUID_slice* identifier() override
-  {
-    DosTypes::UUID_slice* id = DosTypes::UUID_alloc();
-    std::copy(std::begin(identifier_), std::end(identifier_), id);
-    return id;
-  }
-  EpTypes::Date* creationDate() override { return new EpTypes::Date(creationDate_); }
-  EpTypes::Date* lastModifiedDate() override { return new EpTypes::Date(lastModifiedDate_); }
+  DosTypes::UUID_slice* identifier() override { return uuid(identifier_); }
+  EpTypes::Date* creationDate() override { return new EpTypes::Date(dates_.creation); }
+  EpTypes::Date* lastModifiedDate() override { return new EpTypes::Date(dates_.lastModified); }
   EpGeometry::SpatialExtent* extentOfInterest() override
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    resolve();
-    return new EpGeometry::SpatialExtent(extent_);
+    auto extent = new EpGeometry::SpatialExtent;
+    extent->cs = extentSystem_.get(testbed_);
+    extent->min = extentMin_;
+    extent->max = extentMax_;
+    return extent;
   }
   EpUnitOfMeasureService::UnitPreferences* preferredUnits() override
   {
-    std::lock_guard<std::mutex> lock(mutex_);
-    resolve();
-    return new EpUnitOfMeasureService::UnitPreferences(preferredUnits_);
+    return locked([this] {
+      return new EpUnitOfMeasureService::UnitPreferences(preferredUnits_.get(testbed_));
+    });
   }
   DosTypes::StringSeq* administrators() override
   {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return stringSeq(administrators_);
+    return locked([this] { return stringSeq(administrators_); });
   }
   EpUser::UserInfoSeq* authorizedAdministrators() override
   {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return new EpUser::UserInfoSeq(authorizedAdministrators_);
+    return locked([this] { return new EpUser::UserInfoSeq(authorizedAdministrators_); });
   }
   EpCoordinateService::System_ptr timeCoordinateSystem() override
   {
-    std::lock_guard<std::mutex> lock(mutex_);
-    resolve();
-    return EpCoordinateService::System::_duplicate(timeSystem_.in());
+    return locked([this] { return timeSystem_.get(testbed_); });
   }
   EpCoordinateService::System_ptr depthCoordinateSystem() override
   {
-    std::lock_guard<std::mutex> lock(mutex_);
-    resolve();
-    return EpCoordinateService::System::_duplicate(depthSystem_.in());
+    return locked([this] { return depthSystem_.get(testbed_); });
   }
   char* description() override
   {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return CORBA::string_dup(description_.c_str());
+    return locked([this] { return CORBA::string_dup(description_.c_str()); });
   }
 
   // ---- The query manager and factory finder it also is ----
@@ -488,10 +285,8 @@ public:
       }
       EpEntity::EntitySeq entities;
       entities.length(static_cast<CORBA::ULong>(answer.entities.size()));
-      for (CORBA::ULong i = 0; i < entities.length(); ++i) {
-        CORBA::Object_var entity = testbed_.reference(answer.entities[i]);
-        entities[i] = EpEntity::Entity::_unchecked_narrow(entity.in());
-      }
+      for (CORBA::ULong i = 0; i < entities.length(); ++i)
+        entities[i] = servedUnchecked<EpEntity::Entity>(testbed_, answer.entities[i]);
       result.inout() <<= entities;
       return result._retn();
     }
@@ -500,31 +295,14 @@ public:
 
   CosLifeCycle::Factories* find_factories(const CosLifeCycle::Key& key) override
   {
-    std::vector<std::pair<std::string, std::string>> asked;
-    for (CORBA::ULong i = 0; i < key.length(); ++i) {
-      asked.emplace_back(key[i].id.in(), key[i].kind.in());
-      note(asked.back().second, asked.back().first);
-    }
-    for (const Factory& row : factories_) {
-      if (row.key != asked)
-        continue;
-      CosLifeCycle::Factories_var factories = new CosLifeCycle::Factories;
-      factories->length(static_cast<CORBA::ULong>(row.objects.size()));
-      for (CORBA::ULong i = 0; i < factories->length(); ++i)
-        factories[i] = testbed_.reference(row.objects[i]);
-      return factories._retn();
-    }
-    throw CosLifeCycle::NoFactory(key);
+    return factories_.find(testbed_, key);
   }
 
   // ---- ProjectSetAdministrator ----
 
   CosPropertyService::PropertySetDef_ptr propertySetDefManager() override
   {
-    if (propertySetDefManager_.empty())
-      return CosPropertyService::PropertySetDef::_nil();
-    CORBA::Object_var set = testbed_.reference(propertySetDefManager_);
-    return CosPropertyService::PropertySetDef::_unchecked_narrow(set.in());
+    return servedUnchecked<CosPropertyService::PropertySetDef>(testbed_, propertySetDefManager_);
   }
 
   void addProjects(const EpProject::ProjectIdentifierSeq& projects) override
@@ -574,7 +352,7 @@ public:
   // All or nothing: one unknown user refuses the whole request.
   void removeUsers(const DosTypes::StringSeq& names) override
   {
-    noteNames("users", names);
+    note("users", joined(names));
     std::lock_guard<std::mutex> lock(mutex_);
     DosTypes::StringSeq missing;
     for (CORBA::ULong i = 0; i < names.length(); ++i) {
@@ -597,7 +375,7 @@ public:
 
   void removeAdministrators(const DosTypes::StringSeq& names) override
   {
-    noteNames("administrators", names);
+    note("administrators", joined(names));
     std::lock_guard<std::mutex> lock(mutex_);
     for (CORBA::ULong i = 0; i < names.length(); ++i) {
       if (!contains(administrators_, names[i].in()))
@@ -620,24 +398,21 @@ public:
   void setUnitPreferences(const EpUnitOfMeasureService::UnitPreferences& units) override
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    resolve();
-    preferredUnits_ = units;
+    preferredUnits_.set(units);
   }
 
   void setTimeCoordinateSystem(EpCoordinateService::System_ptr cs) override
   {
     note("cs", describe(testbed_, cs));
     std::lock_guard<std::mutex> lock(mutex_);
-    resolve();
-    timeSystem_ = EpCoordinateService::System::_duplicate(cs);
+    timeSystem_.set(cs);
   }
 
   void setDepthCoordinateSystem(EpCoordinateService::System_ptr cs) override
   {
     note("cs", describe(testbed_, cs));
     std::lock_guard<std::mutex> lock(mutex_);
-    resolve();
-    depthSystem_ = EpCoordinateService::System::_duplicate(cs);
+    depthSystem_.set(cs);
   }
 
   void setDescription(const char* text) override
@@ -651,8 +426,9 @@ public:
   {
     note("cs", describe(testbed_, extent.cs.in()));
     std::lock_guard<std::mutex> lock(mutex_);
-    resolve();
-    extent_ = extent;
+    extentSystem_.set(extent.cs.in());
+    extentMin_ = extent.min;
+    extentMax_ = extent.max;
   }
 
   void setPublicReadAccess(CORBA::Boolean allowed) override
@@ -669,35 +445,13 @@ private:
     CORBA::Long count = 0;
     std::vector<std::string> entities;
   };
-  struct Factory {
-    std::vector<std::pair<std::string, std::string>> key;  // id, kind
-    std::vector<std::string> objects;
-  };
 
-  void enrol()
+  // What `read` answers, read under the lock.
+  template <class Read>
+  auto locked(Read read) const -> decltype(read())
   {
-    std::lock_guard<std::mutex> lock(registryMutex);
-    registry()[object_] = this;
-  }
-
-  // Under the lock: the references the fixture names become references
-  // on first use, when every object of the fixture is served.
-  void resolve()
-  {
-    if (pending_.resolved)
-      return;
-    extent_.cs = system(pending_.extentSystem);
-    preferredUnits_ = unitPreferences(testbed_, pending_.units);
-    timeSystem_ = system(pending_.timeSystem);
-    depthSystem_ = system(pending_.depthSystem);
-    pending_.resolved = true;
-  }
-
-  EpCoordinateService::System_ptr system(const std::string& name) const
-  {
-    if (name.empty())
-      return EpCoordinateService::System::_nil();
-    return testbed_.referenceAs<EpCoordinateService::System>(name);
+    std::lock_guard<std::mutex> lock(mutex_);
+    return read();
   }
 
   long indexOf(const EpProject::ProjectIdentifier& project) const
@@ -717,17 +471,9 @@ private:
                         projects[i].projectName.in());
   }
 
-  static void noteNames(const char* what, const DosTypes::StringSeq& names)
-  {
-    std::string list;
-    for (CORBA::ULong i = 0; i < names.length(); ++i)
-      list += (i == 0 ? "" : ",") + std::string(names[i].in());
-    note(what, list);
-  }
-
   void add(std::vector<std::string>& list, const DosTypes::StringSeq& names, const char* what)
   {
-    noteNames(what, names);
+    note(what, joined(names));
     std::lock_guard<std::mutex> lock(mutex_);
     for (CORBA::ULong i = 0; i < names.length(); ++i) {
       if (!contains(list, names[i].in()))
@@ -747,22 +493,15 @@ private:
   EpUser::UserInfoSeq authorizedUsers_;
   std::vector<std::string> administrators_;
   EpUser::UserInfoSeq authorizedAdministrators_;
-  CORBA::Octet identifier_[16] = {};
-  EpTypes::Date creationDate_;
-  EpTypes::Date lastModifiedDate_;
-  std::string creationDateText_;
-  std::string lastModifiedDateText_;
-  struct Pending {
-    bool resolved = false;
-    std::string extentSystem;
-    UnitNames units;
-    std::string timeSystem;
-    std::string depthSystem;
-  } pending_;
-  EpGeometry::SpatialExtent extent_;
-  EpUnitOfMeasureService::UnitPreferences preferredUnits_;
-  EpCoordinateService::System_var timeSystem_;
-  EpCoordinateService::System_var depthSystem_;
+  std::vector<unsigned char> identifier_ = std::vector<unsigned char>(16, 0);
+  Dates dates_;
+  // Taken up on first use, when every object of the fixture is served.
+  LazyReference<EpCoordinateService::System> extentSystem_;
+  EpTypes::Point extentMin_{0.0, 0.0, 0.0};
+  EpTypes::Point extentMax_{0.0, 0.0, 0.0};
+  LazyUnitPreferences preferredUnits_;
+  LazyReference<EpCoordinateService::System> timeSystem_;
+  LazyReference<EpCoordinateService::System> depthSystem_;
   std::string channel_;
   std::string propertySetManager_;
   std::string propertySetDefManager_;
@@ -770,7 +509,7 @@ private:
   std::vector<std::string> deniedUsers_;
   std::vector<std::string> readOnlyUsers_;
   std::vector<Answer> answers_;
-  std::vector<Factory> factories_;
+  FactoryTable factories_;
 };
 
 // ---- The manager ----
@@ -786,10 +525,7 @@ public:
   EpProject::ProjectSetAdministrator_ptr createProjectSet(const char* projectSetName,
                                                           EpUser::UserProfile_ptr user) override
   {
-    const std::string who = describe(testbed_, user);
-    note("projectSetName", projectSetName);
-    note("user", who);
-    checkArguments(projectSetName, user);
+    const std::string who = asked(projectSetName, user);
     std::lock_guard<std::mutex> lock(mutex_);
     if (find(projectSetName))
       throw EpProject::DuplicateNameException(projectSetName);
@@ -802,16 +538,9 @@ public:
 
   void removeProjectSetFromStore(const char* projectSetName, EpUser::UserProfile_ptr user) override
   {
-    const std::string who = describe(testbed_, user);
-    note("projectSetName", projectSetName);
-    note("user", who);
-    checkArguments(projectSetName, user);
+    const std::string who = asked(projectSetName, user);
     std::lock_guard<std::mutex> lock(mutex_);
-    ProjectSet* set = find(projectSetName);
-    if (!set)
-      throw EpProject::ProjectSetNotExistException(projectSetName);
-    set->admit(who, true);
-    const std::string object = set->object();
+    const std::string object = admitted(projectSetName, who, true).object();
     sets_.erase(std::remove(sets_.begin(), sets_.end(), object), sets_.end());
     testbed_.kill(object);
   }
@@ -831,14 +560,14 @@ public:
   EpProject::ProjectSet_ptr getProjectSet(const char* projectSetName,
                                           EpUser::UserProfile_ptr user) override
   {
-    return testbed_.referenceAs<EpProject::ProjectSet>(admitted(projectSetName, user, false));
+    return testbed_.referenceAs<EpProject::ProjectSet>(setObject(projectSetName, user, false));
   }
 
   EpProject::ProjectSetAdministrator_ptr getProjectSetAdministrator(
     const char* projectSetName, EpUser::UserProfile_ptr user) override
   {
     return testbed_.referenceAs<EpProject::ProjectSetAdministrator>(
-      admitted(projectSetName, user, true));
+      setObject(projectSetName, user, true));
   }
 
 private:
@@ -850,26 +579,40 @@ private:
       throw EpTypes::BadArgumentsException("No user was given.");
   }
 
-  // The object of the named set if the user may have it.
-  std::string admitted(const char* projectSetName, EpUser::UserProfile_ptr user, bool administer)
+  // Records and checks the arguments of a request for a set; answers the
+  // user's name.
+  std::string asked(const char* projectSetName, EpUser::UserProfile_ptr user)
   {
     const std::string who = describe(testbed_, user);
     note("projectSetName", projectSetName);
     note("user", who);
     checkArguments(projectSetName, user);
-    std::lock_guard<std::mutex> lock(mutex_);
+    return who;
+  }
+
+  // Under the lock: the named set if the user may have it.
+  ProjectSet& admitted(const char* projectSetName, const std::string& who, bool administer)
+  {
     ProjectSet* set = find(projectSetName);
     if (!set)
       throw EpProject::ProjectSetNotExistException(projectSetName);
     set->admit(who, administer);
-    return set->object();
+    return *set;
+  }
+
+  // The object of the named set if the user may have it.
+  std::string setObject(const char* projectSetName, EpUser::UserProfile_ptr user, bool administer)
+  {
+    const std::string who = asked(projectSetName, user);
+    std::lock_guard<std::mutex> lock(mutex_);
+    return admitted(projectSetName, who, administer).object();
   }
 
   // Under the lock.
   ProjectSet* find(const std::string& projectSetName) const
   {
     for (const std::string& object : sets_) {
-      ProjectSet* set = findSet(object);
+      ProjectSet* set = Registry<ProjectSet>::find(object);
       if (set && set->setName() == projectSetName)
         return set;
     }
@@ -882,7 +625,7 @@ private:
     std::lock_guard<std::mutex> lock(mutex_);
     EpProject::ProjectSetInfoSeq_var result = new EpProject::ProjectSetInfoSeq;
     for (const std::string& object : sets_) {
-      ProjectSet* set = findSet(object);
+      ProjectSet* set = Registry<ProjectSet>::find(object);
       if (!set || !keep(*set))
         continue;
       const CORBA::ULong n = result->length();
@@ -899,16 +642,8 @@ private:
   unsigned made_ = 0;
 };
 
-template <class Servant>
-bool kind(const char* name)
-{
-  return registerKind(name, [](const Json& entry, FixtureContext& context) {
-    return new Servant(entry, context);
-  });
-}
-
 const bool registered =
-  kind<ProjectSet>("ProjectSet") && kind<ProjectSetManager>("ProjectSetManager");
+  registerKind<ProjectSet>("ProjectSet") && registerKind<ProjectSetManager>("ProjectSetManager");
 
 }  // namespace
 }  // namespace qvl_testbed

@@ -37,13 +37,12 @@
 // { "error": reason }, which getData raises as QueryProcessingException.
 // After the scripted batches every getData answers 0 rows.
 //
-// Queries and result sets are unnamed objects (EntityServant.h) from their
+// Queries and result sets are unnamed objects (ServantSupport.h) from their
 // creation until destroy or close: the journal shows them under an empty
 // target, with the argument "query" or "resultSet" giving their label
 // ("<manager>/query/<n>", "<table>/resultSet/<n>"), which the request that
 // made them records too.
-#include "EntityServant.h"
-#include "Fixture.h"
+#include "ServantSupport.h"
 
 #include <EpQueryDefaults.hh>
 
@@ -60,17 +59,6 @@ namespace {
 using Json = nlohmann::json;
 
 // ---- Fixture values ----
-
-const Json& array(const FixtureContext& context, const Json& entry, const char* field)
-{
-  static const Json empty = Json::array();
-  auto value = entry.find(field);
-  if (value == entry.end() || value->is_null())
-    return empty;
-  if (!value->is_array())
-    context.fail(entry, std::string("'") + field + "' must be an array");
-  return *value;
-}
 
 // An enumerator by its IDL name.
 template <class Enum, std::size_t N>
@@ -100,43 +88,6 @@ const char* const constraintTypeNames[] = {
   "CT_STRING_LIST",       "CT_DATE_STRING",       "CT_SEQUENCE_LENGTH",
   "CT_INTEGER_RANGE",     "CT_REAL_RANGE",        "CT_RVS"};
 
-DosTypes::StringSeq* stringSeq(const std::vector<std::string>& values)
-{
-  auto result = new DosTypes::StringSeq;
-  result->length(static_cast<CORBA::ULong>(values.size()));
-  for (CORBA::ULong i = 0; i < result->length(); ++i)
-    (*result)[i] = values[i].c_str();
-  return result;
-}
-
-// What a test sees of an object reference in the journal: the fixture
-// name of a served object, "nil", or "other".
-std::string describe(Testbed& testbed, CORBA::Object_ptr object)
-{
-  if (CORBA::is_nil(object))
-    return "nil";
-  for (const std::string& name : testbed.names()) {
-    CORBA::Object_var served = testbed.reference(name);
-    if (served->_is_equivalent(object))
-      return name;
-  }
-  return "other";
-}
-
-template <class Interface>
-typename Interface::_ptr_type served(Testbed& testbed, const std::string& name)
-{
-  if (name.empty())
-    return Interface::_nil();
-  return testbed.referenceAs<Interface>(name);
-}
-
-PortableServer::POA_ptr rootPoa(Testbed& testbed)
-{
-  CORBA::Object_var object = testbed.orb()->resolve_initial_references("RootPOA");
-  return PortableServer::POA::_narrow(object.in());
-}
-
 // ---- Column values ----
 
 class ColumnReader {
@@ -160,151 +111,54 @@ public:
     if (!values.is_array())
       fail(std::string("a column of ") + columnTypeNames[type] + " must be an array");
     rows = values.size();
-    const CORBA::ULong n = static_cast<CORBA::ULong>(rows);
     switch (type) {
-    case EpQuery::CT_TYPE_BOOLEAN: {
-      EpQuery::BooleanColumn c(n);
-      c.length(n);
-      for (CORBA::ULong i = 0; i < n; ++i)
-        c[i] = boolean(values[i]);
-      column.booleanValues(c);
+    case EpQuery::CT_TYPE_BOOLEAN:
+      column.booleanValues(rowsOf<EpQuery::BooleanColumn>(values, &ColumnReader::boolean));
       break;
-    }
-    case EpQuery::CT_TYPE_DOUBLE: {
-      EpQuery::DoubleColumn c(n);
-      c.length(n);
-      for (CORBA::ULong i = 0; i < n; ++i)
-        c[i] = real(values[i]);
-      column.doubleValues(c);
+    case EpQuery::CT_TYPE_DOUBLE:
+      column.doubleValues(rowsOf<EpQuery::DoubleColumn>(values, &ColumnReader::real));
       break;
-    }
-    case EpQuery::CT_TYPE_FLOAT: {
-      EpQuery::FloatColumn c(n);
-      c.length(n);
-      for (CORBA::ULong i = 0; i < n; ++i)
-        c[i] = single(values[i]);
-      column.floatValues(c);
+    case EpQuery::CT_TYPE_FLOAT:
+      column.floatValues(rowsOf<EpQuery::FloatColumn>(values, &ColumnReader::single));
       break;
-    }
-    case EpQuery::CT_TYPE_LONG: {
-      EpQuery::LongColumn c(n);
-      c.length(n);
-      for (CORBA::ULong i = 0; i < n; ++i)
-        c[i] = longValue(values[i]);
-      column.longValues(c);
+    case EpQuery::CT_TYPE_LONG:
+      column.longValues(rowsOf<EpQuery::LongColumn>(values, &ColumnReader::longValue));
       break;
-    }
-    case EpQuery::CT_TYPE_POINT: {
-      EpQuery::PointColumn c(n);
-      c.length(n);
-      for (CORBA::ULong i = 0; i < n; ++i)
-        c[i] = point(values[i]);
-      column.pointValues(c);
+    case EpQuery::CT_TYPE_POINT:
+      column.pointValues(rowsOf<EpQuery::PointColumn>(values, &ColumnReader::point));
       break;
-    }
-    case EpQuery::CT_TYPE_STRING: {
-      EpQuery::StringColumn c(n);
-      c.length(n);
-      for (CORBA::ULong i = 0; i < n; ++i)
-        c[i] = text(values[i]).c_str();
-      column.stringValues(c);
+    case EpQuery::CT_TYPE_STRING:
+      column.stringValues(rowsOf<EpQuery::StringColumn>(values, &ColumnReader::text));
       break;
-    }
-    case EpQuery::CT_TYPE_ULONG: {
-      EpQuery::ULongColumn c(n);
-      c.length(n);
-      for (CORBA::ULong i = 0; i < n; ++i)
-        c[i] = ulongValue(values[i]);
-      column.ulongValues(c);
+    case EpQuery::CT_TYPE_ULONG:
+      column.ulongValues(rowsOf<EpQuery::ULongColumn>(values, &ColumnReader::ulongValue));
       break;
-    }
-    case EpQuery::CT_TYPE_BOOLEAN_SEQ: {
-      EpQuery::BooleanSeqColumn c(n);
-      c.length(n);
-      for (CORBA::ULong i = 0; i < n; ++i)
-        each(values[i], c[i], [this](const Json& v) { return boolean(v); });
-      column.booleanSeqValues(c);
+    case EpQuery::CT_TYPE_BOOLEAN_SEQ:
+      column.booleanSeqValues(
+        sequencesOf<EpQuery::BooleanSeqColumn>(values, &ColumnReader::boolean));
       break;
-    }
-    case EpQuery::CT_TYPE_DOUBLE_SEQ: {
-      EpQuery::DoubleSeqColumn c(n);
-      c.length(n);
-      for (CORBA::ULong i = 0; i < n; ++i)
-        each(values[i], c[i], [this](const Json& v) { return real(v); });
-      column.doubleSeqValues(c);
+    case EpQuery::CT_TYPE_DOUBLE_SEQ:
+      column.doubleSeqValues(sequencesOf<EpQuery::DoubleSeqColumn>(values, &ColumnReader::real));
       break;
-    }
-    case EpQuery::CT_TYPE_FLOAT_SEQ: {
-      EpQuery::FloatSeqColumn c(n);
-      c.length(n);
-      for (CORBA::ULong i = 0; i < n; ++i)
-        each(values[i], c[i], [this](const Json& v) { return single(v); });
-      column.floatSeqValues(c);
+    case EpQuery::CT_TYPE_FLOAT_SEQ:
+      column.floatSeqValues(sequencesOf<EpQuery::FloatSeqColumn>(values, &ColumnReader::single));
       break;
-    }
-    case EpQuery::CT_TYPE_LONG_SEQ: {
-      EpQuery::LongSeqColumn c(n);
-      c.length(n);
-      for (CORBA::ULong i = 0; i < n; ++i)
-        each(values[i], c[i], [this](const Json& v) { return longValue(v); });
-      column.longSeqValues(c);
+    case EpQuery::CT_TYPE_LONG_SEQ:
+      column.longSeqValues(
+        sequencesOf<EpQuery::LongSeqColumn>(values, &ColumnReader::longValue));
       break;
-    }
-    case EpQuery::CT_TYPE_POINT_SEQ: {
-      EpQuery::PointSeqColumn c(n);
-      c.length(n);
-      for (CORBA::ULong i = 0; i < n; ++i)
-        each(values[i], c[i], [this](const Json& v) { return point(v); });
-      column.pointSeqValues(c);
+    case EpQuery::CT_TYPE_POINT_SEQ:
+      column.pointSeqValues(sequencesOf<EpQuery::PointSeqColumn>(values, &ColumnReader::point));
       break;
-    }
-    case EpQuery::CT_TYPE_STRING_SEQ: {
-      EpQuery::StringSeqColumn c(n);
-      c.length(n);
-      for (CORBA::ULong i = 0; i < n; ++i) {
-        if (!values[i].is_array())
-          fail("a row of a sequence column must be an array");
-        c[i].length(static_cast<CORBA::ULong>(values[i].size()));
-        for (CORBA::ULong j = 0; j < c[i].length(); ++j)
-          c[i][j] = text(values[i][j]).c_str();
-      }
-      column.stringSeqValues(c);
+    case EpQuery::CT_TYPE_STRING_SEQ:
+      column.stringSeqValues(sequencesOf<EpQuery::StringSeqColumn>(values, &ColumnReader::text));
       break;
-    }
-    case EpQuery::CT_TYPE_ULONG_SEQ: {
-      EpQuery::ULongSeqColumn c(n);
-      c.length(n);
-      for (CORBA::ULong i = 0; i < n; ++i)
-        each(values[i], c[i], [this](const Json& v) { return ulongValue(v); });
-      column.ulongSeqValues(c);
+    case EpQuery::CT_TYPE_ULONG_SEQ:
+      column.ulongSeqValues(
+        sequencesOf<EpQuery::ULongSeqColumn>(values, &ColumnReader::ulongValue));
       break;
-    }
     default:
       fail("unknown column type");
-    }
-    return column;
-  }
-
-  // A column of the type without rows: what the last batch carries.
-  static EpQuery::ColumnValues empty(EpQuery::ColumnType type)
-  {
-    EpQuery::ColumnValues column;
-    switch (type) {
-    case EpQuery::CT_TYPE_BOOLEAN: column.booleanValues(EpQuery::BooleanColumn()); break;
-    case EpQuery::CT_TYPE_DOUBLE: column.doubleValues(EpQuery::DoubleColumn()); break;
-    case EpQuery::CT_TYPE_FLOAT: column.floatValues(EpQuery::FloatColumn()); break;
-    case EpQuery::CT_TYPE_LONG: column.longValues(EpQuery::LongColumn()); break;
-    case EpQuery::CT_TYPE_POINT: column.pointValues(EpQuery::PointColumn()); break;
-    case EpQuery::CT_TYPE_STRING: column.stringValues(EpQuery::StringColumn()); break;
-    case EpQuery::CT_TYPE_ULONG: column.ulongValues(EpQuery::ULongColumn()); break;
-    case EpQuery::CT_TYPE_BOOLEAN_SEQ: column.booleanSeqValues(EpQuery::BooleanSeqColumn()); break;
-    case EpQuery::CT_TYPE_DOUBLE_SEQ: column.doubleSeqValues(EpQuery::DoubleSeqColumn()); break;
-    case EpQuery::CT_TYPE_FLOAT_SEQ: column.floatSeqValues(EpQuery::FloatSeqColumn()); break;
-    case EpQuery::CT_TYPE_LONG_SEQ: column.longSeqValues(EpQuery::LongSeqColumn()); break;
-    case EpQuery::CT_TYPE_POINT_SEQ: column.pointSeqValues(EpQuery::PointSeqColumn()); break;
-    case EpQuery::CT_TYPE_STRING_SEQ: column.stringSeqValues(EpQuery::StringSeqColumn()); break;
-    case EpQuery::CT_TYPE_ULONG_SEQ: column.ulongSeqValues(EpQuery::ULongSeqColumn()); break;
-    default: column._default(); break;
     }
     return column;
   }
@@ -312,14 +166,36 @@ public:
 private:
   [[noreturn]] void fail(const std::string& what) const { context_.fail(entry_, what); }
 
-  template <class Seq, class Read>
-  void each(const Json& values, Seq& sequence, Read read) const
+  template <class Value>
+  using Read = Value (ColumnReader::*)(const Json&) const;
+
+  // A column whose rows are values, each read by `read`.
+  template <class Column, class Value>
+  Column rowsOf(const Json& values, Read<Value> read) const
   {
-    if (!values.is_array())
-      fail("a row of a sequence column must be an array");
-    sequence.length(static_cast<CORBA::ULong>(values.size()));
-    for (CORBA::ULong j = 0; j < sequence.length(); ++j)
-      sequence[j] = read(values[j]);
+    const auto n = static_cast<CORBA::ULong>(values.size());
+    Column column(n);
+    column.length(n);
+    for (CORBA::ULong i = 0; i < n; ++i)
+      column[i] = (this->*read)(values[i]);
+    return column;
+  }
+
+  // A column whose rows are sequences of values, each read by `read`.
+  template <class Column, class Value>
+  Column sequencesOf(const Json& values, Read<Value> read) const
+  {
+    const auto n = static_cast<CORBA::ULong>(values.size());
+    Column column(n);
+    column.length(n);
+    for (CORBA::ULong i = 0; i < n; ++i) {
+      if (!values[i].is_array())
+        fail("a row of a sequence column must be an array");
+      column[i].length(static_cast<CORBA::ULong>(values[i].size()));
+      for (CORBA::ULong j = 0; j < column[i].length(); ++j)
+        column[i][j] = (this->*read)(values[i][j]);
+    }
+    return column;
   }
 
   CORBA::Boolean boolean(const Json& value) const
@@ -365,11 +241,12 @@ private:
     p.z = real(value[2]);
     return p;
   }
-  std::string text(const Json& value) const
+  // A new string, which the sequence element it is assigned to adopts.
+  char* text(const Json& value) const
   {
     if (!value.is_string())
       fail("a string value must be a string");
-    return value.get<std::string>();
+    return CORBA::string_dup(value.get<std::string>().c_str());
   }
 
   const FixtureContext& context_;
@@ -389,21 +266,15 @@ struct Result {
   std::vector<EpQuery::ColumnType> columnTypes;
   std::vector<Batch> batches;
   CORBA::ULong count = 0;
-
-  EpQuery::ColumnValuesSeq lastBatch() const
-  {
-    EpQuery::ColumnValuesSeq columns;
-    columns.length(static_cast<CORBA::ULong>(columnTypes.size()));
-    for (CORBA::ULong i = 0; i < columns.length(); ++i)
-      columns[i] = ColumnReader::empty(columnTypes[i]);
-    return columns;
-  }
+  // Columns of the types without rows: what every batch after the
+  // scripted ones carries.
+  EpQuery::ColumnValuesSeq lastBatch;
 };
 
 Result readResult(const FixtureContext& context, const Json& entry)
 {
   Result result;
-  for (const Json& column : array(context, entry, "columns")) {
+  for (const Json& column : array(entry, "columns", context)) {
     if (!column.is_object())
       context.fail(entry, "every column must be a JSON object");
     result.columnNames.push_back(context.text(column, "name"));
@@ -411,8 +282,15 @@ Result readResult(const FixtureContext& context, const Json& entry)
                                             EpQuery::CT_TYPE_NULL));
   }
   const ColumnReader reader(context, entry);
+  result.lastBatch.length(static_cast<CORBA::ULong>(result.columnTypes.size()));
+  for (CORBA::ULong i = 0; i < result.lastBatch.length(); ++i) {
+    const EpQuery::ColumnType type = result.columnTypes[i];
+    std::size_t none = 0;
+    result.lastBatch[i] =
+      reader.column(type, type == EpQuery::CT_TYPE_NULL ? Json() : Json::array(), none);
+  }
   unsigned long long rows = 0;
-  for (const Json& script : array(context, entry, "batches")) {
+  for (const Json& script : array(entry, "batches", context)) {
     Batch batch;
     const Json* columns = &script;
     bool rowsGiven = false;
@@ -519,16 +397,15 @@ const QueryForm& formOf(const QueryForms& forms, const char* text,
   throw EpQuery::InvalidQueryException("The query text is not understood.");
 }
 
-class Query : public qvl_defaults::EpQuery_Query {
+class Query : public qvl_defaults::EpQuery_Query, public TransientObject {
 public:
   Query(std::string label, std::shared_ptr<const QueryForms> forms, const QueryForm& form,
         const EpQuery::DataValueSeq& values, EpUser::UserProfile_ptr user)
-    : label_(std::move(label)), forms_(std::move(forms)), form_(&form), parameters_(values),
+    : TransientObject("query", std::move(label)), forms_(std::move(forms)), form_(&form),
+      parameters_(values),
       user_(EpUser::UserProfile::_duplicate(user))
   {
   }
-
-  const std::string& label() const { return label_; }
 
   std::string text() const
   {
@@ -549,7 +426,7 @@ public:
   }
   void coordinateSystem(EpCoordinateService::System_ptr system) override
   {
-    note("query", label());
+    noteLabel();
     note("coordinateSystem", describe(*Testbed::current(), system));
     std::lock_guard<std::mutex> lock(mutex_);
     coordinateSystem_ = EpCoordinateService::System::_duplicate(system);
@@ -562,7 +439,7 @@ public:
   }
   void units(const EpUnitOfMeasureService::UnitPreferences& units) override
   {
-    note("query", label());
+    noteLabel();
     std::lock_guard<std::mutex> lock(mutex_);
     units_ = units;
   }
@@ -574,7 +451,7 @@ public:
   }
   void measurementSystem(const EpUnitOfMeasureService::UnitMeasureSeq& measures) override
   {
-    note("query", label());
+    noteLabel();
     std::string domains;
     for (CORBA::ULong i = 0; i < measures.length(); ++i)
       domains += (i == 0 ? "" : ",") + std::string(measures[i].measurementDomain.in());
@@ -590,7 +467,7 @@ public:
   }
   void qualifiers(const EpQuery::QueryQualifierSeq& qualifiers) override
   {
-    note("query", label());
+    noteLabel();
     note("qualifiers", std::to_string(qualifiers.length()));
     std::lock_guard<std::mutex> lock(mutex_);
     qualifiers_ = qualifiers;
@@ -619,7 +496,7 @@ public:
 
   void setQueryString(const char* text, const EpQuery::DataValueSeq& values) override
   {
-    note("query", label());
+    noteLabel();
     note("text", text);
     note("types", typesOf(values));
     const QueryForm& form = formOf(*forms_, text, values);
@@ -630,7 +507,7 @@ public:
 
   void setParameters(const EpQuery::DataValueSeq& values) override
   {
-    note("query", label());
+    noteLabel();
     note("types", typesOf(values));
     std::lock_guard<std::mutex> lock(mutex_);
     if (form_->parameters >= 0 && values.length() != form_->parameters)
@@ -640,11 +517,7 @@ public:
     parameters_ = values;
   }
 
-  void destroy() override
-  {
-    note("query", label());
-    deactivateTransient(*this);
-  }
+  void destroy() override { end(); }
 
 private:
   QueryForm form() const
@@ -653,7 +526,6 @@ private:
     return *form_;
   }
 
-  const std::string label_;
   mutable std::mutex mutex_;
   const std::shared_ptr<const QueryForms> forms_;
   const QueryForm* form_;
@@ -667,15 +539,13 @@ private:
 
 // ---- Result sets ----
 
-class ResultSet : public qvl_defaults::EpQuery_ResultSet {
+class ResultSet : public qvl_defaults::EpQuery_ResultSet, public TransientObject {
 public:
   ResultSet(std::string label, std::shared_ptr<const Result> result, EpQuery::Query_ptr query)
-    : label_(std::move(label)), result_(std::move(result)),
+    : TransientObject("resultSet", std::move(label)), result_(std::move(result)),
       query_(EpQuery::Query::_duplicate(query))
   {
   }
-
-  const std::string& label() const { return label_; }
 
   // The batches not yet read and their count, for a merge.
   void remaining(Result& merged) const
@@ -696,21 +566,17 @@ public:
   EpQuery::StringSeq* columnNames() override { return stringSeq(result_->columnNames); }
   EpQuery::ColumnTypeSeq* columnTypes() override
   {
-    auto types = new EpQuery::ColumnTypeSeq;
-    types->length(static_cast<CORBA::ULong>(result_->columnTypes.size()));
-    for (CORBA::ULong i = 0; i < types->length(); ++i)
-      (*types)[i] = result_->columnTypes[i];
-    return types;
+    return sequenceOf<EpQuery::ColumnTypeSeq>(result_->columnTypes);
   }
 
   EpQuery::ColumnValuesSeq* getData(CORBA::ULong start, CORBA::ULong& numRows) override
   {
-    note("resultSet", label());
+    noteLabel();
     note("start", std::to_string(start));
     std::lock_guard<std::mutex> lock(mutex_);
     if (next_ >= result_->batches.size()) {
       numRows = 0;
-      return new EpQuery::ColumnValuesSeq(result_->lastBatch());
+      return new EpQuery::ColumnValuesSeq(result_->lastBatch);
     }
     const Batch& batch = result_->batches[next_++];
     if (!batch.error.empty())
@@ -719,14 +585,9 @@ public:
     return new EpQuery::ColumnValuesSeq(batch.columns);
   }
 
-  void close() override
-  {
-    note("resultSet", label());
-    deactivateTransient(*this);
-  }
+  void close() override { end(); }
 
 private:
-  const std::string label_;
   mutable std::mutex mutex_;
   const std::shared_ptr<const Result> result_;
   const EpQuery::Query_var query_;
@@ -741,7 +602,7 @@ public:
     : testbed_(context.testbed()), name_(context.text(entry, "name"))
   {
     auto forms = std::make_shared<QueryForms>();
-    for (const Json& query : array(context, entry, "queries")) {
+    for (const Json& query : array(entry, "queries", context)) {
       if (!query.is_object())
         context.fail(entry, "every query must be a JSON object");
       QueryForm form;
@@ -752,7 +613,7 @@ public:
       form.isCount = flag(query, "isCount", false, context);
       form.isDistinct = flag(query, "isDistinct", false, context);
       form.whereClause = context.text(query, "whereClause");
-      const Json& orderBy = array(context, query, "orderBy");
+      const Json& orderBy = array(query, "orderBy", context);
       form.orderBy.length(static_cast<CORBA::ULong>(orderBy.size()));
       for (CORBA::ULong i = 0; i < form.orderBy.length(); ++i) {
         form.orderBy[i].columnName = context.text(orderBy[i], "columnName").c_str();
@@ -774,7 +635,7 @@ public:
     const QueryForm& form = formOf(*forms_, text, values);
     const std::string label = transientLabel(name_, "query");
     note("query", label);
-    return activateTransient(new Query(label, forms_, form, values, requester));
+    return activateTransient<EpQuery::Query>(new Query(label, forms_, form, values, requester));
   }
 
   EpQuery::ResultSet_ptr mergeResultSets(EpQuery::Query_ptr request,
@@ -792,6 +653,7 @@ public:
       if (i == 0) {
         merged->columnNames = part->result().columnNames;
         merged->columnTypes = part->result().columnTypes;
+        merged->lastBatch = part->result().lastBatch;
       } else if (part->result().columnNames != merged->columnNames ||
                  part->result().columnTypes != merged->columnTypes) {
         throw EpTypes::BadArgumentsException("The result sets to merge differ in their columns.");
@@ -800,7 +662,7 @@ public:
     }
     const std::string label = transientLabel(name_, "resultSet");
     note("merged", label);
-    return activateTransient(new ResultSet(label, std::move(merged), request));
+    return activateTransient<EpQuery::ResultSet>(new ResultSet(label, std::move(merged), request));
   }
 
 private:
@@ -817,9 +679,9 @@ public:
     : testbed_(context.testbed()), server_(context.reference(entry, "server")),
       accessibleProjects_(texts(entry, "accessibleProjects", context))
   {
-    for (const Json& table : array(context, entry, "tables"))
+    for (const Json& table : array(entry, "tables", context))
       tables_.emplace_back(context.text(table, "name"), context.reference(table, "object"));
-    for (const Json& service : array(context, entry, "services"))
+    for (const Json& service : array(entry, "services", context))
       services_.emplace_back(context.text(service, "repositoryId"),
                              context.references(service, "objects"));
   }
@@ -906,11 +768,7 @@ public:
   EpQuery::StringSeq* columnNames() override { return stringSeq(result_->columnNames); }
   EpQuery::ColumnTypeSeq* columnTypes() override
   {
-    auto types = new EpQuery::ColumnTypeSeq;
-    types->length(static_cast<CORBA::ULong>(result_->columnTypes.size()));
-    for (CORBA::ULong i = 0; i < types->length(); ++i)
-      (*types)[i] = result_->columnTypes[i];
-    return types;
+    return sequenceOf<EpQuery::ColumnTypeSeq>(result_->columnTypes);
   }
   EpQuery::TableMetadata_ptr metadata() override
   {
@@ -920,10 +778,7 @@ public:
   EpQuery::ResultSet_ptr execute(EpQuery::Query_ptr request,
                                  const EpQuery::StringSeq& projectNames) override
   {
-    std::string projects;
-    for (CORBA::ULong i = 0; i < projectNames.length(); ++i)
-      projects += (i == 0 ? "" : ",") + std::string(projectNames[i].in());
-    note("projects", projects);
+    note("projects", joined(projectNames));
     PortableServer::Servant_var<Query> query = localServant<Query>(testbed_, request);
     if (!query.in())
       throw EpQuery::QueryProcessingException("The query is not one of this server's.");
@@ -937,7 +792,7 @@ public:
     }
     const std::string label = transientLabel(name_, "resultSet");
     note("resultSet", label);
-    return activateTransient(new ResultSet(label, result_, request));
+    return activateTransient<EpQuery::ResultSet>(new ResultSet(label, result_, request));
   }
 
 private:
@@ -1024,7 +879,7 @@ public:
       canUpdate_(flag(entry, "canUpdate", false, context)), canDelete_(flag(entry, "canDelete", false, context)),
       canLock_(flag(entry, "canLock", false, context))
   {
-    const Json& columns = array(context, entry, "columns");
+    const Json& columns = array(entry, "columns", context);
     columns_.length(static_cast<CORBA::ULong>(columns.size()));
     for (CORBA::ULong i = 0; i < columns_.length(); ++i) {
       const Json& column = columns[i];
@@ -1035,7 +890,7 @@ public:
       descriptor.requiredForInsert = flag(column, "requiredForInsert", false, context);
       descriptor.isReadOnly = flag(column, "isReadOnly", false, context);
       descriptor.storeManaged = flag(column, "storeManaged", false, context);
-      const Json& constraints = array(context, column, "constraints");
+      const Json& constraints = array(column, "constraints", context);
       descriptor.constraints.length(static_cast<CORBA::ULong>(constraints.size()));
       for (CORBA::ULong j = 0; j < descriptor.constraints.length(); ++j)
         descriptor.constraints[j] = readConstraint(context, constraints[j]);
@@ -1069,16 +924,9 @@ private:
   EpQuery::ColumnDescriptorSeq columns_;
 };
 
-template <class Servant>
-bool kind(const char* name)
-{
-  return registerKind(name, [](const Json& entry, FixtureContext& context) {
-    return new Servant(entry, context);
-  });
-}
-
-const bool registered = kind<QueryManager>("QueryManager") && kind<DataSource>("DataSource") &&
-                        kind<Table>("Table") && kind<TableMetadata>("TableMetadata");
+const bool registered = registerKind<QueryManager>("QueryManager") &&
+                        registerKind<DataSource>("DataSource") && registerKind<Table>("Table") &&
+                        registerKind<TableMetadata>("TableMetadata");
 
 }  // namespace
 }  // namespace qvl_testbed

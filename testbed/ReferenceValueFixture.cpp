@@ -78,24 +78,13 @@ EpReferenceValueService::ReferenceValueBinding Binding::idl() const
 
 Id readId(const nlohmann::json& entry, FixtureContext& context)
 {
-  auto id = entry.find("id");
-  if (id == entry.end() || !id->is_object())
+  const nlohmann::json* id = context.field(entry, "id");
+  if (!id || !id->is_object())
     context.fail(entry, "'id' must be an object with an 'authority' and a 'name'");
   Id result{context.text(*id, "authority"), context.text(*id, "name")};
   if (result.authority.empty() || result.name.empty())
     context.fail(entry, "'id' must be an object with an 'authority' and a 'name'");
   return result;
-}
-
-bool readFlag(const nlohmann::json& entry, const char* field, bool fallback,
-              FixtureContext& context)
-{
-  auto value = entry.find(field);
-  if (value == entry.end() || value->is_null())
-    return fallback;
-  if (!value->is_boolean())
-    context.fail(entry, std::string("'") + field + "' must be true or false");
-  return value->get<bool>();
 }
 
 void publish(std::shared_ptr<const SetData> set)

@@ -8,7 +8,7 @@
 #ifndef QVL_TESTBED_REFERENCEVALUEFIXTURE_H
 #define QVL_TESTBED_REFERENCEVALUEFIXTURE_H
 
-#include "Fixture.h"
+#include "ServantSupport.h"
 
 #include <EpReferenceValueService.hh>
 
@@ -73,10 +73,8 @@ struct MapData {
   std::vector<Binding> bindings;
 };
 
-// Fixture fields shared by the kinds.
+// The field "id" of the sets and maps.
 Id readId(const nlohmann::json& entry, FixtureContext& context);
-bool readFlag(const nlohmann::json& entry, const char* field, bool fallback,
-              FixtureContext& context);
 
 // The directory of declared sets and maps, filled while the fixture loads
 // and read-only afterwards.
@@ -106,19 +104,16 @@ struct Description {
   std::string text;
 };
 
-// Iterators are activated objects of their own, not fixture objects: they
-// live until the client destroys them (or the testbed stops), and
-// `destroy` records their label in the journal. The caller owns the
-// returned reference.
+// Iterators are transient objects (ServantSupport.h), not fixture
+// objects: they live until the client destroys them (or the testbed
+// stops), and each of their requests records their label as the argument
+// "iterator". The caller owns the returned reference.
 EpReferenceValueService::ReferenceValueIterator_ptr
-serveValueIterator(Testbed& testbed, std::vector<Value> items,
-                   const std::string& label);
+serveValueIterator(std::vector<Value> items, const std::string& label);
 EpReferenceValueService::ReferenceValueBindingIterator_ptr
-serveBindingIterator(Testbed& testbed, std::vector<Binding> items,
-                     const std::string& label);
+serveBindingIterator(std::vector<Binding> items, const std::string& label);
 EpReferenceValueService::SetDescriptionIterator_ptr
-serveDescriptionIterator(Testbed& testbed, std::vector<Description> items,
-                         const std::string& label);
+serveDescriptionIterator(std::vector<Description> items, const std::string& label);
 EpReferenceValueService::ReferenceValueSetIterator_ptr
 serveSetIterator(Testbed& testbed, std::vector<std::string> setObjects,
                  const std::string& label);

@@ -13,7 +13,6 @@
 
 #include <EpReferenceValueServiceDefaults.hh>
 
-#include <memory>
 #include <mutex>
 
 namespace qvl_testbed {
@@ -23,53 +22,27 @@ namespace {
 namespace RV = EpReferenceValueService;
 
 template <class Base, class Item>
-class ListIterator : public Base {
+class ListIterator : public Base, public TransientObject {
 public:
-  ListIterator(PortableServer::POA_ptr poa, std::vector<Item> items,
-               std::string label)
-    : poa_(PortableServer::POA::_duplicate(poa)), items_(std::move(items)),
-      label_(std::move(label))
+  ListIterator(std::vector<Item> items, std::string label)
+    : TransientObject("iterator", std::move(label)), items_(std::move(items))
   {
-  }
-
-  PortableServer::POA_ptr _default_POA() override
-  {
-    return PortableServer::POA::_duplicate(poa_.in());
   }
 
   void reset() override
   {
-    note("iterator", label_);
+    noteLabel();
     std::lock_guard<std::mutex> lock(mutex_);
     position_ = 0;
   }
 
-  // Called once, right after activation.
-  void activated(const PortableServer::ObjectId& id)
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    id_.reset(new PortableServer::ObjectId(id));
-  }
-
-  void destroy() override
-  {
-    note("iterator", label_);
-    std::unique_ptr<PortableServer::ObjectId> id;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      // A second destroy racing the first finds nothing left to destroy.
-      if (!id_)
-        throw CORBA::OBJECT_NOT_EXIST(0, CORBA::COMPLETED_NO);
-      id = std::move(id_);
-    }
-    poa_->deactivate_object(*id);
-  }
+  void destroy() override { end(); }
 
 protected:
   // The next `howMany` items at most, past which the iterator moves.
   std::vector<Item> take(CORBA::ULong howMany)
   {
-    note("iterator", label_);
+    noteLabel();
     note("howMany", std::to_string(howMany));
     if (howMany == 0)
       throw CORBA::BAD_PARAM(0, CORBA::COMPLETED_NO);
@@ -83,7 +56,7 @@ protected:
 
   bool takeOne(Item& item)
   {
-    note("iterator", label_);
+    noteLabel();
     std::lock_guard<std::mutex> lock(mutex_);
     if (position_ == items_.size())
       return false;
@@ -92,12 +65,9 @@ protected:
   }
 
 private:
-  PortableServer::POA_var poa_;
   std::mutex mutex_;
-  std::unique_ptr<PortableServer::ObjectId> id_;  // while active
   const std::vector<Item> items_;
   std::size_t position_ = 0;
-  const std::string label_;
 };
 
 class ValueIterator
@@ -191,9 +161,8 @@ class SetIterator
   : public ListIterator<qvl_defaults::EpReferenceValueService_ReferenceValueSetIterator,
                         std::string> {
 public:
-  SetIterator(PortableServer::POA_ptr poa, std::vector<std::string> items,
-              std::string label, Testbed& testbed)
-    : ListIterator(poa, std::move(items), std::move(label)), testbed_(testbed)
+  SetIterator(std::vector<std::string> items, std::string label, Testbed& testbed)
+    : ListIterator(std::move(items), std::move(label)), testbed_(testbed)
   {
   }
 
@@ -221,61 +190,35 @@ private:
   Testbed& testbed_;
 };
 
-PortableServer::POA_ptr rootPoa(Testbed& testbed)
-{
-  CORBA::Object_var object = testbed.orb()->resolve_initial_references("RootPOA");
-  return PortableServer::POA::_narrow(object.in());
-}
-
-// Activates the new servant; from then on the POA holds the only count.
-// (Never asked back through servant_to_id: the root POA would quietly
-// activate a destroyed iterator again.)
-template <class Interface, class Servant>
-typename Interface::_ptr_type activate(PortableServer::POA_ptr poa, Servant* servant)
-{
-  PortableServer::Servant_var<Servant> owner = servant;
-  PortableServer::ObjectId_var id = poa->activate_object(servant);
-  servant->activated(id.in());
-  CORBA::Object_var reference = poa->id_to_reference(id.in());
-  return Interface::_narrow(reference.in());
-}
-
 }  // namespace
 
-RV::ReferenceValueIterator_ptr serveValueIterator(Testbed& testbed,
-                                                  std::vector<Value> items,
+RV::ReferenceValueIterator_ptr serveValueIterator(std::vector<Value> items,
                                                   const std::string& label)
 {
-  PortableServer::POA_var poa = rootPoa(testbed);
-  return activate<RV::ReferenceValueIterator>(
-    poa.in(), new ValueIterator(poa.in(), std::move(items), label));
+  return activateTransient<RV::ReferenceValueIterator>(
+    new ValueIterator(std::move(items), label));
 }
 
-RV::ReferenceValueBindingIterator_ptr serveBindingIterator(Testbed& testbed,
-                                                           std::vector<Binding> items,
+RV::ReferenceValueBindingIterator_ptr serveBindingIterator(std::vector<Binding> items,
                                                            const std::string& label)
 {
-  PortableServer::POA_var poa = rootPoa(testbed);
-  return activate<RV::ReferenceValueBindingIterator>(
-    poa.in(), new BindingIterator(poa.in(), std::move(items), label));
+  return activateTransient<RV::ReferenceValueBindingIterator>(
+    new BindingIterator(std::move(items), label));
 }
 
-RV::SetDescriptionIterator_ptr serveDescriptionIterator(Testbed& testbed,
-                                                        std::vector<Description> items,
+RV::SetDescriptionIterator_ptr serveDescriptionIterator(std::vector<Description> items,
                                                         const std::string& label)
 {
-  PortableServer::POA_var poa = rootPoa(testbed);
-  return activate<RV::SetDescriptionIterator>(
-    poa.in(), new DescriptionIterator(poa.in(), std::move(items), label));
+  return activateTransient<RV::SetDescriptionIterator>(
+    new DescriptionIterator(std::move(items), label));
 }
 
 RV::ReferenceValueSetIterator_ptr serveSetIterator(Testbed& testbed,
                                                    std::vector<std::string> setObjects,
                                                    const std::string& label)
 {
-  PortableServer::POA_var poa = rootPoa(testbed);
-  return activate<RV::ReferenceValueSetIterator>(
-    poa.in(), new SetIterator(poa.in(), std::move(setObjects), label, testbed));
+  return activateTransient<RV::ReferenceValueSetIterator>(
+    new SetIterator(std::move(setObjects), label, testbed));
 }
 
 }  // namespace refvalue

@@ -32,26 +32,20 @@ std::shared_ptr<const MapData> readMap(const nlohmann::json& entry,
     context.fail(entry, "needs a 'sourceSet' and a 'targetSet'");
   map->lastModifyDate = context.text(entry, "lastModifyDate");
   map->service = context.reference(entry, "service");
-  map->isProtected = refvalue::readFlag(entry, "isProtected", false, context);
-  map->isExtensible = refvalue::readFlag(entry, "isExtensible", false, context);
+  map->isProtected = flag(entry, "isProtected", false, context);
+  map->isExtensible = flag(entry, "isExtensible", false, context);
 
-  auto list = entry.find("bindings");
-  if (list != entry.end() && !list->is_null()) {
-    if (!list->is_array())
-      context.fail(entry, "'bindings' must be an array");
-    std::set<std::string> sources;
-    for (const nlohmann::json& item : *list) {
-      if (!item.is_object())
-        context.fail(entry, "every binding must be a JSON object");
-      Binding binding{context.text(item, "sourceName"), context.text(item, "targetName"),
-                      refvalue::readFlag(item, "isProtected", false, context)};
-      if (binding.sourceName.empty() || binding.targetName.empty())
-        context.fail(entry, "every binding needs a 'sourceName' and a 'targetName'");
-      if (!sources.insert(binding.sourceName).second)
-        context.fail(entry, "the source name '" + binding.sourceName +
-                              "' is bound twice");
-      map->bindings.push_back(std::move(binding));
-    }
+  std::set<std::string> sources;
+  for (const nlohmann::json& item : array(entry, "bindings", context)) {
+    if (!item.is_object())
+      context.fail(entry, "every binding must be a JSON object");
+    Binding binding{context.text(item, "sourceName"), context.text(item, "targetName"),
+                    flag(item, "isProtected", false, context)};
+    if (binding.sourceName.empty() || binding.targetName.empty())
+      context.fail(entry, "every binding needs a 'sourceName' and a 'targetName'");
+    if (!sources.insert(binding.sourceName).second)
+      context.fail(entry, "the source name '" + binding.sourceName + "' is bound twice");
+    map->bindings.push_back(std::move(binding));
   }
   return map;
 }
@@ -80,9 +74,7 @@ public:
 
   RV::ReferenceValueService_ptr service() override
   {
-    if (data_->service.empty())
-      return RV::ReferenceValueService::_nil();
-    return testbed_.referenceAs<RV::ReferenceValueService>(data_->service);
+    return served<RV::ReferenceValueService>(testbed_, data_->service);
   }
 
   RV::ReferenceValueBinding* getBinding(const char* sourceName) override
@@ -135,7 +127,7 @@ private:
     result->length(static_cast<CORBA::ULong>(first.size()));
     for (CORBA::ULong i = 0; i < result->length(); ++i)
       result[i] = first[i].idl();
-    rest = refvalue::serveBindingIterator(testbed_, std::move(others), label);
+    rest = refvalue::serveBindingIterator(std::move(others), label);
     bindings = result._retn();
   }
 

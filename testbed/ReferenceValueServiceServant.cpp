@@ -48,18 +48,11 @@ public:
 
   char* version() override { return CORBA::string_dup(version_.c_str()); }
 
-  RV::Administrator_ptr admin() override
-  {
-    if (admin_.empty())
-      return RV::Administrator::_nil();
-    return testbed_.referenceAs<RV::Administrator>(admin_);
-  }
+  RV::Administrator_ptr admin() override { return served<RV::Administrator>(testbed_, admin_); }
 
   RV::SuperAdministrator_ptr superAdmin() override
   {
-    if (superAdmin_.empty())
-      return RV::SuperAdministrator::_nil();
-    return testbed_.referenceAs<RV::SuperAdministrator>(superAdmin_);
+    return served<RV::SuperAdministrator>(testbed_, superAdmin_);
   }
 
   void getSetDescriptions(CORBA::Long howMany, RV::IdentificationSeq_out ids,
@@ -217,7 +210,7 @@ private:
       firstIds[i] = first[i].id.idl();
       firstTexts[i] = first[i].text.c_str();
     }
-    rest = refvalue::serveDescriptionIterator(testbed_, std::move(others), label);
+    rest = refvalue::serveDescriptionIterator(std::move(others), label);
     ids = firstIds._retn();
     descriptions = firstTexts._retn();
   }
@@ -229,10 +222,7 @@ private:
   const std::vector<std::string> sets_;
 };
 
-const bool registered = registerKind(
-  "ReferenceValueService", [](const nlohmann::json& entry, FixtureContext& context) {
-    return new ReferenceValueService(entry, context);
-  });
+const bool registered = registerKind<ReferenceValueService>("ReferenceValueService");
 
 }  // namespace
 }  // namespace qvl_testbed

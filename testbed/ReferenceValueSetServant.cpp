@@ -26,13 +26,8 @@ using refvalue::Value;
 std::vector<Value> readValues(const nlohmann::json& entry, FixtureContext& context)
 {
   std::vector<Value> values;
-  auto list = entry.find("values");
-  if (list == entry.end() || list->is_null())
-    return values;
-  if (!list->is_array())
-    context.fail(entry, "'values' must be an array");
   std::set<std::string> names;
-  for (const nlohmann::json& item : *list) {
+  for (const nlohmann::json& item : array(entry, "values", context)) {
     if (!item.is_object())
       context.fail(entry, "every value must be a JSON object");
     Value value;
@@ -47,7 +42,7 @@ std::vector<Value> readValues(const nlohmann::json& entry, FixtureContext& conte
       value.value = *held;
     }
     value.description = context.text(item, "description");
-    value.isProtected = refvalue::readFlag(item, "isProtected", false, context);
+    value.isProtected = flag(item, "isProtected", false, context);
     values.push_back(std::move(value));
   }
   return values;
@@ -62,8 +57,8 @@ std::shared_ptr<const SetData> readSet(const nlohmann::json& entry,
   set->description = context.text(entry, "description");
   set->lastModifyDate = context.text(entry, "lastModifyDate");
   set->service = context.reference(entry, "service");
-  set->isProtected = refvalue::readFlag(entry, "isProtected", false, context);
-  set->isExtensible = refvalue::readFlag(entry, "isExtensible", false, context);
+  set->isProtected = flag(entry, "isProtected", false, context);
+  set->isExtensible = flag(entry, "isExtensible", false, context);
   set->values = readValues(entry, context);
   set->defaultValue = context.text(entry, "defaultValue");
   if (!set->defaultValue.empty()) {
@@ -92,9 +87,7 @@ public:
 
   RV::ReferenceValueService_ptr service() override
   {
-    if (data_->service.empty())
-      return RV::ReferenceValueService::_nil();
-    return testbed_.referenceAs<RV::ReferenceValueService>(data_->service);
+    return served<RV::ReferenceValueService>(testbed_, data_->service);
   }
 
   RV::ReferenceValueMap_ptr getMap(const RV::Identification& mapId) override
@@ -138,7 +131,7 @@ public:
     result->length(static_cast<CORBA::ULong>(first.size()));
     for (CORBA::ULong i = 0; i < result->length(); ++i)
       result[i] = first[i].idl();
-    rest = refvalue::serveValueIterator(testbed_, std::move(others),
+    rest = refvalue::serveValueIterator(std::move(others),
                                         data_->id.text() + " values");
     values = result._retn();
   }

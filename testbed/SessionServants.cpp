@@ -30,17 +30,13 @@
 // refused with ProjectSetAlreadyExistException. Property-name iterators
 // are unnamed objects until destroyed (journal target empty, argument
 // "iterator" with the label "<session>/names/<n>").
-#include "EntityServant.h"
-#include "Fixture.h"
 #include "Observed.h"
+#include "ServantSupport.h"
 
 #include <EpSessionDefaults.hh>
 #include <EpiTypes.hh>
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
-#include <ctime>
 #include <map>
 #include <mutex>
 #include <string>
@@ -53,120 +49,6 @@ using Json = nlohmann::json;
 
 // ---- Fixture values ----
 
-const Json& array(const FixtureContext& context, const Json& entry, const char* field)
-{
-  static const Json empty = Json::array();
-  auto value = entry.find(field);
-  if (value == entry.end() || value->is_null())
-    return empty;
-  if (!value->is_array())
-    context.fail(entry, std::string("'") + field + "' must be an array");
-  return *value;
-}
-
-const Json& member(const FixtureContext& context, const Json& entry, const char* field)
-{
-  static const Json empty = Json::object();
-  auto value = entry.find(field);
-  if (value == entry.end() || value->is_null())
-    return empty;
-  if (!value->is_object())
-    context.fail(entry, std::string("'") + field + "' must be a JSON object");
-  return *value;
-}
-
-DosTypes::StringSeq stringSeq(const std::vector<std::string>& values)
-{
-  DosTypes::StringSeq result;
-  result.length(static_cast<CORBA::ULong>(values.size()));
-  for (CORBA::ULong i = 0; i < result.length(); ++i)
-    result[i] = values[i].c_str();
-  return result;
-}
-
-EpTypes::Date date(FixtureContext& context, const Json& entry)
-{
-  EpTypes::Date d;
-  d.year = static_cast<CORBA::ULong>(context.integer(entry, "year", 0, 0, 4294967295ll));
-  d.month = static_cast<CORBA::ULong>(context.integer(entry, "month", 0, 0, 4294967295ll));
-  d.day = static_cast<CORBA::ULong>(context.integer(entry, "day", 0, 0, 4294967295ll));
-  d.hour = static_cast<CORBA::ULong>(context.integer(entry, "hour", 0, 0, 4294967295ll));
-  d.minute = static_cast<CORBA::ULong>(context.integer(entry, "minute", 0, 0, 4294967295ll));
-  d.second = static_cast<CORBA::ULong>(context.integer(entry, "second", 0, 0, 4294967295ll));
-  d.timezone = context.text(entry, "timezone").c_str();
-  return d;
-}
-
-EpTypes::Date now()
-{
-  EpTypes::Date d;
-  const std::time_t clock = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&clock, &utc);
-  d.year = static_cast<CORBA::ULong>(utc.tm_year + 1900);
-  d.month = static_cast<CORBA::ULong>(utc.tm_mon + 1);
-  d.day = static_cast<CORBA::ULong>(utc.tm_mday);
-  d.hour = static_cast<CORBA::ULong>(utc.tm_hour);
-  d.minute = static_cast<CORBA::ULong>(utc.tm_min);
-  d.second = static_cast<CORBA::ULong>(std::min(utc.tm_sec, 59));
-  d.timezone = "UTC";
-  return d;
-}
-
-// A date as the summaries carry it: "YYYY-MM-DD hh:mm:ss zone", or
-// "0000-00-00 00:00:00" for none.
-std::string dateText(const EpTypes::Date& d)
-{
-  char stamp[80];
-  std::snprintf(stamp, sizeof stamp, "%04lu-%02lu-%02lu %02lu:%02lu:%02lu",
-                static_cast<unsigned long>(d.year), static_cast<unsigned long>(d.month),
-                static_cast<unsigned long>(d.day), static_cast<unsigned long>(d.hour),
-                static_cast<unsigned long>(d.minute), static_cast<unsigned long>(d.second));
-  std::string text = stamp;
-  if (*d.timezone.in() != '\0' && text != "0000-00-00 00:00:00")
-    text += std::string(" ") + d.timezone.in();
-  return text;
-}
-
-const char* const unitMembers[] = {
-  "timeUnit",     "horizontalDistanceUnit", "verticalDistanceUnit", "areaUnit",
-  "densityUnit",  "frequencyUnit",          "massUnit",             "porosityUnit",
-  "pressureUnit", "temperatureUnit",        "velocityUnit",         "volumeUnit",
-  "angleUnit"};
-
-using UnitNames = std::array<std::string, 13>;
-
-// The unit objects the fixture names, in member order; resolved when first
-// read, so that a fixture may list them after the object that uses them.
-UnitNames unitNames(FixtureContext& context, const Json& entry)
-{
-  UnitNames names;
-  const Json& units = member(context, entry, "preferredUnits");
-  for (std::size_t i = 0; i < names.size(); ++i)
-    names[i] = context.reference(units, unitMembers[i]);
-  return names;
-}
-
-EpUnitOfMeasureService::UnitPreferences unitPreferences(Testbed& testbed, const UnitNames& names)
-{
-  using Member = _CORBA_ObjRef_Member<EpUnitOfMeasureService::_objref_Unit,
-                                      EpUnitOfMeasureService::Unit_Helper>;
-  EpUnitOfMeasureService::UnitPreferences preferences;
-  Member* members[13] = {
-    &preferences.timeUnit,         &preferences.horizontalDistanceUnit,
-    &preferences.verticalDistanceUnit, &preferences.areaUnit,
-    &preferences.densityUnit,      &preferences.frequencyUnit,
-    &preferences.massUnit,         &preferences.porosityUnit,
-    &preferences.pressureUnit,     &preferences.temperatureUnit,
-    &preferences.velocityUnit,     &preferences.volumeUnit,
-    &preferences.angleUnit};
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (!names[i].empty())
-      *members[i] = testbed.referenceAs<EpUnitOfMeasureService::Unit>(names[i]);
-  }
-  return preferences;
-}
-
 // A property value of the fixture.
 CORBA::Any propertyValue(FixtureContext& context, const Json& entry)
 {
@@ -174,17 +56,17 @@ CORBA::Any propertyValue(FixtureContext& context, const Json& entry)
   if (entry.contains("string")) {
     value <<= context.text(entry, "string").c_str();
   } else if (entry.contains("strings")) {
-    value <<= stringSeq(texts(entry, "strings", context));
+    value <<= stringSeq(texts(entry, "strings", context));  // the any adopts it
   } else if (entry.contains("long")) {
     value <<= static_cast<CORBA::Long>(
       context.integer(entry, "long", 0, -2147483648ll, 2147483647ll));
   } else if (entry.contains("interpreterRoles")) {
-    const Json& roles = array(context, entry, "interpreterRoles");
+    const Json& roles = array(entry, "interpreterRoles", context);
     CosPropertyService::Properties list;
     list.length(static_cast<CORBA::ULong>(roles.size()));
     for (CORBA::ULong i = 0; i < list.length(); ++i) {
       list[i].property_name = context.text(roles[i], "installation").c_str();
-      const Json& projects = array(context, roles[i], "projects");
+      const Json& projects = array(roles[i], "projects", context);
       CosNaming::Name name;
       name.length(static_cast<CORBA::ULong>(projects.size()));
       for (CORBA::ULong j = 0; j < name.length(); ++j) {
@@ -195,16 +77,17 @@ CORBA::Any propertyValue(FixtureContext& context, const Json& entry)
     }
     value <<= list;
   } else if (entry.contains("sourcePriorities")) {
-    const Json& stores = array(context, entry, "sourcePriorities");
+    const Json& stores = array(entry, "sourcePriorities", context);
     EpiTypes::StoreSourcePrioritiesSeq list;
     list.length(static_cast<CORBA::ULong>(stores.size()));
     for (CORBA::ULong i = 0; i < list.length(); ++i) {
       list[i].dataStoreName = context.text(stores[i], "dataStoreName").c_str();
-      const Json& priorities = array(context, stores[i], "priorities");
+      const Json& priorities = array(stores[i], "priorities", context);
       list[i].priorities.length(static_cast<CORBA::ULong>(priorities.size()));
       for (CORBA::ULong j = 0; j < list[i].priorities.length(); ++j) {
         list[i].priorities[j].projectName = context.text(priorities[j], "projectName").c_str();
-        list[i].priorities[j].interpreters = stringSeq(texts(priorities[j], "interpreters", context));
+        DosTypes::StringSeq_var interpreters = stringSeq(texts(priorities[j], "interpreters", context));
+        list[i].priorities[j].interpreters = interpreters.in();
       }
     }
     value <<= list;
@@ -213,25 +96,6 @@ CORBA::Any propertyValue(FixtureContext& context, const Json& entry)
                         "'interpreterRoles' or 'sourcePriorities'");
   }
   return value;
-}
-
-// The fixture name of a served object, "nil", or "other".
-std::string describe(Testbed& testbed, CORBA::Object_ptr object)
-{
-  if (CORBA::is_nil(object))
-    return "nil";
-  for (const std::string& name : testbed.names()) {
-    CORBA::Object_var served = testbed.reference(name);
-    if (served->_is_equivalent(object))
-      return name;
-  }
-  return "other";
-}
-
-PortableServer::POA_ptr rootPoa(Testbed& testbed)
-{
-  CORBA::Object_var object = testbed.orb()->resolve_initial_references("RootPOA");
-  return PortableServer::POA::_narrow(object.in());
 }
 
 // The name of a project set this process serves, asked of its servant
@@ -261,23 +125,24 @@ std::string projectSetName(Testbed& testbed, EpProject::ProjectSet_ptr set)
 
 // ---- Property-name iterators ----
 
-class NamesIterator : public Observed<POA_CosPropertyService::PropertyNamesIterator> {
+class NamesIterator : public Observed<POA_CosPropertyService::PropertyNamesIterator>,
+                      public TransientObject {
 public:
   NamesIterator(std::string label, std::vector<std::string> names)
-    : label_(std::move(label)), names_(std::move(names))
+    : TransientObject("iterator", std::move(label)), names_(std::move(names))
   {
   }
 
   void reset() override
   {
-    note("iterator", label_);
+    noteLabel();
     std::lock_guard<std::mutex> lock(mutex_);
     next_ = 0;
   }
 
   CORBA::Boolean next_one(CORBA::String_out name) override
   {
-    note("iterator", label_);
+    noteLabel();
     std::lock_guard<std::mutex> lock(mutex_);
     if (next_ >= names_.size()) {
       name = CORBA::string_dup("");
@@ -290,7 +155,7 @@ public:
   CORBA::Boolean next_n(CORBA::ULong howMany,
                         CosPropertyService::PropertyNames_out names) override
   {
-    note("iterator", label_);
+    noteLabel();
     std::lock_guard<std::mutex> lock(mutex_);
     const std::size_t n = std::min<std::size_t>(howMany, names_.size() - next_);
     names = new CosPropertyService::PropertyNames;
@@ -300,14 +165,9 @@ public:
     return n != 0;
   }
 
-  void destroy() override
-  {
-    note("iterator", label_);
-    deactivateTransient(*this);
-  }
+  void destroy() override { end(); }
 
 private:
-  const std::string label_;
   std::mutex mutex_;
   std::vector<std::string> names_;
   std::size_t next_ = 0;
@@ -315,91 +175,53 @@ private:
 
 // ---- Sessions ----
 
-class Session;
-std::mutex registryMutex;
-std::map<std::string, Session*>& registry()
-{
-  static std::map<std::string, Session*> sessions;
-  return sessions;
-}
+using SessionBase = DescriptionServant<qvl_defaults::EpSession_Session>;
 
-Session* findSession(const std::string& object)
-{
-  std::lock_guard<std::mutex> lock(registryMutex);
-  auto found = registry().find(object);
-  return found == registry().end() ? nullptr : found->second;
-}
-
-class Session : public qvl_defaults::EpSession_Session {
+class Session : public SessionBase {
 public:
   // From the fixture.
   Session(const Json& entry, FixtureContext& context)
-    : testbed_(context.testbed()), object_(context.text(entry, "name"))
+    : SessionBase(context.text(entry, "description")), testbed_(context.testbed()),
+      object_(context.text(entry, "name"))
   {
     name_ = context.text(entry, "sessionName");
-    description_ = context.text(entry, "description");
-    if (entry.contains("id")) {
-      const std::vector<unsigned char> id = context.bytes(entry, "id", 16);
-      std::copy(id.begin(), id.end(), id_);
-    }
+    id_ = optionalId(entry, "id", context);
     owner_ = context.reference(entry, "owner");
     server_ = context.reference(entry, "server");
-    creationDate_ = date(context, member(context, entry, "creationDate"));
-    lastModifiedDate_ = date(context, member(context, entry, "lastModifiedDate"));
-    creationDateText_ = context.text(entry, "creationDateText", dateText(creationDate_));
-    lastModifiedDateText_ =
-      context.text(entry, "lastModifiedDateText", dateText(lastModifiedDate_));
+    dates_ = Dates::read(entry, context);
     evtChannel_ = context.reference(entry, "evtChannel");
     cursorChannel_ = context.reference(entry, "cursorChannel");
-    pending_.timeSystem = context.reference(entry, "timeCoordinateSystem");
-    pending_.depthSystem = context.reference(entry, "depthCoordinateSystem");
-    pending_.projectSet = context.reference(entry, "projectSet");
-    pending_.user = context.reference(entry, "user");
-    pending_.units = unitNames(context, entry);
+    timeSystem_ =
+      LazyReference<EpCoordinateService::System>(context.reference(entry, "timeCoordinateSystem"));
+    depthSystem_ = LazyReference<EpCoordinateService::System>(
+      context.reference(entry, "depthCoordinateSystem"));
+    projectSet_ = LazyReference<EpProject::ProjectSet>(context.reference(entry, "projectSet"));
+    user_ = LazyReference<EpUser::UserProfile>(context.reference(entry, "user"));
+    preferredUnits_ = LazyUnitPreferences(entry, context);
     removable_ = flag(entry, "removable", true, context);
-    for (const Json& factory : array(context, entry, "factories")) {
-      Factory row;
-      const char* const fields[][2] = {{"store", "store name"},
-                                       {"factoryType", "factory type"},
-                                       {"interface", "factory interface"}};
-      for (const auto& field : fields) {
-        std::string id = context.text(factory, field[0]);
-        if (!id.empty())
-          row.key.emplace_back(id, field[1]);
-      }
-      row.objects = context.references(factory, "objects");
-      factories_.push_back(std::move(row));
-    }
-    const Json& keys = member(context, entry, "keys");
-    for (auto key = keys.begin(); key != keys.end(); ++key)
-      keys_[key.key()] = context.reference(keys, key.key().c_str());
-    for (const Json& property : array(context, entry, "properties")) {
+    factories_ = FactoryTable(entry, context);
+    keys_.read(entry, context);
+    for (const Json& property : array(entry, "properties", context)) {
       const std::string name = context.text(property, "name");
       if (name.empty())
         context.fail(entry, "every property needs a name");
       properties_.emplace_back(name, propertyValue(context, property));
     }
-    enrol();
+    Registry<Session>::add(object_, this);
   }
 
   // Made by a manager.
   Session(Testbed& testbed, std::string object, std::string name,
           EpProject::ProjectSet_ptr projectSet, EpUser::UserProfile_ptr user)
-    : testbed_(testbed), object_(std::move(object)), name_(std::move(name)),
-      creationDate_(now()), projectSet_(EpProject::ProjectSet::_duplicate(projectSet)),
-      user_(EpUser::UserProfile::_duplicate(user))
+    : SessionBase(std::string()), testbed_(testbed), object_(std::move(object)),
+      name_(std::move(name)), dates_(Dates::now())
   {
-    lastModifiedDate_ = creationDate_;
-    creationDateText_ = lastModifiedDateText_ = dateText(creationDate_);
-    pending_.resolved = true;
-    enrol();
+    projectSet_.set(projectSet);
+    user_.set(user);
+    Registry<Session>::add(object_, this);
   }
 
-  ~Session() override
-  {
-    std::lock_guard<std::mutex> lock(registryMutex);
-    registry().erase(object_);
-  }
+  ~Session() override { Registry<Session>::remove(object_); }
 
   // ---- What the manager asks ----
 
@@ -431,14 +253,13 @@ public:
   {
     EpProject::ProjectSet_var set;
     EpSession::SessionInfo info;
+    info.description = currentDescription().c_str();
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      resolve();
-      set = EpProject::ProjectSet::_duplicate(projectSet_.in());
+      set = projectSet_.get(testbed_);
       info.name = name_.c_str();
-      info.description = description_.c_str();
-      info.creationDate = creationDateText_.c_str();
-      info.lastModifiedDate = lastModifiedDateText_.c_str();
+      info.creationDate = dates_.creationText.c_str();
+      info.lastModifiedDate = dates_.lastModifiedText.c_str();
     }
     info.projectSetName = projectSetName(testbed_, set.in()).c_str();
     return info;
@@ -448,92 +269,44 @@ public:
 
   char* name() override { return CORBA::string_dup(sessionName().c_str()); }
 
-  CosNotifyChannelAdmin::EventChannel_ptr evtChannel() override { return channel(evtChannel_); }
+  // The fixture decides what stands for the channels.
+  CosNotifyChannelAdmin::EventChannel_ptr evtChannel() override
+  {
+    return servedUnchecked<CosNotifyChannelAdmin::EventChannel>(testbed_, evtChannel_);
+  }
   CosNotifyChannelAdmin::EventChannel_ptr cursorChannel() override
   {
-    return channel(cursorChannel_);
+    return servedUnchecked<CosNotifyChannelAdmin::EventChannel>(testbed_, cursorChannel_);
   }
 
-  EpTypes::Date* creationDate() override { return new EpTypes::Date(creationDate_); }
-  EpTypes::Date* lastModifiedDate() override
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return new EpTypes::Date(lastModifiedDate_);
-  }
+  EpTypes::Date* creationDate() override { return new EpTypes::Date(dates_.creation); }
+  EpTypes::Date* lastModifiedDate() override { return new EpTypes::Date(dates_.lastModified); }
 
   EpUnitOfMeasureService::UnitPreferences* preferredUnits() override
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    resolve();
-    return new EpUnitOfMeasureService::UnitPreferences(preferredUnits_);
+    return new EpUnitOfMeasureService::UnitPreferences(preferredUnits_.get(testbed_));
   }
   void preferredUnits(const EpUnitOfMeasureService::UnitPreferences& units) override
   {
-    const UnitRef* members[13] = {
-      &units.timeUnit,         &units.horizontalDistanceUnit,
-      &units.verticalDistanceUnit, &units.areaUnit,
-      &units.densityUnit,      &units.frequencyUnit,
-      &units.massUnit,         &units.porosityUnit,
-      &units.pressureUnit,     &units.temperatureUnit,
-      &units.velocityUnit,     &units.volumeUnit,
-      &units.angleUnit};
-    for (std::size_t i = 0; i < 13; ++i)
-      note(unitMembers[i], describe(testbed_, members[i]->in()));
+    LazyUnitPreferences::record(testbed_, units);
     std::lock_guard<std::mutex> lock(mutex_);
-    resolve();
-    preferredUnits_ = units;
+    preferredUnits_.set(units);
   }
 
-  EpCoordinateService::System_ptr timeCoordinateSystem() override
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    resolve();
-    return EpCoordinateService::System::_duplicate(timeSystem_.in());
-  }
+  EpCoordinateService::System_ptr timeCoordinateSystem() override { return get(timeSystem_); }
   void timeCoordinateSystem(EpCoordinateService::System_ptr system) override
   {
-    note("cs", describe(testbed_, system));
-    std::lock_guard<std::mutex> lock(mutex_);
-    resolve();
-    timeSystem_ = EpCoordinateService::System::_duplicate(system);
+    set(timeSystem_, system);
   }
-  EpCoordinateService::System_ptr depthCoordinateSystem() override
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    resolve();
-    return EpCoordinateService::System::_duplicate(depthSystem_.in());
-  }
+  EpCoordinateService::System_ptr depthCoordinateSystem() override { return get(depthSystem_); }
   void depthCoordinateSystem(EpCoordinateService::System_ptr system) override
   {
-    note("cs", describe(testbed_, system));
-    std::lock_guard<std::mutex> lock(mutex_);
-    resolve();
-    depthSystem_ = EpCoordinateService::System::_duplicate(system);
+    set(depthSystem_, system);
   }
 
-  EpProject::ProjectSet_ptr projects() override
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    resolve();
-    return EpProject::ProjectSet::_duplicate(projectSet_.in());
-  }
-  EpUser::UserProfile_ptr user() override
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    resolve();
-    return EpUser::UserProfile::_duplicate(user_.in());
-  }
-  char* description() override
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return CORBA::string_dup(description_.c_str());
-  }
-  void description(const char* text) override
-  {
-    note("description", text);
-    std::lock_guard<std::mutex> lock(mutex_);
-    description_ = text;
-  }
+  EpProject::ProjectSet_ptr projects() override { return get(projectSet_); }
+  EpUser::UserProfile_ptr user() override { return get(user_); }
 
   // ---- Members, finders and the project set ----
 
@@ -585,18 +358,12 @@ public:
   void setProjectSet(EpProject::ProjectSet_ptr projectSet) override
   {
     note("projectSet", describe(testbed_, projectSet));
-    EpProject::ProjectSet_var current;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      resolve();
-      current = EpProject::ProjectSet::_duplicate(projectSet_.in());
-    }
+    EpProject::ProjectSet_var current = get(projectSet_);
     if (!CORBA::is_nil(current.in()) && !current->_is_equivalent(projectSet))
       throw EpSession::ProjectSetAlreadyExistException(
         projectSetName(testbed_, current.in()).c_str());
     std::lock_guard<std::mutex> lock(mutex_);
-    resolve();
-    projectSet_ = EpProject::ProjectSet::_duplicate(projectSet);
+    projectSet_.set(projectSet);
   }
 
   // ---- Data keys ----
@@ -604,57 +371,21 @@ public:
   CORBA::Object_ptr dataKeyToObject(const char* dataKey) override
   {
     note("dataKey", dataKey);
-    EpTypes::KeyConversionError why;
-    CORBA::Object_var object = convert(dataKey, why);
-    if (CORBA::is_nil(object.in()))
-      throw EpTypes::KeyConversionException(why);
-    return object._retn();
+    return keys_.toObject(testbed_, dataKey);
   }
 
-  // Converts what it can: one object per good key, one error record per
-  // bad one, each in the order of the keys.
   DosTypes::ObjectSeq* dataKeysToObjects(const DosTypes::StringSeq& dataKeys,
                                          EpTypes::KeyConversionErrorSeq_out errors) override
   {
     note("dataKeys", std::to_string(dataKeys.length()));
-    DosTypes::ObjectSeq_var objects = new DosTypes::ObjectSeq;
-    EpTypes::KeyConversionErrorSeq_var failed = new EpTypes::KeyConversionErrorSeq;
-    for (CORBA::ULong i = 0; i < dataKeys.length(); ++i) {
-      EpTypes::KeyConversionError why;
-      CORBA::Object_var object = convert(dataKeys[i].in(), why);
-      if (CORBA::is_nil(object.in())) {
-        const CORBA::ULong n = failed->length();
-        failed->length(n + 1);
-        failed[n] = why;
-      } else {
-        const CORBA::ULong n = objects->length();
-        objects->length(n + 1);
-        objects[n] = object._retn();
-      }
-    }
-    errors = failed._retn();
-    return objects._retn();
+    return keys_.toObjects(testbed_, dataKeys, errors);
   }
 
   // ---- The factory finder it is ----
 
   CosLifeCycle::Factories* find_factories(const CosLifeCycle::Key& key) override
   {
-    std::vector<std::pair<std::string, std::string>> asked;
-    for (CORBA::ULong i = 0; i < key.length(); ++i) {
-      asked.emplace_back(key[i].id.in(), key[i].kind.in());
-      note(asked.back().second, asked.back().first);
-    }
-    for (const Factory& row : factories_) {
-      if (row.key != asked)
-        continue;
-      CosLifeCycle::Factories_var factories = new CosLifeCycle::Factories;
-      factories->length(static_cast<CORBA::ULong>(row.objects.size()));
-      for (CORBA::ULong i = 0; i < factories->length(); ++i)
-        factories[i] = testbed_.reference(row.objects[i]);
-      return factories._retn();
-    }
-    throw CosLifeCycle::NoFactory(key);
+    return factories_.find(testbed_, key);
   }
 
   // ---- The property set it is ----
@@ -703,7 +434,7 @@ public:
     }
     const std::string label = transientLabel(object_, "names");
     note("iterator", label);
-    rest = activateTransient(
+    rest = activateTransient<CosPropertyService::PropertyNamesIterator>(
       new NamesIterator(label, std::vector<std::string>(all.begin() + first, all.end())));
   }
 
@@ -747,15 +478,13 @@ public:
 
   // ---- The base object it is ----
 
-  DosTypes::UUID_slice* id() override
-  {
-    DosTypes::UUID_slice* id = DosTypes::UUID_alloc();
-    std::copy(std::begin(id_), std::end(id_), id);
-    return id;
-  }
+  DosTypes::UUID_slice* id() override { return uuid(id_); }
 
-  EpServer::Server_ptr server() override { return served<EpServer::Server>(server_); }
-  EpBase::BaseObject_ptr owner() override { return served<EpBase::BaseObject>(owner_); }
+  EpServer::Server_ptr server() override { return served<EpServer::Server>(testbed_, server_); }
+  EpBase::BaseObject_ptr owner() override
+  {
+    return served<EpBase::BaseObject>(testbed_, owner_);
+  }
   void activate() override {}
   void deactivate() override {}
 
@@ -767,48 +496,20 @@ public:
   }
 
 private:
-  using UnitRef = _CORBA_ObjRef_Member<EpUnitOfMeasureService::_objref_Unit,
-                                       EpUnitOfMeasureService::Unit_Helper>;
-  struct Factory {
-    std::vector<std::pair<std::string, std::string>> key;  // id, kind
-    std::vector<std::string> objects;
-  };
-
-  void enrol()
-  {
-    std::lock_guard<std::mutex> lock(registryMutex);
-    registry()[object_] = this;
-  }
-
-  // Under the lock: the references the fixture names become references
-  // on first use, when every object of the fixture is served.
-  void resolve()
-  {
-    if (pending_.resolved)
-      return;
-    timeSystem_ = served<EpCoordinateService::System>(pending_.timeSystem);
-    depthSystem_ = served<EpCoordinateService::System>(pending_.depthSystem);
-    projectSet_ = served<EpProject::ProjectSet>(pending_.projectSet);
-    user_ = served<EpUser::UserProfile>(pending_.user);
-    preferredUnits_ = unitPreferences(testbed_, pending_.units);
-    pending_.resolved = true;
-  }
-
   template <class Interface>
-  typename Interface::_ptr_type served(const std::string& name) const
+  typename Interface::_ptr_type get(LazyReference<Interface>& attribute)
   {
-    if (name.empty())
-      return Interface::_nil();
-    return testbed_.referenceAs<Interface>(name);
+    std::lock_guard<std::mutex> lock(mutex_);
+    return attribute.get(testbed_);
   }
 
-  CosNotifyChannelAdmin::EventChannel_ptr channel(const std::string& name) const
+  // Journaled as the argument "cs": only systems are set so.
+  void set(LazyReference<EpCoordinateService::System>& attribute,
+           EpCoordinateService::System_ptr system)
   {
-    if (name.empty())
-      return CosNotifyChannelAdmin::EventChannel::_nil();
-    // The fixture decides what stands for the channel.
-    CORBA::Object_var channel = testbed_.reference(name);
-    return CosNotifyChannelAdmin::EventChannel::_unchecked_narrow(channel.in());
+    note("cs", describe(testbed_, system));
+    std::lock_guard<std::mutex> lock(mutex_);
+    attribute.set(system);
   }
 
   // Under the lock.
@@ -821,49 +522,26 @@ private:
     return -1;
   }
 
-  CORBA::Object_ptr convert(const char* dataKey, EpTypes::KeyConversionError& why) const
-  {
-    auto known = keys_.find(dataKey);
-    if (known != keys_.end())
-      return testbed_.reference(known->second);
-    why.type = EpTypes::KEY_INVALID_FORMAT;
-    why.reason = "The data key is not known to this session.";
-    why.detail = "";
-    why.key = dataKey;
-    return CORBA::Object::_nil();
-  }
-
   Testbed& testbed_;
   const std::string object_;
   mutable std::mutex mutex_;
   std::string name_;
-  std::string description_;
-  CORBA::Octet id_[16] = {};
+  std::vector<unsigned char> id_ = std::vector<unsigned char>(16, 0);
   std::string owner_;
   std::string server_;
-  EpTypes::Date creationDate_;
-  EpTypes::Date lastModifiedDate_;
-  std::string creationDateText_;
-  std::string lastModifiedDateText_;
+  Dates dates_;
   std::string evtChannel_;
   std::string cursorChannel_;
-  struct Pending {
-    bool resolved = false;
-    std::string timeSystem;
-    std::string depthSystem;
-    std::string projectSet;
-    std::string user;
-    UnitNames units;
-  } pending_;
-  EpCoordinateService::System_var timeSystem_;
-  EpCoordinateService::System_var depthSystem_;
-  EpProject::ProjectSet_var projectSet_;
-  EpUser::UserProfile_var user_;
-  EpUnitOfMeasureService::UnitPreferences preferredUnits_;
+  // Taken up on first use, when every object of the fixture is served.
+  LazyReference<EpCoordinateService::System> timeSystem_;
+  LazyReference<EpCoordinateService::System> depthSystem_;
+  LazyReference<EpProject::ProjectSet> projectSet_;
+  LazyReference<EpUser::UserProfile> user_;
+  LazyUnitPreferences preferredUnits_;
   bool removable_ = true;
   bool removed_ = false;
-  std::vector<Factory> factories_;
-  std::map<std::string, std::string> keys_;  // key text, object name
+  FactoryTable factories_;
+  KeyTable keys_{"The data key is not known to this session.", ""};
   std::vector<std::pair<std::string, CORBA::Any>> properties_;
   std::vector<EpBase::BaseObject_var> members_;
   std::map<std::string, CosLifeCycle::FactoryFinder_var> finders_;
@@ -948,7 +626,7 @@ private:
   Session* find(const std::string& sessionName) const
   {
     for (const std::string& object : sessions_) {
-      Session* session = findSession(object);
+      Session* session = Registry<Session>::find(object);
       if (session && !session->removed() && session->sessionName() == sessionName)
         return session;
     }
@@ -961,7 +639,7 @@ private:
     std::lock_guard<std::mutex> lock(mutex_);
     EpSession::SessionInfoSeq_var result = new EpSession::SessionInfoSeq;
     for (const std::string& object : sessions_) {
-      Session* session = findSession(object);
+      Session* session = Registry<Session>::find(object);
       if (!session || session->removed())
         continue;
       EpSession::SessionInfo info = session->info();
@@ -982,15 +660,8 @@ private:
   unsigned made_ = 0;
 };
 
-template <class Servant>
-bool kind(const char* name)
-{
-  return registerKind(name, [](const Json& entry, FixtureContext& context) {
-    return new Servant(entry, context);
-  });
-}
-
-const bool registered = kind<Session>("Session") && kind<SessionManager>("SessionManager");
+const bool registered =
+  registerKind<Session>("Session") && registerKind<SessionManager>("SessionManager");
 
 }  // namespace
 }  // namespace qvl_testbed

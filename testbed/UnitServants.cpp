@@ -22,7 +22,7 @@
 // fields. declareUnit serves a new unit of the existing unit's kind,
 // defined from it by the four coefficients; removeUnit takes back a unit
 // declared so (the object then no longer exists).
-#include "Fixture.h"
+#include "ServantSupport.h"
 
 #include <EpUnitOfMeasureServiceDefaults.hh>
 
@@ -113,26 +113,36 @@ Directory& directory()
   return instance;
 }
 
-UnitPointer findAcronym(const std::string& acronym)
+// The unit whose `member` is `value`, or null.
+UnitPointer findUnit(std::string UnitData::*member, const std::string& value)
 {
   Directory& all = directory();
   std::lock_guard<std::mutex> lock(all.mutex);
   for (const UnitPointer& unit : all.units) {
-    if (unit->acronym == acronym)
+    if ((*unit).*member == value)
       return unit;
   }
   return nullptr;
 }
 
+UnitPointer findAcronym(const std::string& acronym)
+{
+  return findUnit(&UnitData::acronym, acronym);
+}
+
+// The unit of an acronym a request names, or BadArgumentsException.
+UnitPointer requireAcronym(const char* acronym)
+{
+  UnitPointer unit = findAcronym(acronym);
+  if (!unit)
+    throw EpTypes::BadArgumentsException(
+      (std::string("No unit has the acronym '") + acronym + "'.").c_str());
+  return unit;
+}
+
 UnitPointer findObject(const std::string& object)
 {
-  Directory& all = directory();
-  std::lock_guard<std::mutex> lock(all.mutex);
-  for (const UnitPointer& unit : all.units) {
-    if (unit->object == object)
-      return unit;
-  }
-  return nullptr;
+  return findUnit(&UnitData::object, object);
 }
 
 // The conversion of values in `from` into `to`, through the nearest unit
@@ -167,21 +177,6 @@ std::string text(double value)
   return out.str();
 }
 
-// The fixture name of the object a reference denotes: empty when it is
-// nil or not served by this testbed. Comparing references is local: it
-// sends no request.
-std::string objectOf(Testbed& testbed, CORBA::Object_ptr reference)
-{
-  if (CORBA::is_nil(reference))
-    return std::string();
-  for (const std::string& name : testbed.names()) {
-    CORBA::Object_var candidate = testbed.reference(name);
-    if (candidate->_is_equivalent(reference))
-      return name;
-  }
-  return std::string();
-}
-
 // The unit an argument names, or null; `role` says in the journal which
 // argument it was.
 UnitPointer argument(Testbed& testbed, Unit_ptr reference, const char* role)
@@ -214,13 +209,6 @@ Coefficients conversionBetween(const UnitData& from, const UnitData& to)
   return result;
 }
 
-template <class Interface>
-typename Interface::_ptr_type referenceTo(Testbed& testbed, const UnitData& unit)
-{
-  CORBA::Object_var object = testbed.reference(unit.object);
-  return Interface::_unchecked_narrow(object.in());
-}
-
 template <class Default>
 class UnitServant : public Default {
 public:
@@ -244,12 +232,8 @@ public:
   CORBA::Boolean isEquivalentTo(const char* otherAcronym) override
   {
     note("other", otherAcronym);
-    UnitPointer unit = findAcronym(otherAcronym);
-    if (!unit)
-      throw EpTypes::BadArgumentsException(
-        (std::string("No unit has the acronym '") + otherAcronym + "'.").c_str());
     Coefficients unused;
-    return conversion(*data_, *unit, unused);
+    return conversion(*data_, *requireAcronym(otherAcronym), unused);
   }
 
   Unit::Conversion conversionTo(Unit_ptr target) override
@@ -302,21 +286,10 @@ PortableServer::ServantBase* makeServant(Testbed& testbed, UnitPointer data)
   return new PlainUnit(testbed, std::move(data));
 }
 
-bool readFlag(const nlohmann::json& entry, const char* field,
-              FixtureContext& context)
-{
-  auto value = entry.find(field);
-  if (value == entry.end() || value->is_null())
-    return false;
-  if (!value->is_boolean())
-    context.fail(entry, std::string("'") + field + "' must be true or false");
-  return value->get<bool>();
-}
-
 Coefficients readConversion(const nlohmann::json& entry, FixtureContext& context)
 {
-  auto value = entry.find("conversion");
-  if (value == entry.end() || value->is_null())
+  const nlohmann::json* value = context.field(entry, "conversion");
+  if (!value)
     return Coefficients();
   const char* const shape = "'conversion' must be four numbers [a, b, c, d]";
   if (!value->is_array() || value->size() != 4)
@@ -345,7 +318,7 @@ ServantMaker unitKind(Refinement refinement)
       context.fail(entry, "the acronym '" + unit->acronym + "' is taken");
     unit->name = context.text(entry, "unitName", unit->acronym);
     unit->description = context.text(entry, "description");
-    unit->unitless = readFlag(entry, "unitless", context);
+    unit->unitless = flag(entry, "unitless", false, context);
 
     const std::string base = context.text(entry, "base");
     if (base.empty()) {
@@ -377,11 +350,11 @@ ServantMaker unitKind(Refinement refinement)
 
 class Finder : public qvl_defaults::EpUnitOfMeasureService_Finder {
 public:
-  explicit Finder(Testbed& testbed) : testbed_(testbed) {}
+  Finder(const nlohmann::json&, FixtureContext& context) : testbed_(context.testbed()) {}
 
   Unit_ptr findUnit(const char* unitAcronym) override
   {
-    return referenceTo<Unit>(testbed_, *find(unitAcronym));
+    return servedUnchecked<Unit>(testbed_, find(unitAcronym)->object);
   }
 
   EpUnitOfMeasureService::Angular_ptr findAngular(const char* unitAcronym) override
@@ -440,11 +413,7 @@ private:
   UnitPointer find(const char* acronym)
   {
     note("acronym", acronym);
-    UnitPointer unit = findAcronym(acronym);
-    if (!unit)
-      throw EpTypes::BadArgumentsException(
-        (std::string("No unit has the acronym '") + acronym + "'.").c_str());
-    return unit;
+    return requireAcronym(acronym);
   }
 
   UnitPointer known(Unit_ptr candidate)
@@ -460,7 +429,7 @@ private:
   typename Interface::_ptr_type promoted(const UnitData& unit, Refinement wanted)
   {
     if (unit.refinement != wanted) {
-      Unit_var measure = referenceTo<Unit>(testbed_, unit);
+      Unit_var measure = servedUnchecked<Unit>(testbed_, unit.object);
       throw EpUnitOfMeasureService::PromotionException(
         (unit.acronym +
          (wanted == Refinement::Angular ? " is not an angular unit."
@@ -468,7 +437,7 @@ private:
           .c_str(),
         measure.in());
     }
-    return referenceTo<Interface>(testbed_, unit);
+    return servedUnchecked<Interface>(testbed_, unit.object);
   }
 
   Testbed& testbed_;
@@ -522,7 +491,7 @@ public:
       testbed_.serve(unit->object, makeServant(testbed_, unit));
       all.units.push_back(unit);
     }
-    return referenceTo<Unit>(testbed_, *unit);
+    return servedUnchecked<Unit>(testbed_, unit->object);
   }
 
   void removeUnit(const char* unitAcronym, const char* unitName,
@@ -581,10 +550,7 @@ const bool registered[] = {
   registerKind("Unit", unitKind(Refinement::None)),
   registerKind("AngularUnit", unitKind(Refinement::Angular)),
   registerKind("LinearUnit", unitKind(Refinement::Linear)),
-  registerKind("UnitFinder",
-               [](const nlohmann::json&, FixtureContext& context) {
-                 return new Finder(context.testbed());
-               }),
+  registerKind<Finder>("UnitFinder"),
   registerKind("UnitDeclaration",
                [](const nlohmann::json& entry, FixtureContext& context) {
                  return new Declaration(context.testbed(), context.text(entry, "name"));

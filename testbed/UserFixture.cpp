@@ -21,8 +21,8 @@ const nlohmann::json& objectArray(const nlohmann::json& entry,
                                   FixtureContext& context)
 {
   static const nlohmann::json empty = nlohmann::json::array();
-  auto value = holder.find(field);
-  if (value == holder.end() || value->is_null())
+  const nlohmann::json* value = context.field(holder, field);
+  if (!value)
     return empty;
   if (!value->is_array())
     context.fail(entry, std::string("'") + field + "' must be an array");

@@ -67,10 +67,7 @@ private:
   EpUser::UserProfileRepository::UserServerInfoSeq userServers_;
 };
 
-const bool registered = registerKind(
-  "UserProfileRepository", [](const nlohmann::json& entry, FixtureContext& context) {
-    return new UserProfileRepository(entry, context);
-  });
+const bool registered = registerKind<UserProfileRepository>("UserProfileRepository");
 
 }  // namespace
 }  // namespace qvl_testbed

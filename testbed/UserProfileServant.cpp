@@ -12,6 +12,7 @@
 // description and dataServerActivation can be written; properties start
 // empty and are kept by define_property and read by get_property_value.
 // Property values never reach the journal: they hold stored passwords.
+#include "ServantSupport.h"
 #include "UserFixture.h"
 
 #include <EpUserDefaults.hh>
@@ -34,10 +35,13 @@ EpUser::AliasInfoSeq readAliases(const nlohmann::json& entry, FixtureContext& co
   return aliases;
 }
 
-class UserProfile : public qvl_defaults::EpUser_UserProfile {
+using UserProfileBase = DescriptionServant<qvl_defaults::EpUser_UserProfile>;
+
+class UserProfile : public UserProfileBase {
 public:
   UserProfile(const nlohmann::json& entry, FixtureContext& context)
-    : testbed_(context.testbed()),
+    : UserProfileBase(context.text(entry, "description")),
+      testbed_(context.testbed()),
       id_(static_cast<CORBA::Long>(context.integer(
         entry, "ID", 0, std::numeric_limits<CORBA::Long>::min(),
         std::numeric_limits<CORBA::Long>::max()))),
@@ -50,14 +54,8 @@ public:
       projectSetMgr_(context.reference(entry, "projectSetMgr")),
       userChannel_(context.reference(entry, "userChannel")),
       aliases_(readAliases(entry, context)),
-      description_(context.text(entry, "description"))
+      dataServerActivation_(flag(entry, "dataServerActivation", false, context))
   {
-    auto activation = entry.find("dataServerActivation");
-    if (activation != entry.end() && !activation->is_null()) {
-      if (!activation->is_boolean())
-        context.fail(entry, "'dataServerActivation' must be true or false");
-      dataServerActivation_ = activation->get<bool>();
-    }
   }
 
   CORBA::Long ID() override { return id_; }
@@ -65,19 +63,6 @@ public:
   char* name() override { return CORBA::string_dup(name_.c_str()); }
   char* masterHost() override { return CORBA::string_dup(masterHost_.c_str()); }
   char* masterLogin() override { return CORBA::string_dup(masterLogin_.c_str()); }
-
-  char* description() override
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return CORBA::string_dup(description_.c_str());
-  }
-
-  void description(const char* text) override
-  {
-    note("description", text);
-    std::lock_guard<std::mutex> lock(mutex_);
-    description_ = text;
-  }
 
   CORBA::Boolean dataServerActivation() override
   {
@@ -94,19 +79,18 @@ public:
 
   EpServer::Server_ptr theServer() override
   {
-    if (theServer_.empty())
-      return EpServer::Server::_nil();
-    return testbed_.referenceAs<EpServer::Server>(theServer_);
+    return served<EpServer::Server>(testbed_, theServer_);
   }
 
-  CORBA::Object_ptr sessionMgr() override { return plain(sessionMgr_); }
-  CORBA::Object_ptr projectSetMgr() override { return plain(projectSetMgr_); }
+  CORBA::Object_ptr sessionMgr() override { return served<CORBA::Object>(testbed_, sessionMgr_); }
+  CORBA::Object_ptr projectSetMgr() override
+  {
+    return served<CORBA::Object>(testbed_, projectSetMgr_);
+  }
 
   CosNotifyChannelAdmin::EventChannel_ptr userChannel() override
   {
-    if (userChannel_.empty())
-      return CosNotifyChannelAdmin::EventChannel::_nil();
-    return testbed_.referenceAs<CosNotifyChannelAdmin::EventChannel>(userChannel_);
+    return served<CosNotifyChannelAdmin::EventChannel>(testbed_, userChannel_);
   }
 
   EpUser::AliasInfoSeq* getAliases() override
@@ -136,13 +120,6 @@ public:
   }
 
 private:
-  CORBA::Object_ptr plain(const std::string& name) const
-  {
-    if (name.empty())
-      return CORBA::Object::_nil();
-    return testbed_.reference(name);
-  }
-
   Testbed& testbed_;
   const CORBA::Long id_;
   const std::string userid_;
@@ -156,15 +133,11 @@ private:
   const EpUser::AliasInfoSeq aliases_;
 
   std::mutex mutex_;
-  std::string description_;
-  bool dataServerActivation_ = false;
+  bool dataServerActivation_;
   std::map<std::string, CORBA::Any> properties_;
 };
 
-const bool registered = registerKind(
-  "UserProfile", [](const nlohmann::json& entry, FixtureContext& context) {
-    return new UserProfile(entry, context);
-  });
+const bool registered = registerKind<UserProfile>("UserProfile");
 
 }  // namespace
 }  // namespace qvl_testbed

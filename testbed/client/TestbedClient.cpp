@@ -21,10 +21,15 @@ CORBA::ORB_var theOrb;
 void destroyOrb()
 {
   std::lock_guard<std::mutex> lock(orbMutex);
-  if (!CORBA::is_nil(theOrb.in())) {
+  if (CORBA::is_nil(theOrb.in()))
+    return;
+  try {
     theOrb->destroy();
-    theOrb = CORBA::ORB::_nil();
+  } catch (const CORBA::BAD_INV_ORDER&) {
+    // The process has one ORB: a connection of the library under test may
+    // have destroyed it already, which is all this was to do.
   }
+  theOrb = CORBA::ORB::_nil();
 }
 
 CORBA::ORB_ptr orb()

@@ -17,8 +17,9 @@ extern const char* const sharedServerKey;
 // Not duplicated.
 CORBA::ORB_ptr orb();
 
-// Destroys that ORB, if it was made; test programs do so after their last
-// test (OrbEnvironment.cpp).
+// Destroys that ORB, if it was made and is not destroyed already (the
+// process has one ORB, which the library's connection may destroy); test
+// programs do so after their last test (OrbEnvironment.cpp).
 void destroyOrb();
 
 // The testbed's port, read from $QVL_TESTBED_DIR/port; throws

@@ -1,17 +1,18 @@
 // The coordinate service through its stubs: systems and their refinements,
 // transforms, the finder, the factory and its system collections, and how
 // their exceptions reach the caller.
-#include "IdlTest.h"
+#include "CoordinateUnitTest.h"
 
 #include <CosLifeCycle.hh>
 #include <EpCoordinateService.hh>
 #include <EpServer.hh>
 #include <EpUnitOfMeasureService.hh>
 
+// After the stubs, whose exceptions its tables put into anys (see there).
+#include "InjectionTable.h"
+
 #include <array>
 #include <cstring>
-#include <functional>
-#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -34,15 +35,6 @@ bool hasId(EpBase::Identity_ptr object, const std::string& hex)
   DosTypes::UUID_var id = object->id();
   const std::vector<unsigned char> expected = bytes(hex);
   return expected.size() == 16 && std::memcmp(expected.data(), id.in(), 16) == 0;
-}
-
-// The unit's acronym, empty for nil.
-std::string acronym(EpUnitOfMeasureService::Unit_ptr unit)
-{
-  if (CORBA::is_nil(unit))
-    return std::string();
-  CORBA::String_var text = unit->acronym();
-  return text.in();
 }
 
 std::string keyOf(ecs::System_ptr system)
@@ -71,12 +63,7 @@ ecs::Parameter parameter(const char* name, CORBA::Long value)
 
 ecs::ParameterSeq parameters(std::initializer_list<ecs::Parameter> list)
 {
-  ecs::ParameterSeq result;
-  result.length(static_cast<CORBA::ULong>(list.size()));
-  CORBA::ULong i = 0;
-  for (const ecs::Parameter& entry : list)
-    result[i++] = entry;
-  return result;
+  return sequenceOf<ecs::ParameterSeq>(list);
 }
 
 std::vector<std::string> names(const ecs::ParameterSeq& sequence)
@@ -87,24 +74,9 @@ std::vector<std::string> names(const ecs::ParameterSeq& sequence)
   return result;
 }
 
-// Of any sequence of strings (the module has more than one).
-template <class Sequence>
-std::vector<std::string> texts(const Sequence& sequence)
-{
-  std::vector<std::string> result;
-  for (CORBA::ULong i = 0; i < sequence.length(); ++i)
-    result.push_back(sequence[i].in());
-  return result;
-}
-
 EpTypes::PointSeq points(std::initializer_list<EpTypes::Point> list)
 {
-  EpTypes::PointSeq result;
-  result.length(static_cast<CORBA::ULong>(list.size()));
-  CORBA::ULong i = 0;
-  for (const EpTypes::Point& point : list)
-    result[i++] = point;
-  return result;
+  return sequenceOf<EpTypes::PointSeq>(list);
 }
 
 void expectPoint(const EpTypes::Point& expected, const EpTypes::Point& actual)
@@ -123,39 +95,11 @@ void expectPoints(const EpTypes::PointSeq& expected, const EpTypes::PointSeq& ac
   }
 }
 
-class CoordinateServiceTest : public IdlTest {
+class CoordinateServiceTest : public CoordinateUnitTest {
 protected:
   static ecs::Factory_var factory() { return object<ecs::Factory>("coordinateFactory"); }
   static ecs::Finder_var finder() { return object<ecs::Finder>("coordinateFinder"); }
   static ecs::System_var system(const char* name) { return object<ecs::System>(name); }
-
-  // Whether `reference` denotes the fixture's object `name`.
-  static bool denotes(CORBA::Object_ptr reference, const char* name)
-  {
-    if (CORBA::is_nil(reference))
-      return false;
-    CORBA::Object_var served = object<CORBA::Object>(name);
-    return reference->_is_equivalent(served.in());
-  }
-
-  // The key arguments the latest request of `operation` to `target`
-  // arrived with.
-  std::vector<std::pair<std::string, std::string>> arguments(const char* target,
-                                                             const char* operation)
-  {
-    std::vector<std::pair<std::string, std::string>> result;
-    QvlTestbed::RequestSeq_var journal = control_->journal();
-    for (CORBA::ULong i = 0; i < journal->length(); ++i) {
-      const QvlTestbed::Request& request = journal[i];
-      if (std::string(request.target.in()) != target ||
-          std::string(request.operation.in()) != operation)
-        continue;
-      result.clear();
-      for (CORBA::ULong j = 0; j < request.arguments.length(); ++j)
-        result.emplace_back(request.arguments[j].name.in(), request.arguments[j].value.in());
-    }
-    return result;
-  }
 
   std::set<std::string> servedNames()
   {
@@ -179,7 +123,7 @@ protected:
   }
 };
 
-using Arguments = std::vector<std::pair<std::string, std::string>>;
+using Arguments = ArgumentList;
 
 TEST_F(CoordinateServiceTest, TheSharedServerFindsEachServiceByItsRepositoryId)
 {
@@ -189,19 +133,14 @@ TEST_F(CoordinateServiceTest, TheSharedServerFindsEachServiceByItsRepositoryId)
     {"IDL:qvl.org/EpUnitOfMeasureService/Finder:1.0", "unitFinder"},
     {"IDL:qvl.org/EpUnitOfMeasureService/Declaration:1.0", "unitDeclaration"},
   };
-  CORBA::Object_var object = orb()->string_to_object(
-    qvl_testbed_client::corbaloc(qvl_testbed_client::sharedServerKey).c_str());
-  EpServer::Server_var server = EpServer::Server::_narrow(object.in());
+  EpServer::Server_var server = sharedServer();
   ASSERT_FALSE(CORBA::is_nil(server.in()));
   CosLifeCycle::FactoryFinder_var factoryFinder = server->getLocalFactoryFinder();
   ASSERT_FALSE(CORBA::is_nil(factoryFinder.in()));
   for (const auto& service : services) {
     SCOPED_TRACE(service.first);
-    CosLifeCycle::Key key;
-    key.length(1);
-    key[0].id = service.first;
-    key[0].kind = "factory interface";
-    CosLifeCycle::Factories_var found = factoryFinder->find_factories(key);
+    CosLifeCycle::Factories_var found =
+      factoryFinder->find_factories(factoryKey({{service.first, "factory interface"}}));
     ASSERT_EQ(1u, found->length());
     EXPECT_TRUE(denotes(found[0].in(), service.second));
   }
@@ -804,28 +743,6 @@ TEST_F(CoordinateServiceTest, NewSeismicBinGridSystemNeedsAMapSystemOfTheService
 // Exceptions: those the servants raise and those injected, declared ones
 // arriving typed with their members, undeclared ones as UNKNOWN.
 
-using Check = std::function<void(const CORBA::Exception&)>;
-
-template <class E>
-Check is(std::function<void(const E&)> members = [](const E&) {})
-{
-  return [members](const CORBA::Exception& caught) {
-    const E* typed = dynamic_cast<const E*>(&caught);
-    ASSERT_NE(nullptr, typed) << "caught " << caught._name();
-    members(*typed);
-  };
-}
-
-template <class E>
-std::function<CORBA::Any()> holding(std::function<E()> make)
-{
-  return [make] {
-    CORBA::Any any;
-    any <<= make();
-    return any;
-  };
-}
-
 Check noSuchName(const char* operation, const char* badName)
 {
   return is<ecs::Factory::NoSuchNameException>(
@@ -842,25 +759,6 @@ Check noKnownTransform(const char* reason)
   });
 }
 
-struct Case {
-  const char* name;
-  const char* target;
-  const char* operation;
-  std::function<CORBA::Any()> injected;  // none: the servant's own answer
-  std::function<void()> call;
-  Check check;
-};
-
-std::ostream& operator<<(std::ostream& out, const Case& c)
-{
-  return out << c.name;
-}
-
-std::string caseName(const testing::TestParamInfo<Case>& param)
-{
-  return param.param.name;
-}
-
 ecs::Factory_var theFactory()
 {
   return qvl_testbed_client::object<ecs::Factory>("coordinateFactory");
@@ -871,7 +769,7 @@ ecs::System_var theSystem(const char* name)
   return qvl_testbed_client::object<ecs::System>(name);
 }
 
-const Case cases[] = {
+const ExceptionCase cases[] = {
   // Raised by the servants.
   {"GetCommonSystemOfAnUnknownName", "coordinateFactory", "getCommonSystem", nullptr,
    [] { ecs::System_var s = theFactory()->getCommonSystem("nope"); },
@@ -963,8 +861,7 @@ const Case cases[] = {
 
   // Injected, declared by the operation.
   {"BadArgumentsListedFirst", "coordinateFactory", "createGeographicalSystem",
-   holding<EpTypes::BadArgumentsException>(
-     [] { return EpTypes::BadArgumentsException("no ellipsoid"); }),
+   holding([] { return EpTypes::BadArgumentsException("no ellipsoid"); }),
    [] {
      ecs::GeographicalSystem_var g = theFactory()->createGeographicalSystem(
        ecs::SimilarityMatrix{}, ecs::Ellipsoid(), EpUnitOfMeasureService::Angular::_nil(),
@@ -973,8 +870,7 @@ const Case cases[] = {
    is<EpTypes::BadArgumentsException>(
      [](const EpTypes::BadArgumentsException& e) { EXPECT_STREQ("no ellipsoid", e.reason.in()); })},
   {"FailedOperationListedSecond", "coordinateFactory", "createGeographicalSystem",
-   holding<EpTypes::FailedOperationException>(
-     [] { return EpTypes::FailedOperationException("store full"); }),
+   holding([] { return EpTypes::FailedOperationException("store full"); }),
    [] {
      ecs::GeographicalSystem_var g = theFactory()->createGeographicalSystem(
        ecs::SimilarityMatrix{}, ecs::Ellipsoid(), EpUnitOfMeasureService::Angular::_nil(),
@@ -984,7 +880,7 @@ const Case cases[] = {
      EXPECT_STREQ("store full", e.reason.in());
    })},
   {"BadParametersWithBothListsEmpty", "coordinateFactory", "newSystem",
-   holding<ecs::Factory::BadParametersException>(
+   holding(
      [] { return ecs::Factory::BadParametersException(ecs::ParameterSeq(), ecs::ParameterSeq()); }),
    [] { ecs::System_var s = theFactory()->newSystem(parameters({parameter("datum", "ED50")})); },
    is<ecs::Factory::BadParametersException>([](const ecs::Factory::BadParametersException& e) {
@@ -994,18 +890,15 @@ const Case cases[] = {
 
   // Injected, not declared by the operation.
   {"NoSuchNameFromGetSystem", "coordinateFactory", "getSystem",
-   holding<ecs::Factory::NoSuchNameException>(
-     [] { return ecs::Factory::NoSuchNameException("getSystem", "nope"); }),
+   holding([] { return ecs::Factory::NoSuchNameException("getSystem", "nope"); }),
    [] { ecs::System_var s = theFactory()->getSystem("geographical:WGS84"); },
    is<CORBA::UNKNOWN>()},
   {"BadKeyFromGetCommonSystem", "coordinateFactory", "getCommonSystem",
-   holding<ecs::Factory::BadKeyException>(
-     [] { return ecs::Factory::BadKeyException("WGS84"); }),
+   holding([] { return ecs::Factory::BadKeyException("WGS84"); }),
    [] { ecs::System_var s = theFactory()->getCommonSystem("WGS84"); },
    is<CORBA::UNKNOWN>()},
   {"NoKnownTransformFromApplyToPoint", "surveyToUtm31", "applyToPoint",
-   holding<ecs::NoKnownTransformException>(
-     [] { return ecs::NoKnownTransformException("gone"); }),
+   holding([] { return ecs::NoKnownTransformException("gone"); }),
    [] {
      EpTypes::Point result{0, 0, 0};
      qvl_testbed_client::object<ecs::Transform>("surveyToUtm31")
@@ -1013,25 +906,22 @@ const Case cases[] = {
    },
    is<CORBA::UNKNOWN>()},
   {"NoKnownTransformFromParameters", "utm31", "parameters",
-   holding<ecs::NoKnownTransformException>(
-     [] { return ecs::NoKnownTransformException("gone"); }),
+   holding([] { return ecs::NoKnownTransformException("gone"); }),
    [] { ecs::ParameterSeq_var p = theSystem("utm31")->parameters(); },
    is<CORBA::UNKNOWN>()},
   {"FailedOperationFromAMapSystemAttribute", "utm31", "_get_horizontalUnit",
-   holding<EpTypes::FailedOperationException>(
-     [] { return EpTypes::FailedOperationException("no unit"); }),
+   holding([] { return EpTypes::FailedOperationException("no unit"); }),
    [] {
      EpUnitOfMeasureService::Linear_var u =
        qvl_testbed_client::object<ecs::MapSystem>("utm31")->horizontalUnit();
    },
    is<CORBA::UNKNOWN>()},
   {"BadArgumentsFromCoordUnit", "wgs84", "coordUnit",
-   holding<EpTypes::BadArgumentsException>(
-     [] { return EpTypes::BadArgumentsException("axis 4"); }),
+   holding([] { return EpTypes::BadArgumentsException("axis 4"); }),
    [] { EpUnitOfMeasureService::Unit_var u = theSystem("wgs84")->coordUnit(4); },
    is<CORBA::UNKNOWN>()},
   {"BadKeyFromFinderGet", "coordinateFinder", "get",
-   holding<ecs::Factory::BadKeyException>([] { return ecs::Factory::BadKeyException("x"); }),
+   holding([] { return ecs::Factory::BadKeyException("x"); }),
    [] {
      ecs::Transform_var t = qvl_testbed_client::object<ecs::Finder>("coordinateFinder")
                               ->get(theSystem("surveyGrid").in(), theSystem("surveyIndex").in());
@@ -1039,24 +929,15 @@ const Case cases[] = {
    is<CORBA::UNKNOWN>()},
 };
 
-class CoordinateExceptionTest : public IdlTest, public testing::WithParamInterface<Case> {};
+class CoordinateExceptionTest : public ExceptionCaseTest<> {};
 
 TEST_P(CoordinateExceptionTest, ArrivesAsExpected)
 {
-  const Case& c = GetParam();
-  if (c.injected)
-    control_->injectException(c.target, c.operation, c.injected(), 1);
-  try {
-    c.call();
-    ADD_FAILURE() << "no exception";
-  } catch (const CORBA::Exception& caught) {
-    c.check(caught);
-  }
-  EXPECT_EQ(1u, requests(c.target, c.operation));
+  expectArrival();
 }
 
 INSTANTIATE_TEST_SUITE_P(Coordinate, CoordinateExceptionTest, testing::ValuesIn(cases),
-                         caseName);
+                         caseName<ExceptionCase>);
 
 // Exceptions of a collection, whose name the testbed chooses as it serves it.
 TEST_F(CoordinateServiceTest, ACollectionsDeclaredAndUndeclaredExceptions)

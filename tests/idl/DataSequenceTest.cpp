@@ -23,17 +23,6 @@ std::vector<Element> allOctets()
   return values;
 }
 
-// Builds a sequence of the mapped type from plain values.
-template <class Sequence, class Element>
-Sequence sequenceOf(const std::vector<Element>& values)
-{
-  Sequence sequence;
-  sequence.length(static_cast<CORBA::ULong>(values.size()));
-  for (CORBA::ULong i = 0; i < sequence.length(); ++i)
-    sequence[i] = values[i];
-  return sequence;
-}
-
 struct Case {
   const char* name;
   EpTypes::DataSequence values;
@@ -42,11 +31,6 @@ struct Case {
 std::ostream& operator<<(std::ostream& out, const Case& c)
 {
   return out << c.name;
-}
-
-std::string caseName(const testing::TestParamInfo<Case>& param)
-{
-  return param.param.name;
 }
 
 template <class Sequence, class Element>
@@ -153,7 +137,7 @@ TEST_P(DataSequenceTest, EchoesUnchanged)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryElementType, DataSequenceTest, testing::ValuesIn(cases()),
-                         caseName);
+                         caseName<Case>);
 
 class BulkDataTest : public ProbeTest {};
 

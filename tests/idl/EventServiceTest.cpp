@@ -20,22 +20,12 @@ protected:
     return object<EpEventService::DataStoreEventMgr>("eventMgr");
   }
 
-  static DosTypes::StringSeq names(std::initializer_list<const char*> items)
-  {
-    DosTypes::StringSeq seq;
-    seq.length(static_cast<CORBA::ULong>(items.size()));
-    CORBA::ULong i = 0;
-    for (const char* item : items)
-      seq[i++] = item;
-    return seq;
-  }
-
   std::string registerListener(const char* installation,
                                std::initializer_list<const char*> projects,
                                CosNotifyComm::StructuredPushConsumer_ptr consumer)
   {
     CORBA::String_var id = manager()->registerEventListener(
-      installation, names(projects), DosTypes::StringSeq(), EpQuery::QueryTypeSeq(),
+      installation, stringSeq(projects), DosTypes::StringSeq(), EpQuery::QueryTypeSeq(),
       consumer);
     return id.in();
   }
@@ -55,16 +45,11 @@ protected:
 
 TEST_F(EventServiceTest, TheManagerIsFoundThroughTheSharedServer)
 {
-  CORBA::Object_var object = orb()->string_to_object(
-    qvl_testbed_client::corbaloc(qvl_testbed_client::sharedServerKey).c_str());
-  EpServer::Server_var server = EpServer::Server::_narrow(object.in());
+  EpServer::Server_var server = sharedServer();
   ASSERT_FALSE(CORBA::is_nil(server.in()));
   CosLifeCycle::FactoryFinder_var finder = server->getLocalFactoryFinder();
-  CosLifeCycle::Key key;
-  key.length(1);
-  key[0].id = EpEventService::_tc_DataStoreEventMgr->id();
-  key[0].kind = "factory interface";
-  CosLifeCycle::Factories_var factories = finder->find_factories(key);
+  CosLifeCycle::Factories_var factories = finder->find_factories(
+    factoryKey({{EpEventService::_tc_DataStoreEventMgr->id(), "factory interface"}}));
   ASSERT_EQ(1u, factories->length());
   EpEventService::DataStoreEventMgr_var found =
     EpEventService::DataStoreEventMgr::_narrow(factories[0].in());

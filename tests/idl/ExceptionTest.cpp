@@ -2,77 +2,24 @@
 // their generated classes with their members, whichever place they hold
 // in the raises clause; undeclared ones as CORBA::UNKNOWN; system
 // exceptions unchanged.
-#include "IdlTest.h"
-
 #include <EpBase.hh>
 #include <EpServer.hh>
 #include <EpUnitOfMeasureService.hh>
 
+// After the stubs, whose exceptions its tables put into anys (see there).
+#include "InjectionTable.h"
+
 #include <cstring>
-#include <functional>
-#include <ostream>
 
 namespace qvl_idl_test {
 namespace {
 
-using Check = std::function<void(const CORBA::Exception&)>;
-
-// Checks that the caught exception is an E and then its members.
-template <class E>
-Check is(std::function<void(const E&)> members = [](const E&) {})
-{
-  return [members](const CORBA::Exception& caught) {
-    const E* typed = dynamic_cast<const E*>(&caught);
-    ASSERT_NE(nullptr, typed) << "caught " << caught._name();
-    members(*typed);
-  };
-}
-
-struct Case {
-  const char* name;
-  const char* target;
-  const char* operation;
-  std::function<CORBA::Any()> error;
-  std::function<void()> call;
-  Check check;
-};
-
-std::ostream& operator<<(std::ostream& out, const Case& c)
-{
-  return out << c.name;
-}
-
-std::string caseName(const testing::TestParamInfo<Case>& param)
-{
-  return param.param.name;
-}
-
-template <class Interface>
-typename Interface::_var_type served(const char* name)
-{
-  return qvl_testbed_client::object<Interface>(name);
-}
-
-template <class E>
-std::function<CORBA::Any()> holding(std::function<E()> make)
-{
-  return [make] {
-    CORBA::Any any;
-    any <<= make();
-    return any;
-  };
-}
-
-const Case cases[] = {
+const ExceptionCase cases[] = {
   // Declared by the operation, first and second in its raises clause.
   {"KeyConversionListedFirst", "dataServer", "dataKeyToObject",
-   holding<EpTypes::KeyConversionException>([] {
-     EpTypes::KeyConversionError why;
-     why.type = EpTypes::KEY_PROJECT_NOT_EXIST;
-     why.reason = "no such project";
-     why.detail = "project 'north' is gone";
-     why.key = "<key v=\"1\"/>";
-     return EpTypes::KeyConversionException(why);
+   holding([] {
+     return keyConversionFailure(EpTypes::KEY_PROJECT_NOT_EXIST, "no such project",
+                                 "project 'north' is gone", "<key v=\"1\"/>");
    }),
    [] {
      CORBA::Object_var result =
@@ -85,8 +32,7 @@ const Case cases[] = {
      EXPECT_STREQ("<key v=\"1\"/>", e.why.key.in());
    })},
   {"BadArgumentsListedSecond", "dataServer", "dataKeyToObject",
-   holding<EpTypes::BadArgumentsException>(
-     [] { return EpTypes::BadArgumentsException("the key is empty"); }),
+   holding([] { return EpTypes::BadArgumentsException("the key is empty"); }),
    [] {
      CORBA::Object_var result =
        served<EpServer::DataServer>("dataServer")->dataKeyToObject("", CORBA::Object::_nil());
@@ -95,7 +41,7 @@ const Case cases[] = {
      EXPECT_STREQ("the key is empty", e.reason.in());
    })},
   {"PromotionWithNilMeasure", "unitFinder", "findAngular",
-   holding<EpUnitOfMeasureService::PromotionException>([] {
+   holding([] {
      return EpUnitOfMeasureService::PromotionException(
        "m is no angle", EpUnitOfMeasureService::Unit::_nil());
    }),
@@ -109,8 +55,7 @@ const Case cases[] = {
        EXPECT_TRUE(CORBA::is_nil(e.measure.in()));
      })},
   {"BadArgumentsSecondAfterPromotion", "unitFinder", "findLinear",
-   holding<EpTypes::BadArgumentsException>(
-     [] { return EpTypes::BadArgumentsException("unknown acronym"); }),
+   holding([] { return EpTypes::BadArgumentsException("unknown acronym"); }),
    [] {
      EpUnitOfMeasureService::Linear_var unit =
        served<EpUnitOfMeasureService::Finder>("unitFinder")->findLinear("zz");
@@ -119,8 +64,7 @@ const Case cases[] = {
      EXPECT_STREQ("unknown acronym", e.reason.in());
    })},
   {"FailedOperation", "installationRepository", "getInstallationInfoByHost",
-   holding<EpTypes::FailedOperationException>(
-     [] { return EpTypes::FailedOperationException("host unknown"); }),
+   holding([] { return EpTypes::FailedOperationException("host unknown"); }),
    [] {
      EpServer::InstallationRepository::InstallationInfo_var info =
        served<EpServer::InstallationRepository>("installationRepository")
@@ -130,8 +74,7 @@ const Case cases[] = {
      EXPECT_STREQ("host unknown", e.reason.in());
    })},
   {"ConversionOfAUnit", "unitFinder", "expressedAs",
-   holding<EpUnitOfMeasureService::ConversionException>(
-     [] { return EpUnitOfMeasureService::ConversionException("m into s"); }),
+   holding([] { return EpUnitOfMeasureService::ConversionException("m into s"); }),
    [] {
      served<EpUnitOfMeasureService::Finder>("unitFinder")
        ->expressedAs(1.0, EpUnitOfMeasureService::Unit::_nil(),
@@ -145,18 +88,11 @@ const Case cases[] = {
   // Not declared by the operation: UNKNOWN, however well the client knows
   // the exception's type.
   {"UndeclaredOnOperationWithoutRaises", "sharedServer", "ping",
-   holding<EpTypes::FailedOperationException>(
-     [] { return EpTypes::FailedOperationException("down"); }),
-   [] {
-     CORBA::Object_var object = qvl_testbed_client::orb()->string_to_object(
-       qvl_testbed_client::corbaloc(qvl_testbed_client::sharedServerKey).c_str());
-     EpServer::Server_var server = EpServer::Server::_narrow(object.in());
-     server->ping();
-   },
+   holding([] { return EpTypes::FailedOperationException("down"); }),
+   [] { sharedServer()->ping(); },
    is<CORBA::UNKNOWN>()},
   {"UndeclaredBesideADeclaredOne", "dataServer", "dataKeysToObjects",
-   holding<EpTypes::KeyConversionException>(
-     [] { return EpTypes::KeyConversionException(EpTypes::KeyConversionError()); }),
+   holding([] { return EpTypes::KeyConversionException(EpTypes::KeyConversionError()); }),
    [] {
      EpTypes::KeyConversionErrorSeq_var errors;
      DosTypes::ObjectSeq_var objects =
@@ -165,12 +101,11 @@ const Case cases[] = {
    },
    is<CORBA::UNKNOWN>()},
   {"UndeclaredOnAttribute", "entity", "_get_id",
-   holding<EpTypes::BadArgumentsException>(
-     [] { return EpTypes::BadArgumentsException("no id"); }),
+   holding([] { return EpTypes::BadArgumentsException("no id"); }),
    [] { DosTypes::UUID_var id = served<EpBase::BaseObject>("entity")->id(); },
    is<CORBA::UNKNOWN>()},
   {"DeclaredByTheModuleNotTheOperation", "unitFinder", "findUnit",
-   holding<EpUnitOfMeasureService::PromotionException>([] {
+   holding([] {
      return EpUnitOfMeasureService::PromotionException(
        "", EpUnitOfMeasureService::Unit::_nil());
    }),
@@ -183,16 +118,14 @@ const Case cases[] = {
   // System exceptions sent by the server pass unchanged, minor code and
   // completion status included.
   {"SystemExceptionUnchanged", "entity", "_get_owner",
-   holding<CORBA::NO_PERMISSION>(
-     [] { return CORBA::NO_PERMISSION(7, CORBA::COMPLETED_YES); }),
+   holding([] { return CORBA::NO_PERMISSION(7, CORBA::COMPLETED_YES); }),
    [] { EpBase::BaseObject_var owner = served<EpBase::BaseObject>("entity")->owner(); },
    is<CORBA::NO_PERMISSION>([](const CORBA::NO_PERMISSION& e) {
      EXPECT_EQ(7u, e.minor());
      EXPECT_EQ(CORBA::COMPLETED_YES, e.completed());
    })},
   {"SystemExceptionOnOperationWithRaises", "dataServer", "dataKeyToObject",
-   holding<CORBA::IMP_LIMIT>(
-     [] { return CORBA::IMP_LIMIT(3, CORBA::COMPLETED_NO); }),
+   holding([] { return CORBA::IMP_LIMIT(3, CORBA::COMPLETED_NO); }),
    [] {
      CORBA::Object_var result =
        served<EpServer::DataServer>("dataServer")->dataKeyToObject("k", CORBA::Object::_nil());
@@ -203,22 +136,15 @@ const Case cases[] = {
    })},
 };
 
-class ExceptionTest : public IdlTest, public testing::WithParamInterface<Case> {};
+class ExceptionTest : public ExceptionCaseTest<> {};
 
 TEST_P(ExceptionTest, ArrivesAsExpected)
 {
-  const Case& c = GetParam();
-  control_->injectException(c.target, c.operation, c.error(), 1);
-  try {
-    c.call();
-    ADD_FAILURE() << "no exception";
-  } catch (const CORBA::Exception& caught) {
-    c.check(caught);
-  }
-  EXPECT_EQ(1u, requests(c.target, c.operation));
+  expectArrival();
 
   // Injected once: the next request reaches the servant again, which for
   // these defaults answers NO_IMPLEMENT or its own answer.
+  const ExceptionCase& c = GetParam();
   CORBA::Boolean injectedAgain = false;
   try {
     c.call();
@@ -231,7 +157,7 @@ TEST_P(ExceptionTest, ArrivesAsExpected)
 }
 
 INSTANTIATE_TEST_SUITE_P(Injected, ExceptionTest, testing::ValuesIn(cases),
-                         caseName);
+                         caseName<ExceptionCase>);
 
 class KilledObjectTest : public IdlTest {};
 
@@ -248,9 +174,7 @@ TEST_F(KilledObjectTest, CallsFailWithObjectNotExistUntilRestarted)
 
 TEST_F(KilledObjectTest, AKilledSharedServerNoLongerAnswersPing)
 {
-  CORBA::Object_var object = orb()->string_to_object(
-    qvl_testbed_client::corbaloc(qvl_testbed_client::sharedServerKey).c_str());
-  EpServer::Server_var server = EpServer::Server::_narrow(object.in());
+  EpServer::Server_var server = sharedServer();
   ASSERT_FALSE(CORBA::is_nil(server.in()));
   server->ping();
 

@@ -11,9 +11,10 @@
 #include <EpEventService.hh>
 #include <EpGeometry.hh>
 
+// After the stubs, whose exceptions its tables put into anys (see there).
+#include "InjectionTable.h"
+
 #include <cstdlib>
-#include <functional>
-#include <ostream>
 
 namespace qvl_idl_test {
 namespace {
@@ -27,41 +28,6 @@ const bool loopbackOnly = [] {
 }();
 
 }  // namespace
-
-std::vector<QvlTestbed::Request> journalOf(QvlTestbed::Control_ptr control,
-                                           const std::string& target,
-                                           const std::string& operation)
-{
-  QvlTestbed::RequestSeq_var all = control->journal();
-  std::vector<QvlTestbed::Request> found;
-  for (CORBA::ULong i = 0; i < all->length(); ++i) {
-    if (target == all[i].target.in() && operation == all[i].operation.in())
-      found.push_back(all[i]);
-  }
-  return found;
-}
-
-std::string argument(const QvlTestbed::Request& request, const std::string& name)
-{
-  for (CORBA::ULong i = 0; i < request.arguments.length(); ++i) {
-    if (name == request.arguments[i].name.in())
-      return request.arguments[i].value.in();
-  }
-  return "(none)";
-}
-
-std::vector<QvlTestbed::Request> journalOfTransient(QvlTestbed::Control_ptr control,
-                                                    const std::string& labelName,
-                                                    const std::string& label)
-{
-  QvlTestbed::RequestSeq_var all = control->journal();
-  std::vector<QvlTestbed::Request> found;
-  for (CORBA::ULong i = 0; i < all->length(); ++i) {
-    if (*all[i].target.in() == '\0' && argument(all[i], labelName) == label)
-      found.push_back(all[i]);
-  }
-  return found;
-}
 
 void RecordingConsumer::push_structured_event(const CosNotification::StructuredEvent& event)
 {
@@ -121,54 +87,6 @@ CosNotification::StructuredEvent structuredEvent(
 
 namespace {
 
-using Check = std::function<void(const CORBA::Exception&)>;
-
-// Checks that the caught exception is an E, then its members.
-template <class E>
-Check is(std::function<void(const E&)> members = [](const E&) {})
-{
-  return [members](const CORBA::Exception& caught) {
-    const E* typed = dynamic_cast<const E*>(&caught);
-    ASSERT_NE(nullptr, typed) << "caught " << caught._name();
-    members(*typed);
-  };
-}
-
-template <class E>
-std::function<CORBA::Any()> holding(std::function<E()> make)
-{
-  return [make] {
-    CORBA::Any any;
-    any <<= make();
-    return any;
-  };
-}
-
-template <class Interface>
-typename Interface::_var_type served(const char* name)
-{
-  return qvl_testbed_client::object<Interface>(name);
-}
-
-struct Case {
-  const char* name;
-  const char* target;
-  const char* operation;
-  std::function<CORBA::Any()> error;
-  std::function<void()> call;
-  Check check;
-};
-
-std::ostream& operator<<(std::ostream& out, const Case& c)
-{
-  return out << c.name;
-}
-
-std::string caseName(const testing::TestParamInfo<Case>& param)
-{
-  return param.param.name;
-}
-
 EpDataStore::DataKey logTraceKey()
 {
   EpDataStore::DataKey_var key = served<EpDataStore::Data>("logTrace")->key();
@@ -180,10 +98,10 @@ void askForImmediateWrites()
   served<EpDataStore::Data>("logTrace")->setWritePolicy(EpDataStore::WP_IMMEDIATE);
 }
 
-const Case cases[] = {
+const ExceptionCase cases[] = {
   // ---- Declared: typed, with their members ----
   {"StoreExceptionWithNilStoreAndEmptyKey", "logTrace", "writeChanges",
-   holding<EpDataStore::StoreException>([] {
+   holding([] {
      return EpDataStore::StoreException("disk full", "volume north",
                                         EpDataStore::Store::_nil(),
                                         EpDataStore::DataKey());
@@ -199,7 +117,7 @@ const Case cases[] = {
      EXPECT_EQ(CORBA::tk_null, type->kind());
    })},
   {"StoreExceptionWithStoreAndKey", "logTrace", "removeFromStore",
-   holding<EpDataStore::StoreException>([] {
+   holding([] {
      EpDataStore::Store_var store = served<EpDataStore::Store>("northStore");
      return EpDataStore::StoreException("locked", "by another session", store.in(),
                                         logTraceKey());
@@ -216,7 +134,7 @@ const Case cases[] = {
      EXPECT_EQ(logId, key->logId);
    })},
   {"StoreExceptionOfLastModifiedDate", "logTrace", "getLastModifiedDate",
-   holding<EpDataStore::StoreException>([] {
+   holding([] {
      return EpDataStore::StoreException("no date", "", EpDataStore::Store::_nil(),
                                         EpDataStore::DataKey());
    }),
@@ -225,7 +143,7 @@ const Case cases[] = {
      EXPECT_STREQ("no date", e.reason.in());
    })},
   {"StoreExceptionSecondForSetWritePolicy", "logTrace", "setWritePolicy",
-   holding<EpDataStore::StoreException>([] {
+   holding([] {
      return EpDataStore::StoreException("store is read-only", "",
                                         EpDataStore::Store::_nil(), EpDataStore::DataKey());
    }),
@@ -234,7 +152,7 @@ const Case cases[] = {
      EXPECT_STREQ("store is read-only", e.reason.in());
    })},
   {"UnsupportedWritePolicyFirstForSetWritePolicy", "logTrace", "setWritePolicy",
-   holding<EpDataStore::UnsupportedWritePolicyException>([] {
+   holding([] {
      return EpDataStore::UnsupportedWritePolicyException("not now", EpDataStore::WP_AS_NEEDED);
    }),
    askForImmediateWrites,
@@ -244,14 +162,13 @@ const Case cases[] = {
        EXPECT_EQ(EpDataStore::WP_AS_NEEDED, e.policy);
      })},
   {"BadArgumentsSecondForGetNotes", "logTrace", "getNotes",
-   holding<EpTypes::BadArgumentsException>(
-     [] { return EpTypes::BadArgumentsException("no such tag"); }),
+   holding([] { return EpTypes::BadArgumentsException("no such tag"); }),
    [] { CORBA::String_var notes = served<EpEntity::Entity>("logTrace")->getNotes("x"); },
    is<EpTypes::BadArgumentsException>([](const EpTypes::BadArgumentsException& e) {
      EXPECT_STREQ("no such tag", e.reason.in());
    })},
   {"StoreExceptionOfDataKeyToString", "northStore", "dataKeyToString",
-   holding<EpDataStore::StoreException>([] {
+   holding([] {
      return EpDataStore::StoreException("offline", "", EpDataStore::Store::_nil(),
                                         EpDataStore::DataKey());
    }),
@@ -263,7 +180,7 @@ const Case cases[] = {
      EXPECT_STREQ("offline", e.reason.in());
    })},
   {"StoreExceptionOfReadProperties", "northStore", "readProperties",
-   holding<EpDataStore::StoreException>([] {
+   holding([] {
      return EpDataStore::StoreException("offline", "", EpDataStore::Store::_nil(),
                                         EpDataStore::DataKey());
    }),
@@ -274,13 +191,8 @@ const Case cases[] = {
    },
    is<EpDataStore::StoreException>()},
   {"KeyConversionOfCreateFromKeyString", "dataFactory", "createFromKeyString",
-   holding<EpTypes::KeyConversionException>([] {
-     EpTypes::KeyConversionError why;
-     why.type = EpTypes::KEY_INVALID_FORMAT;
-     why.reason = "not XML";
-     why.detail = "line 1";
-     why.key = "<key";
-     return EpTypes::KeyConversionException(why);
+   holding([] {
+     return keyConversionFailure(EpTypes::KEY_INVALID_FORMAT, "not XML", "line 1", "<key");
    }),
    [] {
      EpDataStore::Data_var data = served<EpDataStore::ExistingDataFactory>("dataFactory")
@@ -293,7 +205,7 @@ const Case cases[] = {
      EXPECT_STREQ("<key", e.why.key.in());
    })},
   {"StoreExceptionOfCreateData", "dataFactory", "createData",
-   holding<EpDataStore::StoreException>([] {
+   holding([] {
      return EpDataStore::StoreException("gone", "", EpDataStore::Store::_nil(),
                                         EpDataStore::DataKey());
    }),
@@ -304,8 +216,7 @@ const Case cases[] = {
    },
    is<EpDataStore::StoreException>()},
   {"FailedOperationOfRegisterEventListener", "eventMgr", "registerEventListener",
-   holding<EpTypes::FailedOperationException>(
-     [] { return EpTypes::FailedOperationException("manager busy"); }),
+   holding([] { return EpTypes::FailedOperationException("manager busy"); }),
    [] {
      CORBA::String_var id =
        served<EpEventService::DataStoreEventMgr>("eventMgr")
@@ -317,8 +228,7 @@ const Case cases[] = {
      EXPECT_STREQ("manager busy", e.reason.in());
    })},
   {"NoKnownTransformOfGetAllPoints", "path", "getAllPoints",
-   holding<EpCoordinateService::NoKnownTransformException>(
-     [] { return EpCoordinateService::NoKnownTransformException("datum shift unknown"); }),
+   holding([] { return EpCoordinateService::NoKnownTransformException("datum shift unknown"); }),
    [] {
      EpCoordinateService::Coordinates_var points;
      EpGeometry::PointSetIterator_var rest;
@@ -330,21 +240,21 @@ const Case cases[] = {
        EXPECT_STREQ("datum shift unknown", e.reason.in());
      })},
   {"BadIdSecondForGetPoint", "path", "getPoint",
-   holding<EpTypes::BadIdException>([] { return EpTypes::BadIdException(-4); }),
+   holding([] { return EpTypes::BadIdException(-4); }),
    [] {
      EpCoordinateService::Coordinate_var point =
        served<EpGeometry::PointSet>("path")->getPoint(1, EpCoordinateService::System::_nil());
    },
    is<EpTypes::BadIdException>([](const EpTypes::BadIdException& e) { EXPECT_EQ(-4, e.id); })},
   {"IteratorInBetweenSecondForRetrieveEntity", "entityIterator", "retrieveEntity",
-   holding<CosCollection::IteratorInBetween>([] { return CosCollection::IteratorInBetween(); }),
+   holding([] { return CosCollection::IteratorInBetween(); }),
    [] {
      EpEntity::Entity_var entity;
      served<EpCollection::EntityIterator>("entityIterator")->retrieveEntity(entity.out());
    },
    is<CosCollection::IteratorInBetween>()},
   {"MultipleExceptionsThirdForRetrieveProperties", "entityIterator", "retrieveProperties",
-   holding<CosPropertyService::MultipleExceptions>([] {
+   holding([] {
      CosPropertyService::PropertyExceptions failures;
      failures.length(1);
      failures[0].reason = CosPropertyService::property_not_found;
@@ -364,31 +274,28 @@ const Case cases[] = {
 
   // ---- Not declared by the operation: UNKNOWN ----
   {"UndeclaredOnDataAttribute", "logTrace", "_get_storeName",
-   holding<EpTypes::BadArgumentsException>(
-     [] { return EpTypes::BadArgumentsException("no name"); }),
+   holding([] { return EpTypes::BadArgumentsException("no name"); }),
    [] { CORBA::String_var name = served<EpDataStore::Data>("logTrace")->storeName(); },
    is<CORBA::UNKNOWN>()},
   {"UndeclaredOnDiscardCachedData", "logTrace", "discardCachedData",
-   holding<EpDataStore::StoreException>([] {
+   holding([] {
      return EpDataStore::StoreException("", "", EpDataStore::Store::_nil(),
                                         EpDataStore::DataKey());
    }),
    [] { served<EpDataStore::Data>("logTrace")->discardCachedData(); },
    is<CORBA::UNKNOWN>()},
   {"UndeclaredOnWritePolicyAttribute", "logTrace", "_get_policy",
-   holding<EpDataStore::UnsupportedWritePolicyException>([] {
+   holding([] {
      return EpDataStore::UnsupportedWritePolicyException("", EpDataStore::WP_NEVER);
    }),
    [] { served<EpDataStore::Data>("logTrace")->policy(); },
    is<CORBA::UNKNOWN>()},
   {"UndeclaredOnGetNoteTags", "logTrace", "getNoteTags",
-   holding<EpTypes::BadArgumentsException>(
-     [] { return EpTypes::BadArgumentsException("no tags"); }),
+   holding([] { return EpTypes::BadArgumentsException("no tags"); }),
    [] { DosTypes::StringSeq_var tags = served<EpEntity::Entity>("logTrace")->getNoteTags(); },
    is<CORBA::UNKNOWN>()},
   {"UndeclaredOnConnectStructuredPushConsumer", "logTrace", "connectStructuredPushConsumer",
-   holding<EpTypes::FailedOperationException>(
-     [] { return EpTypes::FailedOperationException("no events"); }),
+   holding([] { return EpTypes::FailedOperationException("no events"); }),
    [] {
      CosNotifyComm::StructuredPushSupplier_var supplier =
        served<EpEventService::EventProducer>("logTrace")
@@ -396,8 +303,7 @@ const Case cases[] = {
    },
    is<CORBA::UNKNOWN>()},
   {"UndeclaredOnReadProperties", "northStore", "readProperties",
-   holding<EpTypes::BadArgumentsException>(
-     [] { return EpTypes::BadArgumentsException("no names"); }),
+   holding([] { return EpTypes::BadArgumentsException("no names"); }),
    [] {
      CosPropertyService::Properties_var properties =
        served<EpEntity::EntityStore>("northStore")
@@ -405,7 +311,7 @@ const Case cases[] = {
    },
    is<CORBA::UNKNOWN>()},
   {"StoreExceptionUndeclaredOnCreateFromKeyString", "dataFactory", "createFromKeyString",
-   holding<EpDataStore::StoreException>([] {
+   holding([] {
      return EpDataStore::StoreException("", "", EpDataStore::Store::_nil(),
                                         EpDataStore::DataKey());
    }),
@@ -415,33 +321,30 @@ const Case cases[] = {
    },
    is<CORBA::UNKNOWN>()},
   {"UndeclaredOnDeregisterEventListener", "eventMgr", "deregisterEventListener",
-   holding<EpTypes::FailedOperationException>(
-     [] { return EpTypes::FailedOperationException("unknown listener"); }),
+   holding([] { return EpTypes::FailedOperationException("unknown listener"); }),
    [] {
      served<EpEventService::DataStoreEventMgr>("eventMgr")->deregisterEventListener("listener-0");
    },
    is<CORBA::UNKNOWN>()},
   {"UndeclaredOnRemoveAllPoints", "path", "removeAllPoints",
-   holding<EpTypes::BadIdException>([] { return EpTypes::BadIdException(1); }),
+   holding([] { return EpTypes::BadIdException(1); }),
    [] { served<EpGeometry::PointSet>("path")->removeAllPoints(); },
    is<CORBA::UNKNOWN>()},
   {"GeometryOwnExceptionIsListedNowhere", "path", "_get_numPoints",
-   holding<EpGeometry::BadGrid2dPointException>([] {
+   holding([] {
      return EpGeometry::BadGrid2dPointException(EpGeometry::Grid2dPoint{1, 2});
    }),
    [] { served<EpGeometry::PointSet>("path")->numPoints(); },
    is<CORBA::UNKNOWN>()},
   {"UndeclaredOnCreateEntityIterator", "collection", "createEntityIterator",
-   holding<CosCollection::IteratorInvalid>(
-     [] { return CosCollection::IteratorInvalid(CosCollection::is_invalid); }),
+   holding([] { return CosCollection::IteratorInvalid(CosCollection::is_invalid); }),
    [] {
      EpCollection::EntityIterator_var iterator =
        served<EpCollection::EntityCollection>("collection")->createEntityIterator(true);
    },
    is<CORBA::UNKNOWN>()},
   {"UndeclaredOnCreateEntityCollection", "collectionFactory", "createEntityCollection",
-   holding<EpTypes::BadArgumentsException>(
-     [] { return EpTypes::BadArgumentsException("no session"); }),
+   holding([] { return EpTypes::BadArgumentsException("no session"); }),
    [] {
      EpCollection::EntityCollection_var collection =
        served<EpCollection::EntityCollectionFactory>("collectionFactory")
@@ -449,8 +352,7 @@ const Case cases[] = {
    },
    is<CORBA::UNKNOWN>()},
   {"UndeclaredOnRetrieveEntity", "entityIterator", "retrieveEntity",
-   holding<CosPropertyService::MultipleExceptions>(
-     [] { return CosPropertyService::MultipleExceptions(); }),
+   holding([] { return CosPropertyService::MultipleExceptions(); }),
    [] {
      EpEntity::Entity_var entity;
      served<EpCollection::EntityIterator>("entityIterator")->retrieveEntity(entity.out());
@@ -458,24 +360,15 @@ const Case cases[] = {
    is<CORBA::UNKNOWN>()},
 };
 
-class ObjectModelExceptionTest : public IdlTest,
-                                 public testing::WithParamInterface<Case> {};
+class ObjectModelExceptionTest : public ExceptionCaseTest<> {};
 
 TEST_P(ObjectModelExceptionTest, ArrivesAsExpected)
 {
-  const Case& c = GetParam();
-  control_->injectException(c.target, c.operation, c.error(), 1);
-  try {
-    c.call();
-    ADD_FAILURE() << "no exception";
-  } catch (const CORBA::Exception& caught) {
-    c.check(caught);
-  }
-  EXPECT_EQ(1u, requests(c.target, c.operation));
+  expectArrival();
 }
 
 INSTANTIATE_TEST_SUITE_P(Injected, ObjectModelExceptionTest, testing::ValuesIn(cases),
-                         caseName);
+                         caseName<ExceptionCase>);
 
 class CollectionTest : public IdlTest {};
 

@@ -1,7 +1,7 @@
 // What the object-model tests share: the values of
-// object_model_fixture.json, reading the testbed's journal, and a
-// structured push consumer hosted by the test program, to which the
-// testbed's event producers and event manager send.
+// object_model_fixture.json and a structured push consumer hosted by the
+// test program, to which the testbed's event producers and event manager
+// send.
 #ifndef QVL_TESTS_IDL_OBJECTMODELTEST_H
 #define QVL_TESTS_IDL_OBJECTMODELTEST_H
 
@@ -28,21 +28,6 @@ inline const char* const logTraceKeyText =
 inline const char* const projectKeyText =
   "<key v=\"1\" type=\"Project\" store=\"north\" project=\"north\"/>";
 inline const char* const storeKeyText = "<store name=\"north\"/>";
-
-// ---- The journal ----
-
-// The entries of `operation` received by `target` (the empty name: an
-// object a servant handed out), oldest first.
-std::vector<QvlTestbed::Request> journalOf(QvlTestbed::Control_ptr control,
-                                           const std::string& target,
-                                           const std::string& operation);
-// The value of the entry's argument `name`; "(none)" when it has none.
-std::string argument(const QvlTestbed::Request& request, const std::string& name);
-// The entries of an object handed out by a servant: those with the empty
-// target whose argument `labelName` is `label`.
-std::vector<QvlTestbed::Request> journalOfTransient(QvlTestbed::Control_ptr control,
-                                                    const std::string& labelName,
-                                                    const std::string& label);
 
 // ---- Events sent to the test program ----
 

@@ -3,7 +3,7 @@
 // one round trip per interface through the testbed's default servants and
 // injected replies, the exceptions of their raises lists, values carried
 // in anys, and their type codes.
-#include "IdlTest.h"
+#include "RefValueUserTest.h"
 
 #include <DosProperties.hh>
 #include <EpSelectionService.hh>
@@ -12,29 +12,15 @@
 #include <EpTypesService.hh>
 #include <EpiTypes.hh>
 
-#include <functional>
-#include <ostream>
+// After the stubs, whose exceptions its tables put into anys (see there).
+#include "InjectionTable.h"
+
 #include <string>
-#include <vector>
 
 namespace qvl_idl_test {
 namespace {
 
-using Names = std::vector<std::string>;
-
-template <class Case>
-std::string caseName(const testing::TestParamInfo<Case>& param)
-{
-  return param.param.name;
-}
-
-template <class Interface>
-typename Interface::_var_type served(const char* name)
-{
-  return qvl_testbed_client::object<Interface>(name);
-}
-
-class PeripheryTest : public IdlTest {
+class PeripheryTest : public RefValueUserTest {
 protected:
   // The next request of `operation` on `target` is answered with `value`.
   void reply(const char* target, const char* operation, const CORBA::Any& value)
@@ -54,16 +40,6 @@ protected:
   void replyNothing(const char* target, const char* operation)
   {
     reply(target, operation, CORBA::Any());
-  }
-
-  // The value comes back in an any read off the wire, with the type code
-  // the server sent.
-  CORBA::Any* viaClipboard(const CORBA::Any& value)
-  {
-    CORBA::Any outer;
-    outer <<= value;
-    reply("clipboard", "_get_selection", outer);
-    return object<EpSelectionService::Clipboard>("clipboard")->selection();
   }
 };
 
@@ -443,50 +419,13 @@ TEST_F(PeripheryTest, DomainValuesTravelInAnys)
   EXPECT_TRUE(CORBA::is_nil(gotAngle->unit.in()));
 }
 
-using Check = std::function<void(const CORBA::Exception&)>;
-
-// Checks that the caught exception is an E and then its members.
-template <class E>
-Check is(std::function<void(const E&)> members = [](const E&) {})
-{
-  return [members](const CORBA::Exception& caught) {
-    const E* typed = dynamic_cast<const E*>(&caught);
-    ASSERT_NE(nullptr, typed) << "caught " << caught._name();
-    members(*typed);
-  };
-}
-
-template <class Make>
-std::function<CORBA::Any()> holding(Make make)
-{
-  return [make] {
-    CORBA::Any any;
-    any <<= make();
-    return any;
-  };
-}
-
-struct Injected {
-  const char* name;
-  const char* target;
-  const char* operation;
-  std::function<CORBA::Any()> error;
-  std::function<void()> call;
-  Check check;
-};
-
-std::ostream& operator<<(std::ostream& out, const Injected& c)
-{
-  return out << c.name;
-}
-
 DosProperties::DynamicPropertySet_var propertySet()
 {
   return served<DosProperties::DynamicPropertySet>("dynamicPropertySet");
 }
 
 // Typed where the operation declares the exception, UNKNOWN elsewhere.
-const Injected injected[] = {
+const ExceptionCase injected[] = {
   {"SetStatusOfAnUnknownTask", "taskController", "setStatus",
    holding([] { return EpTask::UnknownTaskIDException("task-99"); }),
    [] { served<EpTask::Controller>("taskController")->setStatus("task-99", 1.0f, ""); },
@@ -584,24 +523,15 @@ const Injected injected[] = {
    is<CosPropertyService::ConstraintNotSupported>()},
 };
 
-class PeripheryInjectedTest : public PeripheryTest,
-                              public testing::WithParamInterface<Injected> {};
+class PeripheryInjectedTest : public ExceptionCaseTest<PeripheryTest> {};
 
 TEST_P(PeripheryInjectedTest, ArrivesAsItsRaisesListSays)
 {
-  const Injected& c = GetParam();
-  control_->injectException(c.target, c.operation, c.error(), 1);
-  try {
-    c.call();
-    ADD_FAILURE() << "no exception";
-  } catch (const CORBA::Exception& caught) {
-    c.check(caught);
-  }
-  EXPECT_EQ(1u, requests(c.target, c.operation));
+  expectArrival();
 }
 
 INSTANTIATE_TEST_SUITE_P(FromTheServer, PeripheryInjectedTest, testing::ValuesIn(injected),
-                         caseName<Injected>);
+                         caseName<ExceptionCase>);
 
 TEST(PeripheryTypeTest, EveryModuleUsesTheOnePrefix)
 {
@@ -662,14 +592,6 @@ TEST(PeripheryTypeTest, EveryModuleUsesTheOnePrefix)
   };
   for (const auto& entry : cases)
     EXPECT_EQ(std::string("IDL:qvl.org/") + entry.second + ":1.0", entry.first->id());
-}
-
-Names memberNames(CORBA::TypeCode_ptr type)
-{
-  Names names;
-  for (CORBA::ULong i = 0; i < type->member_count(); ++i)
-    names.emplace_back(type->member_name(i));
-  return names;
 }
 
 TEST(PeripheryTypeTest, MembersAndEnumeratorsInOrder)

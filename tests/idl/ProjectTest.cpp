@@ -4,7 +4,7 @@
 // and their administrator, data servers, and the domain project; the
 // project-password records inside an any; the declared and undeclared
 // exceptions of the modules.
-#include "IdlTest.h"
+#include "ProjectQueryTest.h"
 
 #include "util/DateText.h"
 
@@ -14,59 +14,22 @@
 #include <EpSession.hh>
 #include <EpiProject.hh>
 
+// After the stubs, whose exceptions its tables put into anys (see there).
+#include "InjectionTable.h"
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
-#include <ostream>
 #include <string>
 #include <vector>
 
 namespace qvl_idl_test {
 namespace {
 
-const char* const trollKey = "<key store=\"north\" project=\"Troll\"/>";
 const char* const trollPassword = "s3cret-Troll";
 
-std::vector<QvlTestbed::Request> arrivals(QvlTestbed::Control_ptr control, const char* target,
-                                          const char* operation)
-{
-  QvlTestbed::RequestSeq_var journal = control->journal();
-  std::vector<QvlTestbed::Request> found;
-  for (CORBA::ULong i = 0; i < journal->length(); ++i) {
-    if (std::string(journal[i].target.in()) == target &&
-        std::string(journal[i].operation.in()) == operation)
-      found.push_back(journal[i]);
-  }
-  return found;
-}
-
-std::string argument(const QvlTestbed::Request& request, const char* name)
-{
-  for (CORBA::ULong i = 0; i < request.arguments.length(); ++i) {
-    if (std::string(request.arguments[i].name.in()) == name)
-      return request.arguments[i].value.in();
-  }
-  return "<none>";
-}
-
-template <class StringSequence>
-std::vector<std::string> texts(const StringSequence& sequence)
-{
-  std::vector<std::string> result;
-  for (CORBA::ULong i = 0; i < sequence.length(); ++i)
-    result.push_back(sequence[i].in());
-  return result;
-}
-
-DosTypes::StringSeq stringSeq(std::initializer_list<const char*> values)
-{
-  DosTypes::StringSeq sequence;
-  sequence.length(static_cast<CORBA::ULong>(values.size()));
-  CORBA::ULong i = 0;
-  for (const char* value : values)
-    sequence[i++] = value;
-  return sequence;
-}
+// The Project module's own sequences read as texts too.
+using qvl_idl_test::texts;
 
 EpProject::ProjectIdentifier project(const char* type, const char* installation, const char* name)
 {
@@ -124,30 +87,24 @@ EpProject::ProjectAccessInfo access(const char* installation, const char* projec
   return info;
 }
 
-class ProjectTest : public IdlTest {
+class ProjectTest : public ProjectQueryTest {
 protected:
   void SetUp() override
   {
-    IdlTest::SetUp();
-    alice_ = object<EpUser::UserProfile>("alice");
+    ProjectQueryTest::SetUp();
+    if (HasFatalFailure())
+      return;
     bob_ = object<EpUser::UserProfile>("bob");
     carol_ = object<EpUser::UserProfile>("carol");
-    ASSERT_FALSE(CORBA::is_nil(alice_.in()));
   }
 
   // The finder as the service lookup finds it: by repository id through
   // the shared server's factory finder.
   EpProject::DataStoreDescriptorFinder_var finder()
   {
-    CORBA::Object_var object = orb()->string_to_object(
-      qvl_testbed_client::corbaloc(qvl_testbed_client::sharedServerKey).c_str());
-    EpServer::Server_var server = EpServer::Server::_narrow(object.in());
-    CosLifeCycle::FactoryFinder_var factoryFinder = server->getLocalFactoryFinder();
-    CosLifeCycle::Key key;
-    key.length(1);
-    key[0].id = EpProject::_tc_DataStoreDescriptorFinder->id();
-    key[0].kind = "factory interface";
-    CosLifeCycle::Factories_var factories = factoryFinder->find_factories(key);
+    CosLifeCycle::FactoryFinder_var factoryFinder = sharedServer()->getLocalFactoryFinder();
+    CosLifeCycle::Factories_var factories = factoryFinder->find_factories(
+      factoryKey({{EpProject::_tc_DataStoreDescriptorFinder->id(), "factory interface"}}));
     EXPECT_EQ(1u, factories->length());
     return EpProject::DataStoreDescriptorFinder::_narrow(factories[0].in());
   }
@@ -157,13 +114,6 @@ protected:
   {
     CORBA::Object_var manager = alice_->projectSetMgr();
     return EpProject::ProjectSetManager::_narrow(manager.in());
-  }
-
-  template <class Interface>
-  bool is(CORBA::Object_ptr reference, const char* name)
-  {
-    typename Interface::_var_type served = object<Interface>(name);
-    return !CORBA::is_nil(reference) && reference->_is_equivalent(served.in());
   }
 
   template <class Sequence>
@@ -183,18 +133,6 @@ protected:
     return names;
   }
 
-  // The value after a trip through the wire inside an any, held as the
-  // value of a session property for the while.
-  CORBA::Any* echo(const CORBA::Any& value)
-  {
-    EpSession::Session_var session = object<EpSession::Session>("morningSession");
-    session->define_property("echo", value);
-    CORBA::Any_var back = session->get_property_value("echo");
-    session->delete_property("echo");
-    return back._retn();
-  }
-
-  EpUser::UserProfile_var alice_;
   EpUser::UserProfile_var bob_;
   EpUser::UserProfile_var carol_;
 };
@@ -251,7 +189,7 @@ TEST_F(ProjectTest, DescriptorSelectionsFollowInstallationsProjectsAndEntityType
     EXPECT_EQ(c.second, namesOf(selected.in()));
   }
   const auto withProjects =
-    arrivals(control_.in(), "descriptorFinder", "getDataStoreDescriptorsWithProjects");
+    journalOf(control_.in(), "descriptorFinder", "getDataStoreDescriptorsWithProjects");
   ASSERT_EQ(3u, withProjects.size());
   EXPECT_EQ("carol", argument(withProjects[2], "user"));
 
@@ -313,7 +251,7 @@ TEST_F(ProjectTest, ADescriptorListsItsInstallationsAndTheirProjects)
 
   // The user travels first, the installation second.
   const auto byUser =
-    arrivals(control_.in(), "geoDescriptor", "getProjectNamesByDataStoreInstallationAndUser");
+    journalOf(control_.in(), "geoDescriptor", "getProjectNamesByDataStoreInstallationAndUser");
   ASSERT_EQ(2u, byUser.size());
   ASSERT_EQ(2u, byUser[0].arguments.length());
   EXPECT_STREQ("user", byUser[0].arguments[0].name.in());
@@ -386,10 +324,7 @@ TEST_F(ProjectTest, ProjectAccessIsCheckedWithoutThePasswordReachingTheJournal)
 
   QvlTestbed::RequestSeq_var journal = control_->journal();
   ASSERT_GT(journal->length(), 0u);
-  for (CORBA::ULong i = 0; i < journal->length(); ++i) {
-    for (CORBA::ULong j = 0; j < journal[i].arguments.length(); ++j)
-      EXPECT_EQ(nullptr, std::strstr(journal[i].arguments[j].value.in(), trollPassword));
-  }
+  EXPECT_FALSE(journalMentions(trollPassword));
 }
 
 TEST_F(ProjectTest, InstallationsAreDefinedRegisteredFoundDeregisteredAndRemoved)
@@ -423,7 +358,8 @@ TEST_F(ProjectTest, InstallationsAreDefinedRegisteredFoundDeregisteredAndRemoved
   EXPECT_TRUE(found->_is_equivalent(west.in()));
   EpProject::DataStoreDescriptor_var owner = descriptors->findForInstallationName("west");
   EXPECT_TRUE(owner->_is_equivalent(geo.in()));
-  const auto registered = arrivals(control_.in(), "geoDescriptor", "registerDataStoreInstallation");
+  const auto registered =
+    journalOf(control_.in(), "geoDescriptor", "registerDataStoreInstallation");
   ASSERT_EQ(2u, registered.size());
   EXPECT_EQ("westInstallation", argument(registered[0], "installation"));
   EXPECT_EQ("alice", argument(registered[0], "user"));
@@ -469,7 +405,7 @@ TEST_F(ProjectTest, AnInstallationAnswersWhatItsWrapperAsks)
   EXPECT_TRUE(north->checkAccess(attributes({{"login", "geo"}, {"password", "x"}})));
   EXPECT_FALSE(north->checkAccess(attributes({{"login", "other"}})));
   EXPECT_FALSE(north->checkAccess(EpProject::DataStoreAttributeSeq()));
-  const auto checks = arrivals(control_.in(), "northInstallation", "checkAccess");
+  const auto checks = journalOf(control_.in(), "northInstallation", "checkAccess");
   ASSERT_EQ(3u, checks.size());
   EXPECT_EQ("login,password", argument(checks[0], "attributes"));
 
@@ -545,7 +481,7 @@ TEST_F(ProjectTest, ProjectsAreAddedAndRemovedWithTypedRefusals)
   EXPECT_EQ((std::vector<std::string>{"Troll", "Gullfaks"}), texts(projects.in()));
 
   // The project name travels first, the user second.
-  const auto additions = arrivals(control_.in(), "northInstallation", "addProject");
+  const auto additions = journalOf(control_.in(), "northInstallation", "addProject");
   ASSERT_EQ(3u, additions.size());
   EXPECT_STREQ("projectName", additions[0].arguments[0].name.in());
   EXPECT_STREQ("Snorre", additions[0].arguments[0].value.in());
@@ -829,14 +765,14 @@ TEST_F(ProjectTest, AdministratorChangesAreKeptAndJournaled)
   EXPECT_TRUE(CORBA::is_nil(keptUnits->timeUnit.in()));
   set->setUnitPreferences(units.in());
 
-  const auto times = arrivals(control_.in(), "explorationSet", "setTimeCoordinateSystem");
+  const auto times = journalOf(control_.in(), "explorationSet", "setTimeCoordinateSystem");
   ASSERT_EQ(2u, times.size());
   EXPECT_EQ("otherSystem", argument(times[0], "cs"));
   EXPECT_EQ("timeSystem", argument(times[1], "cs"));
-  const auto extents = arrivals(control_.in(), "explorationSet", "setExtentOfInterest");
+  const auto extents = journalOf(control_.in(), "explorationSet", "setExtentOfInterest");
   ASSERT_EQ(2u, extents.size());
   EXPECT_EQ("otherSystem", argument(extents[0], "cs"));
-  const auto access = arrivals(control_.in(), "explorationSet", "setPublicReadAccess");
+  const auto access = journalOf(control_.in(), "explorationSet", "setPublicReadAccess");
   ASSERT_EQ(2u, access.size());
   EXPECT_EQ("false", argument(access[0], "allowed"));
 }
@@ -873,7 +809,7 @@ TEST_F(ProjectTest, ProjectsAreAddedToASetAndRemovedAllOrNothing)
   projects = set->projectNames();
   EXPECT_EQ((std::vector<std::string>{"GeoStore/north/Troll", "SeisStore/south/Survey3D"}),
             texts(projects.in()));
-  const auto removals = arrivals(control_.in(), "explorationSet", "removeProjects");
+  const auto removals = journalOf(control_.in(), "explorationSet", "removeProjects");
   ASSERT_EQ(2u, removals.size());
   EXPECT_EQ("GeoStore/north/Gullfaks", argument(removals[1], "project"));
 }
@@ -938,15 +874,13 @@ TEST_F(ProjectTest, TheSetIsAQueryManagerAndAFactoryFinderOnTheSameReference)
   } catch (const CosQuery::QueryInvalid& e) {
     EXPECT_STREQ("The project set does not understand the query.", e.why.in());
   }
-  const auto evaluated = arrivals(control_.in(), "explorationSet", "evaluate");
+  const auto evaluated = journalOf(control_.in(), "explorationSet", "evaluate");
   ASSERT_EQ(3u, evaluated.size());
   EXPECT_EQ("SELECT EpiProject_Project ", argument(evaluated[0], "query"));
   EXPECT_EQ(":prjname", argument(evaluated[0], "parameter"));
 
-  CosLifeCycle::Key key;
-  key.length(1);
-  key[0].id = "IDL:qvl.org/EpDataStore/NewDataFactory:1.0";
-  key[0].kind = "factory interface";
+  CosLifeCycle::Key key =
+    factoryKey({{"IDL:qvl.org/EpDataStore/NewDataFactory:1.0", "factory interface"}});
   CosLifeCycle::Factories_var factories = set->find_factories(key);
   ASSERT_EQ(1u, factories->length());
   EXPECT_TRUE(is<EpDataStore::NewDataFactory>(factories[0].in(), "wellFactory"));
@@ -1018,7 +952,7 @@ TEST_F(ProjectTest, ADataServerAnswersForItsStoreAndItsKeys)
   EXPECT_TRUE(is<EpiProject::Project>(objects[0].in(), "trollProject"));
   ASSERT_EQ(1u, errors->length());
   EXPECT_STREQ("<key/>", errors[0].key.in());
-  const auto converted2 = arrivals(control_.in(), "northServer", "dataKeysToObjects");
+  const auto converted2 = journalOf(control_.in(), "northServer", "dataKeysToObjects");
   ASSERT_EQ(1u, converted2.size());
   EXPECT_EQ("2", argument(converted2[0], "dataKeys"));
 }
@@ -1170,52 +1104,15 @@ TEST_F(ProjectTest, ProjectAccessRecordsRoundTripInsideAnAnyAndNothingElseReadsA
 
 // ---- Exceptions injected into the modules' operations ----
 
-template <class E>
-CORBA::Any holding(const E& error)
-{
-  CORBA::Any any;
-  any <<= error;
-  return any;
-}
-
-struct Injected {
-  const char* name;
-  const char* target;
-  const char* operation;
-  std::function<CORBA::Any()> error;
-  std::function<void()> call;
-  std::function<void(const CORBA::Exception&)> check;
-};
-
-std::ostream& operator<<(std::ostream& out, const Injected& c) { return out << c.name; }
-
-std::string injectedName(const testing::TestParamInfo<Injected>& info) { return info.param.name; }
-
-template <class Interface>
-typename Interface::_var_type served(const char* name)
-{
-  return qvl_testbed_client::object<Interface>(name);
-}
-
-template <class E>
-std::function<void(const CORBA::Exception&)> is(std::function<void(const E&)> members = [](const E&) {})
-{
-  return [members](const CORBA::Exception& caught) {
-    const E* typed = dynamic_cast<const E*>(&caught);
-    ASSERT_NE(nullptr, typed) << "caught " << caught._name();
-    members(*typed);
-  };
-}
-
 EpDataStore::StoreException storeFailure()
 {
   return EpDataStore::StoreException("disk", "volume 3", EpDataStore::Store::_nil(),
                                      EpDataStore::DataKey());
 }
 
-const Injected injected[] = {
+const ExceptionCase injected[] = {
   {"ProjectGetNameStoreException", "trollProject", "getName",
-   [] { return holding(storeFailure()); },
+   holding([] { return storeFailure(); }),
    [] { CORBA::String_var n = served<EpiProject::Project>("trollProject")->getName(); },
    is<EpDataStore::StoreException>([](const EpDataStore::StoreException& e) {
      EXPECT_STREQ("disk", e.reason.in());
@@ -1225,7 +1122,7 @@ const Injected injected[] = {
      EXPECT_EQ(CORBA::tk_null, type->kind());
    })},
   {"ProjectGetExtentNoTransformListedFirst", "trollProject", "getExtent",
-   [] { return holding(EpCoordinateService::NoKnownTransformException("no path")); },
+   holding([] { return EpCoordinateService::NoKnownTransformException("no path"); }),
    [] {
      EpGeometry::SpatialExtent_var x =
        served<EpiProject::Project>("trollProject")->getExtent(EpCoordinateService::System::_nil());
@@ -1235,18 +1132,18 @@ const Injected injected[] = {
        EXPECT_STREQ("no path", e.reason.in());
      })},
   {"ProjectGetExtentStoreExceptionListedSecond", "trollProject", "getExtent",
-   [] { return holding(storeFailure()); },
+   holding([] { return storeFailure(); }),
    [] {
      EpGeometry::SpatialExtent_var x =
        served<EpiProject::Project>("trollProject")->getExtent(EpCoordinateService::System::_nil());
    },
    is<EpDataStore::StoreException>()},
   {"ProjectValidationWithAnotherModulesStruct", "trollProject", "setDescription",
-   [] {
+   holding([] {
      CORBA::Any value;
      value <<= project("GeoStore", "north", "Troll");
-     return holding(EpEntity::ValidationException("not a text", "description", value));
-   },
+     return EpEntity::ValidationException("not a text", "description", value);
+   }),
    [] { served<EpiProject::Project>("trollProject")->setDescription("x"); },
    is<EpEntity::ValidationException>([](const EpEntity::ValidationException& e) {
      EXPECT_STREQ("description", e.propertyName.in());
@@ -1255,7 +1152,7 @@ const Injected injected[] = {
      EXPECT_STREQ("Troll", held->projectName.in());
    })},
   {"DescriptorFailedOperation", "geoDescriptor", "getAllDataStoreInstallationNames",
-   [] { return holding(EpTypes::FailedOperationException("catalogue offline")); },
+   holding([] { return EpTypes::FailedOperationException("catalogue offline"); }),
    [] {
      DosTypes::StringSeq_var n =
        served<EpProject::DataStoreDescriptor>("geoDescriptor")->getAllDataStoreInstallationNames();
@@ -1264,7 +1161,7 @@ const Injected injected[] = {
      EXPECT_STREQ("catalogue offline", e.reason.in());
    })},
   {"DescriptorServerNotExistThirdInList", "geoDescriptor", "getDataServer",
-   [] { return holding(EpServer::ServerNotExistException("GeoStore_north", "not started")); },
+   holding([] { return EpServer::ServerNotExistException("GeoStore_north", "not started"); }),
    [] {
      EpServer::DataServer_var s = served<EpProject::DataStoreDescriptor>("geoDescriptor")
                                     ->getDataServer("north", "Troll", EpUser::UserProfile::_nil(),
@@ -1275,7 +1172,7 @@ const Injected injected[] = {
      EXPECT_STREQ("not started", e.reason.in());
    })},
   {"InstallationPermissionDeniedSecondInList", "northInstallation", "addProject",
-   [] { return holding(EpProject::PermissionDeniedException("dave", "Exploration", "no")); },
+   holding([] { return EpProject::PermissionDeniedException("dave", "Exploration", "no"); }),
    [] {
      served<EpProject::DataStoreInstallation>("northInstallation")
        ->addProject("x", EpUser::UserProfile::_nil(), EpProject::DataStoreAttributeSeq());
@@ -1286,7 +1183,7 @@ const Injected injected[] = {
      EXPECT_STREQ("no", e.reason.in());
    })},
   {"ManagerRemoveBadArgumentsThirdInList", "projectSetManager", "removeProjectSetFromStore",
-   [] { return holding(EpTypes::BadArgumentsException("locked")); },
+   holding([] { return EpTypes::BadArgumentsException("locked"); }),
    [] {
      served<EpProject::ProjectSetManager>("projectSetManager")
        ->removeProjectSetFromStore("Archive", EpUser::UserProfile::_nil());
@@ -1294,56 +1191,49 @@ const Injected injected[] = {
    is<EpTypes::BadArgumentsException>()},
   // Not declared by the operation.
   {"ProjectGetNameValidationUndeclared", "trollProject", "getName",
-   [] { return holding(EpEntity::ValidationException("x", "name", CORBA::Any())); },
+   holding([] { return EpEntity::ValidationException("x", "name", CORBA::Any()); }),
    [] { CORBA::String_var n = served<EpiProject::Project>("trollProject")->getName(); },
    is<CORBA::UNKNOWN>()},
   {"ProjectInterpretersNoTransformUndeclared", "trollProject", "getInterpreters",
-   [] { return holding(EpCoordinateService::NoKnownTransformException("x")); },
+   holding([] { return EpCoordinateService::NoKnownTransformException("x"); }),
    [] { DosTypes::StringSeq_var i = served<EpiProject::Project>("trollProject")->getInterpreters(); },
    is<CORBA::UNKNOWN>()},
   {"ManagerInfoFailedOperationUndeclared", "projectSetManager", "getProjectSetInfo",
-   [] { return holding(EpTypes::FailedOperationException("x")); },
+   holding([] { return EpTypes::FailedOperationException("x"); }),
    [] {
      EpProject::ProjectSetInfoSeq_var i =
        served<EpProject::ProjectSetManager>("projectSetManager")->getProjectSetInfo();
    },
    is<CORBA::UNKNOWN>()},
   {"SetRemoveProjectsUsersNotFoundUndeclared", "explorationSet", "removeProjects",
-   [] { return holding(EpProject::UsersNotFoundException(DosTypes::StringSeq())); },
+   holding([] { return EpProject::UsersNotFoundException(DosTypes::StringSeq()); }),
    [] {
      served<EpProject::ProjectSetAdministrator>("explorationSet")
        ->removeProjects(EpProject::ProjectIdentifierSeq());
    },
    is<CORBA::UNKNOWN>()},
   {"FinderFindFailedOperationUndeclared", "descriptorFinder", "find",
-   [] { return holding(EpTypes::FailedOperationException("x")); },
+   holding([] { return EpTypes::FailedOperationException("x"); }),
    [] {
      EpProject::DataStoreDescriptor_var d =
        served<EpProject::DataStoreDescriptorFinder>("descriptorFinder")->find("GeoStore");
    },
    is<CORBA::UNKNOWN>()},
   {"DataServerEntityTypesUndeclared", "northServer", "entityTypes",
-   [] { return holding(EpTypes::BadArgumentsException("x")); },
+   holding([] { return EpTypes::BadArgumentsException("x"); }),
    [] { DosTypes::StringSeq_var t = served<EpServer::DataServer>("northServer")->entityTypes(); },
    is<CORBA::UNKNOWN>()},
 };
 
-class InjectedProjectTest : public IdlTest, public testing::WithParamInterface<Injected> {};
+class InjectedProjectTest : public ExceptionCaseTest<> {};
 
 TEST_P(InjectedProjectTest, ArrivesAsDeclared)
 {
-  const Injected& c = GetParam();
-  control_->injectException(c.target, c.operation, c.error(), 1);
-  try {
-    c.call();
-    ADD_FAILURE() << "no exception";
-  } catch (const CORBA::Exception& caught) {
-    c.check(caught);
-  }
-  EXPECT_EQ(1u, requests(c.target, c.operation));
+  expectArrival();
 }
 
-INSTANTIATE_TEST_SUITE_P(Injected, InjectedProjectTest, testing::ValuesIn(injected), injectedName);
+INSTANTIATE_TEST_SUITE_P(Injected, InjectedProjectTest, testing::ValuesIn(injected),
+                         caseName<ExceptionCase>);
 
 }  // namespace
 }  // namespace qvl_idl_test

@@ -3,14 +3,16 @@
 // batch until a batch of no rows; the EpQuery unions, which have no
 // default branch, for every case including the null column type; the
 // declared and undeclared exceptions of the module.
-#include "IdlTest.h"
+#include "ProjectQueryTest.h"
 
 #include <EpEventService.hh>
 #include <EpProject.hh>
 #include <EpQuery.hh>
 #include <EpSession.hh>
 
-#include <functional>
+// After the stubs, whose exceptions its tables put into anys (see there).
+#include "InjectionTable.h"
+
 #include <limits>
 #include <ostream>
 #include <string>
@@ -26,17 +28,6 @@ const char* const allTypesQuery = "SELECT * FROM AllTypes";
 const char* const updateQuery = "UPDATE Wells SET depth = :depth";
 
 // ---- Values ----
-
-template <class Sequence, class Element>
-Sequence sequenceOf(std::initializer_list<Element> values)
-{
-  Sequence sequence;
-  sequence.length(static_cast<CORBA::ULong>(values.size()));
-  CORBA::ULong i = 0;
-  for (const Element& value : values)
-    sequence[i++] = value;
-  return sequence;
-}
 
 EpQuery::Point point(double x, double y, double z)
 {
@@ -161,8 +152,6 @@ struct ValueCase {
 
 std::ostream& operator<<(std::ostream& out, const ValueCase& c) { return out << c.name; }
 
-std::string valueCaseName(const testing::TestParamInfo<ValueCase>& info) { return info.param.name; }
-
 template <class Value>
 ValueCase valueCase(const char* name, void (EpQuery::DataValue::*set)(Value),
                     const std::decay_t<Value>& value)
@@ -234,41 +223,17 @@ std::vector<EpQuery::ColumnValues> columnCases()
   return columns;
 }
 
-// ---- The journal ----
-
-std::vector<QvlTestbed::Request> arrivals(QvlTestbed::Control_ptr control, const char* target,
-                                          const char* operation)
-{
-  QvlTestbed::RequestSeq_var journal = control->journal();
-  std::vector<QvlTestbed::Request> found;
-  for (CORBA::ULong i = 0; i < journal->length(); ++i) {
-    if (std::string(journal[i].target.in()) == target &&
-        std::string(journal[i].operation.in()) == operation)
-      found.push_back(journal[i]);
-  }
-  return found;
-}
-
-// The first argument of that name, or "<none>".
-std::string argument(const QvlTestbed::Request& request, const char* name)
-{
-  for (CORBA::ULong i = 0; i < request.arguments.length(); ++i) {
-    if (std::string(request.arguments[i].name.in()) == name)
-      return request.arguments[i].value.in();
-  }
-  return "<none>";
-}
-
 // ---- Fixture ----
 
-class QueryTest : public IdlTest {
+class QueryTest : public ProjectQueryTest {
 protected:
   void SetUp() override
   {
-    IdlTest::SetUp();
+    ProjectQueryTest::SetUp();
+    if (HasFatalFailure())
+      return;
     manager_ = object<EpQuery::QueryManager>("queryManager");
     source_ = object<EpQuery::DataSource>("northSource");
-    alice_ = object<EpUser::UserProfile>("alice");
     ASSERT_FALSE(CORBA::is_nil(manager_.in()));
     ASSERT_FALSE(CORBA::is_nil(source_.in()));
   }
@@ -308,20 +273,8 @@ protected:
     return batches;
   }
 
-  // The value after a trip through the wire inside an any, held as the
-  // value of a session property for the while.
-  CORBA::Any* echo(const CORBA::Any& value)
-  {
-    EpSession::Session_var session = object<EpSession::Session>("morningSession");
-    session->define_property("echo", value);
-    CORBA::Any_var back = session->get_property_value("echo");
-    session->delete_property("echo");
-    return back._retn();
-  }
-
   EpQuery::QueryManager_var manager_;
   EpQuery::DataSource_var source_;
-  EpUser::UserProfile_var alice_;
 };
 
 // ---- Finding the entry objects ----
@@ -330,11 +283,8 @@ TEST_F(QueryTest, TheEntryObjectsAreFoundByRepositoryIdThroughTheServersFinders)
 {
   const auto find = [](EpServer::Server_ptr server, const char* repositoryId) {
     CosLifeCycle::FactoryFinder_var finder = server->getLocalFactoryFinder();
-    CosLifeCycle::Key key;
-    key.length(1);
-    key[0].id = repositoryId;
-    key[0].kind = "factory interface";
-    CosLifeCycle::Factories_var factories = finder->find_factories(key);
+    CosLifeCycle::Factories_var factories =
+      finder->find_factories(factoryKey({{repositoryId, "factory interface"}}));
     EXPECT_EQ(1u, factories->length());
     return CORBA::Object::_duplicate(factories[0].in());
   };
@@ -384,7 +334,7 @@ TEST_F(QueryTest, CreateQueryAnswersAQueryDescribedByItsText)
   EpUser::UserProfile_var user = q->user();
   EXPECT_TRUE(user->_is_equivalent(alice_.in()));
 
-  const auto created = arrivals(control_.in(), "queryManager", "createQuery");
+  const auto created = journalOf(control_.in(), "queryManager", "createQuery");
   ASSERT_EQ(1u, created.size());
   EXPECT_EQ(wellsQuery, argument(created[0], "text"));
   EXPECT_EQ("CT_TYPE_DOUBLE", argument(created[0], "types"));
@@ -480,7 +430,7 @@ TEST_P(DataValueTest, RoundTripsAsParameterAndQualifier)
   EXPECT_TRUE(same(value, *out)) << "inside an any";
 
   // The servant saw the discriminator the client sent.
-  const auto set = arrivals(control_.in(), "", "setParameters");
+  const auto set = journalOf(control_.in(), "", "setParameters");
   ASSERT_EQ(1u, set.size());
   const char* const names[] = {
     "CT_TYPE_BOOLEAN",    "CT_TYPE_DOUBLE",    "CT_TYPE_FLOAT",     "CT_TYPE_LONG",
@@ -491,7 +441,8 @@ TEST_P(DataValueTest, RoundTripsAsParameterAndQualifier)
   q->destroy();
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryBranch, DataValueTest, testing::ValuesIn(valueCases()), valueCaseName);
+INSTANTIATE_TEST_SUITE_P(EveryBranch, DataValueTest, testing::ValuesIn(valueCases()),
+                         caseName<ValueCase>);
 
 TEST_F(QueryTest, SetQueryStringReplacesTextAndParametersOnTheSameQuery)
 {
@@ -553,10 +504,10 @@ TEST_F(QueryTest, WrittenAttributesAreKeptAndJournaled)
   EXPECT_TRUE(kept->angleUnit->_is_equivalent(units.angleUnit.in()));
   EXPECT_TRUE(CORBA::is_nil(kept->timeUnit.in()));
 
-  const auto systems = arrivals(control_.in(), "", "_set_coordinateSystem");
+  const auto systems = journalOf(control_.in(), "", "_set_coordinateSystem");
   ASSERT_EQ(1u, systems.size());
   EXPECT_EQ("mapSystem", argument(systems[0], "coordinateSystem"));
-  const auto domains = arrivals(control_.in(), "", "_set_measurementSystem");
+  const auto domains = journalOf(control_.in(), "", "_set_measurementSystem");
   ASSERT_EQ(2u, domains.size());
   EXPECT_EQ("", argument(domains[0], "domains"));
   EXPECT_EQ("length,time", argument(domains[1], "domains"));
@@ -566,12 +517,12 @@ TEST_F(QueryTest, WrittenAttributesAreKeptAndJournaled)
 TEST_F(QueryTest, DestroyEndsTheQueryOnTheServer)
 {
   EpQuery::Query_var q = wellsQueryFrom(0.0);
-  const auto created = arrivals(control_.in(), "queryManager", "createQuery");
+  const auto created = journalOf(control_.in(), "queryManager", "createQuery");
   ASSERT_EQ(1u, created.size());
   const std::string label = argument(created[0], "query");
 
   q->destroy();
-  const auto destroyed = arrivals(control_.in(), "", "destroy");
+  const auto destroyed = journalOf(control_.in(), "", "destroy");
   ASSERT_EQ(1u, destroyed.size());
   EXPECT_EQ(label, argument(destroyed[0], "query"));
   EXPECT_THROW(CORBA::String_var text = q->queryString(), CORBA::OBJECT_NOT_EXIST);
@@ -601,7 +552,7 @@ TEST_F(QueryTest, ADataSourceListsItsTablesAndFindsThemByName)
   EpQuery::StringSeq_var projects = source_->accessibleProjects(alice_.in());
   EXPECT_TRUE(sameStrings(sequenceOf<DosTypes::StringSeq, const char*>({"Troll", "Gullfaks"}),
                           projects.in()));
-  const auto asked = arrivals(control_.in(), "northSource", "accessibleProjects");
+  const auto asked = journalOf(control_.in(), "northSource", "accessibleProjects");
   ASSERT_EQ(1u, asked.size());
   EXPECT_EQ("alice", argument(asked[0], "user"));
 }
@@ -710,12 +661,12 @@ TEST_F(QueryTest, AResultSetDeliversItsBatchesThenABatchOfNoRows)
     EXPECT_EQ(0u, batch[1].doubleValues().length());
   }
 
-  const auto executed = arrivals(control_.in(), "wellsTable", "execute");
+  const auto executed = journalOf(control_.in(), "wellsTable", "execute");
   ASSERT_EQ(1u, executed.size());
   EXPECT_EQ("Troll,Gullfaks", argument(executed[0], "projects"));
   EXPECT_EQ(wellsQuery, argument(executed[0], "text"));
   const std::string label = argument(executed[0], "resultSet");
-  const auto fetched = arrivals(control_.in(), "", "getData");
+  const auto fetched = journalOf(control_.in(), "", "getData");
   ASSERT_EQ(4u, fetched.size());
   for (const auto& request : fetched) {
     EXPECT_EQ(label, argument(request, "resultSet"));
@@ -723,7 +674,7 @@ TEST_F(QueryTest, AResultSetDeliversItsBatchesThenABatchOfNoRows)
   }
 
   results->close();
-  const auto closed = arrivals(control_.in(), "", "close");
+  const auto closed = journalOf(control_.in(), "", "close");
   ASSERT_EQ(1u, closed.size());
   EXPECT_EQ(label, argument(closed[0], "resultSet"));
   EXPECT_THROW(results->getData(0, rows), CORBA::OBJECT_NOT_EXIST);
@@ -841,7 +792,7 @@ TEST_F(QueryTest, MergeResultSetsJoinsWhatIsLeftOfEachInOrder)
   // The parts are untouched by the merge.
   EXPECT_EQ((std::vector<CORBA::ULong>{1, 0}), drain(first.in()));
 
-  const auto merges = arrivals(control_.in(), "queryManager", "mergeResultSets");
+  const auto merges = journalOf(control_.in(), "queryManager", "mergeResultSets");
   ASSERT_EQ(1u, merges.size());
   EXPECT_EQ("2", argument(merges[0], "resultSets"));
   merged->close();
@@ -1020,50 +971,9 @@ TEST_F(QueryTest, MouseButtonsRoundTripInsideAnAny)
 
 // ---- Exceptions injected into the module's operations ----
 
-using Check = std::function<void(const CORBA::Exception&)>;
-
-template <class E>
-Check is(std::function<void(const E&)> members = [](const E&) {})
-{
-  return [members](const CORBA::Exception& caught) {
-    const E* typed = dynamic_cast<const E*>(&caught);
-    ASSERT_NE(nullptr, typed) << "caught " << caught._name();
-    members(*typed);
-  };
-}
-
-template <class E>
-std::function<CORBA::Any()> holding(std::function<E()> make)
-{
-  return [make] {
-    CORBA::Any any;
-    any <<= make();
-    return any;
-  };
-}
-
-struct InjectedCase {
-  const char* name;
-  const char* target;
-  const char* operation;
-  std::function<CORBA::Any()> error;
-  std::function<void()> call;
-  Check check;
-};
-
-std::ostream& operator<<(std::ostream& out, const InjectedCase& c) { return out << c.name; }
-
-std::string injectedName(const testing::TestParamInfo<InjectedCase>& info) { return info.param.name; }
-
-template <class Interface>
-typename Interface::_var_type served(const char* name)
-{
-  return qvl_testbed_client::object<Interface>(name);
-}
-
-const InjectedCase injectedCases[] = {
+const ExceptionCase injectedCases[] = {
   {"CreateQueryInvalid", "queryManager", "createQuery",
-   holding<EpQuery::InvalidQueryException>([] { return EpQuery::InvalidQueryException("bad"); }),
+   holding([] { return EpQuery::InvalidQueryException("bad"); }),
    [] {
      EpQuery::Query_var q = served<EpQuery::QueryManager>("queryManager")
                               ->createQuery(wellsQuery, EpQuery::DataValueSeq(), EpUser::UserProfile::_nil());
@@ -1072,7 +982,7 @@ const InjectedCase injectedCases[] = {
      EXPECT_STREQ("bad", e.reason.in());
    })},
   {"ExecuteUnsupportedListedFirst", "wellsTable", "execute",
-   holding<EpQuery::UnsupportedQueryException>([] { return EpQuery::UnsupportedQueryException("no joins"); }),
+   holding([] { return EpQuery::UnsupportedQueryException("no joins"); }),
    [] {
      EpQuery::ResultSet_var r = served<EpQuery::Table>("wellsTable")->execute(EpQuery::Query::_nil(), EpQuery::StringSeq());
    },
@@ -1080,7 +990,7 @@ const InjectedCase injectedCases[] = {
      EXPECT_STREQ("no joins", e.reason.in());
    })},
   {"ExecuteProcessingListedSecond", "wellsTable", "execute",
-   holding<EpQuery::QueryProcessingException>([] { return EpQuery::QueryProcessingException("disk full"); }),
+   holding([] { return EpQuery::QueryProcessingException("disk full"); }),
    [] {
      EpQuery::ResultSet_var r = served<EpQuery::Table>("wellsTable")->execute(EpQuery::Query::_nil(), EpQuery::StringSeq());
    },
@@ -1088,7 +998,7 @@ const InjectedCase injectedCases[] = {
      EXPECT_STREQ("disk full", e.reason.in());
    })},
   {"ServiceNotFoundWithProperties", "northSource", "getServices",
-   holding<EpQuery::ServiceNotFoundException>([] {
+   holding([] {
      EpQuery::ServicePropertySeq properties;
      properties.length(1);
      properties[0].name = "n";
@@ -1104,7 +1014,7 @@ const InjectedCase injectedCases[] = {
      EXPECT_STREQ("v", e.properties[0].value.in());
    })},
   {"MergeBadArguments", "queryManager", "mergeResultSets",
-   holding<EpTypes::BadArgumentsException>([] { return EpTypes::BadArgumentsException("mixed"); }),
+   holding([] { return EpTypes::BadArgumentsException("mixed"); }),
    [] {
      EpQuery::ResultSet_var r = served<EpQuery::QueryManager>("queryManager")->mergeResultSets(EpQuery::Query::_nil(), EpQuery::ResultSetSeq());
    },
@@ -1113,50 +1023,43 @@ const InjectedCase injectedCases[] = {
    })},
   // Not declared by the operation.
   {"CreateQueryProcessingUndeclared", "queryManager", "createQuery",
-   holding<EpQuery::QueryProcessingException>([] { return EpQuery::QueryProcessingException("x"); }),
+   holding([] { return EpQuery::QueryProcessingException("x"); }),
    [] {
      EpQuery::Query_var q = served<EpQuery::QueryManager>("queryManager")
                               ->createQuery(wellsQuery, EpQuery::DataValueSeq(), EpUser::UserProfile::_nil());
    },
    is<CORBA::UNKNOWN>()},
   {"ExecuteBadArgumentsUndeclared", "wellsTable", "execute",
-   holding<EpTypes::BadArgumentsException>([] { return EpTypes::BadArgumentsException("x"); }),
+   holding([] { return EpTypes::BadArgumentsException("x"); }),
    [] {
      EpQuery::ResultSet_var r = served<EpQuery::Table>("wellsTable")->execute(EpQuery::Query::_nil(), EpQuery::StringSeq());
    },
    is<CORBA::UNKNOWN>()},
   {"GetTableInvalidQueryUndeclared", "northSource", "getTable",
-   holding<EpQuery::InvalidQueryException>([] { return EpQuery::InvalidQueryException("x"); }),
+   holding([] { return EpQuery::InvalidQueryException("x"); }),
    [] { EpQuery::Table_var t = served<EpQuery::DataSource>("northSource")->getTable("Wells"); },
    is<CORBA::UNKNOWN>()},
   {"AttributeReadUndeclared", "northSource", "_get_tableNames",
-   holding<EpTypes::BadArgumentsException>([] { return EpTypes::BadArgumentsException("x"); }),
+   holding([] { return EpTypes::BadArgumentsException("x"); }),
    [] { EpQuery::StringSeq_var n = served<EpQuery::DataSource>("northSource")->tableNames(); },
    is<CORBA::UNKNOWN>()},
   {"MetadataUnsupportedUndeclared", "wellsMetadata", "getColumnDescriptor",
-   holding<EpQuery::UnsupportedQueryException>([] { return EpQuery::UnsupportedQueryException("x"); }),
+   holding([] { return EpQuery::UnsupportedQueryException("x"); }),
    [] {
      EpQuery::ColumnDescriptor_var d = served<EpQuery::TableMetadata>("wellsMetadata")->getColumnDescriptor("name");
    },
    is<CORBA::UNKNOWN>()},
 };
 
-class InjectedQueryTest : public IdlTest, public testing::WithParamInterface<InjectedCase> {};
+class InjectedQueryTest : public ExceptionCaseTest<> {};
 
 TEST_P(InjectedQueryTest, ArrivesAsDeclared)
 {
-  const InjectedCase& c = GetParam();
-  control_->injectException(c.target, c.operation, c.error(), 1);
-  try {
-    c.call();
-    ADD_FAILURE() << "no exception";
-  } catch (const CORBA::Exception& caught) {
-    c.check(caught);
-  }
-  EXPECT_EQ(1u, requests(c.target, c.operation));
+  expectArrival();
 }
 
-INSTANTIATE_TEST_SUITE_P(Injected, InjectedQueryTest, testing::ValuesIn(injectedCases), injectedName);
+INSTANTIATE_TEST_SUITE_P(Injected, InjectedQueryTest, testing::ValuesIn(injectedCases),
+                         caseName<ExceptionCase>);
 
 }  // namespace
 }  // namespace qvl_idl_test

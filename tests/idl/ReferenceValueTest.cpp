@@ -3,13 +3,14 @@
 // out the rest of a listing (drained, then destroyed), the service's
 // listings, the administration interfaces, the exceptions of every raises
 // list and the module's type codes.
-#include "IdlTest.h"
+#include "RefValueUserTest.h"
 
 #include <EpReferenceValueService.hh>
-#include <EpSelectionService.hh>
+
+// After the stubs, whose exceptions its tables put into anys (see there).
+#include "InjectionTable.h"
 
 #include <functional>
-#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -18,8 +19,6 @@ namespace qvl_idl_test {
 namespace {
 
 namespace RV = EpReferenceValueService;
-using Names = std::vector<std::string>;
-using Arguments = std::map<std::string, std::string>;
 
 RV::Identification identification(const char* authority, const char* name)
 {
@@ -50,33 +49,11 @@ Names sourceNames(const RV::ReferenceValueBindingSeq& bindings)
   return names;
 }
 
-template <class Case>
-std::string caseName(const testing::TestParamInfo<Case>& param)
-{
-  return param.param.name;
-}
-
-class ReferenceValueTest : public IdlTest {
+class ReferenceValueTest : public RefValueUserTest {
 protected:
   RV::ReferenceValueService_var service()
   {
     return object<RV::ReferenceValueService>("referenceValueService");
-  }
-
-  // The arguments of every journaled request of `operation`, in order.
-  std::vector<Arguments> journalOf(const char* operation)
-  {
-    std::vector<Arguments> found;
-    QvlTestbed::RequestSeq_var journal = control_->journal();
-    for (CORBA::ULong i = 0; i < journal->length(); ++i) {
-      if (std::string(journal[i].operation.in()) != operation)
-        continue;
-      Arguments arguments;
-      for (CORBA::ULong j = 0; j < journal[i].arguments.length(); ++j)
-        arguments[journal[i].arguments[j].name.in()] = journal[i].arguments[j].value.in();
-      found.push_back(arguments);
-    }
-    return found;
   }
 
   // Reads an iterator of values to its end, as the library does with the
@@ -150,15 +127,15 @@ TEST_P(LibrarySetTest, CountAndValuesComeWholeAndTheDrainedIteratorIsDestroyed)
   ASSERT_FALSE(CORBA::is_nil(rest.in()));
   EXPECT_TRUE(drain(rest.in()).empty());
 
-  const std::vector<Arguments> destroyed = journalOf("destroy");
+  const std::vector<NamedArguments> destroyed = argumentsOf("destroy");
   ASSERT_EQ(1u, destroyed.size());
   EXPECT_EQ("Quorvel/" + std::string(expected.name) + " values",
             destroyed[0].at("iterator"));
-  const std::vector<Arguments> asked = journalOf("getSet");
+  const std::vector<NamedArguments> asked = argumentsOf("getSet");
   ASSERT_EQ(1u, asked.size());
   EXPECT_EQ("Quorvel", asked[0].at("authority"));
   EXPECT_EQ(expected.name, asked[0].at("name"));
-  EXPECT_EQ(std::to_string(count), journalOf("getAllValues").at(0).at("howMany"));
+  EXPECT_EQ(std::to_string(count), argumentsOf("getAllValues").at(0).at("howMany"));
 
   // Destroyed means gone on the server.
   RV::ReferenceValueSeq_var more;
@@ -197,7 +174,7 @@ TEST_F(ReferenceValueTest, AShortFirstBatchLeavesTheRestToTheIterator)
   EXPECT_EQ(1u, requests("", "destroy"));
 
   // Unnamed in the fixture, the iterator labels each of its requests.
-  const std::vector<Arguments> asked = journalOf("nextN");
+  const std::vector<NamedArguments> asked = argumentsOf("nextN");
   ASSERT_FALSE(asked.empty());
   EXPECT_EQ("Quorvel/WellboreStatus values", asked[0].at("iterator"));
   EXPECT_EQ("3", asked[0].at("howMany"));
@@ -328,7 +305,7 @@ TEST_F(ReferenceValueTest, TheColourMapTranslatesComponentsAndNames)
   }
   EXPECT_EQ("128:128:128", gray);
   EXPECT_TRUE(drain(rest.in()).empty());
-  EXPECT_EQ("Quorvel/Color bindings", journalOf("destroy").at(0).at("iterator"));
+  EXPECT_EQ("Quorvel/Color bindings", argumentsOf("destroy").at(0).at("iterator"));
 
   // From components: the one binding of that source name.
   RV::ReferenceValueBinding_var yellow = map->getBinding("255:255:0");
@@ -337,7 +314,7 @@ TEST_F(ReferenceValueTest, TheColourMapTranslatesComponentsAndNames)
   EXPECT_FALSE(yellow->isProtected);
   RV::ReferenceValueBinding_var protectedGray = map->getBinding("128:128:128");
   EXPECT_TRUE(protectedGray->isProtected);
-  EXPECT_EQ("255:255:0", journalOf("getBinding").at(0).at("sourceName"));
+  EXPECT_EQ("255:255:0", argumentsOf("getBinding").at(0).at("sourceName"));
 }
 
 TEST_F(ReferenceValueTest, BindingsByTargetListEverySourceOfTheName)
@@ -354,7 +331,7 @@ TEST_F(ReferenceValueTest, BindingsByTargetListEverySourceOfTheName)
   EXPECT_STREQ("Gray", next->targetName.in());
   EXPECT_FALSE(rest->next(next.out()));
   EXPECT_TRUE(drain(rest.in()).empty());
-  EXPECT_EQ("Quorvel/Color bindings to Gray", journalOf("destroy").at(0).at("iterator"));
+  EXPECT_EQ("Quorvel/Color bindings to Gray", argumentsOf("destroy").at(0).at("iterator"));
 }
 
 TEST_F(ReferenceValueTest, SetsAndMapsAnswerTheirAttributes)
@@ -474,36 +451,6 @@ TEST_F(ReferenceValueTest, TheServiceListsSetsAndMaps)
   EXPECT_EQ(1u, maps->length());
 }
 
-using Check = std::function<void(const CORBA::Exception&)>;
-
-// Checks that the caught exception is an E and then its members.
-template <class E>
-Check is(std::function<void(const E&)> members = [](const E&) {})
-{
-  return [members](const CORBA::Exception& caught) {
-    const E* typed = dynamic_cast<const E*>(&caught);
-    ASSERT_NE(nullptr, typed) << "caught " << caught._name();
-    members(*typed);
-  };
-}
-
-template <class E>
-Check reason(const char* text)
-{
-  return is<E>([text](const E& e) { EXPECT_STREQ(text, e.reason.in()); });
-}
-
-struct Raised {
-  const char* name;
-  std::function<void()> call;
-  Check check;
-};
-
-std::ostream& operator<<(std::ostream& out, const Raised& c)
-{
-  return out << c.name;
-}
-
 RV::ReferenceValueService_var theService()
 {
   return qvl_testbed_client::object<RV::ReferenceValueService>("referenceValueService");
@@ -520,7 +467,7 @@ RV::ReferenceValueMap_var colorMap()
 }
 
 // What the servants raise of themselves.
-const Raised raised[] = {
+const RaisedCase raised[] = {
   {"UnknownSet", [] { RV::ReferenceValueSet_var s = theService()->getSet(quorvel("Nope")); },
    reason<RV::NotFoundException>("No set Quorvel/Nope.")},
   {"SetOfAnotherAuthority",
@@ -584,54 +531,17 @@ const Raised raised[] = {
 };
 
 class ReferenceValueRaisedTest : public ReferenceValueTest,
-                                 public testing::WithParamInterface<Raised> {};
+                                 public testing::WithParamInterface<RaisedCase> {};
 
 TEST_P(ReferenceValueRaisedTest, ArrivesTypedWithItsReason)
 {
-  try {
-    GetParam().call();
-    ADD_FAILURE() << "no exception";
-  } catch (const CORBA::Exception& caught) {
-    GetParam().check(caught);
-  }
+  expectThrown(GetParam().call, GetParam().check);
   // A failed listing hands out no iterator.
   EXPECT_EQ(0u, requests("", "destroy"));
 }
 
 INSTANTIATE_TEST_SUITE_P(ByTheServant, ReferenceValueRaisedTest, testing::ValuesIn(raised),
-                         caseName<Raised>);
-
-// The exception is made when the case runs, in a process whose ORB
-// exists.
-template <class Make>
-std::function<CORBA::Any()> holding(Make make)
-{
-  return [make] {
-    CORBA::Any any;
-    any <<= make();
-    return any;
-  };
-}
-
-template <class Interface>
-typename Interface::_var_type served(const char* name)
-{
-  return qvl_testbed_client::object<Interface>(name);
-}
-
-struct Injected {
-  const char* name;
-  const char* target;
-  const char* operation;
-  std::function<CORBA::Any()> error;
-  std::function<void()> call;
-  Check check;
-};
-
-std::ostream& operator<<(std::ostream& out, const Injected& c)
-{
-  return out << c.name;
-}
+                         caseName<RaisedCase>);
 
 RV::ReferenceValueSet_var lithology()
 {
@@ -641,7 +551,7 @@ RV::ReferenceValueSet_var lithology()
 // Exceptions the servants never raise of themselves, sent as the server
 // would: typed where the operation declares them, whatever their place in
 // the raises list; UNKNOWN everywhere else.
-const Injected injected[] = {
+const ExceptionCase injected[] = {
   {"ServiceGetMapBadArgumentsSecond", "referenceValueService", "getMap",
    holding([] { return EpTypes::BadArgumentsException("two sets needed"); }),
    [] { RV::ReferenceValueMap_var m = theService()->getMap(quorvel("A"), quorvel("B")); },
@@ -766,24 +676,15 @@ const Injected injected[] = {
    is<CORBA::UNKNOWN>()},
 };
 
-class ReferenceValueInjectedTest : public ReferenceValueTest,
-                                   public testing::WithParamInterface<Injected> {};
+class ReferenceValueInjectedTest : public ExceptionCaseTest<ReferenceValueTest> {};
 
 TEST_P(ReferenceValueInjectedTest, ArrivesAsItsRaisesListSays)
 {
-  const Injected& c = GetParam();
-  control_->injectException(c.target, c.operation, c.error(), 1);
-  try {
-    c.call();
-    ADD_FAILURE() << "no exception";
-  } catch (const CORBA::Exception& caught) {
-    c.check(caught);
-  }
-  EXPECT_EQ(1u, requests(c.target, c.operation));
+  expectArrival();
 }
 
 INSTANTIATE_TEST_SUITE_P(FromTheServer, ReferenceValueInjectedTest, testing::ValuesIn(injected),
-                         caseName<Injected>);
+                         caseName<ExceptionCase>);
 
 // Nothing in the library administers reference values: one round trip
 // each through the default servants shows the stubs and skeletons agree.
@@ -826,11 +727,7 @@ TEST_F(ReferenceValueTest, AdministrationRoundTrips)
   EXPECT_THROW(superAdmin->setValueSetProtection(rocks.in(), true), CORBA::NO_IMPLEMENT);
 }
 
-// Type codes need no server, but anys of texts need the process's ORB.
-class ReferenceValueTypeTest : public testing::Test {
-protected:
-  void SetUp() override { qvl_testbed_client::orb(); }
-};
+class ReferenceValueTypeTest : public OrbTest {};
 
 TEST_F(ReferenceValueTypeTest, IdentificationNamesItsAuthorityMemberAndAliasInAnAny)
 {
@@ -855,11 +752,7 @@ TEST_F(ReferenceValueTest, IdentificationTypeCodeSurvivesTheWire)
   // The clipboard's any carries the type code as the server sent it.
   CORBA::Any inner;
   inner <<= quorvel("RGBColors");
-  CORBA::Any reply;
-  reply <<= inner;
-  control_->injectReply("clipboard", "_get_selection", reply, 1);
-  CORBA::Any_var received =
-    object<EpSelectionService::Clipboard>("clipboard")->selection();
+  CORBA::Any_var received = viaClipboard(inner);
 
   CORBA::TypeCode_var type = received->type();
   EXPECT_STREQ("IDL:qvl.org/EpReferenceValueService/Identification:1.0", type->id());
@@ -929,21 +822,15 @@ TEST_F(ReferenceValueTypeTest, EveryDeclarationHasItsRepositoryId)
 
 TEST_F(ReferenceValueTypeTest, MembersInOrderAndUnboundedSequencesOfTheirElements)
 {
-  auto names = [](CORBA::TypeCode_ptr type) {
-    Names result;
-    for (CORBA::ULong i = 0; i < type->member_count(); ++i)
-      result.emplace_back(type->member_name(i));
-    return result;
-  };
   EXPECT_EQ((Names{"name", "value", "description", "isProtected"}),
-            names(RV::_tc_ReferenceValue));
+            memberNames(RV::_tc_ReferenceValue));
   EXPECT_EQ((Names{"sourceName", "targetName", "isProtected"}),
-            names(RV::_tc_ReferenceValueBinding));
-  EXPECT_EQ((Names{"reason", "name"}), names(RV::_tc_DuplicateNameException));
+            memberNames(RV::_tc_ReferenceValueBinding));
+  EXPECT_EQ((Names{"reason", "name"}), memberNames(RV::_tc_DuplicateNameException));
   for (CORBA::TypeCode_ptr exception :
        {RV::_tc_InvalidAuthorityException, RV::_tc_NotFoundException,
         RV::_tc_InsufficientPrivilegeException})
-    EXPECT_EQ((Names{"reason"}), names(exception));
+    EXPECT_EQ((Names{"reason"}), memberNames(exception));
 
   const std::pair<CORBA::TypeCode_ptr, const char*> sequences[] = {
     {RV::_tc_AuthoritySeq, "IDL:qvl.org/EpReferenceValueService/Authority:1.0"},

@@ -1,5 +1,7 @@
 // The wire names of the generated types: repository IDs, member names,
 // union labels and enumerators, as their type codes carry them.
+#include "IdlTest.h"
+
 #include <DosTypes.hh>
 #include <EpBase.hh>
 #include <EpServer.hh>
@@ -97,15 +99,8 @@ TEST(RepositoryIdTest, InterfacesNarrowByTheIdOfTheirTypeCode)
     EXPECT_STREQ(entry.second->id(), entry.first);
 }
 
-std::vector<std::string> memberNames(CORBA::TypeCode_ptr type)
-{
-  std::vector<std::string> names;
-  for (CORBA::ULong i = 0; i < type->member_count(); ++i)
-    names.emplace_back(type->member_name(i));
-  return names;
-}
-
-using Names = std::vector<std::string>;
+using qvl_idl_test::memberNames;
+using qvl_idl_test::Names;
 
 TEST(RepositoryIdTest, MembersAndEnumeratorsKeepTheirWireNamesInOrder)
 {

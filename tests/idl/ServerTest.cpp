@@ -11,31 +11,9 @@ namespace {
 
 class ServerTest : public IdlTest {
 protected:
-  EpServer::Server_var sharedServer()
-  {
-    CORBA::Object_var object = orb()->string_to_object(
-      qvl_testbed_client::corbaloc(qvl_testbed_client::sharedServerKey).c_str());
-    return EpServer::Server::_narrow(object.in());
-  }
-
   CosLifeCycle::FactoryFinder_var finder()
   {
     return sharedServer()->getLocalFactoryFinder();
-  }
-
-  // A key as the service lookup builds it: one component per value.
-  static CosLifeCycle::Key key(
-    std::initializer_list<std::pair<const char*, const char*>> components)
-  {
-    CosLifeCycle::Key key;
-    key.length(static_cast<CORBA::ULong>(components.size()));
-    CORBA::ULong i = 0;
-    for (const auto& component : components) {
-      key[i].id = component.first;
-      key[i].kind = component.second;
-      ++i;
-    }
-    return key;
   }
 };
 
@@ -93,7 +71,7 @@ TEST_F(ServerTest, TimeOutIsKeptAndANegativeOneIsRefusedWithItsDeclaredException
 TEST_F(ServerTest, FindFactoriesAnswersByRepositoryId)
 {
   CosLifeCycle::Factories_var factories = finder()->find_factories(
-    key({{"IDL:qvl.org/EpServer/DataServer:1.0", "factory interface"}}));
+    factoryKey({{"IDL:qvl.org/EpServer/DataServer:1.0", "factory interface"}}));
   ASSERT_EQ(1u, factories->length());
   EpServer::DataServer_var dataServer =
     EpServer::DataServer::_narrow(factories[0].in());
@@ -118,20 +96,20 @@ TEST_F(ServerTest, FindFactoriesAnswersByRepositoryId)
 TEST_F(ServerTest, AnEntryWithoutObjectsAnswersAnEmptySequence)
 {
   CosLifeCycle::Factories_var factories = finder()->find_factories(
-    key({{"IDL:qvl.org/EpUnitOfMeasureService/Finder:1.0", "factory interface"}}));
+    factoryKey({{"IDL:qvl.org/EpUnitOfMeasureService/Finder:1.0", "factory interface"}}));
   EXPECT_EQ(0u, factories->length());
 }
 
 TEST_F(ServerTest, UnknownKeysRaiseNoFactoryWithTheKey)
 {
   const CosLifeCycle::Key keys[] = {
-    key({{"IDL:qvl.org/EpServer/NoSuchService:1.0", "factory interface"}}),
+    factoryKey({{"IDL:qvl.org/EpServer/NoSuchService:1.0", "factory interface"}}),
     // Keys compare whole: the same id under another kind is another key,
-    key({{"IDL:qvl.org/EpServer/DataServer:1.0", "factory type"}}),
+    factoryKey({{"IDL:qvl.org/EpServer/DataServer:1.0", "factory type"}}),
     // and so is the same component after a store name.
-    key({{"store", "store name"},
-         {"IDL:qvl.org/EpServer/DataServer:1.0", "factory interface"}}),
-    key({}),
+    factoryKey({{"store", "store name"},
+                {"IDL:qvl.org/EpServer/DataServer:1.0", "factory interface"}}),
+    factoryKey({}),
   };
   CosLifeCycle::FactoryFinder_var factoryFinder = finder();
   for (const CosLifeCycle::Key& asked : keys) {

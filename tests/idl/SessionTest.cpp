@@ -3,12 +3,15 @@
 // session-scoped factories, properties (with the drained and destroyed
 // name iterator), data keys, members and life cycle, and the declared and
 // undeclared exceptions of the module.
-#include "IdlTest.h"
+#include "ProjectQueryTest.h"
 
 #include <EpDataStore.hh>
 #include <EpSession.hh>
 #include <EpiTypes.hh>
 #include <EpUser.hh>
+
+// After the stubs, whose exceptions its tables put into anys (see there).
+#include "InjectionTable.h"
 
 #include <algorithm>
 #include <cstring>
@@ -20,48 +23,16 @@
 namespace qvl_idl_test {
 namespace {
 
-const char* const trollKey = "<key store=\"north\" project=\"Troll\"/>";
 constexpr unsigned char morningId[16] = {0xa0, 0xa1, 0xa2, 0xa3, 0xa4, 0xa5, 0xa6, 0xa7,
                                          0xa8, 0xa9, 0xaa, 0xab, 0xac, 0xad, 0xae, 0xaf};
 
-std::vector<QvlTestbed::Request> arrivals(QvlTestbed::Control_ptr control, const char* target,
-                                          const char* operation)
-{
-  QvlTestbed::RequestSeq_var journal = control->journal();
-  std::vector<QvlTestbed::Request> found;
-  for (CORBA::ULong i = 0; i < journal->length(); ++i) {
-    if (std::string(journal[i].target.in()) == target &&
-        std::string(journal[i].operation.in()) == operation)
-      found.push_back(journal[i]);
-  }
-  return found;
-}
-
-std::string argument(const QvlTestbed::Request& request, const char* name)
-{
-  for (CORBA::ULong i = 0; i < request.arguments.length(); ++i) {
-    if (std::string(request.arguments[i].name.in()) == name)
-      return request.arguments[i].value.in();
-  }
-  return "<none>";
-}
-
-template <class StringSequence>
-std::vector<std::string> texts(const StringSequence& sequence)
-{
-  std::vector<std::string> result;
-  for (CORBA::ULong i = 0; i < sequence.length(); ++i)
-    result.push_back(sequence[i].in());
-  return result;
-}
-
-class SessionTest : public IdlTest {
+class SessionTest : public ProjectQueryTest {
 protected:
   void SetUp() override
   {
-    IdlTest::SetUp();
-    alice_ = object<EpUser::UserProfile>("alice");
-    ASSERT_FALSE(CORBA::is_nil(alice_.in()));
+    ProjectQueryTest::SetUp();
+    if (HasFatalFailure())
+      return;
     // As the library finds it: the profile's untyped attribute, narrowed.
     CORBA::Object_var manager = alice_->sessionMgr();
     manager_ = EpSession::SessionManager::_narrow(manager.in());
@@ -71,14 +42,6 @@ protected:
     control_->clearJournal();
   }
 
-  template <class Interface>
-  bool is(CORBA::Object_ptr reference, const char* name)
-  {
-    typename Interface::_var_type served = object<Interface>(name);
-    return !CORBA::is_nil(reference) && reference->_is_equivalent(served.in());
-  }
-
-  EpUser::UserProfile_var alice_;
   EpSession::SessionManager_var manager_;
   EpSession::Session_var morning_;
 };
@@ -157,7 +120,7 @@ TEST_F(SessionTest, CreateSessionMakesASessionTheManagerThenKnowsUntilDeleted)
   EXPECT_THROW(EpSession::Session_var nameless = manager_->createSession("", EpProject::ProjectSet::_nil()),
                EpTypes::BadArgumentsException);
 
-  const auto creations = arrivals(control_.in(), "sessionManager", "createSession");
+  const auto creations = journalOf(control_.in(), "sessionManager", "createSession");
   ASSERT_EQ(3u, creations.size());
   EXPECT_EQ("Scratch", argument(creations[0], "sessionName"));
   EXPECT_EQ("nil", argument(creations[0], "projectSet"));
@@ -258,11 +221,11 @@ TEST_F(SessionTest, WrittenAttributesAreKeptAndTheirArgumentsJournaled)
   EXPECT_STREQ("Second look at the faults", changed.in());
   morning_->description(description.in());
 
-  const auto times = arrivals(control_.in(), "morningSession", "_set_timeCoordinateSystem");
+  const auto times = journalOf(control_.in(), "morningSession", "_set_timeCoordinateSystem");
   ASSERT_EQ(2u, times.size());
   EXPECT_EQ("timeSystem", argument(times[0], "cs"));
   EXPECT_EQ("nil", argument(times[1], "cs"));
-  const auto unitWrites = arrivals(control_.in(), "morningSession", "_set_preferredUnits");
+  const auto unitWrites = journalOf(control_.in(), "morningSession", "_set_preferredUnits");
   ASSERT_EQ(2u, unitWrites.size());
   EXPECT_EQ("degree", argument(unitWrites[0], "angleUnit"));
   EXPECT_EQ("nil", argument(unitWrites[0], "timeUnit"));
@@ -299,12 +262,9 @@ TEST_F(SessionTest, AProjectSetIsSetOnceAndAnotherIsRefusedWithTheSetsName)
 
 TEST_F(SessionTest, SessionScopedFactoriesAreFoundByStoreAndInterface)
 {
-  CosLifeCycle::Key key;
-  key.length(2);
-  key[0].id = "north";
-  key[0].kind = "store name";
-  key[1].id = "IDL:qvl.org/EpDataStore/NewDataFactory:1.0";
-  key[1].kind = "factory interface";
+  CosLifeCycle::Key key = factoryKey({{"north", "store name"},
+                                      {"IDL:qvl.org/EpDataStore/NewDataFactory:1.0",
+                                       "factory interface"}});
   CosLifeCycle::Factories_var factories = morning_->find_factories(key);
   ASSERT_EQ(1u, factories->length());
   EXPECT_TRUE(is<EpDataStore::NewDataFactory>(factories[0].in(), "wellFactory"));
@@ -401,7 +361,7 @@ TEST_F(SessionTest, NamesBeyondTheAskedNumberComeThroughAnIteratorThatIsDrainedA
   morning_->get_all_property_names(1, names.out(), rest.out());
   ASSERT_EQ(1u, names->length());
   ASSERT_FALSE(CORBA::is_nil(rest.in()));
-  const auto asked = arrivals(control_.in(), "morningSession", "get_all_property_names");
+  const auto asked = journalOf(control_.in(), "morningSession", "get_all_property_names");
   ASSERT_EQ(1u, asked.size());
   const std::string label = argument(asked[0], "iterator");
 
@@ -417,7 +377,7 @@ TEST_F(SessionTest, NamesBeyondTheAskedNumberComeThroughAnIteratorThatIsDrainedA
   EXPECT_EQ(4u, all.size());
   rest->destroy();
 
-  const auto destroyed = arrivals(control_.in(), "", "destroy");
+  const auto destroyed = journalOf(control_.in(), "", "destroy");
   ASSERT_EQ(1u, destroyed.size());
   EXPECT_EQ(label, argument(destroyed[0], "iterator"));
   CosPropertyService::PropertyNames_var after;
@@ -454,7 +414,7 @@ TEST_F(SessionTest, ConvertingAGoodAndABadKeyGivesOneObjectAndOneErrorRecord)
   EXPECT_EQ(EpTypes::KEY_INVALID_FORMAT, errors[0].type);
   EXPECT_STREQ("garbage", errors[0].key.in());
 
-  const auto converted = arrivals(control_.in(), "morningSession", "dataKeysToObjects");
+  const auto converted = journalOf(control_.in(), "morningSession", "dataKeysToObjects");
   ASSERT_EQ(1u, converted.size());
   EXPECT_EQ("2", argument(converted[0], "dataKeys"));
 }
@@ -483,13 +443,13 @@ TEST_F(SessionTest, MembersAreAddedOnceAndRemovedOnceWithTheObjectInTheRefusal)
   morning_->addObject(member.in(), true);
   morning_->removeAllObjects();
 
-  const auto added = arrivals(control_.in(), "morningSession", "addObject");
+  const auto added = journalOf(control_.in(), "morningSession", "addObject");
   ASSERT_EQ(4u, added.size());
   EXPECT_EQ("plainObject", argument(added[0], "object"));
   EXPECT_EQ("true", argument(added[0], "flag"));
   EXPECT_EQ("false", argument(added[1], "flag"));
   // removeAllObjects sends no arguments.
-  for (const auto& request : arrivals(control_.in(), "morningSession", "removeAllObjects"))
+  for (const auto& request : journalOf(control_.in(), "morningSession", "removeAllObjects"))
     EXPECT_EQ(0u, request.arguments.length());
 }
 
@@ -551,28 +511,15 @@ TEST_F(SessionTest, NarrowingAsksTheServerOnlyWhenTheReferenceDoesNotTell)
 
 // ---- Exceptions injected into the module's operations ----
 
-template <class E>
-CORBA::Any holding(const E& error)
-{
-  CORBA::Any any;
-  any <<= error;
-  return any;
-}
-
 EpTypes::KeyConversionException keyFailure()
 {
-  EpTypes::KeyConversionError why;
-  why.type = EpTypes::KEY_STORE_NOT_EXIST;
-  why.reason = "store gone";
-  why.detail = "";
-  why.key = trollKey;
-  return EpTypes::KeyConversionException(why);
+  return keyConversionFailure(EpTypes::KEY_STORE_NOT_EXIST, "store gone", "", trollKey);
 }
 
 TEST_F(SessionTest, InjectedExceptionsArriveTypedWhenDeclaredAndAsUnknownOtherwise)
 {
   control_->injectException("sessionManager", "createSession",
-                            holding(EpTypes::BadArgumentsException("no room")), 1);
+                            anyOf(EpTypes::BadArgumentsException("no room")), 1);
   try {
     EpSession::Session_var s = manager_->createSession("X", EpProject::ProjectSet::_nil());
     ADD_FAILURE() << "no exception";
@@ -586,18 +533,18 @@ TEST_F(SessionTest, InjectedExceptionsArriveTypedWhenDeclaredAndAsUnknownOtherwi
     CORBA::Any error;
     std::function<void()> call;
   } undeclared[] = {
-    {"sessionManager", "createSession", holding(EpSession::SessionNotExistException("X")),
+    {"sessionManager", "createSession", anyOf(EpSession::SessionNotExistException("X")),
      [this] { EpSession::Session_var s = manager_->createSession("X", EpProject::ProjectSet::_nil()); }},
-    {"sessionManager", "getSessionInfo", holding(EpTypes::FailedOperationException("x")),
+    {"sessionManager", "getSessionInfo", anyOf(EpTypes::FailedOperationException("x")),
      [this] { EpSession::SessionInfoSeq_var i = manager_->getSessionInfo(); }},
-    {"morningSession", "setProjectSet", holding(EpSession::DuplicateNameException("x")),
+    {"morningSession", "setProjectSet", anyOf(EpSession::DuplicateNameException("x")),
      [this] { morning_->setProjectSet(EpProject::ProjectSet::_nil()); }},
-    {"morningSession", "dataKeysToObjects", holding(keyFailure()),
+    {"morningSession", "dataKeysToObjects", anyOf(keyFailure()),
      [this] {
        EpTypes::KeyConversionErrorSeq_var errors;
        DosTypes::ObjectSeq_var o = morning_->dataKeysToObjects(DosTypes::StringSeq(), errors.out());
      }},
-    {"morningSession", "_get_name", holding(EpSession::CollectionNotFoundException("x")),
+    {"morningSession", "_get_name", anyOf(EpSession::CollectionNotFoundException("x")),
      [this] { CORBA::String_var n = morning_->name(); }},
   };
   for (const auto& c : undeclared) {
@@ -607,9 +554,9 @@ TEST_F(SessionTest, InjectedExceptionsArriveTypedWhenDeclaredAndAsUnknownOtherwi
   }
   // Declared ones, further down the raises lists.
   control_->injectException("sessionManager", "deleteSession",
-                            holding(EpTypes::BadArgumentsException("busy")), 1);
+                            anyOf(EpTypes::BadArgumentsException("busy")), 1);
   EXPECT_THROW(manager_->deleteSession("Morning"), EpTypes::BadArgumentsException);
-  control_->injectException("morningSession", "dataKeyToObject", holding(keyFailure()), 1);
+  control_->injectException("morningSession", "dataKeyToObject", anyOf(keyFailure()), 1);
   try {
     CORBA::Object_var o = morning_->dataKeyToObject(trollKey);
     ADD_FAILURE() << "no exception";

@@ -1,16 +1,17 @@
 // The unit-of-measure service through its stubs: units found by acronym,
 // their conversion coefficients, values expressed in another unit,
 // declared units, and how the service's exceptions reach the caller.
-#include "IdlTest.h"
+#include "CoordinateUnitTest.h"
 
 #include <EpUnitOfMeasureService.hh>
 
+// After the stubs, whose exceptions its tables put into anys (see there).
+#include "InjectionTable.h"
+
 #include <cmath>
-#include <functional>
 #include <limits>
 #include <ostream>
 #include <string>
-#include <vector>
 
 namespace qvl_idl_test {
 namespace {
@@ -43,47 +44,14 @@ double convert(const uom::Unit::Conversion& f, double x)
   return (f.a + f.b * x) / (f.c + f.d * x);
 }
 
-std::string acronym(uom::Unit_ptr unit)
-{
-  if (CORBA::is_nil(unit))
-    return std::string();
-  CORBA::String_var text = unit->acronym();
-  return text.in();
-}
-
-class UnitServiceTest : public IdlTest {
+class UnitServiceTest : public CoordinateUnitTest {
 protected:
   static uom::Finder_var finder() { return object<uom::Finder>("unitFinder"); }
   static uom::Declaration_var declaration() { return object<uom::Declaration>("unitDeclaration"); }
   static uom::Unit_var unit(const char* name) { return object<uom::Unit>(name); }
-
-  static bool denotes(CORBA::Object_ptr reference, const char* name)
-  {
-    if (CORBA::is_nil(reference))
-      return false;
-    CORBA::Object_var served = object<CORBA::Object>(name);
-    return reference->_is_equivalent(served.in());
-  }
-
-  std::vector<std::pair<std::string, std::string>> arguments(const char* target,
-                                                             const char* operation)
-  {
-    std::vector<std::pair<std::string, std::string>> result;
-    QvlTestbed::RequestSeq_var journal = control_->journal();
-    for (CORBA::ULong i = 0; i < journal->length(); ++i) {
-      const QvlTestbed::Request& request = journal[i];
-      if (std::string(request.target.in()) != target ||
-          std::string(request.operation.in()) != operation)
-        continue;
-      result.clear();
-      for (CORBA::ULong j = 0; j < request.arguments.length(); ++j)
-        result.emplace_back(request.arguments[j].name.in(), request.arguments[j].value.in());
-    }
-    return result;
-  }
 };
 
-using Arguments = std::vector<std::pair<std::string, std::string>>;
+using Arguments = ArgumentList;
 
 struct UnitCase {
   const char* object;
@@ -313,18 +281,6 @@ TEST_F(UnitServiceTest, AUnitDeclaredFromADerivedUnitConvertsIntoItExactly)
 // Exceptions: those the servants raise and those injected, declared ones
 // arriving typed with their members, undeclared ones as UNKNOWN.
 
-using Check = std::function<void(const CORBA::Exception&)>;
-
-template <class E>
-Check is(std::function<void(const E&)> members = [](const E&) {})
-{
-  return [members](const CORBA::Exception& caught) {
-    const E* typed = dynamic_cast<const E*>(&caught);
-    ASSERT_NE(nullptr, typed) << "caught " << caught._name();
-    members(*typed);
-  };
-}
-
 Check badArguments(const char* reason)
 {
   return is<EpTypes::BadArgumentsException>([reason](const EpTypes::BadArgumentsException& e) {
@@ -346,17 +302,7 @@ Check promotionFailed(const char* reason, const char* measure)
   });
 }
 
-template <class E>
-std::function<CORBA::Any()> holding(std::function<E()> make)
-{
-  return [make] {
-    CORBA::Any any;
-    any <<= make();
-    return any;
-  };
-}
-
-uom::Unit_var served(const char* name)
+uom::Unit_var theUnit(const char* name)
 {
   return qvl_testbed_client::object<uom::Unit>(name);
 }
@@ -371,60 +317,41 @@ uom::Declaration_var theDeclaration()
   return qvl_testbed_client::object<uom::Declaration>("unitDeclaration");
 }
 
-struct Case {
-  const char* name;
-  const char* target;
-  const char* operation;
-  std::function<CORBA::Any()> injected;  // none: the servant's own answer
-  std::function<void()> call;
-  Check check;
-};
-
-std::ostream& operator<<(std::ostream& out, const Case& c)
-{
-  return out << c.name;
-}
-
-std::string caseName(const testing::TestParamInfo<Case>& param)
-{
-  return param.param.name;
-}
-
-const Case cases[] = {
+const ExceptionCase cases[] = {
   // A value the conversion cannot give is a failed conversion, never an
   // infinity.
   {"DivisionByZero", "unitFinder", "expressedAs", nullptr,
    [] {
-     theFinder()->expressedAs(0, served("microsecondPerFoot").in(),
-                              served("metrePerSecond").in());
+     theFinder()->expressedAs(0, theUnit("microsecondPerFoot").in(),
+                              theUnit("metrePerSecond").in());
    },
    conversionFailed("Cannot express 0 us/ft in m/s: the conversion divides by zero.")},
   {"DivisionByZeroTheOtherWay", "unitFinder", "expressedAs", nullptr,
    [] {
-     theFinder()->expressedAs(0, served("metrePerSecond").in(),
-                              served("microsecondPerFoot").in());
+     theFinder()->expressedAs(0, theUnit("metrePerSecond").in(),
+                              theUnit("microsecondPerFoot").in());
    },
    conversionFailed("Cannot express 0 m/s in us/ft: the conversion divides by zero.")},
   {"ResultBeyondTheDoubles", "unitFinder", "expressedAs", nullptr,
-   [] { theFinder()->expressedAs(1e308, served("metre").in(), served("foot").in()); },
+   [] { theFinder()->expressedAs(1e308, theUnit("metre").in(), theUnit("foot").in()); },
    conversionFailed("Cannot express 1e+308 m in ft: the result is not a finite number.")},
   {"NotANumber", "unitFinder", "expressedAs", nullptr,
    [] {
-     theFinder()->expressedAs(std::numeric_limits<double>::quiet_NaN(), served("metre").in(),
-                              served("foot").in());
+     theFinder()->expressedAs(std::numeric_limits<double>::quiet_NaN(), theUnit("metre").in(),
+                              theUnit("foot").in());
    },
    conversionFailed("Cannot express nan m in ft: the result is not a finite number.")},
   {"ExpressedAsBetweenQuantities", "unitFinder", "expressedAs", nullptr,
-   [] { theFinder()->expressedAs(1, served("second").in(), served("metre").in()); },
+   [] { theFinder()->expressedAs(1, theUnit("second").in(), theUnit("metre").in()); },
    conversionFailed("Cannot convert s into m: they measure time and length.")},
   {"ExpressedAsFromNil", "unitFinder", "expressedAs", nullptr,
-   [] { theFinder()->expressedAs(1, uom::Unit::_nil(), served("metre").in()); },
+   [] { theFinder()->expressedAs(1, uom::Unit::_nil(), theUnit("metre").in()); },
    conversionFailed("The source unit is nil.")},
   {"ConversionBetweenQuantities", "metre", "conversionTo", nullptr,
-   [] { served("metre")->conversionTo(served("second").in()); },
+   [] { theUnit("metre")->conversionTo(theUnit("second").in()); },
    conversionFailed("Cannot convert m into s: they measure length and time.")},
   {"ConversionToNil", "kelvin", "conversionTo", nullptr,
-   [] { served("kelvin")->conversionTo(uom::Unit::_nil()); },
+   [] { theUnit("kelvin")->conversionTo(uom::Unit::_nil()); },
    conversionFailed("The target unit is nil.")},
   {"FindUnitOfAnUnknownAcronym", "unitFinder", "findUnit", nullptr,
    [] { uom::Unit_var u = theFinder()->findUnit("furlong"); },
@@ -433,7 +360,7 @@ const Case cases[] = {
    [] { uom::Unit_var u = theFinder()->findUnit("M"); },
    badArguments("No unit has the acronym 'M'.")},
   {"IsEquivalentToAnUnknownAcronym", "metre", "isEquivalentTo", nullptr,
-   [] { served("metre")->isEquivalentTo("parsec"); },
+   [] { theUnit("metre")->isEquivalentTo("parsec"); },
    badArguments("No unit has the acronym 'parsec'.")},
   {"FindAngularOfALength", "unitFinder", "findAngular", nullptr,
    [] { uom::Angular_var u = theFinder()->findAngular("m"); },
@@ -445,7 +372,7 @@ const Case cases[] = {
    [] { uom::Linear_var u = theFinder()->findLinear("zz"); },
    badArguments("No unit has the acronym 'zz'.")},
   {"PromoteATimeToALength", "unitFinder", "promoteLinear", nullptr,
-   [] { uom::Linear_var u = theFinder()->promoteLinear(served("second").in()); },
+   [] { uom::Linear_var u = theFinder()->promoteLinear(theUnit("second").in()); },
    promotionFailed("s is not a linear unit.", "s")},
   {"PromoteNil", "unitFinder", "promoteAngular", nullptr,
    [] { uom::Angular_var u = theFinder()->promoteAngular(uom::Unit::_nil()); },
@@ -453,13 +380,13 @@ const Case cases[] = {
   {"DeclareWithoutAcronym", "unitDeclaration", "declareUnit", nullptr,
    [] {
      uom::Unit_var u = theDeclaration()->declareUnit("", "nothing", "", 0, 1, 1, 0,
-                                                     served("metre").in());
+                                                     theUnit("metre").in());
    },
    badArguments("The acronym is empty.")},
   {"DeclareAnAcronymTwice", "unitDeclaration", "declareUnit", nullptr,
    [] {
      uom::Unit_var u = theDeclaration()->declareUnit("ft", "foot", "", 0, 0.3048, 1, 0,
-                                                     served("metre").in());
+                                                     theUnit("metre").in());
    },
    badArguments("A unit with the acronym 'ft' exists already.")},
   {"DeclareFromNil", "unitDeclaration", "declareUnit", nullptr,
@@ -471,13 +398,13 @@ const Case cases[] = {
   {"DeclareAConstant", "unitDeclaration", "declareUnit", nullptr,
    [] {
      uom::Unit_var u =
-       theDeclaration()->declareUnit("xx", "x", "", 2, 0, 1, 0, served("metre").in());
+       theDeclaration()->declareUnit("xx", "x", "", 2, 0, 1, 0, theUnit("metre").in());
    },
    badArguments("The coefficients map every value to one result.")},
   {"DeclareWithInfiniteCoefficients", "unitDeclaration", "declareUnit", nullptr,
    [] {
      uom::Unit_var u = theDeclaration()->declareUnit(
-       "xx", "x", "", 0, std::numeric_limits<double>::infinity(), 1, 0, served("metre").in());
+       "xx", "x", "", 0, std::numeric_limits<double>::infinity(), 1, 0, theUnit("metre").in());
    },
    badArguments("The coefficients map every value to one result.")},
   {"RemoveAUnitOfTheService", "unitDeclaration", "removeUnit", nullptr,
@@ -489,65 +416,52 @@ const Case cases[] = {
 
   // Injected, declared by the operation.
   {"BadArgumentsFromDeclareUnit", "unitDeclaration", "declareUnit",
-   holding<EpTypes::BadArgumentsException>(
-     [] { return EpTypes::BadArgumentsException("read-only catalogue"); }),
+   holding([] { return EpTypes::BadArgumentsException("read-only catalogue"); }),
    [] {
      uom::Unit_var u = theDeclaration()->declareUnit("xx", "x", "", 0, 1, 1, 0,
-                                                     served("metre").in());
+                                                     theUnit("metre").in());
    },
    badArguments("read-only catalogue")},
   {"ConversionFromConversionTo", "foot", "conversionTo",
-   holding<uom::ConversionException>([] { return uom::ConversionException("offline"); }),
-   [] { served("foot")->conversionTo(served("metre").in()); }, conversionFailed("offline")},
+   holding([] { return uom::ConversionException("offline"); }),
+   [] { theUnit("foot")->conversionTo(theUnit("metre").in()); }, conversionFailed("offline")},
   {"PromotionBeforeBadArguments", "unitFinder", "findAngular",
-   holding<uom::PromotionException>(
-     [] { return uom::PromotionException("not an angle", served("second").in()); }),
+   holding([] { return uom::PromotionException("not an angle", theUnit("second").in()); }),
    [] { uom::Angular_var u = theFinder()->findAngular("s"); },
    promotionFailed("not an angle", "s")},
 
   // Injected, not declared by the operation.
   {"ConversionFromSpecify", "metre", "specify",
-   holding<uom::ConversionException>([] { return uom::ConversionException("x"); }),
-   [] { uom::Unit::Specification_var s = served("metre")->specify(); }, is<CORBA::UNKNOWN>()},
+   holding([] { return uom::ConversionException("x"); }),
+   [] { uom::Unit::Specification_var s = theUnit("metre")->specify(); }, is<CORBA::UNKNOWN>()},
   {"BadArgumentsFromConversionTo", "metre", "conversionTo",
-   holding<EpTypes::BadArgumentsException>(
-     [] { return EpTypes::BadArgumentsException("x"); }),
-   [] { served("metre")->conversionTo(served("foot").in()); }, is<CORBA::UNKNOWN>()},
+   holding([] { return EpTypes::BadArgumentsException("x"); }),
+   [] { theUnit("metre")->conversionTo(theUnit("foot").in()); }, is<CORBA::UNKNOWN>()},
   {"ConversionFromDeclareUnit", "unitDeclaration", "declareUnit",
-   holding<uom::ConversionException>([] { return uom::ConversionException("x"); }),
+   holding([] { return uom::ConversionException("x"); }),
    [] {
      uom::Unit_var u = theDeclaration()->declareUnit("xx", "x", "", 0, 1, 1, 0,
-                                                     served("metre").in());
+                                                     theUnit("metre").in());
    },
    is<CORBA::UNKNOWN>()},
   {"PromotionFromExpressedAs", "unitFinder", "expressedAs",
-   holding<uom::PromotionException>(
-     [] { return uom::PromotionException("x", uom::Unit::_nil()); }),
-   [] { theFinder()->expressedAs(1, served("metre").in(), served("foot").in()); },
+   holding([] { return uom::PromotionException("x", uom::Unit::_nil()); }),
+   [] { theFinder()->expressedAs(1, theUnit("metre").in(), theUnit("foot").in()); },
    is<CORBA::UNKNOWN>()},
   {"BadArgumentsFromTheAcronymAttribute", "metre", "_get_acronym",
-   holding<EpTypes::BadArgumentsException>(
-     [] { return EpTypes::BadArgumentsException("x"); }),
-   [] { CORBA::String_var a = served("metre")->acronym(); }, is<CORBA::UNKNOWN>()},
+   holding([] { return EpTypes::BadArgumentsException("x"); }),
+   [] { CORBA::String_var a = theUnit("metre")->acronym(); }, is<CORBA::UNKNOWN>()},
 };
 
-class UnitExceptionTest : public IdlTest, public testing::WithParamInterface<Case> {};
+class UnitExceptionTest : public ExceptionCaseTest<> {};
 
 TEST_P(UnitExceptionTest, ArrivesAsExpected)
 {
-  const Case& c = GetParam();
-  if (c.injected)
-    control_->injectException(c.target, c.operation, c.injected(), 1);
-  try {
-    c.call();
-    ADD_FAILURE() << "no exception";
-  } catch (const CORBA::Exception& caught) {
-    c.check(caught);
-  }
-  EXPECT_EQ(1u, requests(c.target, c.operation));
+  expectArrival();
 }
 
-INSTANTIATE_TEST_SUITE_P(Unit, UnitExceptionTest, testing::ValuesIn(cases), caseName);
+INSTANTIATE_TEST_SUITE_P(Unit, UnitExceptionTest, testing::ValuesIn(cases),
+                         caseName<ExceptionCase>);
 
 }  // namespace
 }  // namespace qvl_idl_test

@@ -2,25 +2,21 @@
 // lookups and identity replies, registering users and aliases, the profile
 // repository's keys, the profile's attributes and properties, the
 // exceptions of every raises list and the module's type codes.
-#include "IdlTest.h"
+#include "RefValueUserTest.h"
 
 #include <EpProject.hh>
-#include <EpSelectionService.hh>
 #include <EpSession.hh>
 #include <EpUser.hh>
 
+// After the stubs, whose exceptions its tables put into anys (see there).
+#include "InjectionTable.h"
+
 #include <cstdio>
-#include <functional>
-#include <map>
-#include <ostream>
 #include <string>
 #include <vector>
 
 namespace qvl_idl_test {
 namespace {
-
-using Names = std::vector<std::string>;
-using Arguments = std::map<std::string, std::string>;
 
 // How the fixture's alias service and profile repository code identities.
 const std::string alphabet =
@@ -108,54 +104,12 @@ EpUser::AliasInfo alias(const char* host, const char* login, const char* osType,
   return result;
 }
 
-template <class Case>
-std::string caseName(const testing::TestParamInfo<Case>& param)
-{
-  return param.param.name;
-}
-
-template <class Interface>
-typename Interface::_var_type served(const char* name)
-{
-  return qvl_testbed_client::object<Interface>(name);
-}
-
 EpUser::AliasService_var aliasService()
 {
   return served<EpUser::AliasService>("aliasService");
 }
 
-class UserTest : public IdlTest {
-protected:
-  // The arguments of every journaled request of `operation`, in order.
-  std::vector<Arguments> journalOf(const char* operation)
-  {
-    std::vector<Arguments> found;
-    QvlTestbed::RequestSeq_var journal = control_->journal();
-    for (CORBA::ULong i = 0; i < journal->length(); ++i) {
-      if (std::string(journal[i].operation.in()) != operation)
-        continue;
-      Arguments arguments;
-      for (CORBA::ULong j = 0; j < journal[i].arguments.length(); ++j)
-        arguments[journal[i].arguments[j].name.in()] = journal[i].arguments[j].value.in();
-      found.push_back(arguments);
-    }
-    return found;
-  }
-
-  // Whether any journaled argument holds `text`: secrets never should.
-  bool journalMentions(const std::string& text)
-  {
-    QvlTestbed::RequestSeq_var journal = control_->journal();
-    for (CORBA::ULong i = 0; i < journal->length(); ++i) {
-      for (CORBA::ULong j = 0; j < journal[i].arguments.length(); ++j) {
-        if (std::string(journal[i].arguments[j].value.in()).find(text) != std::string::npos)
-          return true;
-      }
-    }
-    return false;
-  }
-};
+class UserTest : public RefValueUserTest {};
 
 void expectUser(const EpUser::UserInfo& user, CORBA::Long id, const char* name,
                 const char* masterHost, const char* masterLogin)
@@ -177,7 +131,7 @@ TEST_F(UserTest, TheAliasServiceFindsUsersByAliasAndName)
     service->getUserByLogin(alias("pc12.example.org", "alice", "UNIX"));
   expectUser(alice.in(), 1001, "alice", "north.example.org", "alice");
   EXPECT_STREQ("Geologist", alice->description.in());
-  const Arguments asked = journalOf("getUserByLogin").at(0);
+  const NamedArguments asked = argumentsOf("getUserByLogin").at(0);
   EXPECT_EQ("pc12.example.org", asked.at("host"));
   EXPECT_EQ("alice", asked.at("login"));
   EXPECT_EQ("UNIX", asked.at("osType"));
@@ -217,7 +171,7 @@ TEST_F(UserTest, GetKeyAnswersTheIdentityWithTheUsersId)
     EXPECT_EQ(c.second, unsalt(decode(reply.in())));
     EXPECT_FALSE(journalMentions(token));
   }
-  EXPECT_EQ("alice@pc12:UNIX", journalOf("getKey").at(0).at("identity"));
+  EXPECT_EQ("alice@pc12:UNIX", argumentsOf("getKey").at(0).at("identity"));
 }
 
 TEST_F(UserTest, GetKeyForUserChecksTheAccountAndAnswersItsUser)
@@ -234,7 +188,7 @@ TEST_F(UserTest, GetKeyForUserChecksTheAccountAndAnswersItsUser)
   EXPECT_FALSE(journalMentions("hunter2"));
   EXPECT_FALSE(journalMentions("s3cret"));
   EXPECT_FALSE(journalMentions(token));
-  const Arguments asked = journalOf("getKeyForUser").at(0);
+  const NamedArguments asked = argumentsOf("getKeyForUser").at(0);
   EXPECT_EQ("south.example.org", asked.at("host"));
   EXPECT_EQ("bob", asked.at("login"));
   EXPECT_EQ("bob@ws3:UNIX", asked.at("identity"));
@@ -257,7 +211,7 @@ TEST_F(UserTest, TheRepositoryAnswersTheProfileTheKeyNames)
     profile = repository->retrieve(key.c_str());
     EXPECT_TRUE(CORBA::is_nil(profile.in())) << key;
   }
-  const std::vector<Arguments> asked = journalOf("retrieve");
+  const std::vector<NamedArguments> asked = argumentsOf("retrieve");
   ASSERT_EQ(5u, asked.size());
   EXPECT_EQ("1001", asked[0].at("ID"));
   EXPECT_EQ("4711", asked[2].at("ID"));
@@ -311,10 +265,10 @@ TEST_F(UserTest, RegistersAUserAndThenAnAliasOfIt)
   ASSERT_EQ(2u, aliases->length());
   EXPECT_EQ(EpUser::qvAS_SINGLE_HOST, aliases[1].scope);
 
-  const Arguments asked = journalOf("registerAlias").at(0);
+  const NamedArguments asked = argumentsOf("registerAlias").at(0);
   EXPECT_EQ("pc18.example.org", asked.at("host"));
   EXPECT_EQ("qvAS_SINGLE_HOST", asked.at("scope"));
-  EXPECT_EQ("carol", journalOf("registerUser").at(0).at("name"));
+  EXPECT_EQ("carol", argumentsOf("registerUser").at(0).at("name"));
   EXPECT_FALSE(journalMentions("pw-carol"));
   EXPECT_FALSE(journalMentions(token));
 }
@@ -350,26 +304,7 @@ TEST_F(UserTest, SameNamedOperationsOfProfileAndServiceReachTheirOwnObjects)
   EXPECT_EQ(1u, requests("aliceProfile", "setScope"));
   EXPECT_EQ(1u, requests("aliceProfile", "removeAliases"));
   EXPECT_EQ(1u, requests("aliasService", "removeAliases"));
-  EXPECT_EQ("alice", journalOf("removeAliases").at(1).at("name"));
-}
-
-using Check = std::function<void(const CORBA::Exception&)>;
-
-// Checks that the caught exception is an E and then its members.
-template <class E>
-Check is(std::function<void(const E&)> members = [](const E&) {})
-{
-  return [members](const CORBA::Exception& caught) {
-    const E* typed = dynamic_cast<const E*>(&caught);
-    ASSERT_NE(nullptr, typed) << "caught " << caught._name();
-    members(*typed);
-  };
-}
-
-template <class E>
-Check reason(const char* text)
-{
-  return is<E>([text](const E& e) { EXPECT_STREQ(text, e.reason.in()); });
+  EXPECT_EQ("alice", argumentsOf("removeAliases").at(1).at("name"));
 }
 
 Check noKnownAlias(const char* host, const char* login, const char* osType)
@@ -392,17 +327,6 @@ Check authentication(const char* host, const char* login)
   });
 }
 
-struct Raised {
-  const char* name;
-  std::function<void()> call;
-  Check check;
-};
-
-std::ostream& operator<<(std::ostream& out, const Raised& c)
-{
-  return out << c.name;
-}
-
 EpUser::UserInfo userRecord(const char* name, const char* host, const char* login)
 {
   EpUser::UserInfo user;
@@ -414,7 +338,7 @@ EpUser::UserInfo userRecord(const char* name, const char* host, const char* logi
 }
 
 // What the servants raise of themselves.
-const Raised raised[] = {
+const RaisedCase raised[] = {
   {"KeyOfAnUnknownHost",
    [] {
      CORBA::String_var k = aliasService()->getKey(identityToken("alice@pc99:UNIX").c_str());
@@ -548,16 +472,11 @@ const Raised raised[] = {
    is<CosPropertyService::InvalidPropertyName>()},
 };
 
-class UserRaisedTest : public UserTest, public testing::WithParamInterface<Raised> {};
+class UserRaisedTest : public UserTest, public testing::WithParamInterface<RaisedCase> {};
 
 TEST_P(UserRaisedTest, ArrivesTypedWithItsMembers)
 {
-  try {
-    GetParam().call();
-    ADD_FAILURE() << "no exception";
-  } catch (const CORBA::Exception& caught) {
-    GetParam().check(caught);
-  }
+  expectThrown(GetParam().call, GetParam().check);
   // Nothing was registered on the way.
   EpUser::UserInfoSeq_var users = aliasService()->getRegisteredUsers();
   EXPECT_EQ(2u, users->length());
@@ -566,7 +485,7 @@ TEST_P(UserRaisedTest, ArrivesTypedWithItsMembers)
 }
 
 INSTANTIATE_TEST_SUITE_P(ByTheServant, UserRaisedTest, testing::ValuesIn(raised),
-                         caseName<Raised>);
+                         caseName<RaisedCase>);
 
 TEST_F(UserTest, TheProfileAnswersItsAttributes)
 {
@@ -614,7 +533,7 @@ TEST_F(UserTest, TheProfileKeepsWhatIsWritten)
   profile->description("Senior geologist");
   EXPECT_STREQ("Senior geologist", CORBA::String_var(profile->description()).in());
   profile->description("Geologist");
-  EXPECT_EQ("Senior geologist", journalOf("_set_description").at(0).at("description"));
+  EXPECT_EQ("Senior geologist", argumentsOf("_set_description").at(0).at("description"));
 
   EXPECT_TRUE(profile->dataServerActivation());
   profile->dataServerActivation(false);
@@ -630,32 +549,8 @@ TEST_F(UserTest, TheProfileKeepsWhatIsWritten)
   const char* text = nullptr;
   ASSERT_TRUE(stored.in() >>= text);
   EXPECT_STREQ("encoded-secret", text);
-  EXPECT_EQ("PROP_DATASTORE_PASSWORD", journalOf("define_property").at(0).at("property"));
+  EXPECT_EQ("PROP_DATASTORE_PASSWORD", argumentsOf("define_property").at(0).at("property"));
   EXPECT_FALSE(journalMentions("encoded-secret"));
-}
-
-template <class Make>
-std::function<CORBA::Any()> holding(Make make)
-{
-  return [make] {
-    CORBA::Any any;
-    any <<= make();
-    return any;
-  };
-}
-
-struct Injected {
-  const char* name;
-  const char* target;
-  const char* operation;
-  std::function<CORBA::Any()> error;
-  std::function<void()> call;
-  Check check;
-};
-
-std::ostream& operator<<(std::ostream& out, const Injected& c)
-{
-  return out << c.name;
 }
 
 EpUser::UserProfile_var alice()
@@ -671,7 +566,7 @@ EpUser::UserProfileRepository_var repository()
 // Exceptions the servants never raise of themselves, sent as the server
 // would: typed where the operation declares them, whatever their place in
 // the raises list; UNKNOWN everywhere else.
-const Injected injected[] = {
+const ExceptionCase injected[] = {
   {"ProfileAliasesFailed", "aliceProfile", "getAliases",
    holding([] { return EpTypes::FailedOperationException("no aliases"); }),
    [] { EpUser::AliasInfoSeq_var a = alice()->getAliases(); },
@@ -777,29 +672,17 @@ const Injected injected[] = {
    reason<EpTypes::FailedOperationException>("repository closed")},
 };
 
-class UserInjectedTest : public UserTest, public testing::WithParamInterface<Injected> {};
+class UserInjectedTest : public ExceptionCaseTest<UserTest> {};
 
 TEST_P(UserInjectedTest, ArrivesAsItsRaisesListSays)
 {
-  const Injected& c = GetParam();
-  control_->injectException(c.target, c.operation, c.error(), 1);
-  try {
-    c.call();
-    ADD_FAILURE() << "no exception";
-  } catch (const CORBA::Exception& caught) {
-    c.check(caught);
-  }
-  EXPECT_EQ(1u, requests(c.target, c.operation));
+  expectArrival();
 }
 
 INSTANTIATE_TEST_SUITE_P(FromTheServer, UserInjectedTest, testing::ValuesIn(injected),
-                         caseName<Injected>);
+                         caseName<ExceptionCase>);
 
-// Type codes need no server, but anys of texts need the process's ORB.
-class UserTypeTest : public testing::Test {
-protected:
-  void SetUp() override { qvl_testbed_client::orb(); }
-};
+class UserTypeTest : public OrbTest {};
 
 TEST_F(UserTypeTest, NestedTypesNameTheirInterfaceInTheirRepositoryIds)
 {
@@ -828,14 +711,6 @@ TEST_F(UserTypeTest, NestedTypesNameTheirInterfaceInTheirRepositoryIds)
   };
   for (const auto& entry : cases)
     EXPECT_EQ(std::string("IDL:qvl.org/EpUser/") + entry.second + ":1.0", entry.first->id());
-}
-
-Names memberNames(CORBA::TypeCode_ptr type)
-{
-  Names names;
-  for (CORBA::ULong i = 0; i < type->member_count(); ++i)
-    names.emplace_back(type->member_name(i));
-  return names;
 }
 
 TEST_F(UserTypeTest, MembersAndEnumeratorsInOrder)
@@ -871,10 +746,7 @@ TEST_F(UserTest, AServerStatusCarriesOnlyTheMemberOfItsLabel)
   auto viaTheWire = [&](const EpUser::UserProfile::ServerStatus& status) {
     CORBA::Any inner;
     inner <<= status;
-    CORBA::Any reply;
-    reply <<= inner;
-    control_->injectReply("clipboard", "_get_selection", reply, 1);
-    CORBA::Any_var received = object<EpSelectionService::Clipboard>("clipboard")->selection();
+    CORBA::Any_var received = viaClipboard(inner);
     const EpUser::UserProfile::ServerStatus* back = nullptr;
     EXPECT_TRUE(received.in() >>= back);
     return back ? *back : EpUser::UserProfile::ServerStatus();
