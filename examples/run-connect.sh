@@ -8,7 +8,7 @@ example=$(realpath "$2")
 cd "$(dirname "$0")/.."
 
 login=$(id -un)
-host=$(hostname)
+host=$(uname -n)
 # Both go into the fixture's JSON text as they are.
 for value in "$login" "$host"; do
   [[ $value =~ ^[A-Za-z0-9._-]+$ ]] || { echo "run-connect: unusable account or host name '$value'" >&2; exit 1; }
