@@ -113,10 +113,9 @@ void qvl_Connection::connect()
         },
         QVL_RAISE_WITH(EpTypes::FailedOperationException,
                        [](const EpTypes::FailedOperationException &e, const qvl_failure::Site &) {
-                           return qvl_UserException(
-                               e.reason.in(),
-                               "Caught an EpTypes::FailedOperationException exception in the "
-                               "qvl_Connection::connect method. ");
+                           return qvl_UserException(e.reason.in(),
+                                                    qvl_failure::caughtText("EpTypes::FailedOperationException",
+                                                                            "qvl_Connection::connect method. "));
                        }));
 }
 

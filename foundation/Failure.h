@@ -41,6 +41,11 @@ struct Site {
 /// The location text: `prefix` + the site's location name + `detail`.
 qvl_cppUtil::String locationText(const char *prefix, const Site &site, const char *detail = "");
 
+/// "Caught an " (or "Caught a ") + `name` (the qualified IDL name of the
+/// caught exception) + " exception in the " + `location` + `detail`: the
+/// one way a location text names a caught IDL exception.
+qvl_cppUtil::String caughtText(const char *name, const char *location, const char *detail = "");
+
 /// Throws a new public exception of `kind` with the site's failure text as
 /// message and `location` as the only trace entry.
 [[noreturn]] void raise(Kind kind, const Site &site, const qvl_cppUtil::String &location);
@@ -66,23 +71,8 @@ struct StandardText {
     template <class E>
     qvl_cppUtil::String operator()(const E &e, const Site &site) const
     {
-        qvl_cppUtil::String prefix(startsWithVowel(name) ? "Caught an " : "Caught a ");
-        prefix += name;
-        prefix += " exception in the ";
         const qvl_cppUtil::String texts = detail(e);
-        return locationText(prefix, site, texts);
-    }
-
-private:
-    static bool startsWithVowel(const char *s)
-    {
-        switch (s[0]) {
-        case 'A': case 'E': case 'I': case 'O': case 'U':
-        case 'a': case 'e': case 'i': case 'o': case 'u':
-            return true;
-        default:
-            return false;
-        }
+        return caughtText(name, site.location, texts);
     }
 };
 

@@ -1,9 +1,10 @@
 #include <qvl/qvl_Debug.h>
 
+#include "foundation/cppUtil/Environment.h"
+
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -16,12 +17,12 @@ public:
     // Reads the environment; built once, by the first channel.
     Channels()
     {
-        const char *list = secure_getenv("QVL_CPP_DEBUG");
-        if (list == nullptr || *list == '\0')
+        qvl_cppUtil::String list;
+        if (qvl_cppUtil::safeGetenv(list, "QVL_CPP_DEBUG") == 0 || list.length() == 0)
             return;
         // Entries are cut at each ";" and kept as they are: an empty entry
         // between two separators stays in the list, nothing is trimmed.
-        const std::string value(list);
+        const std::string value(list.value());
         std::string::size_type begin = 0;
         for (;;) {
             const std::string::size_type end = value.find(';', begin);
@@ -30,9 +31,9 @@ public:
                 break;
             begin = end + 1;
         }
-        const char *logFile = secure_getenv("QVL_CPP_DEBUG_LOG");
-        if (logFile != nullptr) {
-            _logFileName = logFile;
+        qvl_cppUtil::String logFile;
+        if (qvl_cppUtil::safeGetenv(logFile, "QVL_CPP_DEBUG_LOG") != 0) {
+            _logFileName = logFile.value();
             _logFile = std::fopen(_logFileName.c_str(), "w+");
             if (_logFile == nullptr)
                 _logFileName.clear(); // falls back to standard output for good

@@ -63,13 +63,7 @@ public:
     explicit Child(pid_t pid) : _pid(pid) {}
     Child(const Child &) = delete;
     Child &operator=(const Child &) = delete;
-    ~Child()
-    {
-        if (_pid > 0) {
-            kill(_pid, SIGKILL);
-            reap(0);
-        }
-    }
+    ~Child() { killAndReap(); }
 
     // Waits for the child to end until `deadline`; true when it was reaped.
     bool waitUntil(Clock::time_point deadline)

@@ -1,5 +1,6 @@
 #include <qvl/cppUtil/DateTime.h>
 
+#include "foundation/cppUtil/Environment.h"
 #include "foundation/cppUtil/LocalClock.h"
 
 #include <atomic>
@@ -162,8 +163,9 @@ void DateTime::initializeGlobalTimeVars()
         if (z.timeZone != 0 && z.dayLight > 0)
             z.timeZone -= 3600;
         if (z.timeZone == 0) {
-            if (const char *value = std::getenv("QVL_TIMEZONE")) {
-                z.timeZone = offsetFromEnvironment(value);
+            String value;
+            if (safeGetenv(value, "QVL_TIMEZONE") != 0) {
+                z.timeZone = offsetFromEnvironment(value.value());
                 localClock::useOffset(z.timeZone);
             }
         }

@@ -10,6 +10,11 @@ namespace qvl_cppUtil {
 /// `value`: 1 when the variable is set (an empty value counts as set), 0
 /// when it is not or `name` is null or empty, `value` then untouched.
 ///
+/// In a process running with raised privileges (set-user-ID, set-group-ID,
+/// file capabilities) every variable reads as not set: the values steer
+/// started programs and written files, and there they come from a less
+/// trusted caller.
+///
 /// Use this form for values of any length: a stringified object reference
 /// runs to kilobytes.
 int safeGetenv(String &value, const char *name);
