@@ -78,4 +78,13 @@ QvlTestbed::Control_ptr control()
   return QvlTestbed::Control::_narrow(object.in());
 }
 
+void resetToFixture(QvlTestbed::Control_ptr testbed)
+{
+  testbed->clearInjections();
+  DosTypes::StringSeq_var names = testbed->objectNames();
+  for (CORBA::ULong i = 0; i < names->length(); ++i)
+    testbed->restartObject(names[i]);
+  testbed->clearJournal();
+}
+
 }  // namespace qvl_testbed_client

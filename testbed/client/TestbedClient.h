@@ -32,6 +32,10 @@ std::string corbaloc(const std::string& key);
 // The testbed's control object (a new reference).
 QvlTestbed::Control_ptr control();
 
+// Brings the testbed back to its fixture's state between tests: no injected
+// answers, every object active again, an empty journal.
+void resetToFixture(QvlTestbed::Control_ptr testbed);
+
 // A new reference to the fixture's object `name`, narrowed; nil when it is
 // not of the interface.
 template <class Interface>

@@ -36,11 +36,7 @@ protected:
         // reached before the test makes its own.
         qvl_util::setConnectionArgs(qvl_cppUtil_Array<qvl_cppUtil::String>());
         QvlTestbed::Control_var testbed = control();
-        testbed->clearInjections();
-        DosTypes::StringSeq_var names = testbed->objectNames();
-        for (CORBA::ULong i = 0; i < names->length(); ++i)
-            testbed->restartObject(names[i]);
-        testbed->clearJournal();
+        qvl_testbed_client::resetToFixture(testbed.in());
     }
 
     void TearDown() override

@@ -25,11 +25,7 @@ protected:
     {
         control_ = qvl_testbed_client::control();
         ASSERT_FALSE(CORBA::is_nil(control_.in()));
-        control_->clearInjections();
-        DosTypes::StringSeq_var names = control_->objectNames();
-        for (CORBA::ULong i = 0; i < names->length(); ++i)
-            control_->restartObject(names[i]);
-        control_->clearJournal();
+        qvl_testbed_client::resetToFixture(control_.in());
 
         setEnvironment("QVL_HOST", std::string("127.0.0.1"));
         setEnvironment("QVL_PORT", std::to_string(qvl_testbed_client::port()));
