@@ -5,7 +5,7 @@
 
 #include "foundation/Failure.h"
 #include "util/Identity.h"
-#include "util/Orb.h"
+#include "foundation/Orb.h"
 
 #include <EpTypes.hh>
 #include <EpUser.hh>

@@ -1,7 +1,7 @@
 #include "util/Bootstrap.h"
 
 #include "foundation/cppUtil/Environment.h"
-#include "util/Orb.h"
+#include "foundation/Orb.h"
 #include "util/Process.h"
 
 #include <qvl/qvl_Debug.h>
@@ -30,8 +30,14 @@ ReferenceCache<EpServer::Server> &sharedServerCache()
     return *cache;
 }
 
+constexpr long long kDefaultBootstrapTimeoutMs = 30000;
 std::atomic<bool> bootstrapLoaded{false};
-std::atomic<long long> bootstrapTimeoutMs{30000};
+std::atomic<long long> bootstrapTimeoutMs{kDefaultBootstrapTimeoutMs};
+
+const bool bootstrapStateResets = registerProcessStateReset([] {
+    bootstrapLoaded.store(false);
+    bootstrapTimeoutMs.store(kDefaultBootstrapTimeoutMs);
+});
 
 std::string environment(const char *name)
 {

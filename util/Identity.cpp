@@ -1,7 +1,7 @@
 #include "util/Identity.h"
 
 #include "foundation/cppUtil/Environment.h"
-#include "util/Orb.h"
+#include "foundation/Orb.h"
 #include "util/ServiceLookup.h"
 
 #include <qvl/qvl_Debug.h>

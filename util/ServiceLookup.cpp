@@ -1,7 +1,7 @@
 #include "util/ServiceLookup.h"
 
 #include "util/Bootstrap.h"
-#include "util/Orb.h"
+#include "foundation/Orb.h"
 
 #include <qvl/qvl_Debug.h>
 

@@ -1,7 +1,7 @@
 #include "util/SessionManager.h"
 
 #include "util/Identity.h"
-#include "util/Orb.h"
+#include "foundation/Orb.h"
 
 #include <qvl/qvl_Debug.h>
 

@@ -4,7 +4,7 @@
 #include "tests/foundation/TestWrapper.h"
 
 #include "TestbedClient.h"
-#include "util/Orb.h"
+#include "foundation/Orb.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,7 +10,7 @@
 
 #include "TestbedClient.h"
 #include "util/Identity.h"
-#include "util/Orb.h"
+#include "foundation/Orb.h"
 
 #include <qvl/qvl_Array.h>
 #include <qvl/qvl_Exception.h>

@@ -2,7 +2,7 @@
 #include "tests/foundation/TestWrapper.h"
 
 #include "TestbedClient.h"
-#include "util/Orb.h"
+#include "foundation/Orb.h"
 
 #include <gtest/gtest.h>
 

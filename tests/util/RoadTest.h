@@ -8,7 +8,7 @@
 
 #include "TestbedClient.h"
 #include "util/Identity.h"
-#include "util/Orb.h"
+#include "foundation/Orb.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // current date, the session preferences' argument checks and the ORB state
 // before any connection.
 #include "util/Bootstrap.h"
-#include "util/Orb.h"
+#include "foundation/Orb.h"
 #include "util/ServiceLookup.h"
 #include "util/SessionManager.h"
 

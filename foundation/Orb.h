@@ -2,8 +2,8 @@
 // argument list, the lazily created ORB, the root POA, the global
 // connection mutex that guards them, and the caches of remote references
 // that belong to the ORB and go with it.
-#ifndef QVL_UTIL_ORB_H
-#define QVL_UTIL_ORB_H
+#ifndef QVL_FOUNDATION_ORB_H
+#define QVL_FOUNDATION_ORB_H
 
 #include <qvl/cppUtil/Array.h>
 #include <qvl/cppUtil/Mutex.h>
@@ -45,6 +45,12 @@ int putEnv(const char *name, const char *value);
 
 /// The global connection mutex (recursive).
 qvl_cppUtil::Mutex &connectionMutex();
+
+/// Registers `reset`, which puts one module's process-wide state (a flag, a
+/// setting) back as a fresh process has it; resetProcessState runs every
+/// registered function. Register from a namespace-scope static of the
+/// module's own source file.
+bool registerProcessStateReset(void (*reset)());
 
 /// A process-wide cache that holds references of the process ORB; every
 /// instance is emptied by shutdownOrb, before the ORB is destroyed, so no
@@ -118,5 +124,16 @@ private:
 };
 
 } // namespace qvl_util
+
+namespace qvl_testing {
+
+/// Brings the library's process-wide state back to what a fresh process
+/// has, so that test cases can share one process: shuts the ORB down (which
+/// empties every cache of references), forgets the stored connection
+/// arguments and runs every registered module reset. The environment is the
+/// caller's. Never throws. For tests only: not part of the public API.
+void resetProcessState() noexcept;
+
+} // namespace qvl_testing
 
 #endif

@@ -1,4 +1,4 @@
-#include "util/Orb.h"
+#include "foundation/Orb.h"
 
 #include <qvl/cppUtil/Exception.h>
 
@@ -23,6 +23,10 @@ struct OrbState {
     // register while the connection mutex may be held.
     std::mutex cachesMutex;
     std::vector<OrbBoundCache *> caches;
+    // Resets of module state for tests; registered during static
+    // initialisation, read only by resetProcessState.
+    std::mutex resetsMutex;
+    std::vector<void (*)()> resets;
 };
 
 OrbState &state()
@@ -153,4 +157,36 @@ qvl_cppUtil::Mutex &connectionMutex()
     return state().mutex;
 }
 
+bool registerProcessStateReset(void (*reset)())
+{
+    OrbState &s = state();
+    std::lock_guard<std::mutex> lock(s.resetsMutex);
+    s.resets.push_back(reset);
+    return true;
+}
+
 } // namespace qvl_util
+
+void qvl_testing::resetProcessState() noexcept
+{
+    using namespace qvl_util;
+    shutdownOrb();
+    OrbState &s = state();
+    try {
+        qvl_cppUtil::MutexLock lock(s.mutex);
+        s.args = qvl_cppUtil_Array<qvl_cppUtil::String>();
+        s.argsStored = false;
+    } catch (...) {
+    }
+    std::vector<void (*)()> resets;
+    {
+        std::lock_guard<std::mutex> lock(s.resetsMutex);
+        resets = s.resets;
+    }
+    for (void (*reset)() : resets) {
+        try {
+            reset();
+        } catch (...) {
+        }
+    }
+}
