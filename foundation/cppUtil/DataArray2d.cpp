@@ -108,7 +108,7 @@ void DataArray2d::resize(unsigned int length1, unsigned int length2)
     changeCount(qvl_dataArray::checkedElementCount(length1, length2));
     _axisCount[AXIS1] = length1;
     _axisCount[AXIS2] = length2;
-    recalcAxisDeltas();
+    qvl_dataArray::deltasForNewLengths(2, _storageOrder, _axisCount, _axisDelta);
 }
 
 void DataArray2d::setDataType(DataType type)
@@ -125,7 +125,7 @@ void DataArray2d::setDataTypeAndSize(DataType type, unsigned int length1, unsign
     changeDataTypeAndCount(type, count);
     _axisCount[AXIS1] = length1;
     _axisCount[AXIS2] = length2;
-    recalcAxisDeltas();
+    qvl_dataArray::deltasForNewLengths(2, _storageOrder, _axisCount, _axisDelta);
 }
 
 void DataArray2d::recalcAxisDeltas()

@@ -123,7 +123,7 @@ void DataArray3d::resize(unsigned int length1, unsigned int length2, unsigned in
     _axisCount[AXIS1] = length1;
     _axisCount[AXIS2] = length2;
     _axisCount[AXIS3] = length3;
-    recalcAxisDeltas();
+    qvl_dataArray::deltasForNewLengths(3, _storageOrder, _axisCount, _axisDelta);
 }
 
 void DataArray3d::setDataType(DataType type)
@@ -142,7 +142,7 @@ void DataArray3d::setDataTypeAndSize(DataType type, unsigned int length1, unsign
     _axisCount[AXIS1] = length1;
     _axisCount[AXIS2] = length2;
     _axisCount[AXIS3] = length3;
-    recalcAxisDeltas();
+    qvl_dataArray::deltasForNewLengths(3, _storageOrder, _axisCount, _axisDelta);
 }
 
 void DataArray3d::recalcAxisDeltas()

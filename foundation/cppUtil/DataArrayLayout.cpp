@@ -91,6 +91,12 @@ bool deltasOf(unsigned int rank, int order, const unsigned int *lengths, unsigne
     return true;
 }
 
+void deltasForNewLengths(unsigned int rank, int order, const unsigned int *lengths, unsigned int *deltas)
+{
+    if (!deltasOf(rank, order, lengths, deltas))
+        deltasOf(rank, 0, lengths, deltas);
+}
+
 void moveElements(const void *source, void *target, const ElementMove &move)
 {
     const std::size_t count =

@@ -27,6 +27,11 @@ bool axesSlowestFirst(unsigned int rank, int order, unsigned int axes[3]);
 /// enumeration. The lengths must have passed checkedElementCount.
 bool deltasOf(unsigned int rank, int order, const unsigned int *lengths, unsigned int *deltas);
 
+/// The deltas after the lengths changed: those of `order`, or of order 0
+/// for an order outside the enumeration, whose kept deltas describe the old
+/// lengths and could reach past the new buffer's end.
+void deltasForNewLengths(unsigned int rank, int order, const unsigned int *lengths, unsigned int *deltas);
+
 /// One rearrangement: every element (i, j, k) within `lengths` moves from
 /// its position under `fromDeltas` to its position under `toDeltas`. The
 /// source is read in the nesting `fromAxes` (slowest first), so reads run

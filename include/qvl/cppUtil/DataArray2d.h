@@ -82,7 +82,9 @@ public:
     /// Gives the array lengths L1 × L2; the elements are not kept. Nothing
     /// when both lengths are unchanged. A shared buffer (copy-on-write on) is
     /// replaced by a spawned one of L1 × L2 elements; otherwise the buffer is
-    /// resized in place. The deltas are recomputed for the current order.
+    /// resized in place. The deltas are recomputed for the current order;
+    /// under an order outside the enumeration they become those of order 0,
+    /// so every element lies within the buffer.
     void resize(unsigned int length1, unsigned int length2);
     /// Nothing for the current type; otherwise as DataArray1d::setDataType.
     /// Lengths, order and deltas do not change.
@@ -91,7 +93,7 @@ public:
     /// are unchanged. Otherwise a shared buffer (copy-on-write on) is replaced
     /// by a spawned one of the new type and L1 × L2 elements, or the buffer's
     /// own setDataTypeAndSize is called; then the lengths change and the
-    /// deltas are recomputed for the current order.
+    /// deltas are recomputed as for resize.
     virtual void setDataTypeAndSize(DataType type, unsigned int length1, unsigned int length2);
 
 protected:

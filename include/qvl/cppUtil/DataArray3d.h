@@ -98,7 +98,9 @@ public:
     /// Nothing when all three lengths are unchanged. A shared buffer
     /// (copy-on-write on) is replaced by a new heap buffer of the current
     /// type, whatever the kind of the old one; otherwise the buffer is resized
-    /// in place. The deltas are recomputed for the current order.
+    /// in place. The deltas are recomputed for the current order; under an
+    /// order outside the enumeration they become those of order 0, so every
+    /// element lies within the buffer.
     void resize(unsigned int length1, unsigned int length2, unsigned int length3);
     /// Nothing for the current type; otherwise as DataArray1d::setDataType.
     /// Lengths, order and deltas do not change.
@@ -107,7 +109,7 @@ public:
     /// unchanged. Otherwise a shared buffer (copy-on-write on) is replaced by
     /// a spawned one of the new type and L1 × L2 × L3 elements, or the
     /// buffer's own setDataTypeAndSize is called; then the lengths change and
-    /// the deltas are recomputed for the current order.
+    /// the deltas are recomputed as for resize.
     virtual void setDataTypeAndSize(DataType type, unsigned int length1, unsigned int length2,
                                     unsigned int length3);
 

@@ -575,6 +575,82 @@ TEST(DataArray, OrdersOutsideTheEnumerationsAreStoredAndRearrangeNothing)
     EXPECT_EQ(over.axisDelta(AbstractDataArray::AXIS3), 1u);
 }
 
+// Under an order outside the enumeration the deltas describe no layout of
+// the new lengths: once the lengths change they must be order 0's again, or
+// elements would land outside the (possibly smaller) buffer or on each other.
+TEST(DataArray, NewLengthsUnderAnOrderOutsideTheEnumerationGetOrderZeroDeltas)
+{
+    struct Case {
+        const char *name;
+        unsigned int from[3];
+        int order;
+        bool throughSetDataTypeAndSize;
+        unsigned int to[3];
+        unsigned int deltas[3];
+    };
+    // A length of 0 in `from[2]`/`to[2]` marks a plane (two axes).
+    const Case cases[] = {
+        {"plane shrunk by resize", {8, 8, 0}, 2, false, {2, 2, 0}, {2, 1, 0}},
+        {"plane grown by resize", {2, 3, 0}, 7, false, {5, 7, 0}, {7, 1, 0}},
+        {"plane shrunk with a new type", {8, 8, 0}, -1, true, {3, 2, 0}, {2, 1, 0}},
+        {"cube shrunk by resize", {4, 4, 4}, 9, false, {1, 2, 1}, {2, 1, 1}},
+        {"cube grown by resize", {1, 2, 1}, 6, false, {3, 4, 5}, {20, 5, 1}},
+        {"cube shrunk with a new type", {4, 4, 4}, -3, true, {2, 1, 3}, {3, 3, 1}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool plane = c.to[2] == 0;
+        std::vector<double> written;
+        std::vector<double> read;
+        if (plane) {
+            qvl_cppUtil_DataArray2dTypeOf<double> a(c.from[0], c.from[1]);
+            a.setDataStorageOrder(static_cast<DataStorageOrder2d>(c.order), false);
+            if (c.throughSetDataTypeAndSize)
+                a.setDataTypeAndSize(DATA_TYPE_FLOAT, c.to[0], c.to[1]);
+            else
+                a.resize(c.to[0], c.to[1]);
+            EXPECT_EQ(a.getDataStorageOrder(), c.order);
+            EXPECT_EQ(a.axisDelta(AbstractDataArray::AXIS1), c.deltas[0]);
+            EXPECT_EQ(a.axisDelta(AbstractDataArray::AXIS2), c.deltas[1]);
+            if (c.throughSetDataTypeAndSize)
+                continue; // the view's type no longer matches its elements
+            for (unsigned int i = 0; i < c.to[0]; ++i)
+                for (unsigned int j = 0; j < c.to[1]; ++j) {
+                    written.push_back(10.0 * i + j);
+                    a.set(i, j, written.back());
+                }
+            for (unsigned int i = 0; i < c.to[0]; ++i)
+                for (unsigned int j = 0; j < c.to[1]; ++j)
+                    read.push_back(a.get(i, j));
+        } else {
+            qvl_cppUtil_DataArray3dTypeOf<double> a(c.from[0], c.from[1], c.from[2]);
+            a.setDataStorageOrder(static_cast<DataStorageOrder3d>(c.order), false);
+            if (c.throughSetDataTypeAndSize)
+                a.setDataTypeAndSize(DATA_TYPE_INT, c.to[0], c.to[1], c.to[2]);
+            else
+                a.resize(c.to[0], c.to[1], c.to[2]);
+            EXPECT_EQ(a.getDataStorageOrder(), c.order);
+            EXPECT_EQ(a.axisDelta(AbstractDataArray::AXIS1), c.deltas[0]);
+            EXPECT_EQ(a.axisDelta(AbstractDataArray::AXIS2), c.deltas[1]);
+            EXPECT_EQ(a.axisDelta(AbstractDataArray::AXIS3), c.deltas[2]);
+            if (c.throughSetDataTypeAndSize)
+                continue;
+            for (unsigned int i = 0; i < c.to[0]; ++i)
+                for (unsigned int j = 0; j < c.to[1]; ++j)
+                    for (unsigned int k = 0; k < c.to[2]; ++k) {
+                        written.push_back(100.0 * i + 10.0 * j + k);
+                        a.set(i, j, k, written.back());
+                    }
+            for (unsigned int i = 0; i < c.to[0]; ++i)
+                for (unsigned int j = 0; j < c.to[1]; ++j)
+                    for (unsigned int k = 0; k < c.to[2]; ++k)
+                        read.push_back(a.get(i, j, k));
+        }
+        // Every element kept its own place.
+        EXPECT_EQ(read, written);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // indexFill
 
