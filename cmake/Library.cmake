@@ -12,7 +12,14 @@ set_target_properties(qvl PROPERTIES
   SOVERSION ${PROJECT_VERSION_MAJOR}
   CXX_VISIBILITY_PRESET hidden
   VISIBILITY_INLINES_HIDDEN ON)
-target_link_options(qvl PRIVATE -Wl,--no-undefined)
+# Every symbol the library uses must resolve at its own link. Clang's
+# sanitizer runtimes are the exception: clang links them into executables
+# only, so a sanitized shared library leaves their symbols for the program
+# to bring. GCC links its shared runtimes into the library, and so keeps
+# the check in its sanitized build too.
+if(NOT (QVL_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang"))
+  target_link_options(qvl PRIVATE -Wl,--no-undefined)
+endif()
 
 add_library(qvl_internal STATIC $<TARGET_OBJECTS:qvl_objects>)
 target_include_directories(qvl_internal PUBLIC
