@@ -55,11 +55,17 @@ void appendNumber(String &s, N v)
 
 } // namespace
 
+// Every access to the cached hash is relaxed: the hash is a function of the
+// text alone, so any value a reader sees is either 0 or the right hash, and
+// no other memory is published through it.
+static_assert(sizeof(std::atomic<unsigned>) == sizeof(unsigned) && std::atomic<unsigned>::is_always_lock_free,
+              "the cached hash must stay a plain word");
+
 void String::adopt(char *text)
 {
     delete[] _text;
     _text = text;
-    _hash = 0;
+    _hash.store(0, std::memory_order_relaxed);
 }
 
 String::String() : _text(copyOf("", 0)), _hash(0) {}
@@ -67,7 +73,7 @@ String::String() : _text(copyOf("", 0)), _hash(0) {}
 String::String(const char *s) : _text(copyOf(s)), _hash(0) {}
 
 String::String(const String &other)
-    : _text(other._text ? copyOf(other._text) : nullptr), _hash(other._hash)
+    : _text(other._text ? copyOf(other._text) : nullptr), _hash(other._hash.load(std::memory_order_relaxed))
 {
 }
 
@@ -81,7 +87,7 @@ String &String::operator=(const String &other)
     if (this == &other)
         return *this;
     adopt(other._text ? copyOf(other._text) : nullptr);
-    _hash = other._hash;
+    _hash.store(other._hash.load(std::memory_order_relaxed), std::memory_order_relaxed);
     return *this;
 }
 
@@ -120,8 +126,9 @@ char String::charAt(unsigned i) const
 
 unsigned String::hashCode() const
 {
-    if (_hash != 0)
-        return _hash;
+    const unsigned cached = _hash.load(std::memory_order_relaxed);
+    if (cached != 0)
+        return cached;
     if (!_text)
         return 0;
     unsigned h = 0;
@@ -129,7 +136,7 @@ unsigned String::hashCode() const
         // The byte as a signed char (0x80..0xFF add -128..-1), then modulo 2^32.
         h = 31U * h + static_cast<unsigned>(static_cast<int>(static_cast<signed char>(*p)));
     }
-    _hash = h;
+    _hash.store(h, std::memory_order_relaxed);
     return h;
 }
 
@@ -293,7 +300,7 @@ String &String::trim(const char *set)
 {
     if (!_text || !*_text || !set || !*set)
         return *this;
-    _hash = 0;
+    _hash.store(0, std::memory_order_relaxed);
     // Backwards from the last byte; the first byte is never removed here.
     std::size_t n = std::strlen(_text);
     while (n > 1 && std::strchr(set, _text[n - 1]) != nullptr) {

@@ -4,6 +4,7 @@
 
 #include <qvl/Export.h>
 
+#include <atomic>
 #include <iosfwd>
 
 namespace qvl_cppUtil {
@@ -12,8 +13,10 @@ namespace qvl_cppUtil {
 ///
 /// Texts are bytes: no encoding is interpreted; lengths and indexes count
 /// bytes. Copies duplicate the bytes (no text is ever shared) together with
-/// the cached hash. The class does not lock: a string shared between threads
-/// is guarded by its owner.
+/// the cached hash. The class does not lock: a string that one thread
+/// changes while others use it is guarded by its owner. Only reading is safe
+/// from several threads at once, `hashCode` and copying included, although
+/// the first `hashCode` stores the hash in the string.
 ///
 /// A string "without text" (null text pointer) arises only as the copy of
 /// another one; every operation accepts it and mostly treats it as "".
@@ -110,8 +113,10 @@ private:
     /// Heap text from array `new`, exactly length()+1 bytes except after
     /// trim(); null only for a string without text.
     char *_text;
-    /// Cached hashCode(); 0 means "not computed".
-    mutable unsigned _hash;
+    /// Cached hashCode(); 0 means "not computed". Atomic because computing
+    /// it writes to a string that other threads may be reading (hashing or
+    /// copying it) at the same time; a plain 32-bit word in memory.
+    mutable std::atomic<unsigned> _hash;
 };
 
 /// `s` followed by `t`; `s` must not be null.

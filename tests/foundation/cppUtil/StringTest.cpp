@@ -21,7 +21,7 @@ struct StringTestAccess {
         return s;
     }
     static const char *rawText(const String &s) { return s._text; }
-    static unsigned cachedHash(const String &s) { return s._hash; }
+    static unsigned cachedHash(const String &s) { return s._hash.load(); }
 };
 
 } // namespace qvl_cppUtil
