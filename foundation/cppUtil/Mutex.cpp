@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <ctime>
 #include <new>
+#include <thread>
+#include <type_traits>
 
 #include <pthread.h>
 
@@ -39,10 +41,10 @@ const pthread_mutexattr_t *mutexAttributes()
     return attributes;
 }
 
-timespec deadlineAfter(long long ms)
+timespec deadlineAfter(clockid_t clock, long long ms)
 {
     timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
+    clock_gettime(clock, &now);
     const long long nanoseconds = now.tv_nsec + (ms % 1000) * 1000000LL;
     timespec deadline{};
     deadline.tv_sec = now.tv_sec + static_cast<time_t>(ms / 1000 + nanoseconds / 1000000000LL);
@@ -68,9 +70,49 @@ std::chrono::milliseconds lockTimeout()
 
 namespace {
 
-pthread_mutex_t *native(unsigned char *storage)
+// What lives in a Mutex's storage: the system's mutex and a record of who
+// holds it how often. The system mutex counts its levels too, but does not
+// say whether the calling thread holds it; asking it by trying to unlock
+// would make every refused unlock look like a fault to thread checkers.
+struct Native {
+    pthread_mutex_t mutex;
+    // The holding thread, or no thread. Written only by the holder while it
+    // holds the mutex; read by any thread to learn whether it is the holder,
+    // which only the holder's own writes can make true.
+    std::atomic<std::thread::id> owner;
+    // Levels the owner holds; touched only by the owner.
+    unsigned levels;
+};
+
+Native *native(unsigned char *storage)
 {
-    return std::launder(reinterpret_cast<pthread_mutex_t *>(storage));
+    return std::launder(reinterpret_cast<Native *>(storage));
+}
+
+bool heldByCaller(const Native &n)
+{
+    return n.owner.load(std::memory_order_relaxed) == std::this_thread::get_id();
+}
+
+// Thread checkers of this platform do not follow pthread_mutex_clocklock;
+// their builds wait on the real-time clock instead, which they follow.
+#if defined(__SANITIZE_THREAD__)
+#define QVL_WAIT_ON_REALTIME_CLOCK 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define QVL_WAIT_ON_REALTIME_CLOCK 1
+#endif
+#endif
+
+int lockWithin(pthread_mutex_t *mutex, long long ms)
+{
+#if defined(QVL_WAIT_ON_REALTIME_CLOCK)
+    const timespec deadline = deadlineAfter(CLOCK_REALTIME, ms);
+    return pthread_mutex_timedlock(mutex, &deadline);
+#else
+    const timespec deadline = deadlineAfter(CLOCK_MONOTONIC, ms);
+    return pthread_mutex_clocklock(mutex, CLOCK_MONOTONIC, &deadline);
+#endif
 }
 
 void reportUnlockFailure(const Exception &e) noexcept
@@ -89,11 +131,15 @@ void reportUnlockFailure(const Exception &e) noexcept
 
 Mutex::Mutex() : _storage()
 {
-    static_assert(sizeof(pthread_mutex_t) <= sizeof(_storage), "pthread_mutex_t does not fit");
-    static_assert(alignof(pthread_mutex_t) <= alignof(Mutex), "pthread_mutex_t is over-aligned");
+    static_assert(sizeof(Native) <= sizeof(_storage), "the system mutex and its owner record do not fit");
+    static_assert(alignof(Native) <= alignof(Mutex), "the system mutex is over-aligned");
+    static_assert(std::atomic<std::thread::id>::is_always_lock_free, "the owner record would need a lock");
+    static_assert(std::is_trivially_destructible_v<Native>, "the storage is never destroyed as an object");
     const pthread_mutexattr_t *attributes = mutexAttributes();
-    if (attributes == nullptr ||
-        pthread_mutex_init(new (_storage) pthread_mutex_t, attributes) != 0)
+    Native *n = new (_storage) Native{};
+    n->owner.store(std::thread::id(), std::memory_order_relaxed);
+    n->levels = 0;
+    if (attributes == nullptr || pthread_mutex_init(&n->mutex, attributes) != 0)
         throw FailedOperationException("Couldn't create an Quorvel mutex object. ",
                                        "hMutex is NULL after CreateMutex.");
 }
@@ -107,33 +153,42 @@ Mutex &Mutex::operator=(const Mutex &)
 
 Mutex::~Mutex()
 {
-    pthread_mutex_t *mutex = native(_storage);
+    Native *n = native(_storage);
     // A robust mutex sits on its owner's list of held locks until unlocked;
     // were it destroyed while held, the system would write into freed memory
-    // when that thread ends. Releasing every level the calling thread holds
-    // stops at the first refusal, at once when it holds none.
-    while (pthread_mutex_unlock(mutex) == 0) {
+    // when that thread ends. So the calling thread gives up every level it
+    // holds, and only those: an unlock that is bound to be refused is never
+    // tried.
+    if (heldByCaller(*n)) {
+        for (unsigned held = n->levels; held > 0; --held)
+            if (pthread_mutex_unlock(&n->mutex) != 0)
+                break;
     }
-    pthread_mutex_destroy(mutex);
+    pthread_mutex_destroy(&n->mutex);
 }
 
 void Mutex::lock()
 {
-    pthread_mutex_t *mutex = native(_storage);
-    int result = pthread_mutex_trylock(mutex);
-    if (result == EBUSY) {
-        const timespec deadline = deadlineAfter(lockTimeoutMs.load());
-        result = pthread_mutex_clocklock(mutex, CLOCK_MONOTONIC, &deadline);
-    }
+    Native *n = native(_storage);
+    int result = pthread_mutex_trylock(&n->mutex);
+    if (result == EBUSY)
+        result = lockWithin(&n->mutex, lockTimeoutMs.load());
     if (result == EOWNERDEAD) {
-        // The previous owner ended while holding it; we own it now.
-        if (pthread_mutex_consistent(mutex) == 0)
-            return;
-        pthread_mutex_unlock(mutex);
-        result = EINVAL;
+        // The previous owner ended while holding it; we own it now, once,
+        // whatever its record still says.
+        if (pthread_mutex_consistent(&n->mutex) == 0) {
+            n->levels = 0;
+            result = 0;
+        } else {
+            pthread_mutex_unlock(&n->mutex);
+            result = EINVAL;
+        }
     }
-    if (result == 0)
+    if (result == 0) {
+        if (n->levels++ == 0)
+            n->owner.store(std::this_thread::get_id(), std::memory_order_relaxed);
         return;
+    }
     if (result == ETIMEDOUT)
         throw FailedOperationException(lockFailed, "Cannot get mutex ownership due to time-out");
     throw FailedOperationException(lockFailed, "Cannot get mutex ownership due to unknown exception");
@@ -141,9 +196,23 @@ void Mutex::lock()
 
 void Mutex::unLock()
 {
-    if (pthread_mutex_unlock(native(_storage)) != 0)
+    Native *n = native(_storage);
+    // Only the owner may unlock; anyone else is refused without asking the
+    // system, whose refusal thread checkers would report as a fault.
+    if (!heldByCaller(*n))
         throw FailedOperationException("Couldn't un-lock this qvl_Mutex object. ",
                                        "Couldn't release the mutex...");
+    const unsigned levels = n->levels;
+    if (levels == 1)
+        n->owner.store(std::thread::id(), std::memory_order_relaxed);
+    n->levels = levels - 1;
+    if (pthread_mutex_unlock(&n->mutex) != 0) {
+        // The record named this thread, the system does not (a thread that
+        // ended holding the mutex left its id to a newer one): the mutex is
+        // abandoned, and the next locker repairs it.
+        throw FailedOperationException("Couldn't un-lock this qvl_Mutex object. ",
+                                       "Couldn't release the mutex...");
+    }
 }
 
 MutexLock Mutex::getMutexLock()

@@ -30,9 +30,9 @@ public:
     Mutex(const Mutex &other);
     /// Changes nothing: each instance keeps its own lock. Returns *this.
     Mutex &operator=(const Mutex &other);
-    /// Gives up whatever the calling thread still holds of this mutex, then
-    /// releases it. Destroying a mutex that another thread holds is an error
-    /// of the caller.
+    /// Gives up the levels the calling thread still holds of this mutex
+    /// (and tries no unlock beyond them), then releases it. Destroying a
+    /// mutex that another thread holds is an error of the caller.
     ~Mutex();
 
     /// Waits at most 60000 ms for ownership (at once when the calling thread
