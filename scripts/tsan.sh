@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Builds the foundation's concurrency tests with ThreadSanitizer in a build
+# directory of their own (build/tsan) and runs them. Any ThreadSanitizer
+# report, or any failing test, makes the script exit non-zero.
+#
+#   scripts/tsan.sh [test-program...]   (default: every program below)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+build=$root/build/tsan
+jobs=$(nproc)
+export CCACHE_BASEDIR=$root
+
+# Arrays copied across threads, texts shared by them, mutexes, threads and
+# diagnostic channels.
+programs=(concurrency_tests threads_tests array_tests)
+if [ $# -gt 0 ]; then
+  programs=("$@")
+fi
+
+# Cases this sanitizer cannot follow, per program (a gtest negative filter).
+# Thread.TerminateEndsTheThreadAndForgetsIt cancels a thread blocked in
+# pause(): the sanitizer's runtime keeps ignoring that thread's later mutex
+# calls after the cancellation (its blocking-call guard is not unwound), so
+# the thread's last write under a lock is reported as a race. The case runs
+# in the ordinary builds.
+declare -A left_out=(
+  [threads_tests]=Thread.TerminateEndsTheThreadAndForgetsIt
+)
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DQVL_TSAN=ON -DQVL_SANITIZE=OFF -DQVL_BUILD_TESTS=ON \
+  -DQVL_BUILD_EXAMPLES=OFF -DQVL_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build" -j "$jobs" --target "${programs[@]}"
+
+# Every report counts, and all of them are shown before the program exits
+# with status 66.
+export TSAN_OPTIONS="halt_on_error=0 exitcode=66 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
+
+failed=()
+for program in "${programs[@]}"; do
+  echo "== $program (ThreadSanitizer)"
+  arguments=(--gtest_brief=1 --gtest_color=no)
+  if [ -n "${left_out[$program]:-}" ]; then
+    arguments+=("--gtest_filter=-${left_out[$program]}")
+  fi
+  if ! "$build/tests/foundation/$program" "${arguments[@]}"; then
+    failed+=("$program")
+  fi
+done
+
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "ThreadSanitizer run failed: ${failed[*]}" >&2
+  exit 1
+fi
+echo "ThreadSanitizer run passed: ${programs[*]}"
