@@ -20,16 +20,6 @@ const qvl_Debug &debug()
     return channel;
 }
 
-// The internal layer's failure becomes the location text: its reason, ":"
-// and the location name.
-qvl_cppUtil::String reasonAtLocation(const EpTypes::FailedOperationException &e, const qvl_failure::Site &site)
-{
-    qvl_cppUtil::String text(e.reason.in());
-    text += ":";
-    text += site.location;
-    return text;
-}
-
 // Reports what a step of the destructor swallowed.
 void reportSwallowed(const char *step)
 {
@@ -154,10 +144,7 @@ void qvl_Connection::disconnect()
 
 void *qvl_Connection::getOrb()
 {
-    return qvl_failure::run(
-        {"Could not get a CORBA Orb connection. ", "qvl_Connection::getOrb method. "},
-        [] { return static_cast<void *>(qvl_util::getOrb()); },
-        QVL_AS_SYSTEM_TEXT(EpTypes::FailedOperationException, reasonAtLocation));
+    return qvl_util::connectionOrb();
 }
 
 void *qvl_Connection::getOa()
@@ -165,7 +152,7 @@ void *qvl_Connection::getOa()
     return qvl_failure::run(
         {"Could not get a CORBA Object Adapter connection. ", "qvl_Connection::getOa method. "},
         [] { return static_cast<void *>(qvl_util::getRootPoa()); },
-        QVL_AS_SYSTEM_TEXT(EpTypes::FailedOperationException, reasonAtLocation));
+        QVL_AS_SYSTEM_TEXT(EpTypes::FailedOperationException, qvl_failure::reasonAtLocation));
 }
 
 void qvl_Connection::setConnectionArgs(const qvl_Array<qvl_cppUtil::String> &args)

@@ -16,6 +16,31 @@ qvl_cppUtil::String locationText(const char *prefix, const Site &site, const cha
 
 namespace {
 
+const qvl_Debug &debug()
+{
+    static const qvl_Debug channel("qvl_failure", true);
+    return channel;
+}
+
+// What a CORBA exception was, for the diagnostic channel: the failure text
+// keeps none of it.
+// `where` is a location name ("qvl_Entity::getSession method. ") or a
+// second-chain message, `separator` what joins it to the rest.
+void reportCorbaException(const CORBA::Exception &e, const char *where, const char *separator)
+{
+    if (!debug().isTurnedOn())
+        return;
+    if (const CORBA::SystemException *system = CORBA::SystemException::_downcast(&e)) {
+        const char *completion = system->completed() == CORBA::COMPLETED_YES  ? "COMPLETED_YES"
+                                 : system->completed() == CORBA::COMPLETED_NO ? "COMPLETED_NO"
+                                                                              : "COMPLETED_MAYBE";
+        debug().printf("%s%sCaught CORBA::%s, minor code 0x%lx, %s\n", where, separator, e._name(),
+                       static_cast<unsigned long>(system->minor()), completion);
+    } else {
+        debug().printf("%s%sCaught %s\n", where, separator, e._rep_id());
+    }
+}
+
 bool startsWithVowel(const char *s)
 {
     switch (s[0]) {
@@ -46,6 +71,13 @@ void raise(Kind kind, const Site &site, const qvl_cppUtil::String &location)
     throw qvl_SystemException(site.failure, location);
 }
 
+void raise(Kind kind, const MethodSite &site, const qvl_cppUtil::String &entry)
+{
+    if (kind == Kind::User)
+        throw qvl_UserException(site.message, entry);
+    throw qvl_SystemException(site.message, entry);
+}
+
 void rethrowCurrent(const Site &site)
 {
     try {
@@ -56,10 +88,29 @@ void rethrowCurrent(const Site &site)
         throw qvl_UserException(site.failure, locationText("Caught an qvl_UserException exception in the ", site), e);
     } catch (const qvl_SystemException &e) {
         throw qvl_SystemException(site.failure, locationText("Caught an qvl_SystemException exception in the ", site), e);
-    } catch (const CORBA::Exception &) {
+    } catch (const CORBA::Exception &e) {
+        reportCorbaException(e, site.location, "");
         raise(Kind::System, site, caughtText("CORBA::Exception", site.location));
     } catch (...) {
         raise(Kind::System, site, locationText("Caught an Unknown Exception in the ", site));
+    }
+}
+
+void rethrowCurrent(const MethodSite &site)
+{
+    try {
+        throw;
+    } catch (const qvl_cppUtil::FailedOperationException &e) {
+        throw qvl_SystemException(e.message, e.reason);
+    } catch (const qvl_UserException &e) {
+        throw qvl_UserException(site.message, "Caught an qvl_UserException exception.", e);
+    } catch (const qvl_SystemException &e) {
+        throw qvl_SystemException(site.message, "Caught an qvl_SystemException exception.", e);
+    } catch (const CORBA::Exception &e) {
+        reportCorbaException(e, site.message, ". ");
+        raise(Kind::System, site, "Caught a CORBA::Exception exception. ");
+    } catch (...) {
+        raise(Kind::System, site, "Caught an Unknown Exception. ");
     }
 }
 

@@ -2,14 +2,13 @@
 // qvl_UserException or qvl_SystemException.
 //
 // A public method runs its whole body through qvl_failure::run, naming its
-// failure text, its location, and the IDL user exceptions its remote calls
-// can raise:
+// site (failure text and location, built by QVL_SITE from the class and
+// method names) and the IDL user exceptions its remote calls can raise:
 //
-//   qvl_Session qvl_Entity::getSession() {
+//   qvl_Session qvl_Entity::getSession() const {
 //       return qvl_failure::run(
-//           {"Couldn't return the session object this entity belongs to. ",
-//            "qvl_Entity::getSession method. "},
-//           [&] { ... remote call ... },
+//           QVL_SITE(qvl_Entity, getSession, "Couldn't return the session object this entity belongs to. "),
+//           [&] { return ... remote()->... ; },
 //           QVL_AS_SYSTEM(EpTypes::FailedOperationException));
 //   }
 //
@@ -19,12 +18,20 @@
 // FailedOperationException (a system exception with its message and reason),
 // qvl_UserException and qvl_SystemException (wrapped, same kind, chained),
 // CORBA exceptions and then anything else (system exceptions carrying only
-// the location text).
+// the location text). A CORBA exception's name and minor code go to the
+// "qvl_failure" diagnostic channel before they are dropped from the text.
+//
+// A few methods (attribute queries) use a second chain instead, with one
+// message for every failure and a first trace entry that names what was
+// caught: qvl_failure::runMethod with a MethodSite (QVL_METHOD_SITE).
 #ifndef QVL_FOUNDATION_FAILURE_H
 #define QVL_FOUNDATION_FAILURE_H
 
 #include <qvl/cppUtil/String.h>
+#include <qvl/qvl_Debug.h>
 #include <qvl/qvl_Exception.h>
+
+#include <omniORB4/CORBA.h>
 
 namespace qvl_failure {
 
@@ -36,6 +43,12 @@ enum class Kind { User, System };
 struct Site {
     const char *failure;
     const char *location;
+};
+
+/// A method of the second chain: every failure leaves with `message`
+/// ("Exception in method qvl_AttributeQuery::execute").
+struct MethodSite {
+    const char *message;
 };
 
 /// The location text: `prefix` + the site's location name + `detail`.
@@ -50,14 +63,62 @@ qvl_cppUtil::String caughtText(const char *name, const char *location, const cha
 /// message and `location` as the only trace entry.
 [[noreturn]] void raise(Kind kind, const Site &site, const qvl_cppUtil::String &location);
 
+/// The second chain's form: `entry` is the first trace entry.
+[[noreturn]] void raise(Kind kind, const MethodSite &site, const qvl_cppUtil::String &entry);
+
 /// Handles the exception being handled by the generic clauses (everything
 /// after the IDL exceptions). Call only from inside a catch handler.
 [[noreturn]] void rethrowCurrent(const Site &site);
+[[noreturn]] void rethrowCurrent(const MethodSite &site);
+
+/// The internal layer's failure as a location text: its reason, ":" and the
+/// location name (the rule of the methods that pass on the connection
+/// road's EpTypes::FailedOperationException).
+struct ReasonAtLocation {
+    template <class E>
+    qvl_cppUtil::String operator()(const E &e, const Site &site) const
+    {
+        qvl_cppUtil::String text(e.reason.in());
+        text += ":";
+        text += site.location;
+        return text;
+    }
+};
+inline constexpr ReasonAtLocation reasonAtLocation{};
+
+/// `reference` when it is not nil. Otherwise prints `text` on `channel`
+/// (when given and on) and throws the public exception of `kind` with
+/// `text` as message: the check of a reference a server handed back
+/// ("The EpBase::BaseObject came back NULL. "). Inside qvl_failure::run the
+/// throw is wrapped like any other.
+template <class Ptr>
+Ptr nonNil(Ptr reference, const char *text, const qvl_Debug *channel = nullptr, Kind kind = Kind::System)
+{
+    if (!CORBA::is_nil(reference))
+        return reference;
+    if (channel != nullptr)
+        channel->print(text);
+    if (kind == Kind::User)
+        throw qvl_UserException(text);
+    throw qvl_SystemException(text);
+}
 
 /// The texts of an IDL exception that follow the location: its `reason`.
 struct Reason {
     template <class E>
     qvl_cppUtil::String operator()(const E &e) const { return qvl_cppUtil::String(e.reason); }
+};
+
+/// The texts of EpDataStore::StoreException: its `reason`, then its
+/// `detail`, with nothing between them.
+struct ReasonAndDetail {
+    template <class E>
+    qvl_cppUtil::String operator()(const E &e) const
+    {
+        qvl_cppUtil::String text(e.reason);
+        text += e.detail;
+        return text;
+    }
 };
 
 /// The usual location text of a caught IDL exception: "Caught an " (or
@@ -90,8 +151,37 @@ struct Rule {
     Kind kind;
     Text text;
 
-    [[noreturn]] void raise(const Site &site, const E &e) const { qvl_failure::raise(kind, site, text(e, site)); }
+    template <class S>
+    [[noreturn]] void raise(const S &site, const E &e) const
+    {
+        qvl_failure::raise(kind, site, text(e, site));
+    }
 };
+
+/// The second chain's entry for an IDL exception: its qualified name,
+/// `separator` and its texts (`Detail`), e.g.
+/// "EpQuery::InvalidQueryException: " + reason.
+template <class Detail>
+struct NamedText {
+    const char *name;
+    const char *separator;
+    Detail detail;
+
+    template <class E>
+    qvl_cppUtil::String operator()(const E &e, const MethodSite &) const
+    {
+        qvl_cppUtil::String text(name);
+        text += separator;
+        text += detail(e);
+        return text;
+    }
+};
+
+template <class Detail>
+NamedText<Detail> namedText(const char *name, const char *separator, Detail detail)
+{
+    return NamedText<Detail>{name, separator, detail};
+}
 
 template <class E, class Text>
 Rule<E, Text> rule(Kind kind, Text text)
@@ -109,7 +199,11 @@ struct OwnRule {
     typedef E Exception;
     Make make;
 
-    [[noreturn]] void raise(const Site &site, const E &e) const { throw make(e, site); }
+    template <class S>
+    [[noreturn]] void raise(const S &site, const E &e) const
+    {
+        throw make(e, site);
+    }
 };
 
 template <class E, class Make>
@@ -120,10 +214,14 @@ OwnRule<E, Make> ownRule(Make make)
 
 /// Tries the rules in order on the exception being handled; the generic
 /// clauses follow them.
-[[noreturn]] inline void rethrowMatching(const Site &site) { rethrowCurrent(site); }
+template <class S>
+[[noreturn]] void rethrowMatching(const S &site)
+{
+    rethrowCurrent(site);
+}
 
-template <class R, class... Rest>
-[[noreturn]] void rethrowMatching(const Site &site, const R &rule, const Rest &...rest)
+template <class S, class R, class... Rest>
+[[noreturn]] void rethrowMatching(const S &site, const R &rule, const Rest &...rest)
 {
     try {
         throw;
@@ -145,7 +243,25 @@ auto run(const Site &site, Body &&body, const Rules &...rules) -> decltype(body(
     }
 }
 
+/// The same for a method of the second chain.
+template <class Body, class... Rules>
+auto runMethod(const MethodSite &site, Body &&body, const Rules &...rules) -> decltype(body())
+{
+    try {
+        return body();
+    } catch (...) {
+        rethrowMatching(site, rules...);
+    }
+}
+
 } // namespace qvl_failure
+
+/// The site of `Class::method`: its failure text and its location name
+/// "Class::method method. ", spelled from the names so it cannot drift.
+#define QVL_SITE(Class, method, failureText) \
+    (::qvl_failure::Site{failureText, #Class "::" #method " method. "})
+/// The second chain's site: "Exception in method Class::method".
+#define QVL_METHOD_SITE(Class, method) (::qvl_failure::MethodSite{"Exception in method " #Class "::" #method})
 
 /// A rule for the IDL exception `E` that becomes a user (system) exception,
 /// its `reason` following the location name.
@@ -157,6 +273,9 @@ auto run(const Site &site, Body &&body, const Rules &...rules) -> decltype(body(
     ::qvl_failure::rule<E>(::qvl_failure::Kind::User, ::qvl_failure::standardText(#E, detail))
 #define QVL_AS_SYSTEM_WITH(E, detail) \
     ::qvl_failure::rule<E>(::qvl_failure::Kind::System, ::qvl_failure::standardText(#E, detail))
+/// EpDataStore::StoreException, the data stores' failure, as a system
+/// exception with its reason and detail.
+#define QVL_STORE_FAILURE QVL_AS_SYSTEM_WITH(EpDataStore::StoreException, ::qvl_failure::ReasonAndDetail())
 /// The same with a location text of the method's own: `text` is a callable
 /// taking `const E &` and the qvl_failure::Site.
 #define QVL_AS_USER_TEXT(E, text) ::qvl_failure::rule<E>(::qvl_failure::Kind::User, text)
@@ -164,5 +283,13 @@ auto run(const Site &site, Body &&body, const Rules &...rules) -> decltype(body(
 /// A rule for the IDL exception `E` whose public exception is built whole by
 /// `make` (see qvl_failure::OwnRule).
 #define QVL_RAISE_WITH(E, make) ::qvl_failure::ownRule<E>(make)
+/// Second-chain rules: the entry is "E: " and the exception's reason (or
+/// other texts: `detail` as in QVL_AS_USER_WITH).
+#define QVL_NAMED_AS_USER(E) QVL_NAMED_AS_USER_WITH(E, ": ", ::qvl_failure::Reason())
+#define QVL_NAMED_AS_SYSTEM(E) QVL_NAMED_AS_SYSTEM_WITH(E, ": ", ::qvl_failure::Reason())
+#define QVL_NAMED_AS_USER_WITH(E, separator, detail) \
+    ::qvl_failure::rule<E>(::qvl_failure::Kind::User, ::qvl_failure::namedText(#E, separator, detail))
+#define QVL_NAMED_AS_SYSTEM_WITH(E, separator, detail) \
+    ::qvl_failure::rule<E>(::qvl_failure::Kind::System, ::qvl_failure::namedText(#E, separator, detail))
 
 #endif

@@ -2,6 +2,8 @@
 
 #include <qvl/cppUtil/Exception.h>
 
+#include "foundation/Failure.h"
+
 #include <EpTypes.hh>
 
 #include <cstdlib>
@@ -96,6 +98,13 @@ CORBA::ORB_ptr getOrb()
         s.orb = CORBA::ORB_init(argc, argv.data(), "");
     }
     return s.orb.in();
+}
+
+CORBA::ORB_ptr connectionOrb()
+{
+    return qvl_failure::run(
+        {"Could not get a CORBA Orb connection. ", "qvl_Connection::getOrb method. "}, [] { return getOrb(); },
+        QVL_AS_SYSTEM_TEXT(EpTypes::FailedOperationException, qvl_failure::reasonAtLocation));
 }
 
 PortableServer::POA_ptr getRootPoa()

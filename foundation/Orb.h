@@ -27,6 +27,11 @@ void setConnectionArgs(const qvl_cppUtil_Array<qvl_cppUtil::String> &args);
 /// pass unchanged.
 CORBA::ORB_ptr getOrb();
 
+/// The process ORB as the public API hands it out (qvl_Connection::getOrb):
+/// getOrb's failures become qvl_SystemException "Could not get a CORBA Orb
+/// connection. " with the reason and the location "qvl_Connection::getOrb
+/// method. " as its trace. Not duplicated.
+CORBA::ORB_ptr connectionOrb();
 /// The root POA, resolved once. Not duplicated. Throws
 /// EpTypes::FailedOperationException "Cannot find root POA !" when the ORB
 /// has none.

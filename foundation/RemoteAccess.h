@@ -1,9 +1,15 @@
-// What the library's wrappers use of qvl_RemoteObject's internals: the typed
-// reference behind a wrapper, and the one way a wrapper takes its own count
-// on another wrapper's reference.
+// What the library's wrappers use of qvl_RemoteObject's internals, and the
+// one definition of every wrapper class's common members.
+//
+// A wrapper keeps its reference as a CORBA::Object. A typed reference enters
+// a wrapper only through stubOf (an upcast the compiler checks) and comes
+// back only through reference<Interface> (a checked downcast), so a wrapper
+// that derives from another reads through the right interface at every
+// level of the ORB's virtual inheritance.
 #ifndef QVL_FOUNDATION_REMOTEACCESS_H
 #define QVL_FOUNDATION_REMOTEACCESS_H
 
+#include <qvl/qvl_Exception.h>
 #include <qvl/qvl_RemoteObject.h>
 
 #include <omniORB4/CORBA.h>
@@ -12,52 +18,120 @@ class qvl_RemoteAccess {
 public:
     static qvl_Internal internal() { return qvl_Internal(); }
 
-    /// The typed reference of `wrapper` (not duplicated). Throws
+    /// A stub holding `typed` seen as CORBA::Object: the one way a typed
+    /// reference becomes a stub. Not duplicated.
+    static qvl_RemoteStub stubOf(CORBA::Object_ptr typed) { return qvl_RemoteStub(typed); }
+
+    /// `stub` itself; throws qvl_SystemException(`nullText`) when it holds
+    /// nothing (a wrapper's stub constructor checks this before its bases
+    /// are built, so the text names the class being built).
+    static const qvl_RemoteStub &nonNull(const qvl_RemoteStub &stub, const char *nullText)
+    {
+        if (stub.object() == nullptr)
+            throw qvl_SystemException(nullText);
+        return stub;
+    }
+
+    /// The reference of `wrapper` (not duplicated). Throws
     /// qvl_SystemException for a nil wrapper.
+    static CORBA::Object_ptr object(const qvl_RemoteObject &wrapper)
+    {
+        // The erased pointer only ever holds a CORBA::Object (see stubOf).
+        return static_cast<CORBA::Object_ptr>(wrapper.getRemoteObject(internal()));
+    }
+
+    /// The reference of `wrapper` as `Interface` (not duplicated), by a
+    /// checked conversion that makes no remote call. Throws
+    /// qvl_SystemException for a nil wrapper and for a reference that is
+    /// not of the interface.
     template <class Interface>
     static typename Interface::_ptr_type reference(const qvl_RemoteObject &wrapper)
     {
-        return static_cast<typename Interface::_ptr_type>(wrapper.getRemoteObject(internal()));
-    }
-
-    /// The typed reference of `wrapper` seen as CORBA::Object, as a wrapper's
-    /// getBaseObject returns it.
-    template <class Interface>
-    static void *baseObject(const qvl_RemoteObject &wrapper)
-    {
-        return static_cast<CORBA::Object_ptr>(reference<Interface>(wrapper));
+        CORBA::Object_ptr held = object(wrapper);
+        typename Interface::_ptr_type typed = dynamic_cast<typename Interface::_ptr_type>(held);
+        if (typed == nullptr)
+            throw qvl_SystemException(wrapper.getClassName() + " holds no " + Interface::_PD_repoId +
+                                      " reference.");
+        return typed;
     }
 
     /// The reference of any wrapper seen as CORBA::Object (not duplicated);
     /// throws as the wrapper's getBaseObject.
     static void *anyBaseObject(const qvl_RemoteObject &wrapper) { return wrapper.getBaseObject(); }
 
-    /// A wrapper's own assignment step: narrows `other`'s reference to
-    /// `Interface`, holds the result and owns exactly one count on it. A nil
-    /// `other`, or one that is not of the interface, leaves `self` nil.
+    /// A wrapper copy's second step: `self` holds a view of the same
+    /// reference and now takes a count of its own (nothing for a nil one).
+    static void takeCount(const qvl_RemoteObject &self)
+    {
+        if (!self.isNil())
+            self.duplicate();
+    }
+
+    /// Makes `self` hold `other`'s reference narrowed to `Interface`, owning
+    /// exactly the one count the narrowing gave. A nil `other`, or one that
+    /// is not of the interface, leaves `self` nil. Narrowing a reference
+    /// whose type the ORB already knows makes no remote call.
     template <class Interface>
     static void takeNarrowed(qvl_RemoteObject &self, const qvl_RemoteObject &other)
     {
+        if (&self == &other)
+            return;
         self.release();
         self.makeNil();
         if (other.isNil())
             return;
-        typename Interface::_var_type narrowed =
-            Interface::_narrow(static_cast<CORBA::Object_ptr>(other.getBaseObject()));
+        typename Interface::_var_type narrowed = Interface::_narrow(object(other));
         if (CORBA::is_nil(narrowed.in()))
             return;
-        self._remote = narrowed.in();
-        try {
-            self.duplicate();
-        } catch (...) {
-            self.makeNil();
-            throw;
-        }
+        CORBA::Object_ptr owned = narrowed._retn();
+        self._remote = owned;
+        self._base = owned;
     }
 
-    /// Makes `self` hold `typed` and own one count on it (the constructors'
-    /// `duplicate` step).
+    /// Takes one count on `self`'s reference (the constructors' `duplicate`
+    /// step).
     static void duplicate(const qvl_RemoteObject &self) { self.duplicate(); }
 };
+
+/// Defines, in the class's source file, what QVL_REMOTE_CLASS declares:
+///
+///     QVL_DEFINE_REMOTE_CLASS(qvl_Session, qvl_PropertyObject, EpSession::Session,
+///                             "Trying to instantiate an qvl_Session using a NULL pointer.")
+///
+/// `Base` is the direct base class (qvl_RemoteObject or another wrapper),
+/// `Interface` the IDL interface the class talks through, `nullText` the
+/// message for a null stub. Inside the class's methods `remote()` is the
+/// reference as `Interface`: `remote()->name()`.
+#define QVL_DEFINE_REMOTE_CLASS(Class, Base, Interface, nullText)                                      \
+    struct Class::Remote {                                                                             \
+        Interface::_ptr_type reference;                                                                \
+        Interface::_ptr_type operator->() const { return reference; }                                  \
+        Interface::_ptr_type in() const { return reference; }                                          \
+    };                                                                                                 \
+    Class::Class() = default;                                                                          \
+    Class::Class(const qvl_RemoteStub &stub, bool duplicate)                                           \
+        : Base(qvl_RemoteAccess::nonNull(stub, nullText), qvl_RemoteAccess::internal())                \
+    {                                                                                                  \
+        if (duplicate)                                                                                 \
+            qvl_RemoteAccess::duplicate(*this);                                                        \
+    }                                                                                                  \
+    Class::Class(const Class &other) : Base(other, qvl_RemoteAccess::internal())                       \
+    {                                                                                                  \
+        qvl_RemoteAccess::takeCount(*this);                                                            \
+    }                                                                                                  \
+    Class &Class::operator=(const Class &other)                                                        \
+    {                                                                                                  \
+        if (&other != this) {                                                                          \
+            qvl_RemoteObject::operator=(other);                                                        \
+            qvl_RemoteAccess::takeCount(*this);                                                        \
+        }                                                                                              \
+        return *this;                                                                                  \
+    }                                                                                                  \
+    Class::~Class() = default;                                                                         \
+    Class::Class(const qvl_RemoteStub &stub, const qvl_Internal &internal) : Base(stub, internal) {}   \
+    Class::Class(const qvl_RemoteObject &other, const qvl_Internal &internal) : Base(other, internal) {} \
+    void *Class::getBaseObject() const { return qvl_RemoteAccess::object(*this); }                     \
+    qvl_cppUtil::String Class::getClassName() const { return #Class; }                                 \
+    Class::Remote Class::remote() const { return Remote{qvl_RemoteAccess::reference<Interface>(*this)}; }
 
 #endif

@@ -1,9 +1,9 @@
 #include <qvl/qvl_RemoteObject.h>
 
-#include <qvl/qvl_Connection.h>
 #include <qvl/qvl_Exception.h>
 
 #include "foundation/Failure.h"
+#include "foundation/Orb.h"
 
 #include <omniORB4/CORBA.h>
 
@@ -20,6 +20,16 @@ qvl_RemoteObject::qvl_RemoteObject() : _remote(nullptr), _base(nullptr) {}
 qvl_RemoteObject::qvl_RemoteObject(const qvl_RemoteStub &stub) : _remote(stub.object()), _base(nullptr) {}
 
 qvl_RemoteObject::qvl_RemoteObject(const qvl_RemoteObject &other) : _remote(other._remote), _base(nullptr) {}
+
+qvl_RemoteObject::qvl_RemoteObject(const qvl_RemoteStub &stub, const qvl_Internal &)
+    : _remote(stub.object()), _base(nullptr)
+{
+}
+
+qvl_RemoteObject::qvl_RemoteObject(const qvl_RemoteObject &other, const qvl_Internal &)
+    : _remote(other._remote), _base(nullptr)
+{
+}
 
 qvl_RemoteObject::~qvl_RemoteObject()
 {
@@ -48,7 +58,7 @@ qvl_cppUtil::String qvl_RemoteObject::getIor() const
     return qvl_failure::run(
         {"Couldn't return a stringified representaion of this remote object. ", "qvl_RemoteObject::getIor method. "},
         [&] {
-            CORBA::ORB_ptr orb = static_cast<CORBA::ORB_ptr>(qvl_Connection::getOrb());
+            CORBA::ORB_ptr orb = qvl_util::connectionOrb();
             CORBA::String_var ior = orb->object_to_string(static_cast<CORBA::Object_ptr>(getBaseObject()));
             return qvl_cppUtil::String(ior.in());
         });

@@ -2,6 +2,9 @@
 // through a wrapper built on qvl_RemoteObject (failure convention included).
 // Run with bench/run.sh, which starts a testbed for it.
 #include "tests/foundation/TestWrapper.h"
+#include "foundation/RemoteAccess.h"
+
+#include <EpBase.hh>
 
 #include "TestbedClient.h"
 #include "foundation/Orb.h"
@@ -29,7 +32,7 @@ BENCHMARK(RemoteIdRawStub);
 void RemoteIdWrapper(benchmark::State &state)
 {
     qvl_util::setConnectionArgs(qvl_cppUtil_Array<qvl_cppUtil::String>());
-    qvl_test::TestWrapper wrapper(qvl_RemoteStub(project()), true);
+    qvl_test::TestWrapper wrapper(qvl_RemoteAccess::stubOf(project()), true);
     for (auto _ : state) {
         std::array<unsigned char, 16> id = wrapper.getId();
         benchmark::DoNotOptimize(id);

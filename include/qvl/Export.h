@@ -5,8 +5,10 @@
 
 #if defined(__GNUC__)
 #define QVL_API __attribute__((visibility("default")))
+#define QVL_LOCAL __attribute__((visibility("hidden")))
 #else
 #define QVL_API
+#define QVL_LOCAL
 #endif
 
 #endif

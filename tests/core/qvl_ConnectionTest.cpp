@@ -2,6 +2,9 @@
 // profile on the testbed, and the connection's life.
 #include "tests/core/ConnectionTestBase.h"
 #include "tests/foundation/TestWrapper.h"
+#include "foundation/RemoteAccess.h"
+
+#include <EpBase.hh>
 
 #include <qvl/qvl_CORBAObject.h>
 #include <qvl/qvl_Connection.h>
@@ -189,7 +192,7 @@ TEST_F(ConnectionTest, TheRawReferenceOfAWrapper)
     {
         CORBA::Object_var served = control()->objectNamed("project");
         EpBase::BaseObject_var project = EpBase::BaseObject::_narrow(served.in());
-        qvl_test::TestWrapper wrapper(qvl_RemoteStub(project.in()), true);
+        qvl_test::TestWrapper wrapper(qvl_RemoteAccess::stubOf(project.in()), true);
         qvl_CORBAObject raw(wrapper);
         CORBA::Object_ptr held = static_cast<CORBA::Object_ptr>(raw.getCORBAObject());
         ASSERT_NE(held, nullptr);

@@ -133,6 +133,86 @@ TEST(Failure, GenericClauses)
     }
 }
 
+TEST(Failure, SiteIsSpelledFromTheNames)
+{
+    const qvl_failure::Site site = QVL_SITE(qvl_Entity, getSession, "Couldn't return the session. ");
+    EXPECT_STREQ(site.failure, "Couldn't return the session. ");
+    EXPECT_STREQ(site.location, "qvl_Entity::getSession method. ");
+    EXPECT_STREQ(QVL_METHOD_SITE(qvl_AttributeQuery, execute).message, "Exception in method qvl_AttributeQuery::execute");
+}
+
+TEST(Failure, NilReplyIsReportedByItsText)
+{
+    CORBA::Object_var present = CORBA::Object::_nil();
+    EXPECT_THROW(qvl_failure::nonNil(present.in(), "The EpBase::BaseObject came back NULL. "), qvl_SystemException);
+    qvl_UserException user = caught<qvl_UserException>([] {
+        qvl_failure::nonNil(CORBA::Object::_nil(), "The project came back nil.", nullptr, qvl_failure::Kind::User);
+    });
+    EXPECT_STREQ(user.message, "The project came back nil.");
+    EXPECT_EQ(user.trace.size(), 0u);
+
+    // Inside a method the check is wrapped like any other failure.
+    qvl_SystemException wrapped = caught<qvl_SystemException>([] {
+        qvl_failure::run(kGetSession, [] { qvl_failure::nonNil(CORBA::Object::_nil(), "The EpBase::BaseObject came back NULL. "); });
+    });
+    EXPECT_EQ(entries(wrapped), (std::vector<std::string>{
+                                    "Caught an qvl_SystemException exception in the qvl_Entity::getSession method. ",
+                                    "The EpBase::BaseObject came back NULL. "}));
+}
+
+// The second chain: one message for every failure, the first trace entry
+// naming what was caught.
+TEST(Failure, SecondChain)
+{
+    const qvl_failure::MethodSite execute = QVL_METHOD_SITE(qvl_AttributeQuery, execute);
+    struct Case {
+        const char *name;
+        void (*thrower)();
+        bool user;
+        std::vector<std::string> trace;
+    };
+    const Case cases[] = {
+        {"IDL user rule", [] { throw BadArguments{"bad unit"}; }, true, {"BadArguments: bad unit"}},
+        {"IDL system rule", [] { throw StoreFailure{"down", "disk"}; }, false, {"StoreFailure : down"}},
+        {"user exception", [] { throw qvl_UserException("The query scope has not been set...", "scope"); }, true,
+         {"Caught an qvl_UserException exception.", "The query scope has not been set...", "scope"}},
+        {"system exception", [] { throw qvl_SystemException("The EpUser::UserProfile came back nil..."); }, false,
+         {"Caught an qvl_SystemException exception.", "The EpUser::UserProfile came back nil..."}},
+        {"CORBA exception", [] { throw CORBA::COMM_FAILURE(); }, false, {"Caught a CORBA::Exception exception. "}},
+        {"anything else", [] { throw 7; }, false, {"Caught an Unknown Exception. "}},
+    };
+    for (const Case &c : cases) {
+        auto method = [&] {
+            qvl_failure::runMethod(execute, c.thrower, QVL_NAMED_AS_USER(BadArguments),
+                                   QVL_NAMED_AS_SYSTEM_WITH(StoreFailure, " : ", qvl_failure::Reason()));
+        };
+        if (c.user) {
+            qvl_UserException e = caught<qvl_UserException>(method);
+            EXPECT_STREQ(e.message, "Exception in method qvl_AttributeQuery::execute") << c.name;
+            EXPECT_EQ(entries(e), c.trace) << c.name;
+        } else {
+            qvl_SystemException e = caught<qvl_SystemException>(method);
+            EXPECT_STREQ(e.message, "Exception in method qvl_AttributeQuery::execute") << c.name;
+            EXPECT_EQ(entries(e), c.trace) << c.name;
+        }
+    }
+    // A failed lock passes as it is, ahead of the chain.
+    qvl_SystemException lock = caught<qvl_SystemException>([&] {
+        qvl_failure::runMethod(execute, [] { throw qvl_cppUtil::FailedOperationException("Couldn't lock. ", "time-out"); });
+    });
+    EXPECT_STREQ(lock.message, "Couldn't lock. ");
+    EXPECT_EQ(entries(lock), (std::vector<std::string>{"time-out"}));
+}
+
+TEST(Failure, StoreFailureCarriesReasonAndDetail)
+{
+    qvl_SystemException e = caught<qvl_SystemException>([] {
+        qvl_failure::run(kGetSession, [] { throw StoreFailure{"down", "disk"}; },
+                         QVL_AS_SYSTEM_WITH(StoreFailure, qvl_failure::ReasonAndDetail()));
+    });
+    EXPECT_EQ(entries(e), (std::vector<std::string>{"Caught a StoreFailure exception in the qvl_Entity::getSession method. downdisk"}));
+}
+
 TEST(Failure, ReturnsTheBodysValue)
 {
     EXPECT_EQ(qvl_failure::run(kGetSession, [] { return 42; }), 42);

@@ -12,9 +12,14 @@
 //   setenv NAME VALUE    changes the environment
 //   guard                a mutex guard is destroyed on another thread than
 //                        the one that locked
+//   corba                a public method's body fails with CORBA::TRANSIENT
+//                        (minor code 2, not completed) and one of the
+//                        second chain with CORBA::BAD_PARAM
 //   exit                 ends the process at once, without flushing stdio
 #include <qvl/cppUtil/Mutex.h>
 #include <qvl/qvl_Debug.h>
+
+#include "foundation/Failure.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -97,6 +102,17 @@ int main(int argc, char **argv)
             guard.emplace(mutex);
             std::thread([&guard] { guard.reset(); }).join();
             mutex.unLock();
+        } else if (command == "corba") {
+            try {
+                qvl_failure::run(QVL_SITE(qvl_Entity, getSession, "Failed. "),
+                                 [] { throw CORBA::TRANSIENT(2, CORBA::COMPLETED_NO); });
+            } catch (const qvl_SystemException &) {
+            }
+            try {
+                qvl_failure::runMethod(QVL_METHOD_SITE(qvl_AttributeQuery, execute),
+                                       [] { throw CORBA::BAD_PARAM(0x41540001, CORBA::COMPLETED_MAYBE); });
+            } catch (const qvl_SystemException &) {
+            }
         } else if (command == "exit") {
             _exit(0);
         } else {

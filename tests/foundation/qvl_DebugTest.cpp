@@ -414,4 +414,19 @@ TEST_F(DebugTest, FailedGuardUnlockIsReportedOnTheMutexChannel)
     EXPECT_EQ(silent.out, "");
 }
 
+// A CORBA exception leaves no trace in the failure text; its name and minor
+// code go to the failure channel first.
+TEST_F(DebugTest, CorbaExceptionIsNamedOnTheFailureChannel)
+{
+    const ProbeRun probe = run({{"QVL_CPP_DEBUG", "qvl_failure"}}, {"corba"});
+    EXPECT_EQ(probe.exitStatus, 0) << probe.err;
+    EXPECT_EQ(probe.out,
+              "qvl_failure: qvl_Entity::getSession method. Caught CORBA::TRANSIENT, minor code 0x2, COMPLETED_NO\n"
+              "qvl_failure: Exception in method qvl_AttributeQuery::execute. Caught CORBA::BAD_PARAM, minor code "
+              "0x41540001, COMPLETED_MAYBE\n");
+
+    const ProbeRun silent = run({}, {"corba"});
+    EXPECT_EQ(silent.out, "");
+}
+
 } // namespace

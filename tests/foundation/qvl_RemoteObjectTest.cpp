@@ -47,7 +47,7 @@ TEST(qvl_RemoteObject, NilWrapperRefusesItsReference)
     EXPECT_TRUE(nil.isNil());
 
     try {
-        nil.reference();
+        nil.typedReference();
         FAIL() << "no exception";
     } catch (const qvl_SystemException &e) {
         EXPECT_STREQ(e.message, "qvl_TestWrapper has not been initialized in qvl_RemoteObject::getRemoteObject.");

@@ -3,6 +3,9 @@
 
 #include "TestbedClient.h"
 #include "foundation/Orb.h"
+#include "foundation/RemoteAccess.h"
+
+#include <EpiProject.hh>
 
 #include <gtest/gtest.h>
 
@@ -22,7 +25,7 @@ protected:
         ASSERT_FALSE(CORBA::is_nil(project_.in()));
     }
 
-    qvl_RemoteStub stub() const { return qvl_RemoteStub(project_.in()); }
+    qvl_RemoteStub stub() const { return qvl_RemoteAccess::stubOf(project_.in()); }
 
     EpBase::BaseObject_var project_;
 };
@@ -43,7 +46,7 @@ TEST_F(RemoteObjectTest, StringifiedReferenceRoundTrips)
 
     CORBA::Object_var back = qvl_testbed_client::orb()->string_to_object(ior.value());
     EpBase::BaseObject_var typed = EpBase::BaseObject::_narrow(back.in());
-    qvl_test::TestWrapper again(qvl_RemoteStub(typed.in()), true);
+    qvl_test::TestWrapper again(qvl_RemoteAccess::stubOf(typed.in()), true);
     EXPECT_EQ(again.getId(), kProjectId);
 }
 
@@ -96,6 +99,110 @@ TEST_F(RemoteObjectTest, RemoteFailureBecomesASystemException)
         EXPECT_STREQ(e.trace.get(0), "Caught a CORBA::Exception exception in the qvl_TestWrapper::getId method. ");
     }
     control->restartObject("project");
+}
+
+// The model of every wrapper class: three levels over a project reference,
+// each reading through its own interface.
+class ModelWrapperTest : public RemoteObjectTest {
+protected:
+    void SetUp() override
+    {
+        RemoteObjectTest::SetUp();
+        domain_ = qvl_testbed_client::object<EpiProject::Project>("domainProject");
+        ASSERT_FALSE(CORBA::is_nil(domain_.in()));
+    }
+
+    qvl_TestProject project() const { return qvl_TestProject(qvl_RemoteAccess::stubOf(domain_.in()), true); }
+
+    EpiProject::Project_var domain_;
+};
+
+const std::array<unsigned char, 16> kDomainId = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08,
+                                                 0x09, 0x0a, 0x0b, 0x0c, 0x0d, 0x0e, 0x0f, 0x10};
+
+TEST_F(ModelWrapperTest, ReadsThroughEveryLevel)
+{
+    const qvl_TestProject troll = project();
+    EXPECT_EQ(troll.getId(), kDomainId);
+    EXPECT_STREQ(troll.getKeyString(), "<key store=\"north\" project=\"Troll\"/>");
+    EXPECT_STREQ(troll.getStoreName(), "north");
+    EXPECT_TRUE(troll.isReadOnly());
+    EXPECT_STREQ(troll.getName(), "Troll");
+    EXPECT_STREQ(troll.getDescription(), "North Sea field");
+}
+
+// The base level gets the reference as the very object the ORB's own upcast
+// gives: a reinterpretation of the project's address would not be it.
+TEST_F(ModelWrapperTest, BaseLevelSeesTheUpcastReference)
+{
+    const qvl_TestProject troll = project();
+    const EpBase::BaseObject_ptr upcast = domain_.in();
+    EXPECT_EQ(troll.typedReference(), static_cast<void *>(upcast));
+    EXPECT_NE(static_cast<void *>(upcast), static_cast<void *>(domain_.in()))
+        << "the interfaces lie at different addresses, so this test can tell a cast from a conversion";
+}
+
+TEST_F(ModelWrapperTest, CopiesAcrossLevelsKeepTheirCounts)
+{
+    qvl_TestEntity entity = project();
+    qvl_TestWrapper base = entity;
+    EXPECT_STREQ(entity.getStoreName(), "north");
+    EXPECT_EQ(base.getId(), kDomainId);
+
+    qvl_TestProject back = qvl_TestProject::narrow(base);
+    ASSERT_FALSE(back.isNil());
+    EXPECT_STREQ(back.getName(), "Troll");
+    back = back;
+    qvl_TestProject copy(back);
+    back.giveBack();
+    EXPECT_STREQ(copy.getName(), "Troll");
+
+    qvl_TestWrapper plain(stub(), true);
+    EXPECT_TRUE(qvl_TestProject::narrow(plain).isNil()) << "a base object that is no project narrows to nil";
+    EXPECT_TRUE(qvl_TestProject::narrow(qvl_TestWrapper()).isNil());
+}
+
+TEST_F(ModelWrapperTest, WrongInterfaceIsRefusedByTheConversion)
+{
+    // A stub of a plain base object given to a project wrapper: its methods
+    // fail through the convention instead of reading a wrong pointer.
+    const qvl_TestProject wrong(stub(), true);
+    EXPECT_EQ(wrong.getId(), kProjectId);
+    try {
+        wrong.getName();
+        FAIL() << "no exception";
+    } catch (const qvl_SystemException &e) {
+        EXPECT_STREQ(e.message, "Couldn't return the project's name. ");
+        ASSERT_EQ(e.trace.size(), 2u);
+        EXPECT_STREQ(e.trace.get(0), "Caught an qvl_SystemException exception in the qvl_TestProject::getName method. ");
+        EXPECT_STREQ(e.trace.get(1), "qvl_TestProject holds no IDL:qvl.org/EpiProject/Project:1.0 reference.");
+    }
+}
+
+TEST_F(ModelWrapperTest, IdlExceptionsFollowTheirRules)
+{
+    qvl_TestProject troll = project();
+    try {
+        troll.setDescription("A description longer than twenty bytes");
+        FAIL() << "no exception";
+    } catch (const qvl_UserException &e) {
+        EXPECT_STREQ(e.message, "Couldn't set the project's description. ");
+        ASSERT_EQ(e.trace.size(), 1u);
+        EXPECT_TRUE(qvl_cppUtil::String(e.trace.get(0)).startsWith(
+            "Caught an EpEntity::ValidationException exception in the qvl_TestProject::setDescription method. "));
+    }
+    troll.setDescription("Troll field");
+    EXPECT_STREQ(troll.getDescription(), "Troll field");
+}
+
+TEST_F(ModelWrapperTest, NullStubNamesTheMostDerivedClass)
+{
+    try {
+        qvl_TestProject nothing(qvl_RemoteStub(), true);
+        FAIL() << "no exception";
+    } catch (const qvl_SystemException &e) {
+        EXPECT_STREQ(e.message, "Trying to instantiate an qvl_TestProject using a NULL pointer.");
+    }
 }
 
 } // namespace
