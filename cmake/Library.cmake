@@ -16,8 +16,8 @@ set_target_properties(qvl PROPERTIES
 # sanitizer runtimes are the exception: clang links them into executables
 # only, so a sanitized shared library leaves their symbols for the program
 # to bring. GCC links its shared runtimes into the library, and so keeps
-# the check in its sanitized build too.
-if(NOT (QVL_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang"))
+# the check in its sanitized builds too.
+if(NOT ((QVL_SANITIZE OR QVL_TSAN) AND CMAKE_CXX_COMPILER_ID MATCHES "Clang"))
   target_link_options(qvl PRIVATE -Wl,--no-undefined)
 endif()
 

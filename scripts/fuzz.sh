@@ -9,9 +9,28 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
-if ! command -v clang++ >/dev/null 2>&1 || ! command -v clang >/dev/null 2>&1; then
-  echo "fuzz: SKIPPED: clang is not installed, so the fuzz targets were not built or run"
-  exit 0
+# clang with libFuzzer's runtime: whether a fuzz target links.
+fuzzer_links() {
+  command -v clang >/dev/null 2>&1 && command -v clang++ >/dev/null 2>&1 &&
+    echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char *, unsigned long) { return 0; }' |
+      clang++ -x c++ -fsanitize=fuzzer,address - -o /dev/null >/dev/null 2>&1
+}
+
+if ! fuzzer_links; then
+  # Debian's clang and its runtimes (libFuzzer among them), when apt-get can
+  # have them; otherwise the run is skipped, saying so.
+  sudo_cmd=()
+  if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo -n); fi
+  if command -v apt-get >/dev/null 2>&1; then
+    echo "fuzz: installing clang and libFuzzer"
+    { "${sudo_cmd[@]}" apt-get update -qq &&
+      DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends \
+        clang libclang-rt-dev; } >/dev/null 2>&1 || true
+  fi
+  if ! fuzzer_links; then
+    echo "fuzz: SKIPPED: clang with libFuzzer is not available, so the fuzz targets were not built or run"
+    exit 0
+  fi
 fi
 
 seconds=${1:-${QVL_FUZZ_SECONDS:-20}}
