@@ -4,7 +4,7 @@
 #include <qvl/qvl_Exception.h>
 
 #include "foundation/Failure.h"
-#include "util/Identity.h"
+#include "util/UserProfile.h"
 #include "foundation/Orb.h"
 
 #include <EpTypes.hh>

@@ -2,6 +2,7 @@
 
 #include "foundation/cppUtil/Environment.h"
 #include "foundation/Orb.h"
+#include "util/ProbedCache.h"
 #include "util/Process.h"
 
 #include <qvl/qvl_Debug.h>
@@ -24,9 +25,9 @@ const qvl_Debug &debug()
     return channel;
 }
 
-ReferenceCache<EpServer::Server> &sharedServerCache()
+ProbedCache<EpServer::Server> &sharedServerCache()
 {
-    static auto *cache = new ReferenceCache<EpServer::Server>;
+    static auto *cache = new ProbedCache<EpServer::Server>;
     return *cache;
 }
 
@@ -122,20 +123,16 @@ EpTypes::FailedOperationException failure(const std::string &reason)
 
 EpServer::Server_ptr getSharedServer()
 {
-    ReferenceCache<EpServer::Server> &cache = sharedServerCache();
-    EpServer::Server_var server = cache.get();
-    if (!CORBA::is_nil(server.in())) {
-        try {
-            server->ping();
-        } catch (...) {
-            // Gone: so is the reference it was found by, or the next lookup
-            // would find the dead server again before asking the script.
-            cache.drop(server.in());
-            server = EpServer::Server::_nil();
-            putEnv("QVL_SHAREDSERVER_IOR", "");
-            debug().print("The cached shared server did not answer; looking it up again.\n");
-        }
-    }
+    ProbedCache<EpServer::Server> &cache = sharedServerCache();
+    EpServer::Server_var server = cache.live([](EpServer::Server_ptr cached) { cached->ping(); },
+                                             [] {
+                                                 // Gone: so is the reference it was found by, or the
+                                                 // next lookup would find the dead server again
+                                                 // before asking the script.
+                                                 putEnv("QVL_SHAREDSERVER_IOR", "");
+                                                 debug().print("The cached shared server did not answer; "
+                                                               "looking it up again.\n");
+                                             });
 
     CORBA::ORB_ptr orb;
     try {
@@ -177,7 +174,7 @@ EpServer::Server_ptr getSharedServer()
     }
 
     if (!CORBA::is_nil(server.in())) {
-        cache.set(server.in());
+        cache.keep(server.in());
         return server._retn();
     }
 

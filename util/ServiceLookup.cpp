@@ -1,7 +1,8 @@
 #include "util/ServiceLookup.h"
 
 #include "util/Bootstrap.h"
-#include "foundation/Orb.h"
+#include "util/InternalFailure.h"
+#include "util/ProbedCache.h"
 
 #include <qvl/qvl_Debug.h>
 
@@ -19,9 +20,9 @@ const qvl_Debug &debug()
 }
 
 template <class Interface>
-ReferenceCache<Interface> &cacheOf()
+ProbedCache<Interface> &cacheOf()
 {
-    static auto *cache = new ReferenceCache<Interface>;
+    static auto *cache = new ProbedCache<Interface>;
     return *cache;
 }
 
@@ -39,32 +40,23 @@ enum class SharedServerFailure { Swallowed, Passed };
 template <class Interface, class Probe>
 typename Interface::_ptr_type cachedService(Probe probe, const char *message, SharedServerFailure sharedServerFailure)
 {
-    ReferenceCache<Interface> &cache = cacheOf<Interface>();
-    typename Interface::_var_type service = cache.get();
-    if (!CORBA::is_nil(service.in())) {
-        try {
-            probe(service.in());
-        } catch (...) {
-            cache.drop(service.in());
-            service = Interface::_nil();
-            debug().printf("A cached %s did not answer; looking it up again.\n", Interface::_PD_repoId);
-        }
-    }
-    if (CORBA::is_nil(service.in())) {
-        try {
-            EpServer::Server_var server = getSharedServer();
-            CORBA::Object_var factory = findFactory(server.in(), Interface::_PD_repoId);
-            service = Interface::_narrow(factory.in());
-            if (!CORBA::is_nil(service.in()))
-                cache.set(service.in());
-        } catch (const EpTypes::FailedOperationException &) {
-            if (sharedServerFailure == SharedServerFailure::Passed)
-                throw;
-        } catch (...) {
-            // Why the lookup failed is not the caller's concern: the
-            // service's own message below says what is missing.
-        }
-    }
+    typename Interface::_var_type service = cacheOf<Interface>().get(
+        probe,
+        [&]() -> typename Interface::_ptr_type {
+            try {
+                EpServer::Server_var server = getSharedServer();
+                CORBA::Object_var factory = findFactory(server.in(), Interface::_PD_repoId);
+                return Interface::_narrow(factory.in());
+            } catch (const EpTypes::FailedOperationException &) {
+                if (sharedServerFailure == SharedServerFailure::Passed)
+                    throw;
+            } catch (...) {
+                // Why the lookup failed is not the caller's concern: the
+                // service's own message below says what is missing.
+            }
+            return Interface::_nil();
+        },
+        [] { debug().printf("A cached %s did not answer; looking it up again.\n", Interface::_PD_repoId); });
     if (CORBA::is_nil(service.in()))
         throw EpTypes::FailedOperationException(message);
     return service._retn();
@@ -165,18 +157,15 @@ CORBA::Object_ptr findSessionFactory(EpSession::Session_ptr session, const char 
         std::cerr << "Session object is_nil, can not find factories" << std::endl;
         throw EpTypes::FailedOperationException("Error trying to find factory");
     }
-    try {
-        CosLifeCycle::Factories_var factories = session->find_factories(key.in());
-        if (factories->length() == 0)
-            throw CosLifeCycle::NoFactory(key.in());
-        return CORBA::Object::_duplicate(factories[0].in());
-    } catch (const CosLifeCycle::NoFactory &) {
-        throw EpTypes::FailedOperationException("No factories met the search criteria");
-    } catch (const CORBA::Exception &) {
-        throw EpTypes::FailedOperationException("Error trying to find factory");
-    } catch (...) {
-        throw EpTypes::FailedOperationException("Unknown exception trying to find factory");
-    }
+    return internal_failure::run(
+        {"Error trying to find factory", "Unknown exception trying to find factory"},
+        [&] {
+            CosLifeCycle::Factories_var factories = session->find_factories(key.in());
+            if (factories->length() == 0)
+                throw CosLifeCycle::NoFactory(key.in());
+            return CORBA::Object::_duplicate(factories[0].in());
+        },
+        internal_failure::becomes<CosLifeCycle::NoFactory>("No factories met the search criteria"));
 }
 
 CORBA::Object_ptr findStoreFactory(EpSession::Session_ptr session, const char *factoryInterface,

@@ -1,7 +1,8 @@
 #include "util/SessionManager.h"
 
-#include "util/Identity.h"
-#include "foundation/Orb.h"
+#include "util/UserProfile.h"
+#include "util/InternalFailure.h"
+#include "util/ProbedCache.h"
 
 #include <qvl/qvl_Debug.h>
 
@@ -19,9 +20,9 @@ const qvl_Debug &debug()
     return channel;
 }
 
-ReferenceCache<EpSession::SessionManager> &managerCache()
+ProbedCache<EpSession::SessionManager> &managerCache()
 {
-    static auto *cache = new ReferenceCache<EpSession::SessionManager>;
+    static auto *cache = new ProbedCache<EpSession::SessionManager>;
     return *cache;
 }
 
@@ -43,55 +44,40 @@ EpSession::SessionManager_ptr managerFromProfile()
 
 EpSession::SessionManager_ptr getSessionManager()
 {
-    ReferenceCache<EpSession::SessionManager> &cache = managerCache();
-    EpSession::SessionManager_var manager = cache.get();
-    if (!CORBA::is_nil(manager.in())) {
-        bool gone = true;
-        try {
-            gone = manager->_non_existent();
-        } catch (...) {
-        }
-        if (gone) {
-            cache.drop(manager.in());
-            manager = EpSession::SessionManager::_nil();
-            debug().print("The cached session manager is gone; looking it up again.\n");
-        }
-    }
+    ProbedCache<EpSession::SessionManager> &cache = managerCache();
+    // A manager whose object no longer exists is as dead as one that does
+    // not answer.
+    EpSession::SessionManager_var manager = cache.live(probeExistence, [] {
+        debug().print("The cached session manager is gone; looking it up again.\n");
+    });
     if (!CORBA::is_nil(manager.in()))
         return manager._retn();
 
-    try {
-        manager = managerFromProfile();
-        cache.set(manager.in());
-        if (CORBA::is_nil(manager.in()))
-            throw failure("The Quorvel user profile returned a bad session manager.");
-    } catch (const EpTypes::FailedOperationException &) {
-        throw;
-    } catch (const CORBA::Exception &) {
-        throw failure("Could not connect to the Quorvel UserServer");
-    } catch (...) {
-        throw failure("Unknown exception trying to connnect to the Quorvel UserServer");
-    }
-    return manager._retn();
+    return internal_failure::run(
+        {"Could not connect to the Quorvel UserServer",
+         "Unknown exception trying to connnect to the Quorvel UserServer"},
+        [&] {
+            manager = managerFromProfile();
+            cache.keep(manager.in());
+            if (CORBA::is_nil(manager.in()))
+                throw failure("The Quorvel user profile returned a bad session manager.");
+            return manager._retn();
+        },
+        internal_failure::passes<EpTypes::FailedOperationException>());
 }
 
 EpSession::Session_ptr getSession(const char *name)
 {
-    ReferenceCache<EpSession::SessionManager> &cache = managerCache();
-    EpSession::SessionManager_var manager = cache.get();
+    // Trusted without a probe: only getSessionManager probes the manager.
+    EpSession::SessionManager_var manager = managerCache().trusted();
     if (CORBA::is_nil(manager.in()))
         manager = getSessionManager(); // which fills the cache
-    try {
-        return manager->getSession(name != nullptr ? name : "");
-    } catch (const EpSession::SessionNotExistException &) {
-        throw;
-    } catch (const EpTypes::BadArgumentsException &) {
-        throw;
-    } catch (const CORBA::Exception &) {
-        throw failure("Could not retrieve the session manager from the Quorvel UserServer");
-    } catch (...) {
-        throw failure("Unknown exception trying to connnect to the Quorvel UserServer");
-    }
+    return internal_failure::run(
+        {"Could not retrieve the session manager from the Quorvel UserServer",
+         "Unknown exception trying to connnect to the Quorvel UserServer"},
+        [&] { return manager->getSession(name != nullptr ? name : ""); },
+        internal_failure::passes<EpSession::SessionNotExistException>(),
+        internal_failure::passes<EpTypes::BadArgumentsException>());
 }
 
 namespace Session {
@@ -100,25 +86,20 @@ CosPropertyService::Properties getInterpreter(EpSession::Session_ptr session)
 {
     if (CORBA::is_nil(session))
         throw failure("Null session in qvl_util::Session.getInterpreter");
-    CosPropertyService::Properties interpreters;
-    try {
-        CORBA::Any_var value = session->get_property_value("EpSession::User_Preferred_Interpreter_Role");
-        const CosPropertyService::Properties *list = nullptr;
-        if (!(value.in() >>= list))
-            throw failure("Error, could not get interpreters.");
-        interpreters = *list;
-    } catch (const EpTypes::FailedOperationException &) {
-        throw;
-    } catch (const CosPropertyService::PropertyNotFound &) {
-        return CosPropertyService::Properties();
-    } catch (const CosPropertyService::InvalidPropertyName &) {
-        throw failure("Unexpected exception in qvl_util::Session.getInterpreter");
-    } catch (const CORBA::Exception &) {
-        throw failure("Error, could not get interpreters.");
-    } catch (...) {
-        throw failure("Unknown exception, could not get interpreters");
-    }
-    return interpreters;
+    return internal_failure::run(
+        {"Error, could not get interpreters.", "Unknown exception, could not get interpreters"},
+        [&] {
+            CORBA::Any_var value = session->get_property_value("EpSession::User_Preferred_Interpreter_Role");
+            const CosPropertyService::Properties *list = nullptr;
+            if (!(value.in() >>= list))
+                throw failure("Error, could not get interpreters.");
+            return *list;
+        },
+        internal_failure::passes<EpTypes::FailedOperationException>(),
+        internal_failure::answered<CosPropertyService::PropertyNotFound>(
+            [](const CosPropertyService::PropertyNotFound &) { return CosPropertyService::Properties(); }),
+        internal_failure::becomes<CosPropertyService::InvalidPropertyName>(
+            "Unexpected exception in qvl_util::Session.getInterpreter"));
 }
 
 DosTypes::StringSeq *getSourcePriority(EpSession::Session_ptr session, const char *dataStoreName,
@@ -131,24 +112,22 @@ DosTypes::StringSeq *getSourcePriority(EpSession::Session_ptr session, const cha
     if (CORBA::is_nil(session))
         throw failure("Null session in qvl_util::Session.getSourcePriority");
 
-    EpiTypes::StoreSourcePrioritiesSeq stores;
-    try {
-        CORBA::Any_var value = session->get_property_value("EpiWell::User_Preferred_Source_Priorities");
-        const EpiTypes::StoreSourcePrioritiesSeq *read = nullptr;
-        if (!(value.in() >>= read))
-            throw failure("CORBA exception, when retrieving the interpreter property from the session.");
-        stores = *read;
-    } catch (const EpTypes::FailedOperationException &) {
-        throw;
-    } catch (const CosPropertyService::PropertyNotFound &) {
-        return new DosTypes::StringSeq;
-    } catch (const CosPropertyService::InvalidPropertyName &) {
-        throw failure("Unexpected exception in qvl_util::Session.getSourcePriority");
-    } catch (const CORBA::Exception &) {
-        throw failure("CORBA exception, when retrieving the interpreter property from the session.");
-    } catch (...) {
-        throw failure("Unknown exception, when retrieving the interpreter property from the session.");
-    }
+    // No property: no store entries, so no interpreters.
+    const EpiTypes::StoreSourcePrioritiesSeq stores = internal_failure::run(
+        {"CORBA exception, when retrieving the interpreter property from the session.",
+         "Unknown exception, when retrieving the interpreter property from the session."},
+        [&] {
+            CORBA::Any_var value = session->get_property_value("EpiWell::User_Preferred_Source_Priorities");
+            const EpiTypes::StoreSourcePrioritiesSeq *read = nullptr;
+            if (!(value.in() >>= read))
+                throw failure("CORBA exception, when retrieving the interpreter property from the session.");
+            return *read;
+        },
+        internal_failure::passes<EpTypes::FailedOperationException>(),
+        internal_failure::answered<CosPropertyService::PropertyNotFound>(
+            [](const CosPropertyService::PropertyNotFound &) { return EpiTypes::StoreSourcePrioritiesSeq(); }),
+        internal_failure::becomes<CosPropertyService::InvalidPropertyName>(
+            "Unexpected exception in qvl_util::Session.getSourcePriority"));
 
     for (CORBA::ULong s = 0; s < stores.length(); ++s) {
         const EpiTypes::StoreSourcePriorities &store = stores[s];

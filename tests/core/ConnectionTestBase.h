@@ -9,7 +9,7 @@
 #include "tests/foundation/cppUtil/ScopedEnvironment.h"
 
 #include "TestbedClient.h"
-#include "util/Identity.h"
+#include "util/AliasRegistration.h"
 #include "foundation/Orb.h"
 
 #include <qvl/qvl_Array.h>

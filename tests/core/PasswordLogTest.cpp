@@ -4,7 +4,7 @@
 #include "tests/foundation/cppUtil/ScopedEnvironment.h"
 #include "tests/foundation/cppUtil/TempDirectory.h"
 
-#include "util/Identity.h"
+#include "util/IdentityToken.h"
 #include "util/Process.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,9 @@
 #include <qvl/qvl_Exception.h>
 
 #include "TestbedClient.h"
-#include "util/Identity.h"
+#include "util/AliasRegistration.h"
+#include "util/ProjectPasswords.h"
+#include "util/UserProfile.h"
 
 #include <iostream>
 #include <string>

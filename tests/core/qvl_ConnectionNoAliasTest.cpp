@@ -3,7 +3,7 @@
 
 #include <qvl/qvl_Connection.h>
 
-#include "util/Identity.h"
+#include "util/UserProfile.h"
 
 namespace {
 

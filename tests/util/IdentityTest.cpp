@@ -2,6 +2,10 @@
 // alias registration and stored project passwords, against the testbed.
 #include "tests/util/RoadTest.h"
 
+#include "util/IdentityToken.h"
+#include "util/ProjectPasswords.h"
+#include "util/UserProfile.h"
+
 #include <CosPropertyService.hh>
 
 namespace {

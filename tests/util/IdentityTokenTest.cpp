@@ -1,6 +1,9 @@
 // The identity token codec, the reply check and the local identity,
 // without any server.
-#include "util/Identity.h"
+#include "util/IdentityToken.h"
+#include "util/LocalAccount.h"
+#include "util/LogDirectory.h"
+#include "util/ProjectPasswords.h"
 
 #include "tests/foundation/cppUtil/ScopedEnvironment.h"
 #include "tests/foundation/cppUtil/TempDirectory.h"

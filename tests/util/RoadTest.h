@@ -7,7 +7,8 @@
 #include "tests/foundation/cppUtil/ScopedEnvironment.h"
 
 #include "TestbedClient.h"
-#include "util/Identity.h"
+#include "util/AliasRegistration.h"
+#include "util/LocalAccount.h"
 #include "foundation/Orb.h"
 
 #include <gtest/gtest.h>

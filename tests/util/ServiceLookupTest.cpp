@@ -4,6 +4,7 @@
 
 #include "util/Bootstrap.h"
 #include "util/ServiceLookup.h"
+#include "util/UserProfile.h"
 
 #include <atomic>
 #include <functional>

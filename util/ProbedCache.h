@@ -1,0 +1,112 @@
+// The one rule by which the connection road reuses a remote reference it
+// keeps for the process (the shared server, the cached services, the user's
+// profile, the session manager): a cached reference is reused only after
+// one probe call; a probe that raises anything drops it, and the service is
+// looked up again at once; what the probe returns is not examined.
+#ifndef QVL_UTIL_PROBEDCACHE_H
+#define QVL_UTIL_PROBEDCACHE_H
+
+#include "foundation/Orb.h"
+
+#include <omniORB4/CORBA.h>
+
+namespace qvl_util {
+
+/// Raised by probeExistence: the object behind the reference is gone.
+struct ObjectGone {};
+
+/// A probe that asks the ORB whether the object still exists: an answer of
+/// "no longer exists" raises ObjectGone, so that it drops the reference as
+/// a failed call does.
+inline void probeExistence(CORBA::Object_ptr object)
+{
+    if (object->_non_existent())
+        throw ObjectGone();
+}
+
+/// One process-wide reference of `Interface`, reused under the probe rule.
+/// It holds an OrbBoundCache, so shutdownOrb empties it; like that cache it
+/// must live as long as the process (make it with `new` in a function-local
+/// static and never delete it).
+///
+/// Everything handed out is a duplicate the caller owns. No remote call is
+/// made under a lock: a probe runs on the caller's duplicate, and a failed
+/// one drops only the reference it probed.
+template <class Interface>
+class ProbedCache {
+public:
+    typedef typename Interface::_ptr_type Ptr;
+    typedef typename Interface::_var_type Var;
+
+    ProbedCache() = default;
+    ProbedCache(const ProbedCache &) = delete;
+    ProbedCache &operator=(const ProbedCache &) = delete;
+
+    /// The cached reference after one call of `probe(reference)`; nil when
+    /// the cache is empty, or when the probe raised anything, in which case
+    /// the reference is dropped and `onDropped()` runs.
+    template <class Probe, class OnDropped>
+    Ptr live(Probe probe, OnDropped onDropped)
+    {
+        Var reference = _references.get();
+        if (CORBA::is_nil(reference.in()))
+            return Interface::_nil();
+        try {
+            probe(reference.in());
+        } catch (...) {
+            _references.drop(reference.in());
+            onDropped();
+            return Interface::_nil();
+        }
+        return reference._retn();
+    }
+
+    /// The live cached reference (see live); otherwise `lookUp()`'s answer,
+    /// kept when it is not nil. Failures of `lookUp` pass to the caller.
+    template <class Probe, class LookUp, class OnDropped>
+    Ptr get(Probe probe, LookUp lookUp, OnDropped onDropped)
+    {
+        Var reference = live(probe, onDropped);
+        if (CORBA::is_nil(reference.in())) {
+            reference = lookUp();
+            keep(reference.in());
+        }
+        return reference._retn();
+    }
+
+    /// Whether the cached reference answers `probe`; a failed probe here
+    /// changes nothing (for questions that must not disturb the cache).
+    template <class Probe>
+    bool answers(Probe probe) const
+    {
+        Var reference = _references.get();
+        if (CORBA::is_nil(reference.in()))
+            return false;
+        try {
+            probe(reference.in());
+            return true;
+        } catch (...) {
+            return false;
+        }
+    }
+
+    /// The cached reference as it is, unprobed; nil when the cache is empty.
+    Ptr trusted() const { return _references.get(); }
+
+    /// Keeps `reference` when it is not nil.
+    void keep(Ptr reference)
+    {
+        if (!CORBA::is_nil(reference))
+            _references.set(reference);
+    }
+
+    /// Empties the cache.
+    void forget() noexcept { _references.clear(); }
+
+private:
+    ReferenceCache<Interface> _references;
+};
+
+} // namespace qvl_util
+
+#endif
