@@ -114,6 +114,27 @@ bool plainDirectory(const std::string &path)
     return !path.empty();
 }
 
+// `text` as it may stand in a failure text: every control byte but line
+// feed, carriage return and tab, and DEL, written as "\xNN" (two lowercase
+// hexadecimal digits), so that output of the script cannot steer the
+// terminal or log that shows the failure. Other bytes stay as they are.
+std::string printable(const std::string &text)
+{
+    static const char hexDigits[] = "0123456789abcdef";
+    std::string shown;
+    shown.reserve(text.size());
+    for (unsigned char c : text) {
+        if ((c < 0x20 && c != '\n' && c != '\r' && c != '\t') || c == 0x7f) {
+            shown += "\\x";
+            shown += hexDigits[c >> 4];
+            shown += hexDigits[c & 0xf];
+        } else {
+            shown += static_cast<char>(c);
+        }
+    }
+    return shown;
+}
+
 EpTypes::FailedOperationException failure(const std::string &reason)
 {
     return EpTypes::FailedOperationException(reason.c_str());
@@ -235,7 +256,7 @@ bool parseBootstrapOutput(const std::string &output)
     while (first < end && isNameCharacter(text[first]))
         ++first;
     if (first >= end || text[first] != '=')
-        throw failure("BootstrapIOR Error : " + text);
+        throw failure("BootstrapIOR Error : " + printable(text));
 
     std::size_t line = 0;
     for (;;) {
@@ -247,7 +268,7 @@ bool parseBootstrapOutput(const std::string &output)
         if (at >= end || text[at] != '=') {
             throw failure("BootstrapIOR : Error when parsing variable: "
                           "Didn't encounter '=' when reading name of variable " +
-                          text.substr(line));
+                          printable(text.substr(line)));
         }
         const std::string name = text.substr(line, at - line);
         std::size_t valueEnd = at + 1;

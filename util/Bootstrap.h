@@ -57,7 +57,10 @@ std::string runBootstrapBatch();
 /// a name and "=", "BootstrapIOR : Error when parsing variable: Didn't
 /// encounter '=' when reading name of variable " + the rest of the text
 /// for a later line, "BootstrapIOR : Could not set the environment
-/// variable : " + the name. Variables set before a bad line stay set.
+/// variable : " + the name. The output quoted in these texts shows every
+/// control byte other than line feed, carriage return and tab, and DEL, as
+/// "\xNN" (two lowercase hexadecimal digits). Variables set before a bad
+/// line stay set.
 bool parseBootstrapOutput(const std::string &text);
 
 /// How long the bootstrap script may take to print its output (30 s unless

@@ -22,6 +22,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// How often the end of the program is checked while its output is open.
+constexpr long long kExitCheckMs = 20;
+
 std::string describe(const char *what, int error)
 {
     return std::string(what) + ": " + std::strerror(error);
@@ -56,14 +59,34 @@ private:
     posix_spawn_file_actions_t _actions;
 };
 
-// A started child, reaped on every way out: killed first when it still
-// runs.
+class SpawnAttributes {
+public:
+    SpawnAttributes()
+    {
+        if (int error = posix_spawnattr_init(&_attributes))
+            throw ProcessError(ProcessError::Stage::Spawn, error, describe("posix_spawnattr_init", error));
+    }
+    SpawnAttributes(const SpawnAttributes &) = delete;
+    SpawnAttributes &operator=(const SpawnAttributes &) = delete;
+    ~SpawnAttributes() { posix_spawnattr_destroy(&_attributes); }
+
+    posix_spawnattr_t *get() { return &_attributes; }
+
+private:
+    posix_spawnattr_t _attributes;
+};
+
+// A started child, leader of a process group of its own, reaped on every
+// way out: killed first, with everything it started, when it still runs.
 class Child {
 public:
     explicit Child(pid_t pid) : _pid(pid) {}
     Child(const Child &) = delete;
     Child &operator=(const Child &) = delete;
     ~Child() { killAndReap(); }
+
+    // True once the child has ended (and is reaped).
+    bool ended() { return reap(WNOHANG); }
 
     // Waits for the child to end until `deadline`; true when it was reaped.
     bool waitUntil(Clock::time_point deadline)
@@ -78,10 +101,15 @@ public:
         }
     }
 
+    // Kills the child's whole process group (what it started in the
+    // background would otherwise outlive it), then reaps the child. The
+    // group is signalled while the child is not yet reaped, so its id
+    // cannot have passed to another process.
     void killAndReap()
     {
         if (_pid > 0) {
-            kill(_pid, SIGKILL);
+            kill(-_pid, SIGKILL);
+            kill(_pid, SIGKILL); // should the group not have been made
             reap(0);
         }
     }
@@ -91,6 +119,8 @@ private:
     // with SIGCHLD ignored).
     bool reap(int options)
     {
+        if (_pid <= 0)
+            return true;
         for (;;) {
             int status = 0;
             const pid_t result = waitpid(_pid, &status, options);
@@ -106,6 +136,27 @@ private:
 
     pid_t _pid;
 };
+
+// Appends to `output` what `fd` holds now, up to `limit` bytes in all,
+// without waiting for more.
+void readWhatIsThere(int fd, std::string &output, std::size_t limit)
+{
+    char chunk[4096];
+    while (output.size() < limit) {
+        struct pollfd ready = {fd, POLLIN, 0};
+        const int count = poll(&ready, 1, 0);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return;
+        const ssize_t got = read(fd, chunk, std::min(sizeof chunk, limit - output.size()));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return;
+        output.append(chunk, static_cast<std::size_t>(got));
+    }
+}
 
 } // namespace
 
@@ -139,8 +190,16 @@ std::string runAndReadOutput(const std::vector<std::string> &argv, std::size_t l
         args.push_back(const_cast<char *>(arg.c_str()));
     args.push_back(nullptr);
 
+    // A process group of its own, so that a time-out ends everything the
+    // program started, not the program alone.
+    SpawnAttributes attributes;
+    if (int error = posix_spawnattr_setflags(attributes.get(), POSIX_SPAWN_SETPGROUP))
+        throw ProcessError(ProcessError::Stage::Spawn, error, describe("posix_spawnattr_setflags", error));
+    if (int error = posix_spawnattr_setpgroup(attributes.get(), 0))
+        throw ProcessError(ProcessError::Stage::Spawn, error, describe("posix_spawnattr_setpgroup", error));
+
     pid_t pid = -1;
-    if (int error = posix_spawn(&pid, argv[0].c_str(), actions.get(), nullptr, args.data(), environ))
+    if (int error = posix_spawn(&pid, argv[0].c_str(), actions.get(), attributes.get(), args.data(), environ))
         throw ProcessError(ProcessError::Stage::Spawn, error, describe("posix_spawn", error));
     Child child(pid);
     // Only the child may hold the write end now, or the end of its output
@@ -150,14 +209,22 @@ std::string runAndReadOutput(const std::vector<std::string> &argv, std::size_t l
     std::string output;
     char chunk[4096];
     while (output.size() < limit) {
+        // Once the program has ended, its output is complete: what it left
+        // in the pipe is read, and a background process of its own that
+        // still holds the pipe open is not waited for.
+        if (child.ended()) {
+            readWhatIsThere(readEnd.get(), output, limit);
+            break;
+        }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0) {
             readEnd.reset();
             child.killAndReap();
             throw ProcessError(ProcessError::Stage::TimedOut, ETIMEDOUT, "no end of output before the time-out");
         }
+        // Short waits, so that the end of the program is noticed soon.
         struct pollfd waitFor = {readEnd.get(), POLLIN, 0};
-        const int ready = poll(&waitFor, 1, static_cast<int>(std::min<long long>(left.count(), 60000)));
+        const int ready = poll(&waitFor, 1, static_cast<int>(std::min<long long>(left.count(), kExitCheckMs)));
         if (ready < 0) {
             if (errno == EINTR)
                 continue;

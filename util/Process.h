@@ -36,19 +36,23 @@ private:
 };
 
 /// Runs the program at the path `argv[0]` with the arguments `argv`, the
-/// caller's environment and working directory. Only the child's standard
-/// output is redirected, into a pipe; its standard input and error are
-/// this process's, and no other descriptor of this process reaches it.
+/// caller's environment and working directory, as the leader of a process
+/// group of its own. Only the child's standard output is redirected, into
+/// a pipe; its standard input and error are this process's, and no other
+/// descriptor of this process reaches it.
 ///
-/// Reads the output until the child closes it or `limit` bytes have come,
-/// then closes the pipe (a child still writing then gets SIGPIPE). The
-/// child is always reaped before this returns: one still running when
-/// `timeout` (counted from the start) has passed is killed with SIGKILL
-/// first. The exit status is not examined: the output is the answer.
+/// Reads the output until the child closes it, `limit` bytes have come, or
+/// the child has ended: then what it left in the pipe is taken without
+/// waiting, even while a background process it started still holds the
+/// pipe open (such a process is left alone). The pipe is then closed (a
+/// child still writing gets SIGPIPE). The child is always reaped before
+/// this returns: when `timeout` (counted from the start) has passed, its
+/// whole process group is killed with SIGKILL first. The exit status is not
+/// examined: the output is the answer.
 ///
 /// Returns the bytes read (at most `limit`). Throws ProcessError: Pipe,
-/// Spawn, Read, or TimedOut when the output was still open at the
-/// time-out (nothing of it is returned then).
+/// Spawn, Read, or TimedOut when the child still ran with its output open
+/// at the time-out (nothing of it is returned then).
 std::string runAndReadOutput(const std::vector<std::string> &argv, std::size_t limit,
                              std::chrono::milliseconds timeout);
 

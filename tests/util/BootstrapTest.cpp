@@ -14,6 +14,7 @@
 #include <fstream>
 #include <optional>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -110,7 +111,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "C:\\> set\nQVL_B=2\n"},
         RefusedCase{"LastLineWithoutEqualsSign", "QVL_A=1\nQVL_B",
                     "BootstrapIOR : Error when parsing variable: Didn't encounter '=' when reading name of variable QVL_B"},
-        RefusedCase{"EmptyName", "=1\n", "BootstrapIOR : Could not set the environment variable : "}),
+        RefusedCase{"EmptyName", "=1\n", "BootstrapIOR : Could not set the environment variable : "},
+        // Output that would steer a terminal shows its control bytes escaped;
+        // line ends and tabs stay.
+        RefusedCase{"ControlBytesInTheFirstLine", "\x1b[2J\x07\x7f\tx\r\n",
+                    "BootstrapIOR Error : \\x1b[2J\\x07\\x7f\tx\r\n"},
+        RefusedCase{"ControlBytesInALaterLine", "QVL_A=1\n\x1b]0;title\x08\x01\n",
+                    "BootstrapIOR : Error when parsing variable: Didn't encounter '=' when reading name of variable "
+                    "\\x1b]0;title\\x08\\x01\n"}),
     [](const testing::TestParamInfo<RefusedCase> &c) { return std::string(c.param.name); });
 
 TEST(ParseBootstrapOutput, VariablesBeforeABadLineStaySet)
@@ -196,6 +204,80 @@ TEST(RunBootstrapBatch, AHangingScriptIsStoppedAndReaped)
     errno = 0;
     EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), -1);
     EXPECT_EQ(errno, ECHILD) << "the script was not reaped";
+}
+
+// The pid a script wrote to `file`; 0 when it wrote none.
+pid_t pidIn(const std::string &file)
+{
+    std::ifstream in(file);
+    pid_t pid = 0;
+    in >> pid;
+    return pid;
+}
+
+// Whether `pid` names a process that still runs (a zombie has ended).
+bool runs(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string field, state;
+    if (!(stat >> field >> field >> state))
+        return false;
+    return state != "Z" && state != "X";
+}
+
+// Kills, by its pid, a process a test's script started, should it still run.
+struct KillAtEnd {
+    const std::string &file;
+    ~KillAtEnd()
+    {
+        if (const pid_t pid = pidIn(file); pid > 0 && runs(pid))
+            kill(pid, SIGKILL);
+    }
+};
+
+// Everything a hanging script started goes with it at the time-out, not
+// only the script itself.
+TEST(RunBootstrapBatch, WhatAHangingScriptStartedIsStoppedToo)
+{
+    qvl_test::TempDirectory scratch;
+    const std::string pidFile = scratch / "pid";
+    KillAtEnd cleanup{pidFile};
+    ScopedEnvironment pidPath("QVL_TEST_PID_FILE", pidFile);
+    BootstrapScript script("sleep 1000 &\necho $! > \"$QVL_TEST_PID_FILE\"\necho QVL_A=1\nwait\n");
+    qvl_util::setBootstrapTimeout(std::chrono::milliseconds(500));
+    EXPECT_EQ(reasonOf([] { qvl_util::runBootstrapBatch(); }),
+              "BootstrapIOR : Time-out while reading the output of \"" + script.script() + "\"");
+    qvl_util::setBootstrapTimeout(std::chrono::milliseconds(30000));
+
+    const pid_t grandchild = pidIn(pidFile);
+    ASSERT_GT(grandchild, 0);
+    // Killed at once; its new parent reaps it soon after.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (runs(grandchild) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(runs(grandchild)) << "the script's background process outlived the time-out";
+}
+
+// A script that leaves a background process holding its output open has
+// still printed its answer: once the script has ended, that answer counts.
+TEST(RunBootstrapBatch, TheOutputOfAnEndedScriptIsUsed)
+{
+    qvl_test::TempDirectory scratch;
+    const std::string pidFile = scratch / "pid";
+    KillAtEnd cleanup{pidFile};
+    ScopedEnvironment pidPath("QVL_TEST_PID_FILE", pidFile);
+    BootstrapScript script("sleep 1000 &\necho $! > \"$QVL_TEST_PID_FILE\"\necho QVL_A=1\necho QVL_B=2\n");
+    qvl_util::setBootstrapTimeout(std::chrono::milliseconds(5000));
+    const auto started = std::chrono::steady_clock::now();
+    std::string output;
+    try {
+        output = qvl_util::runBootstrapBatch();
+    } catch (const EpTypes::FailedOperationException &e) {
+        ADD_FAILURE() << e.reason.in();
+    }
+    qvl_util::setBootstrapTimeout(std::chrono::milliseconds(30000));
+    EXPECT_EQ(output, "QVL_A=1\nQVL_B=2\n");
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
 }
 
 } // namespace
