@@ -38,11 +38,14 @@ OrbState &state()
 }
 
 // Settings the library needs unless the application gives its own: bulk
-// transfers of several MiB must fit in one message, and IDL char carries
-// bytes 0 to 255.
+// transfers of several MiB must fit in one message, IDL char carries bytes
+// 0 to 255, and no call waits for ever on a server that stopped answering
+// (60 s: far beyond a sound request, bulk transfers and server-side queries
+// included, and as long as the library waits for its own mutexes).
 const char *const kDefaultSettings[][2] = {
     {"-ORBgiopMaxMsgSize", "67108864"},
     {"-ORBnativeCharCodeSet", "ISO-8859-1"},
+    {"-ORBclientCallTimeOutPeriod", "60000"},
 };
 
 bool given(const qvl_cppUtil_Array<qvl_cppUtil::String> &args, const char *option)

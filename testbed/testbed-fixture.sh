@@ -3,13 +3,17 @@
 #
 #   testbed-fixture.sh start <qvl-testbed> <fixture.json> <state-dir>
 #   testbed-fixture.sh stop <state-dir>
+#   testbed-fixture.sh pause <state-dir>
+#   testbed-fixture.sh resume <state-dir>
 #   testbed-fixture.sh rejects <qvl-testbed> <fixture.json> <message>
 #
 # start launches the testbed on an ephemeral port of 127.0.0.1 and returns
 # once it accepts requests; <state-dir> then holds its port, its pid and
 # its log. stop ends that process, by the pid kept at start, and fails if
-# the testbed's log shows a sanitizer report. rejects checks that the
-# testbed refuses the fixture with the message.
+# the testbed's log shows a sanitizer report. pause stops that process
+# (SIGSTOP: it keeps its connections but answers nothing, as a hung server
+# does) and resume lets it go on (SIGCONT). rejects checks that the testbed
+# refuses the fixture with the message.
 set -euo pipefail
 
 fail() {
@@ -63,6 +67,8 @@ stop() {
   pid=$(cat "$dir/launched.pid")
   if is_testbed "$pid"; then
     kill -TERM "$pid"
+    # A testbed left paused acts on the signal only once it runs again.
+    kill -CONT "$pid" 2>/dev/null || true
     local tries=0
     while running "$pid"; do
       tries=$((tries + 1))
@@ -79,6 +85,31 @@ stop() {
     fail "qvl-testbed reported errors"
   fi
   echo "qvl-testbed $pid stopped"
+}
+
+# Sends `signal` to the testbed started in `dir`, by the pid kept at start.
+signal_testbed() {
+  local signal=$1 dir=$2 pid
+  [ -s "$dir/launched.pid" ] || fail "no testbed was started in $dir"
+  pid=$(cat "$dir/launched.pid")
+  is_testbed "$pid" || fail "qvl-testbed $pid is not running"
+  kill "-$signal" "$pid"
+}
+
+pause() {
+  signal_testbed STOP "$1"
+  # Stopped, not merely signalled: the caller relies on the silence.
+  local pid tries=0 state
+  pid=$(cat "$1/launched.pid")
+  until read -r _ _ state _ <"/proc/$pid/stat" && [ "$state" = T ]; do
+    tries=$((tries + 1))
+    [ "$tries" -le 100 ] || fail "qvl-testbed $pid did not stop"
+    sleep 0.05
+  done
+}
+
+resume() {
+  signal_testbed CONT "$1"
 }
 
 rejects() {
@@ -98,6 +129,8 @@ rejects() {
 case "${1:-}" in
   start) [ $# -eq 4 ] || fail "usage: $0 start <qvl-testbed> <fixture> <state-dir>"; start "$2" "$3" "$4" ;;
   stop) [ $# -eq 2 ] || fail "usage: $0 stop <state-dir>"; stop "$2" ;;
+  pause) [ $# -eq 2 ] || fail "usage: $0 pause <state-dir>"; pause "$2" ;;
+  resume) [ $# -eq 2 ] || fail "usage: $0 resume <state-dir>"; resume "$2" ;;
   rejects) [ $# -eq 4 ] || fail "usage: $0 rejects <qvl-testbed> <fixture> <message>"; rejects "$2" "$3" "$4" ;;
-  *) fail "usage: $0 start|stop|rejects ..." ;;
+  *) fail "usage: $0 start|stop|pause|resume|rejects ..." ;;
 esac
