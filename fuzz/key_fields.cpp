@@ -121,10 +121,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         }
     }
 
-    // The constructors taking an entity refuse exactly what the setter does.
+    // Two keys are written in full but do not read back, as the key text is
+    // defined: a version above the signed 32-bit range, and an entity that
+    // a table gave ("::_x" gives "::::x") which the entity setter refuses.
     std::string table;
     const bool entityValid = counterpart(key.entity().value(), "::", "_", table);
-    FUZZ_CHECK(entityValid);
+    if (!entityValid || key.version() > 2147483647U) {
+        const String xml = key.getXML();
+        KeyParser parser;
+        Key again;
+        bool read = false;
+        try {
+            read = parser.parseKey(xml.value(), again);
+        } catch (const char *message) {
+            FUZZ_CHECK(std::strcmp(message, kOutOfBounds) == 0);
+        }
+        FUZZ_CHECK(!read);
+        return 0;
+    }
+
+    // The constructors taking an entity refuse exactly what the setter does.
     try {
         Key built(key.project().value(), key.entity().value(), key.version(), key.type().value(),
                   key.store().value());

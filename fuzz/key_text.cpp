@@ -104,10 +104,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         separator == std::string::npos ? entity : entity.substr(0, separator) + "_" + entity.substr(separator + 2);
     FUZZ_CHECK(key.table() == table.c_str());
 
-    // text -> key -> text -> key: the same key, the same text.
+    // text -> key -> text -> key: the same key, the same text; except that a
+    // negative v reads as a version above the signed 32-bit range, which is
+    // written in full but does not read back, as the key text is defined.
     const String xml = key.getXML();
     const std::unique_ptr<char[]> written = exactCopy(xml.value());
     Key again;
+    if (key.version() > 2147483647U) {
+        FUZZ_CHECK(!parser.parseKey(written.get(), again));
+        return 0;
+    }
     FUZZ_CHECK(parser.parseKey(written.get(), again));
     FUZZ_CHECK(sameFields(key, again));
     FUZZ_CHECK(again.getXML() == xml.value());
