@@ -10,8 +10,10 @@ scripts/setup.sh
 
 build=$root/build/test
 jobs=$(nproc)
+started=$SECONDS
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQVL_SANITIZE=ON -DQVL_BUILD_TESTS=ON -DQVL_BUILD_BENCH=ON
 cmake --build "$build" -j "$jobs"
+echo "test.sh: build took $((SECONDS - started)) s"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
@@ -23,4 +25,8 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 QVL_CONSUMER_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all" \
   scripts/build-consumer.sh "$prefix" "$build/consumer"
 
-(cd "$build" && ctest -j "$jobs" --output-on-failure --timeout 300)
+# Each test program is one CTest test (one process; see
+# cmake/TestPrograms.cmake): on a failure GoogleTest names the failed cases.
+started=$SECONDS
+(cd "$build" && ctest -j "$jobs" --output-on-failure --timeout 300 --no-tests=error)
+echo "test.sh: tests took $((SECONDS - started)) s"

@@ -15,6 +15,22 @@ namespace {
 
 std::mutex orbMutex;
 CORBA::ORB_var theOrb;
+// ORBs destroyed under us (the library under test shuts the process ORB
+// down): kept, so that a pointer orb() handed out before stays a valid
+// object, though a dead ORB.
+std::vector<CORBA::ORB_var> retiredOrbs;
+
+CORBA::ORB_ptr initOrb()
+{
+  std::vector<std::string> arguments = {"qvl-test",
+                                        "-ORBgiopMaxMsgSize", "67108864",
+                                        "-ORBnativeCharCodeSet", "ISO-8859-1"};
+  std::vector<char*> argv;
+  for (std::string& argument : arguments)
+    argv.push_back(&argument[0]);
+  int argc = static_cast<int>(argv.size());
+  return CORBA::ORB_init(argc, argv.data());
+}
 
 }  // namespace
 
@@ -29,21 +45,20 @@ void destroyOrb()
     // The process has one ORB: a connection of the library under test may
     // have destroyed it already, which is all this was to do.
   }
-  theOrb = CORBA::ORB::_nil();
+  retiredOrbs.push_back(theOrb._retn());
 }
 
 CORBA::ORB_ptr orb()
 {
   std::lock_guard<std::mutex> lock(orbMutex);
-  if (CORBA::is_nil(theOrb.in())) {
-    std::vector<std::string> arguments = {"qvl-test",
-                                          "-ORBgiopMaxMsgSize", "67108864",
-                                          "-ORBnativeCharCodeSet", "ISO-8859-1"};
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-      argv.push_back(&argument[0]);
-    int argc = static_cast<int>(argv.size());
-    theOrb = CORBA::ORB_init(argc, argv.data());
+  // The process has one ORB, which ORB_init hands out while it lives and
+  // makes anew once it is destroyed: asking every time follows the library
+  // under test, which may have destroyed the ORB since the last call.
+  CORBA::ORB_var current = initOrb();
+  if (current.in() != theOrb.in()) {
+    if (!CORBA::is_nil(theOrb.in()))
+      retiredOrbs.push_back(theOrb._retn());
+    theOrb = current._retn();
   }
   return theOrb.in();
 }
@@ -78,8 +93,11 @@ QvlTestbed::Control_ptr control()
   return QvlTestbed::Control::_narrow(object.in());
 }
 
-void resetToFixture(QvlTestbed::Control_ptr testbed)
+void resetToFixture()
 {
+  QvlTestbed::Control_var testbed = control();
+  if (CORBA::is_nil(testbed.in()))
+    throw std::runtime_error("the testbed serves no control object");
   testbed->clearInjections();
   DosTypes::StringSeq_var names = testbed->objectNames();
   for (CORBA::ULong i = 0; i < names->length(); ++i)

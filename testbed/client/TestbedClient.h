@@ -13,13 +13,15 @@ namespace qvl_testbed_client {
 // address names.
 extern const char* const sharedServerKey;
 
-// The program's ORB, made on first use with the library's ORB settings.
-// Not duplicated.
+// The process's ORB: the one that lives, or a new one with the library's
+// ORB settings. The process has one ORB, shared with the library under
+// test, which may destroy it (a connection's shutdown, the reset between
+// tests); the next call then makes a new one. Not duplicated; a pointer
+// handed out stays a valid object, though perhaps of a destroyed ORB.
 CORBA::ORB_ptr orb();
 
-// Destroys that ORB, if it was made and is not destroyed already (the
-// process has one ORB, which the library's connection may destroy); test
-// programs do so after their last test (OrbEnvironment.cpp).
+// Destroys the ORB orb() handed out last, if it is not destroyed already;
+// the test programs do so between tests and after the last one.
 void destroyOrb();
 
 // The testbed's port, read from $QVL_TESTBED_DIR/port; throws
@@ -32,9 +34,12 @@ std::string corbaloc(const std::string& key);
 // The testbed's control object (a new reference).
 QvlTestbed::Control_ptr control();
 
-// Brings the testbed back to its fixture's state between tests: no injected
-// answers, every object active again, an empty journal.
-void resetToFixture(QvlTestbed::Control_ptr testbed);
+// Brings the testbed back to its fixture's state: no injected answers,
+// every object active again, an empty journal. The test programs do so
+// before every test (tests/support/TestbedBetweenTests.cpp). Throws
+// std::runtime_error when there is no testbed, CORBA exceptions as the
+// testbed raises them.
+void resetToFixture();
 
 // A new reference to the fixture's object `name`, narrowed; nil when it is
 // not of the interface.

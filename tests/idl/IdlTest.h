@@ -193,19 +193,12 @@ inline ArgumentList argumentList(const QvlTestbed::Request& request)
 
 class IdlTest : public testing::Test {
 protected:
-  // Every test starts from the fixture's state: every object active, no
-  // injected answers, an empty journal.
+  // Every test starts from the fixture's state (every object active, no
+  // injected answers, an empty journal): the test main sees to that.
   void SetUp() override
   {
     control_ = qvl_testbed_client::control();
     ASSERT_FALSE(CORBA::is_nil(control_.in()));
-    qvl_testbed_client::resetToFixture(control_.in());
-  }
-
-  void TearDown() override
-  {
-    if (!CORBA::is_nil(control_.in()))
-      control_->clearInjections();
   }
 
   static CORBA::ORB_ptr orb() { return qvl_testbed_client::orb(); }

@@ -1,6 +1,7 @@
 // Factory keys, the refusals of the lookups that need no server, the
 // current date, the session preferences' argument checks and the ORB state
 // before any connection.
+#include "tests/support/Reason.h"
 #include "util/Bootstrap.h"
 #include "foundation/Orb.h"
 #include "util/ServiceLookup.h"
@@ -13,16 +14,7 @@
 
 namespace {
 
-template <class Action>
-std::string reasonOf(Action action)
-{
-    try {
-        action();
-    } catch (const EpTypes::FailedOperationException &e) {
-        return e.reason.in();
-    }
-    return "no EpTypes::FailedOperationException";
-}
+using qvl_test::reasonOf;
 
 struct KeyCase {
     const char *store;

@@ -1,5 +1,6 @@
 // The session manager behind the user's profile, sessions by name, and the
 // two session preferences, against the testbed.
+#include "tests/support/Reason.h"
 #include "tests/util/RoadTest.h"
 
 #include "util/SessionManager.h"
@@ -8,15 +9,7 @@
 
 namespace {
 
-std::string reasonOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const EpTypes::FailedOperationException &e) {
-        return e.reason.in();
-    }
-    return "no EpTypes::FailedOperationException";
-}
+using qvl_test::reasonOf;
 
 class SessionManagerTest : public qvl_test::RoadTest {
 protected:
