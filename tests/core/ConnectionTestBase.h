@@ -35,18 +35,11 @@ protected:
         // What a default connection stores, so the control object can be
         // reached before the test makes its own.
         qvl_util::setConnectionArgs(qvl_cppUtil_Array<qvl_cppUtil::String>());
-        QvlTestbed::Control_var testbed = control();
-        qvl_testbed_client::resetToFixture(testbed.in());
     }
 
     void TearDown() override
     {
-        try {
-            control()->clearInjections();
-        } catch (const CORBA::Exception &) {
-        }
-        qvl_util::shutdownOrb();
-        while (!environment_.empty())
+        while (!environment_.empty()) // the latest first
             environment_.pop_back();
     }
 

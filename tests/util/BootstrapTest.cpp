@@ -1,4 +1,5 @@
 // The bootstrap script and its NAME=value output, without any server.
+#include "tests/support/Reason.h"
 #include "tests/util/BootstrapScript.h"
 
 #include "util/Bootstrap.h"
@@ -28,19 +29,7 @@ std::optional<std::string> environment(const char *name)
     return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
 }
 
-// The reason of the failure `action` raises; fails the test when it raises
-// none.
-template <class Action>
-std::string reasonOf(Action action)
-{
-    try {
-        action();
-    } catch (const EpTypes::FailedOperationException &e) {
-        return e.reason.in();
-    }
-    ADD_FAILURE() << "no EpTypes::FailedOperationException";
-    return std::string();
-}
+using qvl_test::reasonOf;
 
 struct ParseCase {
     const char *name;

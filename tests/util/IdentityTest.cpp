@@ -1,5 +1,6 @@
 // The user's profile through the alias service and the profile repository,
 // alias registration and stored project passwords, against the testbed.
+#include "tests/support/Reason.h"
 #include "tests/util/RoadTest.h"
 
 #include "util/IdentityToken.h"
@@ -10,15 +11,7 @@
 
 namespace {
 
-std::string reasonOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const EpTypes::FailedOperationException &e) {
-        return e.reason.in();
-    }
-    return "no EpTypes::FailedOperationException";
-}
+using qvl_test::reasonOf;
 
 const char *const kNoUserServer =
     "Cannot connect to your Quorvel user server, Make sure your Quorvel user server is running.";

@@ -1,6 +1,6 @@
-// Base of the connection-road tests against the testbed: every object
-// active, no injected answers, an empty journal, the shared services named
-// by QVL_HOST and QVL_PORT, and no other way to them.
+// Base of the connection-road tests against the testbed (which the test
+// main resets to its fixture's state before every test): the shared
+// services named by QVL_HOST and QVL_PORT, and no other way to them.
 #ifndef QVL_TESTS_UTIL_ROADTEST_H
 #define QVL_TESTS_UTIL_ROADTEST_H
 
@@ -26,7 +26,6 @@ protected:
     {
         control_ = qvl_testbed_client::control();
         ASSERT_FALSE(CORBA::is_nil(control_.in()));
-        qvl_testbed_client::resetToFixture(control_.in());
 
         setEnvironment("QVL_HOST", std::string("127.0.0.1"));
         setEnvironment("QVL_PORT", std::to_string(qvl_testbed_client::port()));
@@ -37,8 +36,6 @@ protected:
 
     void TearDown() override
     {
-        if (!CORBA::is_nil(control_.in()))
-            control_->clearInjections();
         while (!environment_.empty()) // the latest first
             environment_.pop_back();
     }
