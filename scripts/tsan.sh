@@ -18,16 +18,6 @@ if [ $# -gt 0 ]; then
   programs=("$@")
 fi
 
-# Cases this sanitizer cannot follow, per program (a gtest negative filter).
-# Thread.TerminateEndsTheThreadAndForgetsIt cancels a thread blocked in
-# pause(): the sanitizer's runtime keeps ignoring that thread's later mutex
-# calls after the cancellation (its blocking-call guard is not unwound), so
-# the thread's last write under a lock is reported as a race. The case runs
-# in the ordinary builds.
-declare -A left_out=(
-  [threads_tests]=Thread.TerminateEndsTheThreadAndForgetsIt
-)
-
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DQVL_TSAN=ON -DQVL_SANITIZE=OFF -DQVL_BUILD_TESTS=ON \
   -DQVL_BUILD_EXAMPLES=OFF -DQVL_BUILD_BENCH=OFF >/dev/null
@@ -40,11 +30,7 @@ export TSAN_OPTIONS="halt_on_error=0 exitcode=66 second_deadlock_stack=1 ${TSAN_
 failed=()
 for program in "${programs[@]}"; do
   echo "== $program (ThreadSanitizer)"
-  arguments=(--gtest_brief=1 --gtest_color=no)
-  if [ -n "${left_out[$program]:-}" ]; then
-    arguments+=("--gtest_filter=-${left_out[$program]}")
-  fi
-  if ! "$build/tests/foundation/$program" "${arguments[@]}"; then
+  if ! "$build/tests/foundation/$program" --gtest_brief=1 --gtest_color=no; then
     failed+=("$program")
   fi
 done

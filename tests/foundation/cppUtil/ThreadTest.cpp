@@ -125,8 +125,15 @@ unsigned long blockForEver(void *argument)
         ~CleanUp() { flag = true; }
     } cleanUp{blocked.cleanedUp};
     blocked.running.set_value();
+    // Blocked in a cancellation point that thread checkers follow through a
+    // cancellation: a condition nobody signals.
+    static pthread_mutex_t mutex = PTHREAD_MUTEX_INITIALIZER;
+    static pthread_cond_t never = PTHREAD_COND_INITIALIZER;
+    pthread_mutex_lock(&mutex);
+    pthread_cleanup_push([](void *m) { pthread_mutex_unlock(static_cast<pthread_mutex_t *>(m)); }, &mutex);
     for (;;)
-        pause();
+        pthread_cond_wait(&never, &mutex);
+    pthread_cleanup_pop(1);
 }
 
 TEST(Thread, TerminateEndsTheThreadAndForgetsIt)
