@@ -28,23 +28,6 @@
 namespace qvl_testbed {
 namespace {
 
-struct Alias {
-  std::string host;
-  std::string login;
-  std::string osType;
-  EpUser::AccountScope scope = EpUser::qvAS_GLOBAL;
-
-  EpUser::AliasInfo idl() const
-  {
-    EpUser::AliasInfo result;
-    result.host = host.c_str();
-    result.login = login.c_str();
-    result.osType = osType.c_str();
-    result.scope = scope;
-    return result;
-  }
-};
-
 struct User {
   CORBA::Long id = 0;
   std::string name;
@@ -82,43 +65,54 @@ EpUser::AliasInfo aliasInfo(const std::string& host, const std::string& login,
   return Alias{host, login, osType, EpUser::qvAS_GLOBAL}.idl();
 }
 
-Alias readUserAlias(const nlohmann::json& entry, const nlohmann::json& item,
-                    FixtureContext& context)
-{
-  const EpUser::AliasInfo alias = readAlias(entry, item, context);
-  return Alias{alias.host.in(), alias.login.in(), alias.osType.in(), alias.scope};
-}
+const Fields<Account> accountFields = {
+  field("host", &Account::host).required("every account needs a 'host' and a 'login'"),
+  field("login", &Account::login).required("every account needs a 'host' and a 'login'"),
+  field("password", &Account::password),
+};
+
+const Fields<User> userFields = {
+  integer("ID", &User::id, 1, std::numeric_limits<CORBA::Long>::max()),
+  field("name", &User::name),
+  field("description", &User::description),
+  field("masterHost", &User::masterHost),
+  field("masterLogin", &User::masterLogin),
+  aliases(&User::aliases),
+};
+
+struct AliasServiceValues {
+  std::string theServer;
+  std::vector<Account> accounts;
+  std::vector<User> users;
+};
+
+const Fields<AliasServiceValues> aliasServiceFields = {
+  objectName("theServer", &AliasServiceValues::theServer),
+  records("accounts", &AliasServiceValues::accounts,
+          "every entry of 'accounts' must be a JSON object", accountFields),
+  records("users", &AliasServiceValues::users, "every entry of 'users' must be a JSON object",
+          userFields),
+};
 
 class AliasService : public qvl_defaults::EpUser_AliasService {
 public:
   AliasService(const nlohmann::json& entry, FixtureContext& context)
-    : testbed_(context.testbed()),
-      theServer_(context.reference(entry, "theServer")),
-      token_(entry, context)
+    : AliasService(entry, context, readFields(entry, context, aliasServiceFields))
   {
-    for (const nlohmann::json& item : objectArray(entry, "accounts", context)) {
-      Account account{context.text(item, "host"), context.text(item, "login"),
-                      context.text(item, "password")};
-      if (account.host.empty() || account.login.empty())
-        context.fail(entry, "every account needs a 'host' and a 'login'");
-      accounts_.push_back(std::move(account));
-    }
+  }
+
+  AliasService(const nlohmann::json& entry, FixtureContext& context,
+               AliasServiceValues values)
+    : testbed_(context.testbed()), theServer_(std::move(values.theServer)),
+      token_(entry, context), accounts_(std::move(values.accounts))
+  {
     std::set<CORBA::Long> ids;
     std::set<std::string> names;
-    for (const nlohmann::json& item : objectArray(entry, "users", context)) {
-      User user;
-      user.id = static_cast<CORBA::Long>(
-        context.integer(item, "ID", 0, 1, std::numeric_limits<CORBA::Long>::max()));
-      user.name = context.text(item, "name");
-      if (!ids.insert(user.id).second || user.name.empty() ||
-          !names.insert(user.name).second)
+    for (User& user : values.users) {
+      if (!ids.insert(user.id).second || user.name.empty() || !names.insert(user.name).second)
         context.fail(entry, "every user needs an 'ID' and a 'name' of its own");
-      user.description = context.text(item, "description");
-      user.masterHost = context.text(item, "masterHost");
-      user.masterLogin = context.text(item, "masterLogin");
-      for (const nlohmann::json& alias : objectArray(entry, item, "aliases", context)) {
-        user.aliases.push_back(readUserAlias(entry, alias, context));
-        if (owner(user.aliases.back()) != nullptr)
+      for (const Alias& alias : user.aliases) {
+        if (owner(alias) != nullptr)
           context.fail(entry, "an alias belongs to two users");
       }
       users_.push_back(std::move(user));

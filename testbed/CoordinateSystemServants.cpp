@@ -392,104 +392,161 @@ EpCoordinateService::Parameter readParameter(const nlohmann::json& entry,
   return result;
 }
 
+// A system listed before it, of the kind `Kind`.
+template <SystemKind Kind>
+std::string systemOf(const nlohmann::json& entry, const char* field, FixtureContext& context)
+{
+  return readSystem(entry, field, Kind, context);
+}
+
+// A value nested in the entry, present even when null; `read` takes it.
+template <class T, T (*read)(const nlohmann::json&, FixtureContext&)>
+Field<SystemData> nested(const char* name, T SystemData::*member)
+{
+  return compound<SystemData>(
+    [name, member](const nlohmann::json& entry, FixtureContext& context, SystemData& system) {
+      if (entry.contains(name))
+        system.*member =
+          readNested(entry, name, context, [&] { return read(entry[name], context); });
+    });
+}
+
+// Three numbers, each a field of its own.
+Field<SystemData> triple(const char* const (&names)[3], double fallback,
+                         std::array<double, 3> SystemData::*member)
+{
+  return compound<SystemData>(
+    [&names, fallback, member](const nlohmann::json& entry, FixtureContext& context,
+                               SystemData& system) {
+      for (std::size_t i = 0; i < 3; ++i)
+        (system.*member)[i] = number(entry, names[i], fallback, context);
+    });
+}
+
+const char* const ijkOrigins[] = {"iOrigin", "jOrigin", "kOrigin"};
+const char* const ijkScales[] = {"iScale", "jScale", "kScale"};
+
+const Fields<BinGrid> binGridFields = {
+  field("deltaX", &BinGrid::deltaX),   field("deltaY", &BinGrid::deltaY),
+  field("firstX", &BinGrid::firstX),   field("firstY", &BinGrid::firstY),
+  field("incX", &BinGrid::incX),       field("incY", &BinGrid::incY),
+  field("est0", &BinGrid::est0),       field("nrt0", &BinGrid::nrt0),
+  field("hgt0", &BinGrid::hgt0),       field("azimuth", &BinGrid::azimuth),
+  field("zPositiveUp", &BinGrid::zPositiveUp),
+};
+
+// The fields of every kind.
+const Fields<SystemData> systemFields = {
+  field("name", &SystemData::object),
+  bytes("id", &SystemData::id, 16),
+  field("systemName", &SystemData::systemName),
+  field("systemKey", &SystemData::key),
+  field("category", &SystemData::category),
+  field("simile", &SystemData::simile),
+  field("origin", &SystemData::origin),
+  field("specification", &SystemData::specification),
+  field("description", &SystemData::description),
+  // coordLabel1, coordType1, coordUnit1, ... coordUnit3
+  compound<SystemData>([](const nlohmann::json& entry, FixtureContext& context,
+                          SystemData& system) {
+    for (int axis = 0; axis < 3; ++axis) {
+      const std::string suffix = std::to_string(axis + 1);
+      system.labels[axis] = context.text(entry, ("coordLabel" + suffix).c_str());
+      system.types[axis] = context.text(entry, ("coordType" + suffix).c_str());
+      system.units[axis] = context.reference(entry, ("coordUnit" + suffix).c_str());
+    }
+  }),
+  field("handedness", &SystemData::handedness,
+        [](const nlohmann::json& entry, const char* name, FixtureContext& context) {
+          const std::string handedness = context.text(entry, name, "none");
+          if (handedness == "left")
+            return System::left;
+          if (handedness == "right")
+            return System::right;
+          if (handedness != "none")
+            context.fail(entry, "'handedness' must be \"none\", \"left\" or \"right\"");
+          return System::none;
+        }),
+  field("parameters", &SystemData::parameters,
+        [](const nlohmann::json& entry, const char* name, FixtureContext& context) {
+          std::vector<EpCoordinateService::Parameter> parameters;
+          for (const nlohmann::json& parameter : array(entry, name, context))
+            parameters.push_back(readParameter(entry, parameter, context));
+          return parameters;
+        }),
+};
+
+// The fields of each refined kind, read after those of every kind.
+const Fields<SystemData>& kindFields(SystemKind kind)
+{
+  static const Fields<SystemData> none;
+  static const Fields<SystemData> geographical = {
+    nested<EpCoordinateService::SimilarityMatrix, readSimilarityMatrix>(
+      "referenceFrame", &SystemData::referenceFrame),
+    nested<EpCoordinateService::Ellipsoid, readEllipsoid>("horizontalDatum",
+                                                          &SystemData::horizontalDatum),
+    objectName("verticalDatum", &SystemData::verticalDatum),
+    objectName("angularUnit", &SystemData::angularUnit),
+    objectName("verticalUnit", &SystemData::verticalUnit),
+    field("isEllipsoidal", &SystemData::isEllipsoidal),
+  };
+  static const Fields<SystemData> map = {
+    field("reference", &SystemData::reference, systemOf<SystemKind::Geographical>),
+    objectName("projection", &SystemData::projection),
+    nested<EpCoordinateService::Ellipsoid, readEllipsoid>("horizontalDatum",
+                                                          &SystemData::horizontalDatum),
+    objectName("horizontalUnit", &SystemData::horizontalUnit),
+    objectName("verticalUnit", &SystemData::verticalUnit),
+  };
+  static const Fields<SystemData> binGrid = {
+    field("reference", &SystemData::reference, systemOf<SystemKind::Map>),
+    // Present even when null, which is no JSON object.
+    compound<SystemData>([](const nlohmann::json& entry, FixtureContext& context,
+                            SystemData& system) {
+      auto grid = entry.find("grid");
+      if (grid == entry.end())
+        return;
+      if (!grid->is_object())
+        context.fail(entry, "'grid' must be a JSON object");
+      system.grid = readNested(entry, "grid", context, [&] {
+        BinGrid values;
+        readFields(*grid, *grid, context, binGridFields, values);
+        return values;
+      });
+    }),
+    objectName("verticalUnit", &SystemData::verticalUnit),
+    objectName("horizontalUnit", &SystemData::horizontalUnit),
+  };
+  static const Fields<SystemData> ijk = {
+    field("reference", &SystemData::reference, systemOf<SystemKind::SeismicBinGrid>),
+    triple(ijkOrigins, 0.0, &SystemData::ijkOrigin),
+    triple(ijkScales, 1.0, &SystemData::ijkScale),
+  };
+  switch (kind) {
+  case SystemKind::Geographical:
+    return geographical;
+  case SystemKind::Map:
+    return map;
+  case SystemKind::SeismicBinGrid:
+    return binGrid;
+  case SystemKind::IJK:
+    return ijk;
+  case SystemKind::Plain:
+    break;
+  }
+  return none;
+}
+
 ServantMaker systemKind(SystemKind kind)
 {
   return [kind](const nlohmann::json& entry, FixtureContext& context) {
-    auto system = std::make_shared<SystemData>();
+    auto system = std::make_shared<SystemData>(readFields(entry, context, systemFields));
     system->kind = kind;
-    system->object = context.text(entry, "name");
-    system->id = context.bytes(entry, "id", 16);
-    system->systemName = context.text(entry, "systemName");
-    system->key = context.text(entry, "systemKey");
-    system->category = context.text(entry, "category");
-    system->simile = context.text(entry, "simile");
-    system->origin = context.text(entry, "origin");
-    system->specification = context.text(entry, "specification");
-    system->description = context.text(entry, "description");
-    for (int axis = 0; axis < 3; ++axis) {
-      const std::string suffix = std::to_string(axis + 1);
-      system->labels[axis] = context.text(entry, ("coordLabel" + suffix).c_str());
-      system->types[axis] = context.text(entry, ("coordType" + suffix).c_str());
-      system->units[axis] = context.reference(entry, ("coordUnit" + suffix).c_str());
-    }
-    const std::string handedness = context.text(entry, "handedness", "none");
-    if (handedness == "left")
-      system->handedness = System::left;
-    else if (handedness == "right")
-      system->handedness = System::right;
-    else if (handedness != "none")
-      context.fail(entry, "'handedness' must be \"none\", \"left\" or \"right\"");
-
-    for (const nlohmann::json& parameter : array(entry, "parameters", context))
-      system->parameters.push_back(readParameter(entry, parameter, context));
-
-    switch (kind) {
-    case SystemKind::Geographical:
-      if (entry.contains("referenceFrame"))
-        system->referenceFrame = readNested(entry, "referenceFrame", context, [&] {
-          return readSimilarityMatrix(entry["referenceFrame"], context);
-        });
-      if (entry.contains("horizontalDatum"))
-        system->horizontalDatum = readNested(entry, "horizontalDatum", context, [&] {
-          return readEllipsoid(entry["horizontalDatum"], context);
-        });
-      system->verticalDatum = context.reference(entry, "verticalDatum");
-      system->angularUnit = context.reference(entry, "angularUnit");
-      system->verticalUnit = context.reference(entry, "verticalUnit");
-      system->isEllipsoidal = flag(entry, "isEllipsoidal", false, context);
-      break;
-    case SystemKind::Map:
-      system->reference = readSystem(entry, "reference", SystemKind::Geographical, context);
-      system->projection = context.reference(entry, "projection");
-      if (entry.contains("horizontalDatum"))
-        system->horizontalDatum = readNested(entry, "horizontalDatum", context, [&] {
-          return readEllipsoid(entry["horizontalDatum"], context);
-        });
-      system->horizontalUnit = context.reference(entry, "horizontalUnit");
-      system->verticalUnit = context.reference(entry, "verticalUnit");
-      break;
-    case SystemKind::SeismicBinGrid: {
-      system->reference = readSystem(entry, "reference", SystemKind::Map, context);
-      auto grid = entry.find("grid");
-      if (grid != entry.end()) {
-        if (!grid->is_object())
-          context.fail(entry, "'grid' must be a JSON object");
-        system->grid = readNested(entry, "grid", context, [&] {
-          BinGrid values;
-          values.deltaX = number(*grid, "deltaX", 0.0, context);
-          values.deltaY = number(*grid, "deltaY", 0.0, context);
-          values.firstX = number(*grid, "firstX", 0.0, context);
-          values.firstY = number(*grid, "firstY", 0.0, context);
-          values.incX = number(*grid, "incX", 0.0, context);
-          values.incY = number(*grid, "incY", 0.0, context);
-          values.est0 = number(*grid, "est0", 0.0, context);
-          values.nrt0 = number(*grid, "nrt0", 0.0, context);
-          values.hgt0 = number(*grid, "hgt0", 0.0, context);
-          values.azimuth = number(*grid, "azimuth", 0.0, context);
-          values.zPositiveUp = flag(*grid, "zPositiveUp", false, context);
-          return values;
-        });
-      }
-      system->verticalUnit = context.reference(entry, "verticalUnit");
-      system->horizontalUnit = context.reference(entry, "horizontalUnit");
-      if (system->horizontalUnit.empty() && !system->reference.empty())
-        system->horizontalUnit = findSystem(system->reference)->horizontalUnit;
-      break;
-    }
-    case SystemKind::IJK:
-      system->reference =
-        readSystem(entry, "reference", SystemKind::SeismicBinGrid, context);
-      system->ijkOrigin = {number(entry, "iOrigin", 0.0, context),
-                           number(entry, "jOrigin", 0.0, context),
-                           number(entry, "kOrigin", 0.0, context)};
-      system->ijkScale = {number(entry, "iScale", 1.0, context),
-                          number(entry, "jScale", 1.0, context),
-                          number(entry, "kScale", 1.0, context)};
-      break;
-    case SystemKind::Plain:
-      break;
-    }
-
+    readFields(entry, entry, context, kindFields(kind), *system);
+    // A bin grid's horizontal unit defaults to its map system's.
+    if (kind == SystemKind::SeismicBinGrid && system->horizontalUnit.empty() &&
+        !system->reference.empty())
+      system->horizontalUnit = findSystem(system->reference)->horizontalUnit;
     publish(system);
     return makeServant(context.testbed(), system);
   };

@@ -110,47 +110,73 @@ private:
   const std::vector<unsigned char> id_;
 };
 
+// Three rows of three numbers.
+std::array<std::array<double, 3>, 3> readMatrix(const nlohmann::json& entry, const char* field,
+                                                FixtureContext& context)
+{
+  std::array<std::array<double, 3>, 3> result = TransformData().matrix;
+  const nlohmann::json* matrix = context.field(entry, field);
+  if (!matrix)
+    return result;
+  const std::string shape = std::string("'") + field + "' must be three rows of three numbers";
+  if (!matrix->is_array() || matrix->size() != 3)
+    context.fail(entry, shape);
+  for (std::size_t row = 0; row < 3; ++row) {
+    const nlohmann::json& numbers = (*matrix)[row];
+    if (!numbers.is_array() || numbers.size() != 3)
+      context.fail(entry, shape);
+    for (std::size_t column = 0; column < 3; ++column) {
+      if (!numbers[column].is_number())
+        context.fail(entry, shape);
+      result[row][column] = numbers[column].get<double>();
+    }
+  }
+  return result;
+}
+
+std::array<double, 3> readOrigin(const nlohmann::json& entry, const char* field,
+                                 FixtureContext& context)
+{
+  return readTriple(entry, field, {0.0, 0.0, 0.0}, context);
+}
+
+std::string anySystem(const nlohmann::json& entry, const char* field, FixtureContext& context)
+{
+  return readSystem(entry, field, context);
+}
+
+const char* const unbound = "needs the systems 'from' and 'to'";
+
+const Fields<TransformData> transformFields = {
+  field("name", &TransformData::object),
+  bytes("id", &TransformData::id, 16),
+  field("from", &TransformData::from, anySystem).required(unbound),
+  field("to", &TransformData::to, anySystem).required(unbound),
+  field("isDynamic", &TransformData::isDynamic),
+  field("isValid", &TransformData::isValid),
+  field("cost", &TransformData::cost),
+  field("specification", &TransformData::specification),
+  field("description", &TransformData::description),
+  field("matrix", &TransformData::matrix, readMatrix),
+  field("offset", &TransformData::offset, readOrigin),
+  // { "low": [x, y, z], "high": [x, y, z] }
+  compound<TransformData>(
+    [](const nlohmann::json& entry, FixtureContext& context, TransformData& transform) {
+      const nlohmann::json* domain = context.field(entry, "domain");
+      if (!domain)
+        return;
+      if (!domain->is_object() || !domain->contains("low") || !domain->contains("high"))
+        context.fail(entry, "'domain' must have the corners 'low' and 'high'");
+      transform.bounded = true;
+      transform.low = readOrigin(*domain, "low", context);
+      transform.high = readOrigin(*domain, "high", context);
+    }),
+};
+
 PortableServer::ServantBase* makeTransform(const nlohmann::json& entry,
                                            FixtureContext& context)
 {
-  auto transform = std::make_shared<TransformData>();
-  transform->object = context.text(entry, "name");
-  transform->id = context.bytes(entry, "id", 16);
-  transform->from = readSystem(entry, "from", context);
-  transform->to = readSystem(entry, "to", context);
-  if (transform->from.empty() || transform->to.empty())
-    context.fail(entry, "needs the systems 'from' and 'to'");
-  transform->isDynamic = flag(entry, "isDynamic", false, context);
-  transform->isValid = flag(entry, "isValid", true, context);
-  transform->cost = static_cast<CORBA::UShort>(context.integer(entry, "cost", 0, 0, 65535));
-  transform->specification = context.text(entry, "specification");
-  transform->description = context.text(entry, "description");
-
-  if (const nlohmann::json* matrix = context.field(entry, "matrix")) {
-    const char* const shape = "'matrix' must be three rows of three numbers";
-    if (!matrix->is_array() || matrix->size() != 3)
-      context.fail(entry, shape);
-    for (std::size_t row = 0; row < 3; ++row) {
-      const nlohmann::json& numbers = (*matrix)[row];
-      if (!numbers.is_array() || numbers.size() != 3)
-        context.fail(entry, shape);
-      for (std::size_t column = 0; column < 3; ++column) {
-        if (!numbers[column].is_number())
-          context.fail(entry, shape);
-        transform->matrix[row][column] = numbers[column].get<double>();
-      }
-    }
-  }
-  transform->offset = readTriple(entry, "offset", {0.0, 0.0, 0.0}, context);
-
-  if (const nlohmann::json* domain = context.field(entry, "domain")) {
-    if (!domain->is_object() || !domain->contains("low") || !domain->contains("high"))
-      context.fail(entry, "'domain' must have the corners 'low' and 'high'");
-    transform->bounded = true;
-    transform->low = readTriple(*domain, "low", {0.0, 0.0, 0.0}, context);
-    transform->high = readTriple(*domain, "high", {0.0, 0.0, 0.0}, context);
-  }
-
+  auto transform = std::make_shared<TransformData>(readFields(entry, context, transformFields));
   publish(transform);
   return new Transform(context.testbed(), transform);
 }

@@ -20,37 +20,48 @@ namespace {
 using Json = nlohmann::json;
 using DataServerBase = ServerServant<FixtureServant<qvl_defaults::EpServer_DataServer>>;
 
+struct DataServerValues {
+  std::string storeName;
+  std::string installationName;
+  std::string storeMetadata;
+  std::vector<std::string> entityTypes;
+};
+
+const Fields<DataServerValues> dataServerFields = {
+  field("storeName", &DataServerValues::storeName),
+  field("dataStoreInstallationName", &DataServerValues::installationName),
+  objectName("storeMetadata", &DataServerValues::storeMetadata),
+  field("entityTypes", &DataServerValues::entityTypes),
+};
+
 class DataServer : public DataServerBase {
 public:
   DataServer(const Json& entry, FixtureContext& context)
-    : DataServerBase(entry, context),
-      storeName_(context.text(entry, "storeName")),
-      installationName_(context.text(entry, "dataStoreInstallationName")),
-      storeMetadata_(context.reference(entry, "storeMetadata")),
-      entityTypes_(texts(entry, "entityTypes", context)),
-      keys_("The data key is not known to this data server.", "Data store '" + storeName_ + "'.")
+    : DataServerBase(entry, context), values_(readFields(entry, context, dataServerFields)),
+      keys_("The data key is not known to this data server.",
+            "Data store '" + values_.storeName + "'.")
   {
     keys_.read(entry, context);
   }
 
   CORBA::Object_ptr storeMetadata() override
   {
-    return served<CORBA::Object>(testbed_, storeMetadata_);
+    return served<CORBA::Object>(testbed_, values_.storeMetadata);
   }
 
-  char* getStoreName() override { return CORBA::string_dup(storeName_.c_str()); }
+  char* getStoreName() override { return CORBA::string_dup(values_.storeName.c_str()); }
   char* getDataStoreInstallationName() override
   {
-    return CORBA::string_dup(installationName_.c_str());
+    return CORBA::string_dup(values_.installationName.c_str());
   }
 
-  DosTypes::StringSeq* entityTypes() override { return stringSeq(entityTypes_); }
+  DosTypes::StringSeq* entityTypes() override { return stringSeq(values_.entityTypes); }
 
   CORBA::Boolean supportsEntityType(const char* entityType) override
   {
     note("entityType", entityType);
-    return std::find(entityTypes_.begin(), entityTypes_.end(), entityType) !=
-           entityTypes_.end();
+    return std::find(values_.entityTypes.begin(), values_.entityTypes.end(), entityType) !=
+           values_.entityTypes.end();
   }
 
   CORBA::Object_ptr dataKeyToObject(const char* dataKey, CORBA::Object_ptr) override
@@ -69,10 +80,7 @@ public:
   }
 
 private:
-  const std::string storeName_;
-  const std::string installationName_;
-  const std::string storeMetadata_;
-  const std::vector<std::string> entityTypes_;
+  const DataServerValues values_;
   KeyTable keys_;
 };
 

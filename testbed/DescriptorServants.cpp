@@ -48,7 +48,7 @@ using Attributes = std::vector<std::pair<std::string, std::string>>;
 
 // ---- Fixture values ----
 
-Attributes attributes(const FixtureContext& context, const Json& entry, const char* field)
+Attributes attributes(const Json& entry, const char* field, const FixtureContext& context)
 {
   Attributes result;
   for (const Json& attribute : array(entry, field, context)) {
@@ -80,41 +80,81 @@ Attributes fromSeq(const EpProject::DataStoreAttributeSeq& values)
 
 // ---- Installations ----
 
+struct InstalledProject {
+  std::string name;
+  Attributes attributes;
+  EpProject::ProjectIdentifierSeq dependentProjects;
+  bool everyone = true;  // no "users": every user sees it
+  std::vector<std::string> users;
+};
+
+struct Access {
+  std::string project;
+  std::string account;
+  std::string password;
+};
+
+struct InstallationValues {
+  std::string object;
+  std::string name;
+  std::string type;
+  Attributes attributes;
+  std::string server;
+  bool supportsAdd = false;
+  bool supportsRemove = false;
+  Attributes accessAttributes;
+  EpProject::ProjectIdentifierSeq dependentDataStores;
+  std::vector<std::string> readOnlyUsers;
+  std::vector<InstalledProject> projects;
+  std::vector<Access> validAccess;
+};
+
+const Fields<InstalledProject> installedProjectFields = {
+  field("name", &InstalledProject::name),
+  field("attributes", &InstalledProject::attributes, attributes),
+  field("dependentProjects", &InstalledProject::dependentProjects, projectIdentifiers),
+  field("users", &InstalledProject::everyone,
+        [](const Json& project, const char* name, FixtureContext& context) {
+          return !context.field(project, name);
+        }),
+  field("users", &InstalledProject::users),
+};
+
+const Fields<Access> accessFields = {
+  field("projectName", &Access::project),
+  field("accountName", &Access::account),
+  field("password", &Access::password),
+};
+
+const Fields<InstallationValues> installationFields = {
+  field("name", &InstallationValues::object),
+  field("installationName", &InstallationValues::name),
+  field("dataStoreType", &InstallationValues::type),
+  field("attributes", &InstallationValues::attributes, attributes),
+  objectName("server", &InstallationValues::server),
+  field("supportsAddProject", &InstallationValues::supportsAdd),
+  field("supportsRemoveProject", &InstallationValues::supportsRemove),
+  field("accessAttributes", &InstallationValues::accessAttributes, attributes),
+  field("dependentDataStores", &InstallationValues::dependentDataStores, projectIdentifiers),
+  field("readOnlyUsers", &InstallationValues::readOnlyUsers),
+  records("projects", &InstallationValues::projects, nullptr, installedProjectFields),
+  records("validAccess", &InstallationValues::validAccess, nullptr, accessFields),
+};
+
 class Installation : public qvl_defaults::EpProject_DataStoreInstallation {
 public:
   Installation(const Json& entry, FixtureContext& context)
-    : testbed_(context.testbed()), object_(context.text(entry, "name")),
-      name_(context.text(entry, "installationName")),
-      type_(context.text(entry, "dataStoreType")),
-      attributes_(attributes(context, entry, "attributes")),
-      server_(context.reference(entry, "server")),
-      supportsAdd_(flag(entry, "supportsAddProject", false, context)),
-      supportsRemove_(flag(entry, "supportsRemoveProject", false, context)),
-      accessAttributes_(attributes(context, entry, "accessAttributes")),
-      dependentDataStores_(projectIdentifiers(entry, "dependentDataStores", context)),
-      readOnlyUsers_(texts(entry, "readOnlyUsers", context))
+    : testbed_(context.testbed()), values_(readFields(entry, context, installationFields)),
+      projects_(values_.projects)
   {
-    for (const Json& project : array(entry, "projects", context)) {
-      Project p;
-      p.name = context.text(project, "name");
-      p.attributes = attributes(context, project, "attributes");
-      p.dependentProjects = projectIdentifiers(project, "dependentProjects", context);
-      p.everyone = !context.field(project, "users");
-      p.users = texts(project, "users", context);
-      projects_.push_back(std::move(p));
-    }
-    for (const Json& access : array(entry, "validAccess", context))
-      validAccess_.push_back({context.text(access, "projectName"),
-                              context.text(access, "accountName"),
-                              context.text(access, "password")});
-    Registry<Installation>::add(object_, this);
+    Registry<Installation>::add(values_.object, this);
   }
 
-  ~Installation() override { Registry<Installation>::remove(object_); }
+  ~Installation() override { Registry<Installation>::remove(values_.object); }
 
   // ---- What the descriptors ask of their installations ----
 
-  const std::string& installationName() const { return name_; }
+  const std::string& installationName() const { return values_.name; }
 
   std::vector<std::string> projectNames(const std::string* user) const
   {
@@ -128,7 +168,7 @@ public:
     return names;
   }
 
-  Attributes attributeList() const { return attributes_; }
+  Attributes attributeList() const { return values_.attributes; }
 
   EpProject::ProjectIdentifierSeq* dependentProjectsOf(const std::string& projectName) const
   {
@@ -138,12 +178,12 @@ public:
         return new EpProject::ProjectIdentifierSeq(project.dependentProjects);
     }
     throw EpTypes::FailedOperationException(
-      ("No project '" + projectName + "' in data store '" + name_ + "'.").c_str());
+      ("No project '" + projectName + "' in data store '" + values_.name + "'.").c_str());
   }
 
   bool accessValid(const char* projectName, const char* accountName, const char* password) const
   {
-    for (const Access& access : validAccess_) {
+    for (const Access& access : values_.validAccess) {
       if (access.project == projectName && (!accountName || access.account == accountName) &&
           access.password == password)
         return true;
@@ -153,17 +193,17 @@ public:
 
   // ---- DataStoreInstallation ----
 
-  char* name() override { return CORBA::string_dup(name_.c_str()); }
+  char* name() override { return CORBA::string_dup(values_.name.c_str()); }
   EpProject::DataStoreAttributeSeq* installationAttributes() override
   {
-    return attributeSeq(attributes_);
+    return attributeSeq(values_.attributes);
   }
   EpServer::Server_ptr dataStoreInstallationServer() override
   {
-    return served<EpServer::Server>(testbed_, server_);
+    return served<EpServer::Server>(testbed_, values_.server);
   }
-  CORBA::Boolean supportsAddProject() override { return supportsAdd_; }
-  CORBA::Boolean supportsRemoveProject() override { return supportsRemove_; }
+  CORBA::Boolean supportsAddProject() override { return values_.supportsAdd; }
+  CORBA::Boolean supportsRemoveProject() override { return values_.supportsRemove; }
 
   CORBA::Boolean checkAccess(const EpProject::DataStoreAttributeSeq& given) override
   {
@@ -172,7 +212,7 @@ public:
       names += (i == 0 ? "" : ",") + std::string(given[i].name.in());
     note("attributes", names);
     const Attributes offered = fromSeq(given);
-    for (const auto& required : accessAttributes_) {
+    for (const auto& required : values_.accessAttributes) {
       if (std::find(offered.begin(), offered.end(), required) == offered.end())
         return false;
     }
@@ -196,7 +236,7 @@ public:
 
   EpProject::ProjectIdentifierSeq* getDependentDataStores() override
   {
-    return new EpProject::ProjectIdentifierSeq(dependentDataStores_);
+    return new EpProject::ProjectIdentifierSeq(values_.dependentDataStores);
   }
 
   CORBA::Boolean isProjectAccessInfoValid(const EpProject::ProjectAccessInfo& info) override
@@ -204,14 +244,14 @@ public:
     note("dataStoreInstallationName", info.dataStoreInstallationName.in());
     note("projectName", info.projectName.in());
     note("accountName", info.accountName.in());
-    return name_ == info.dataStoreInstallationName.in() &&
+    return values_.name == info.dataStoreInstallationName.in() &&
            accessValid(info.projectName, info.accountName, info.password);
   }
 
   void addProject(const char* projectName, EpUser::UserProfile_ptr user,
                   const EpProject::DataStoreAttributeSeq& attributes) override
   {
-    admitChange(projectName, user, supportsAdd_, "add");
+    admitChange(projectName, user, values_.supportsAdd, "add");
     std::lock_guard<std::mutex> lock(mutex_);
     for (const Project& project : projects_) {
       if (project.name == projectName)
@@ -225,7 +265,7 @@ public:
 
   void removeProject(const char* projectName, EpUser::UserProfile_ptr user) override
   {
-    admitChange(projectName, user, supportsRemove_, "remove");
+    admitChange(projectName, user, values_.supportsRemove, "remove");
     std::lock_guard<std::mutex> lock(mutex_);
     for (auto project = projects_.begin(); project != projects_.end(); ++project) {
       if (project->name == projectName) {
@@ -234,7 +274,8 @@ public:
       }
     }
     throw EpTypes::FailedOperationException(
-      ("No project '" + std::string(projectName) + "' in data store '" + name_ + "'.").c_str());
+      ("No project '" + std::string(projectName) + "' in data store '" + values_.name + "'.")
+        .c_str());
   }
 
   EpProject::DataStoreAttributeSeq* getProjectAttributes(const char* projectName) override
@@ -246,25 +287,14 @@ public:
         return attributeSeq(project.attributes);
     }
     EpProject::ProjectIdentifier missing;
-    missing.dataStoreType = type_.c_str();
-    missing.dataStoreInstallationName = name_.c_str();
+    missing.dataStoreType = values_.type.c_str();
+    missing.dataStoreInstallationName = values_.name.c_str();
     missing.projectName = projectName;
     throw EpProject::ProjectNotExistException(missing);
   }
 
 private:
-  struct Project {
-    std::string name;
-    Attributes attributes;
-    EpProject::ProjectIdentifierSeq dependentProjects;
-    bool everyone = true;
-    std::vector<std::string> users;
-  };
-  struct Access {
-    std::string project;
-    std::string account;
-    std::string password;
-  };
+  using Project = InstalledProject;
 
   // Records a request to `verb` ("add", "remove") a project; refuses it
   // when the installation does not, or the user may only read.
@@ -276,25 +306,16 @@ private:
     note("user", who);
     if (!supported)
       throw EpTypes::FailedOperationException(
-        ("Data store '" + name_ + "' does not " + verb + " projects.").c_str());
-    if (std::find(readOnlyUsers_.begin(), readOnlyUsers_.end(), who) != readOnlyUsers_.end())
+        ("Data store '" + values_.name + "' does not " + verb + " projects.").c_str());
+    const std::vector<std::string>& readOnly = values_.readOnlyUsers;
+    if (std::find(readOnly.begin(), readOnly.end(), who) != readOnly.end())
       throw EpProject::PermissionDeniedException(
         who.c_str(), "",
-        ("The user may not " + verb + " projects of data store '" + name_ + "'.").c_str());
+        ("The user may not " + verb + " projects of data store '" + values_.name + "'.").c_str());
   }
 
   Testbed& testbed_;
-  const std::string object_;
-  const std::string name_;
-  const std::string type_;
-  const Attributes attributes_;
-  const std::string server_;
-  const bool supportsAdd_;
-  const bool supportsRemove_;
-  const Attributes accessAttributes_;
-  const EpProject::ProjectIdentifierSeq dependentDataStores_;
-  const std::vector<std::string> readOnlyUsers_;
-  std::vector<Access> validAccess_;
+  const InstallationValues values_;
   mutable std::mutex mutex_;
   std::vector<Project> projects_;
 };
@@ -304,44 +325,87 @@ private:
 const char* const scopeNames[] = {"DATASTORE_TYPE_SCOPE", "DATASTORE_INSTALLATION_SCOPE",
                                   "PROJECT_SCOPE", "DEPENDENT_DATASTORE_SCOPE"};
 
+struct Unregistered {
+  std::string name;
+  Attributes attributes;
+};
+
+struct DescriptorValues {
+  std::string object;
+  std::string type;
+  std::vector<std::string> attributeNames;
+  Attributes attributes;
+  std::vector<std::string> entityTypes;
+  bool passwordRequired = false;
+  std::vector<std::string> installations;  // object names
+  std::vector<Unregistered> unregistered;
+  EpProject::ProjectAccessPolicy policy{EpProject::PROJECT_SCOPE, false, false};
+};
+
+const Fields<Unregistered> unregisteredFields = {
+  field("name", &Unregistered::name),
+  field("attributes", &Unregistered::attributes, attributes),
+};
+
+struct Policy {
+  EpProject::AccessScope scope = EpProject::PROJECT_SCOPE;
+  bool accountNameRequired = false;
+  bool passwordRequired = false;
+};
+
+const Fields<Policy> policyFields = {
+  field("scope", &Policy::scope,
+        [](const Json& entry, const Json& policy, const char* name, FixtureContext& context) {
+          const std::string scope = context.text(policy, name, "PROJECT_SCOPE");
+          auto found = std::find(std::begin(scopeNames), std::end(scopeNames), scope);
+          if (found == std::end(scopeNames))
+            context.fail(entry, "'scope' has no enumerator '" + scope + "'");
+          return static_cast<EpProject::AccessScope>(found - std::begin(scopeNames));
+        }),
+  field("accountNameRequired", &Policy::accountNameRequired),
+  field("passwordRequired", &Policy::passwordRequired),
+};
+
+const Fields<DescriptorValues> descriptorFields = {
+  field("name", &DescriptorValues::object),
+  field("dataStoreType", &DescriptorValues::type),
+  field("installationAttributeNames", &DescriptorValues::attributeNames),
+  field("attributes", &DescriptorValues::attributes, attributes),
+  field("entityTypes", &DescriptorValues::entityTypes),
+  field("passwordRequired", &DescriptorValues::passwordRequired),
+  objectNames("installations", &DescriptorValues::installations),
+  records("unregistered", &DescriptorValues::unregistered, nullptr, unregisteredFields),
+  // Missing or null, the policy is PROJECT_SCOPE and requires nothing.
+  field("accessPolicy", &DescriptorValues::policy,
+        [](const Json& entry, const char* name, FixtureContext& context) {
+          Policy read;
+          if (const Json* policy = context.field(entry, name))
+            readFields(entry, *policy, context, policyFields, read);
+          return EpProject::ProjectAccessPolicy{read.scope, read.accountNameRequired,
+                                                read.passwordRequired};
+        }),
+};
+
 class Descriptor : public qvl_defaults::EpProject_DataStoreDescriptor {
 public:
   Descriptor(const Json& entry, FixtureContext& context)
-    : testbed_(context.testbed()), object_(context.text(entry, "name")),
-      type_(context.text(entry, "dataStoreType")),
-      attributeNames_(texts(entry, "installationAttributeNames", context)),
-      attributes_(attributes(context, entry, "attributes")),
-      entityTypes_(texts(entry, "entityTypes", context)),
-      passwordRequired_(flag(entry, "passwordRequired", false, context)),
-      installations_(context.references(entry, "installations"))
+    : testbed_(context.testbed()), values_(readFields(entry, context, descriptorFields)),
+      policy_(values_.policy), installations_(values_.installations),
+      unregistered_(values_.unregistered)
   {
-    for (const Json& unregistered : array(entry, "unregistered", context))
-      unregistered_.emplace_back(context.text(unregistered, "name"),
-                                 attributes(context, unregistered, "attributes"));
-    policy_.scope = EpProject::PROJECT_SCOPE;
-    policy_.accountNameRequired = false;
-    policy_.passwordRequired = false;
-    if (const Json* policy = context.field(entry, "accessPolicy")) {
-      const std::string scope = context.text(*policy, "scope", "PROJECT_SCOPE");
-      auto found = std::find(std::begin(scopeNames), std::end(scopeNames), scope);
-      if (found == std::end(scopeNames))
-        context.fail(entry, "'scope' has no enumerator '" + scope + "'");
-      policy_.scope = static_cast<EpProject::AccessScope>(found - std::begin(scopeNames));
-      policy_.accountNameRequired = flag(*policy, "accountNameRequired", false, context);
-      policy_.passwordRequired = flag(*policy, "passwordRequired", false, context);
-    }
-    Registry<Descriptor>::add(object_, this);
+    Registry<Descriptor>::add(values_.object, this);
   }
 
-  ~Descriptor() override { Registry<Descriptor>::remove(object_); }
+  ~Descriptor() override { Registry<Descriptor>::remove(values_.object); }
 
   // ---- What the finder asks of its descriptors ----
 
-  const std::string& type() const { return type_; }
+  const std::string& type() const { return values_.type; }
 
   bool supports(const std::string& entityType) const
   {
-    return std::find(entityTypes_.begin(), entityTypes_.end(), entityType) != entityTypes_.end();
+    const std::vector<std::string>& types = values_.entityTypes;
+    return std::find(types.begin(), types.end(), entityType) != types.end();
   }
 
   // The registered installations.
@@ -365,13 +429,16 @@ public:
 
   // ---- DataStoreDescriptor ----
 
-  char* dataStoreType() override { return CORBA::string_dup(type_.c_str()); }
-  DosTypes::StringSeq* installationAttributeNames() override { return stringSeq(attributeNames_); }
+  char* dataStoreType() override { return CORBA::string_dup(values_.type.c_str()); }
+  DosTypes::StringSeq* installationAttributeNames() override
+  {
+    return stringSeq(values_.attributeNames);
+  }
   EpProject::DataStoreAttributeSeq* dataStoreTypeAttributes() override
   {
-    return attributeSeq(attributes_);
+    return attributeSeq(values_.attributes);
   }
-  DosTypes::StringSeq* entityTypes() override { return stringSeq(entityTypes_); }
+  DosTypes::StringSeq* entityTypes() override { return stringSeq(values_.entityTypes); }
 
   DosTypes::StringSeq* getAllDataStoreInstallationNames() override
   {
@@ -416,7 +483,7 @@ public:
     return attributeSeq(installation(installationName).attributeList());
   }
 
-  CORBA::Boolean isProjectPasswordRequired() override { return passwordRequired_; }
+  CORBA::Boolean isProjectPasswordRequired() override { return values_.passwordRequired; }
 
   CORBA::Boolean isProjectPasswordValid(const char* installationName, const char* projectName,
                                         EpUser::UserProfile_ptr user, const char* password) override
@@ -424,9 +491,9 @@ public:
     note("installationName", installationName);
     note("projectName", projectName);
     note("user", describe(testbed_, user));
-    if (!passwordRequired_)
+    if (!values_.passwordRequired)
       throw EpTypes::UnsupportedOperationException(
-        ("Projects of data-store type '" + type_ + "' have no passwords.").c_str());
+        ("Projects of data-store type '" + values_.type + "' have no passwords.").c_str());
     Installation* found = find(installationName);
     return found && found->accessValid(projectName, nullptr, password);
   }
@@ -451,7 +518,7 @@ public:
     if (find(installationName) || unregisteredIndex(installationName) >= 0)
       throw EpProject::DuplicateNameException(installationName);
     std::lock_guard<std::mutex> lock(mutex_);
-    unregistered_.emplace_back(installationName, fromSeq(attributes));
+    unregistered_.push_back({installationName, fromSeq(attributes)});
   }
 
   void removeDataStoreInstallation(const char* installationName,
@@ -469,7 +536,7 @@ public:
     if (!found)
       throw EpTypes::BadArgumentsException(
         ("No installation '" + std::string(installationName) + "' of data-store type '" +
-         type_ + "'.").c_str());
+         values_.type + "'.").c_str());
     std::lock_guard<std::mutex> lock(mutex_);
     installations_.erase(std::remove_if(installations_.begin(), installations_.end(),
                                         [found](const std::string& name) {
@@ -483,7 +550,7 @@ public:
     std::lock_guard<std::mutex> lock(mutex_);
     std::vector<std::string> names;
     for (const auto& unregistered : unregistered_)
-      names.push_back(unregistered.first);
+      names.push_back(unregistered.name);
     return stringSeq(names);
   }
 
@@ -503,7 +570,7 @@ public:
     // Registered, it is no longer a defined-only installation.
     unregistered_.erase(std::remove_if(unregistered_.begin(), unregistered_.end(),
                                        [servant](const auto& defined) {
-                                         return defined.first == servant->installationName();
+                                         return defined.name == servant->installationName();
                                        }),
                         unregistered_.end());
     return true;
@@ -563,8 +630,8 @@ private:
     Installation* found = find(installationName);
     if (!found)
       throw EpTypes::FailedOperationException(
-        ("No installation '" + std::string(installationName) + "' of data-store type '" + type_ +
-         "'.").c_str());
+        ("No installation '" + std::string(installationName) + "' of data-store type '" +
+         values_.type + "'.").c_str());
     return *found;
   }
 
@@ -572,23 +639,18 @@ private:
   {
     std::lock_guard<std::mutex> lock(mutex_);
     for (std::size_t i = 0; i < unregistered_.size(); ++i) {
-      if (unregistered_[i].first == installationName)
+      if (unregistered_[i].name == installationName)
         return static_cast<long>(i);
     }
     return -1;
   }
 
   Testbed& testbed_;
-  const std::string object_;
-  const std::string type_;
-  const std::vector<std::string> attributeNames_;
-  const Attributes attributes_;
-  const std::vector<std::string> entityTypes_;
-  const bool passwordRequired_;
+  const DescriptorValues values_;
   EpProject::ProjectAccessPolicy policy_;
   mutable std::mutex mutex_;
   std::vector<std::string> installations_;  // object names
-  std::vector<std::pair<std::string, Attributes>> unregistered_;
+  std::vector<Unregistered> unregistered_;
 };
 
 // ---- The finder ----

@@ -164,6 +164,75 @@ const char* writePolicyName(EpDataStore::WritePolicy policy)
   return index < 4 ? policyNames[index] : "?";
 }
 
+const Fields<BaseObjectValues>& baseObjectFields()
+{
+  static const Fields<BaseObjectValues> table = {
+    bytes("id", &BaseObjectValues::id, 16),
+    objectName("owner", &BaseObjectValues::owner),
+    objectName("server", &BaseObjectValues::server),
+  };
+  return table;
+}
+
+const Fields<ServerValues>& serverFields()
+{
+  static const Fields<ServerValues> table = {
+    field("serviceName", &ServerValues::serviceName),
+    field("nodeName", &ServerValues::nodeName),
+    field("userName", &ServerValues::userName),
+    field("accountName", &ServerValues::accountName),
+    field("serverType", &ServerValues::serverType),
+    integer("timeOut", &ServerValues::timeOut, 0, std::numeric_limits<CORBA::Long>::max()),
+    objectName("factoryFinder", &ServerValues::factoryFinder),
+  };
+  return table;
+}
+
+const Fields<DataValues>& dataFields()
+{
+  static const Fields<DataValues> table = {
+    objectName("dataStore", &DataValues::dataStore),
+    field("storeType", &DataValues::storeType),
+    field("storeName", &DataValues::storeName),
+    field("storeInstallationName", &DataValues::storeInstallationName),
+    field("dataKey", &DataValues::key, dataKey),
+    field("keyString", &DataValues::keyString),
+    field("readOnly", &DataValues::readOnly),
+    field("storeless", &DataValues::storeless),
+    field("needWrite", &DataValues::needWrite),
+    field("lastModified", &DataValues::lastModified),
+    field("policy", &DataValues::policy,
+          [](const nlohmann::json& entry, const char* name, FixtureContext& context) {
+            return writePolicy(entry, context.text(entry, name, policyNames[0]), context);
+          }),
+    // Written, even empty or null, it replaces all four.
+    field("writePolicies", &DataValues::accepted,
+          [](const nlohmann::json& entry, const char* name, FixtureContext& context) {
+            std::vector<EpDataStore::WritePolicy> accepted;
+            for (const std::string& policy : texts(entry, name, context))
+              accepted.push_back(writePolicy(entry, policy, context));
+            if (!entry.contains(name))
+              accepted = {EpDataStore::WP_ON_REQUEST, EpDataStore::WP_IMMEDIATE,
+                          EpDataStore::WP_AS_NEEDED, EpDataStore::WP_NEVER};
+            return accepted;
+          }),
+  };
+  return table;
+}
+
+const Fields<StoreValues>& storeFields()
+{
+  static const Fields<StoreValues> table = {
+    field("storeKey", &StoreValues::key, storeKey),
+    field("storeKeyString", &StoreValues::keyString),
+    field("storeName", &StoreValues::name),
+    field("storeType", &StoreValues::type),
+    field("installationName", &StoreValues::installationName),
+    field("canSendDataStoreChangeEvent", &StoreValues::canSendDataStoreChangeEvent),
+  };
+  return table;
+}
+
 bool sameValue(const CORBA::Any& left, const CORBA::Any& right)
 {
   CORBA::TypeCode_var leftType = left.type();

@@ -162,27 +162,31 @@ private:
 
 // id, owner and server of EpBase::BaseObject; activate and deactivate
 // only show in the journal.
+struct BaseObjectValues {
+  std::vector<unsigned char> id;
+  std::string owner;
+  std::string server;
+};
+const Fields<BaseObjectValues>& baseObjectFields();
+
 template <class Base>
 class BaseObjectServant : public Base {
 public:
   BaseObjectServant(const nlohmann::json& entry, FixtureContext& context)
-    : Base(entry, context),
-      id_(context.bytes(entry, "id", 16)),
-      owner_(context.reference(entry, "owner")),
-      server_(context.reference(entry, "server"))
+    : Base(entry, context), values_(readFields(entry, context, baseObjectFields()))
   {
   }
 
-  DosTypes::UUID_slice* id() override { return uuid(id_); }
+  DosTypes::UUID_slice* id() override { return uuid(values_.id); }
 
   EpBase::BaseObject_ptr owner() override
   {
-    return served<EpBase::BaseObject>(this->testbed_, owner_);
+    return served<EpBase::BaseObject>(this->testbed_, values_.owner);
   }
 
   EpServer::Server_ptr server() override
   {
-    return served<EpServer::Server>(this->testbed_, server_);
+    return served<EpServer::Server>(this->testbed_, values_.server);
   }
 
   // What activation means is the server's business; the journal shows
@@ -191,9 +195,7 @@ public:
   void deactivate() override {}
 
 private:
-  const std::vector<unsigned char> id_;
-  const std::string owner_;
-  const std::string server_;
+  const BaseObjectValues values_;
 };
 
 // ---- Servers ----
@@ -201,27 +203,31 @@ private:
 // The attributes and operations of EpServer::Server but shutdown.
 // setTimeOut refuses a negative time-out with BadArgumentsException;
 // getLocalFactoryFinder answers "factoryFinder" (nil if missing).
+struct ServerValues {
+  std::string serviceName;
+  std::string nodeName;
+  std::string userName;
+  std::string accountName;
+  std::string serverType;
+  CORBA::Long timeOut = 0;
+  std::string factoryFinder;
+};
+const Fields<ServerValues>& serverFields();
+
 template <class Base>
 class ServerServant : public Base {
 public:
   ServerServant(const nlohmann::json& entry, FixtureContext& context)
-    : Base(entry, context),
-      serviceName_(context.text(entry, "serviceName")),
-      nodeName_(context.text(entry, "nodeName")),
-      userName_(context.text(entry, "userName")),
-      accountName_(context.text(entry, "accountName")),
-      serverType_(context.text(entry, "serverType")),
-      timeOut_(static_cast<CORBA::Long>(
-        context.integer(entry, "timeOut", 0, 0, std::numeric_limits<CORBA::Long>::max()))),
-      factoryFinder_(context.reference(entry, "factoryFinder"))
+    : Base(entry, context), values_(readFields(entry, context, serverFields())),
+      timeOut_(values_.timeOut)
   {
   }
 
-  char* getServiceName() override { return CORBA::string_dup(serviceName_.c_str()); }
-  char* getNodeName() override { return CORBA::string_dup(nodeName_.c_str()); }
-  char* getUserName() override { return CORBA::string_dup(userName_.c_str()); }
-  char* getAccountName() override { return CORBA::string_dup(accountName_.c_str()); }
-  char* serverType() override { return CORBA::string_dup(serverType_.c_str()); }
+  char* getServiceName() override { return CORBA::string_dup(values_.serviceName.c_str()); }
+  char* getNodeName() override { return CORBA::string_dup(values_.nodeName.c_str()); }
+  char* getUserName() override { return CORBA::string_dup(values_.userName.c_str()); }
+  char* getAccountName() override { return CORBA::string_dup(values_.accountName.c_str()); }
+  char* serverType() override { return CORBA::string_dup(values_.serverType.c_str()); }
   CORBA::Long getTimeOut() override { return timeOut_; }
 
   void setTimeOut(CORBA::Long timeOut) override
@@ -234,19 +240,14 @@ public:
 
   CosLifeCycle::FactoryFinder_ptr getLocalFactoryFinder() override
   {
-    return served<CosLifeCycle::FactoryFinder>(this->testbed_, factoryFinder_);
+    return served<CosLifeCycle::FactoryFinder>(this->testbed_, values_.factoryFinder);
   }
 
   void ping() override {}
 
 private:
-  const std::string serviceName_;
-  const std::string nodeName_;
-  const std::string userName_;
-  const std::string accountName_;
-  const std::string serverType_;
+  const ServerValues values_;
   std::atomic<CORBA::Long> timeOut_;
-  const std::string factoryFinder_;
 };
 
 // Gives a Base without a testbed of its own (a generated default servant)
@@ -270,52 +271,50 @@ protected:
 // missing) and refuses any other with UnsupportedWritePolicyException
 // naming it; writeChanges, discardCachedData and removeFromStore only
 // show in the journal.
+struct DataValues {
+  std::string dataStore;
+  std::string storeType;
+  std::string storeName;
+  std::string storeInstallationName;
+  EpDataStore::DataKey key;
+  std::string keyString;
+  bool readOnly = false;
+  bool storeless = false;
+  bool needWrite = false;
+  std::string lastModified;
+  EpDataStore::WritePolicy policy = EpDataStore::WP_ON_REQUEST;
+  std::vector<EpDataStore::WritePolicy> accepted;
+};
+const Fields<DataValues>& dataFields();
+
 template <class Base>
 class DataServant : public Base {
 public:
   DataServant(const nlohmann::json& entry, FixtureContext& context)
-    : Base(entry, context),
-      dataStore_(context.reference(entry, "dataStore")),
-      storeType_(context.text(entry, "storeType")),
-      storeName_(context.text(entry, "storeName")),
-      storeInstallationName_(context.text(entry, "storeInstallationName")),
-      key_(dataKey(entry, "dataKey", context)),
-      keyString_(context.text(entry, "keyString")),
-      readOnly_(flag(entry, "readOnly", false, context)),
-      storeless_(flag(entry, "storeless", false, context)),
-      needWrite_(flag(entry, "needWrite", false, context)),
-      lastModified_(context.text(entry, "lastModified")),
-      policy_(writePolicy(entry, context.text(entry, "policy", "WP_ON_REQUEST"), context))
+    : Base(entry, context), values_(readFields(entry, context, dataFields())),
+      policy_(values_.policy)
   {
-    const std::vector<std::string> accepted = texts(entry, "writePolicies", context);
-    if (entry.contains("writePolicies")) {
-      for (const std::string& name : accepted)
-        accepted_.push_back(writePolicy(entry, name, context));
-    } else {
-      accepted_ = {EpDataStore::WP_ON_REQUEST, EpDataStore::WP_IMMEDIATE,
-                   EpDataStore::WP_AS_NEEDED, EpDataStore::WP_NEVER};
-    }
-    if (!dataStore_.empty())
-      fileDataKey(dataStore_, key_, keyString_);
+    if (!values_.dataStore.empty())
+      fileDataKey(values_.dataStore, values_.key, values_.keyString);
   }
 
   EpDataStore::Store_ptr dataStore() override
   {
-    return served<EpDataStore::Store>(this->testbed_, dataStore_);
+    return served<EpDataStore::Store>(this->testbed_, values_.dataStore);
   }
 
-  char* storeType() override { return CORBA::string_dup(storeType_.c_str()); }
-  char* storeName() override { return CORBA::string_dup(storeName_.c_str()); }
+  char* storeType() override { return CORBA::string_dup(values_.storeType.c_str()); }
+  char* storeName() override { return CORBA::string_dup(values_.storeName.c_str()); }
   char* storeInstallationName() override
   {
-    return CORBA::string_dup(storeInstallationName_.c_str());
+    return CORBA::string_dup(values_.storeInstallationName.c_str());
   }
-  EpDataStore::DataKey* key() override { return new EpDataStore::DataKey(key_); }
-  char* keyString() override { return CORBA::string_dup(keyString_.c_str()); }
-  CORBA::Boolean isReadOnly() override { return readOnly_; }
-  CORBA::Boolean isStoreless() override { return storeless_; }
+  EpDataStore::DataKey* key() override { return new EpDataStore::DataKey(values_.key); }
+  char* keyString() override { return CORBA::string_dup(values_.keyString.c_str()); }
+  CORBA::Boolean isReadOnly() override { return values_.readOnly; }
+  CORBA::Boolean isStoreless() override { return values_.storeless; }
   EpDataStore::WritePolicy policy() override { return policy_; }
-  CORBA::Boolean needWrite() override { return needWrite_; }
+  CORBA::Boolean needWrite() override { return values_.needWrite; }
 
   void writeChanges() override {}
   void discardCachedData() override {}
@@ -323,13 +322,14 @@ public:
 
   char* getLastModifiedDate() override
   {
-    return CORBA::string_dup(lastModified_.c_str());
+    return CORBA::string_dup(values_.lastModified.c_str());
   }
 
   void setWritePolicy(EpDataStore::WritePolicy policy) override
   {
     note("policy", writePolicyName(policy));
-    if (std::find(accepted_.begin(), accepted_.end(), policy) == accepted_.end())
+    if (std::find(values_.accepted.begin(), values_.accepted.end(), policy) ==
+        values_.accepted.end())
       throw EpDataStore::UnsupportedWritePolicyException(
         (std::string("The write policy ") + writePolicyName(policy) +
          " is not supported.").c_str(),
@@ -338,18 +338,8 @@ public:
   }
 
 private:
-  const std::string dataStore_;
-  const std::string storeType_;
-  const std::string storeName_;
-  const std::string storeInstallationName_;
-  const EpDataStore::DataKey key_;
-  const std::string keyString_;
-  const bool readOnly_;
-  const bool storeless_;
-  const bool needWrite_;
-  const std::string lastModified_;
+  const DataValues values_;
   std::atomic<EpDataStore::WritePolicy> policy_;
-  std::vector<EpDataStore::WritePolicy> accepted_;
 };
 
 // A persistent entity: event producer, base object and datum. Base is
@@ -367,31 +357,34 @@ using EntityServant = DataServant<BaseObjectServant<EventProducerServant<Base>>>
 // keys; storeKeyToString answers "storeKeyString" for the store's own
 // key. Any other key gives StoreException naming this store and the key
 // as received. Every key received is recorded (noteKey).
+struct StoreValues {
+  EpDataStore::StoreKey key;
+  std::string keyString;
+  std::string name;
+  std::string type;
+  std::string installationName;
+  bool canSendDataStoreChangeEvent = false;
+};
+const Fields<StoreValues>& storeFields();
+
 template <class Base>
 class StoreServant : public Base {
 public:
   StoreServant(const nlohmann::json& entry, FixtureContext& context)
-    : Base(entry, context),
-      key_(storeKey(entry, "storeKey", context)),
-      keyString_(context.text(entry, "storeKeyString")),
-      name_(context.text(entry, "storeName")),
-      type_(context.text(entry, "storeType")),
-      installationName_(context.text(entry, "installationName")),
-      canSendDataStoreChangeEvent_(
-        flag(entry, "canSendDataStoreChangeEvent", false, context))
+    : Base(entry, context), values_(readFields(entry, context, storeFields()))
   {
   }
 
-  EpDataStore::StoreKey* key() override { return new EpDataStore::StoreKey(key_); }
-  char* name() override { return CORBA::string_dup(name_.c_str()); }
-  char* type() override { return CORBA::string_dup(type_.c_str()); }
+  EpDataStore::StoreKey* key() override { return new EpDataStore::StoreKey(values_.key); }
+  char* name() override { return CORBA::string_dup(values_.name.c_str()); }
+  char* type() override { return CORBA::string_dup(values_.type.c_str()); }
   char* installationName() override
   {
-    return CORBA::string_dup(installationName_.c_str());
+    return CORBA::string_dup(values_.installationName.c_str());
   }
   CORBA::Boolean canSendDataStoreChangeEvent() override
   {
-    return canSendDataStoreChangeEvent_;
+    return values_.canSendDataStoreChangeEvent;
   }
 
   char* dataKeyToString(const EpDataStore::DataKey& key) override
@@ -416,9 +409,9 @@ public:
     EpDataStore::DataKey asked;
     asked.store = key;
     noteKey(asked);
-    if (!sameKey(key, key_))
+    if (!sameKey(key, values_.key))
       throw failure("The store key names another store.", asked);
-    return CORBA::string_dup(keyString_.c_str());
+    return CORBA::string_dup(values_.keyString.c_str());
   }
 
 private:
@@ -428,15 +421,10 @@ private:
     EpDataStore::Store_var self =
       this->testbed_.template referenceAs<EpDataStore::Store>(
         this->testbed_.nameOf(*this));
-    return EpDataStore::StoreException(reason, name_.c_str(), self.in(), key);
+    return EpDataStore::StoreException(reason, values_.name.c_str(), self.in(), key);
   }
 
-  const EpDataStore::StoreKey key_;
-  const std::string keyString_;
-  const std::string name_;
-  const std::string type_;
-  const std::string installationName_;
-  const bool canSendDataStoreChangeEvent_;
+  const StoreValues values_;
 };
 
 }  // namespace qvl_testbed

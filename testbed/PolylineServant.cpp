@@ -280,13 +280,13 @@ private:
   std::atomic<bool> skipInvalidPoints_{false};
 };
 
-Points readPoints(const nlohmann::json& entry, const FixtureContext& context)
+Points readPoints(const nlohmann::json& entry, const char* field, const FixtureContext& context)
 {
   Points points;
-  const nlohmann::json* value = context.field(entry, "points");
+  const nlohmann::json* value = context.field(entry, field);
   if (!value)
     return points;
-  const char* const shape = "'points' must be an array of [x, y, z] numbers";
+  const std::string shape = std::string("'") + field + "' must be an array of [x, y, z] numbers";
   if (!value->is_array())
     context.fail(entry, shape);
   // Ids are longs.
@@ -302,22 +302,34 @@ Points readPoints(const nlohmann::json& entry, const FixtureContext& context)
   return points;
 }
 
+struct PolylineValues {
+  std::string system;
+  std::shared_ptr<const Points> points;
+  bool closed = false;
+  CORBA::ULong replyLimit = 0;  // none
+};
+
+const Fields<PolylineValues> polylineFields = {
+  objectName("coordinateSystem", &PolylineValues::system),
+  field("points", &PolylineValues::points,
+        [](const nlohmann::json& entry, const char* name, FixtureContext& context) {
+          return std::make_shared<const Points>(readPoints(entry, name, context));
+        }),
+  field("closed", &PolylineValues::closed),
+  integer("replyLimit", &PolylineValues::replyLimit, 0, std::numeric_limits<CORBA::Long>::max()),
+};
+
 class Polyline : public EventProducerServant<qvl_defaults::EpGeometry_Polyline> {
 public:
   Polyline(const nlohmann::json& entry, FixtureContext& context)
-    : EventProducerServant(entry, context),
-      system_(context.reference(entry, "coordinateSystem")),
-      points_(std::make_shared<const Points>(readPoints(entry, context))),
-      closed_(flag(entry, "closed", false, context)),
-      replyLimit_(static_cast<CORBA::ULong>(context.integer(
-        entry, "replyLimit", 0, 0, std::numeric_limits<CORBA::Long>::max())))
+    : EventProducerServant(entry, context), values_(readFields(entry, context, polylineFields))
   {
   }
 
   CORBA::ULong numPoints() override { return size(); }
   CORBA::ULong numValidPoints() override { return size(); }
-  CORBA::Boolean isEmpty() override { return points_->empty(); }
-  CORBA::Boolean isClosed() override { return closed_; }
+  CORBA::Boolean isEmpty() override { return values_.points->empty(); }
+  CORBA::Boolean isClosed() override { return values_.closed; }
   EpCoordinateService::System_ptr coordinateSystem() override { return system(); }
 
   EpGeometry::SpatialExtent* extent() override
@@ -326,8 +338,8 @@ public:
     extent->cs = system();
     extent->min = EpTypes::Point{0.0, 0.0, 0.0};
     extent->max = extent->min;
-    for (std::size_t i = 0; i < points_->size(); ++i) {
-      const EpTypes::Point& point = (*points_)[i];
+    for (std::size_t i = 0; i < values_.points->size(); ++i) {
+      const EpTypes::Point& point = (*values_.points)[i];
       if (i == 0) {
         extent->min = point;
         extent->max = point;
@@ -353,7 +365,7 @@ public:
       throw EpTypes::BadIdException(pointId);
     auto point = new EpCoordinateService::Coordinate;
     point->cs = own._retn();
-    point->point = (*points_)[static_cast<std::size_t>(pointId) - 1];
+    point->point = (*values_.points)[static_cast<std::size_t>(pointId) - 1];
     return point;
   }
 
@@ -364,9 +376,9 @@ public:
     note("count", std::to_string(count));
     EpCoordinateService::System_var own = system();
     checkSystem(cs, own.in());
-    const CORBA::ULong delivered = replyCount(*points_, replyLimit_, 0, count);
+    const CORBA::ULong delivered = replyCount(*values_.points, values_.replyLimit, 0, count);
     EpCoordinateService::Coordinates_var reply =
-      coordinates(*points_, own.in(), 0, delivered);
+      coordinates(*values_.points, own.in(), 0, delivered);
     EpGeometry::PointSetIterator_var iterator = iteratorAt(delivered, own.in());
     points = reply._retn();
     rest = iterator._retn();
@@ -379,11 +391,11 @@ public:
   }
 
 private:
-  CORBA::ULong size() const { return static_cast<CORBA::ULong>(points_->size()); }
+  CORBA::ULong size() const { return static_cast<CORBA::ULong>(values_.points->size()); }
 
   EpCoordinateService::System_ptr system() const
   {
-    return served<EpCoordinateService::System>(testbed_, system_);
+    return served<EpCoordinateService::System>(testbed_, values_.system);
   }
 
   EpGeometry::PointSetIterator_ptr iteratorAt(CORBA::ULong position,
@@ -392,13 +404,10 @@ private:
     const std::string label = transientLabel(testbed_.nameOf(*this), "points");
     note("iterator", label);
     return activateTransient<EpGeometry::PointSetIterator>(
-      new PointIterator(points_, own, replyLimit_, position, label));
+      new PointIterator(values_.points, own, values_.replyLimit, position, label));
   }
 
-  const std::string system_;
-  const std::shared_ptr<const Points> points_;
-  const bool closed_;
-  const CORBA::ULong replyLimit_;
+  const PolylineValues values_;
 };
 
 const bool registered = registerKind<Polyline>("Polyline");

@@ -27,28 +27,47 @@ using Json = nlohmann::json;
 
 using ProjectEntity = EntityServant<qvl_defaults::EpiProject_Project>;
 
+struct Extent {
+  std::string system;
+  EpTypes::Point min;
+  EpTypes::Point max;
+};
+
+struct ProjectValues {
+  std::string name;
+  std::size_t descriptionLimit = 255;
+  std::string coordinateSystem;
+  std::string timeSystem;
+  std::string depthSystem;
+  std::vector<std::string> interpreters;
+  std::string description;
+  std::vector<Extent> extents;
+};
+
+const Fields<ProjectValues> projectFields = {
+  field("projectName", &ProjectValues::name),
+  integer("descriptionLimit", &ProjectValues::descriptionLimit, 0,
+          std::numeric_limits<int>::max()),
+  objectName("coordinateSystem", &ProjectValues::coordinateSystem),
+  objectName("timeCoordinateSystem", &ProjectValues::timeSystem),
+  objectName("depthCoordinateSystem", &ProjectValues::depthSystem),
+  field("interpreters", &ProjectValues::interpreters),
+  field("description", &ProjectValues::description),
+  records("extents", &ProjectValues::extents, "every extent must be a JSON object",
+          Fields<Extent>{objectName("system", &Extent::system),
+                         field("min", &Extent::min, requiredPoint),
+                         field("max", &Extent::max, requiredPoint)}),
+};
+
 class Project : public ProjectEntity {
 public:
   Project(const Json& entry, FixtureContext& context)
-    : ProjectEntity(entry, context),
-      name_(context.text(entry, "projectName")),
-      descriptionLimit_(static_cast<std::size_t>(
-        context.integer(entry, "descriptionLimit", 255, 0, std::numeric_limits<int>::max()))),
-      coordinateSystem_(context.reference(entry, "coordinateSystem")),
-      timeSystem_(context.reference(entry, "timeCoordinateSystem")),
-      depthSystem_(context.reference(entry, "depthCoordinateSystem")),
-      interpreters_(texts(entry, "interpreters", context)),
-      description_(context.text(entry, "description"))
+    : ProjectEntity(entry, context), values_(readFields(entry, context, projectFields)),
+      description_(values_.description)
   {
-    for (const Json& extent : array(entry, "extents", context)) {
-      if (!extent.is_object())
-        context.fail(entry, "every extent must be a JSON object");
-      extents_.push_back({context.reference(extent, "system"), point(extent, "min", context, true),
-                          point(extent, "max", context, true)});
-    }
   }
 
-  char* getName() override { return CORBA::string_dup(name_.c_str()); }
+  char* getName() override { return CORBA::string_dup(values_.name.c_str()); }
 
   char* getDescription() override
   {
@@ -60,11 +79,11 @@ public:
   {
     note("description", text);
     const std::string description = text;
-    if (description.size() > descriptionLimit_) {
+    if (description.size() > values_.descriptionLimit) {
       CORBA::Any invalid;
       invalid <<= text;
       throw EpEntity::ValidationException(
-        ("A description has at most " + std::to_string(descriptionLimit_) + " characters.")
+        ("A description has at most " + std::to_string(values_.descriptionLimit) + " characters.")
           .c_str(),
         "description", invalid);
     }
@@ -74,20 +93,20 @@ public:
 
   EpCoordinateService::System_ptr getCoordinateSystem() override
   {
-    return system(coordinateSystem_);
+    return system(values_.coordinateSystem);
   }
   EpCoordinateService::System_ptr getTimeCoordinateSystem() override
   {
-    return system(timeSystem_);
+    return system(values_.timeSystem);
   }
   EpCoordinateService::System_ptr getDepthCoordinateSystem() override
   {
-    return system(depthSystem_);
+    return system(values_.depthSystem);
   }
 
   EpGeometry::SpatialExtent* getExtent(EpCoordinateService::System_ptr cs) override
   {
-    for (const Extent& extent : extents_) {
+    for (const Extent& extent : values_.extents) {
       EpCoordinateService::System_var known = system(extent.system);
       const bool match = CORBA::is_nil(cs) ? CORBA::is_nil(known.in())
                                            : !CORBA::is_nil(known.in()) && known->_is_equivalent(cs);
@@ -105,27 +124,15 @@ public:
       "No transform into the requested coordinate system is known.");
   }
 
-  DosTypes::StringSeq* getInterpreters() override { return stringSeq(interpreters_); }
+  DosTypes::StringSeq* getInterpreters() override { return stringSeq(values_.interpreters); }
 
 private:
-  struct Extent {
-    std::string system;
-    EpTypes::Point min;
-    EpTypes::Point max;
-  };
-
   EpCoordinateService::System_ptr system(const std::string& name) const
   {
     return served<EpCoordinateService::System>(testbed_, name);
   }
 
-  const std::string name_;
-  const std::size_t descriptionLimit_;
-  const std::string coordinateSystem_;
-  const std::string timeSystem_;
-  const std::string depthSystem_;
-  const std::vector<std::string> interpreters_;
-  std::vector<Extent> extents_;
+  const ProjectValues values_;
   std::mutex mutex_;
   std::string description_;
 };

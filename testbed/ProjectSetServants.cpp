@@ -47,7 +47,7 @@ using Json = nlohmann::json;
 
 // ---- Fixture values ----
 
-EpUser::UserInfo userInfo(FixtureContext& context, const Json& entry)
+EpUser::UserInfo userInfo(const Json& entry, FixtureContext& context)
 {
   EpUser::UserInfo info;
   info.ID = static_cast<CORBA::Long>(context.integer(entry, "ID", 0, -2147483648ll, 2147483647ll));
@@ -58,13 +58,13 @@ EpUser::UserInfo userInfo(FixtureContext& context, const Json& entry)
   return info;
 }
 
-EpUser::UserInfoSeq userInfos(FixtureContext& context, const Json& entry, const char* field)
+EpUser::UserInfoSeq userInfos(const Json& entry, const char* field, FixtureContext& context)
 {
   const Json& list = array(entry, field, context);
   EpUser::UserInfoSeq result;
   result.length(static_cast<CORBA::ULong>(list.size()));
   for (CORBA::ULong i = 0; i < result.length(); ++i)
-    result[i] = userInfo(context, list[i]);
+    result[i] = userInfo(list[i], context);
   return result;
 }
 
@@ -88,42 +88,7 @@ public:
   ProjectSet(const Json& entry, FixtureContext& context)
     : testbed_(context.testbed()), object_(context.text(entry, "name"))
   {
-    name_ = context.text(entry, "setName");
-    description_ = context.text(entry, "description");
-    publicReadAccess_ = flag(entry, "publicReadAccess", false, context);
-    ownerUserid_ = context.text(entry, "ownerUserid");
-    owner_ = userInfo(context, member(entry, "owner", context));
-    users_ = texts(entry, "users", context);
-    authorizedUsers_ = userInfos(context, entry, "authorizedUsers");
-    administrators_ = texts(entry, "administrators", context);
-    authorizedAdministrators_ = userInfos(context, entry, "authorizedAdministrators");
-    identifier_ = optionalId(entry, "identifier", context);
-    dates_ = Dates::read(entry, context);
-    const Json& extent = member(entry, "extentOfInterest", context);
-    extentSystem_ = LazyReference<EpCoordinateService::System>(context.reference(extent, "cs"));
-    extentMin_ = point(extent, "min", context);
-    extentMax_ = point(extent, "max", context);
-    preferredUnits_ = LazyUnitPreferences(entry, context);
-    timeSystem_ =
-      LazyReference<EpCoordinateService::System>(context.reference(entry, "timeCoordinateSystem"));
-    depthSystem_ = LazyReference<EpCoordinateService::System>(
-      context.reference(entry, "depthCoordinateSystem"));
-    channel_ = context.reference(entry, "dataStoreEventChannel");
-    propertySetManager_ = context.reference(entry, "propertySetManager");
-    propertySetDefManager_ = context.reference(entry, "propertySetDefManager");
-    projects_ = projectIdentifiers(entry, "projects", context);
-    deniedUsers_ = texts(entry, "deniedUsers", context);
-    readOnlyUsers_ = texts(entry, "readOnlyUsers", context);
-    for (const Json& query : array(entry, "queries", context)) {
-      Answer answer;
-      answer.text = context.text(query, "text");
-      answer.isCount = query.contains("count");
-      answer.count = static_cast<CORBA::Long>(
-        context.integer(query, "count", 0, 0, 2147483647ll));
-      answer.entities = context.references(query, "entities");
-      answers_.push_back(std::move(answer));
-    }
-    factories_ = FactoryTable(entry, context);
+    readFields(entry, entry, context, fields(), *this);
     Registry<ProjectSet>::add(object_, this);
   }
 
@@ -481,6 +446,9 @@ private:
     }
   }
 
+  // The fixture's fields, read into the members below.
+  static const Fields<ProjectSet>& fields();
+
   Testbed& testbed_;
   const std::string object_;
   mutable std::mutex mutex_;
@@ -511,6 +479,62 @@ private:
   std::vector<Answer> answers_;
   FactoryTable factories_;
 };
+
+const Fields<ProjectSet>& ProjectSet::fields()
+{
+  using System = EpCoordinateService::System;
+  static const Fields<ProjectSet> table = {
+    field("setName", &ProjectSet::name_),
+    field("description", &ProjectSet::description_),
+    field("publicReadAccess", &ProjectSet::publicReadAccess_),
+    field("ownerUserid", &ProjectSet::ownerUserid_),
+    field("owner", &ProjectSet::owner_,
+          [](const Json& entry, const char* name, FixtureContext& context) {
+            return userInfo(member(entry, name, context), context);
+          }),
+    field("users", &ProjectSet::users_),
+    field("authorizedUsers", &ProjectSet::authorizedUsers_, userInfos),
+    field("administrators", &ProjectSet::administrators_),
+    field("authorizedAdministrators", &ProjectSet::authorizedAdministrators_, userInfos),
+    field("identifier", &ProjectSet::identifier_, optionalId),
+    compound<ProjectSet>([](const Json& entry, FixtureContext& context, ProjectSet& set) {
+      set.dates_ = Dates::read(entry, context);
+    }),
+    // { "cs", "min", "max" }
+    compound<ProjectSet>([](const Json& entry, FixtureContext& context, ProjectSet& set) {
+      const Json& extent = member(entry, "extentOfInterest", context);
+      set.extentSystem_ = lazyReference<System>(extent, "cs", context);
+      set.extentMin_ = point(extent, "min", context);
+      set.extentMax_ = point(extent, "max", context);
+    }),
+    compound<ProjectSet>([](const Json& entry, FixtureContext& context, ProjectSet& set) {
+      set.preferredUnits_ = LazyUnitPreferences(entry, context);
+    }),
+    field("timeCoordinateSystem", &ProjectSet::timeSystem_, lazyReference<System>),
+    field("depthCoordinateSystem", &ProjectSet::depthSystem_, lazyReference<System>),
+    objectName("dataStoreEventChannel", &ProjectSet::channel_),
+    objectName("propertySetManager", &ProjectSet::propertySetManager_),
+    objectName("propertySetDefManager", &ProjectSet::propertySetDefManager_),
+    field("projects", &ProjectSet::projects_, projectIdentifiers),
+    field("deniedUsers", &ProjectSet::deniedUsers_),
+    field("readOnlyUsers", &ProjectSet::readOnlyUsers_),
+    // { "text", "count" or "entities" }
+    records("queries", &ProjectSet::answers_, nullptr,
+            Fields<Answer>{
+              field("text", &Answer::text),
+              field("count", &Answer::isCount,
+                    [](const Json& query, const char* name, FixtureContext&) {
+                      return query.contains(name);
+                    }),
+              integer("count", &Answer::count, 0, 2147483647ll),
+              objectNames("entities", &Answer::entities),
+            }),
+    compound<ProjectSet>([](const Json& entry, FixtureContext& context, ProjectSet& set) {
+      set.factories_ = FactoryTable(entry, context);
+    }),
+  };
+  return table;
+}
 
 // ---- The manager ----
 

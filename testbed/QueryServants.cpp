@@ -75,6 +75,20 @@ Enum enumerator(const FixtureContext& context, const Json& entry, const char* fi
   context.fail(entry, std::string("'") + field + "' has no enumerator '" + name + "'");
 }
 
+// A field holding an enumerator by its IDL name; missing, null or empty,
+// it leaves the member as it is.
+template <class Values, class Enum, std::size_t N>
+Field<Values> enumeratorField(const char* name, Enum Values::*member,
+                              const char* const (&names)[N])
+{
+  return Field<Values>(
+    [name, member, &names](const Json&, const Json& holder, FixtureContext& context,
+                           Values& values) {
+      values.*member = enumerator(context, holder, name, names, values.*member);
+    },
+    [](const Values&) { return true; });
+}
+
 const char* const columnTypeNames[] = {
   "CT_TYPE_BOOLEAN",     "CT_TYPE_DOUBLE",     "CT_TYPE_FLOAT",      "CT_TYPE_LONG",
   "CT_TYPE_POINT",       "CT_TYPE_STRING",     "CT_TYPE_ULONG",      "CT_TYPE_BOOLEAN_SEQ",
@@ -300,7 +314,10 @@ Result readResult(const FixtureContext& context, const Json& entry)
         result.batches.push_back(std::move(batch));
         continue;
       }
-      columns = &script["columns"];
+      // Without "columns" it has no values: refused below.
+      static const Json none;
+      auto given = script.find("columns");
+      columns = given == script.end() ? &none : &*given;
       if (script.contains("rows")) {
         batch.rows = static_cast<CORBA::ULong>(context.integer(script, "rows", 0, 0, 1000000));
         rowsGiven = true;
@@ -368,6 +385,20 @@ struct QueryForm {
 };
 
 using QueryForms = std::vector<QueryForm>;
+
+// [ { "columnName", "ascending" (default true) } ]
+EpQuery::SortOrderSeq readSortOrder(const Json& query, const char* field,
+                                    FixtureContext& context)
+{
+  const Json& orderBy = array(query, field, context);
+  EpQuery::SortOrderSeq result;
+  result.length(static_cast<CORBA::ULong>(orderBy.size()));
+  for (CORBA::ULong i = 0; i < result.length(); ++i) {
+    result[i].columnName = context.text(orderBy[i], "columnName").c_str();
+    result[i].ascending = flag(orderBy[i], "ascending", true, context);
+  }
+  return result;
+}
 
 std::string typesOf(const EpQuery::DataValueSeq& values)
 {
@@ -601,29 +632,25 @@ public:
   QueryManager(const Json& entry, FixtureContext& context)
     : testbed_(context.testbed()), name_(context.text(entry, "name"))
   {
-    auto forms = std::make_shared<QueryForms>();
-    for (const Json& query : array(entry, "queries", context)) {
-      if (!query.is_object())
-        context.fail(entry, "every query must be a JSON object");
-      QueryForm form;
-      form.text = context.text(query, "text");
-      form.tableName = context.text(query, "tableName");
-      form.selectColumns = texts(query, "selectColumns", context);
-      form.type = enumerator(context, query, "type", queryTypeNames, EpQuery::QT_SELECT);
-      form.isCount = flag(query, "isCount", false, context);
-      form.isDistinct = flag(query, "isDistinct", false, context);
-      form.whereClause = context.text(query, "whereClause");
-      const Json& orderBy = array(query, "orderBy", context);
-      form.orderBy.length(static_cast<CORBA::ULong>(orderBy.size()));
-      for (CORBA::ULong i = 0; i < form.orderBy.length(); ++i) {
-        form.orderBy[i].columnName = context.text(orderBy[i], "columnName").c_str();
-        form.orderBy[i].ascending = flag(orderBy[i], "ascending", true, context);
-      }
-      form.lockMode = enumerator(context, query, "lockMode", lockModeNames, EpQuery::LT_SHARED);
-      form.parameters = context.integer(query, "parameters", -1, -1, 1000);
-      forms->push_back(std::move(form));
-    }
-    forms_ = std::move(forms);
+    struct Forms {
+      QueryForms forms;
+    };
+    const Fields<Forms> fields = {
+      records("queries", &Forms::forms, "every query must be a JSON object",
+              Fields<QueryForm>{
+                field("text", &QueryForm::text),
+                field("tableName", &QueryForm::tableName),
+                field("selectColumns", &QueryForm::selectColumns),
+                enumeratorField("type", &QueryForm::type, queryTypeNames),
+                field("isCount", &QueryForm::isCount),
+                field("isDistinct", &QueryForm::isDistinct),
+                field("whereClause", &QueryForm::whereClause),
+                field("orderBy", &QueryForm::orderBy, readSortOrder),
+                enumeratorField("lockMode", &QueryForm::lockMode, lockModeNames),
+                integer("parameters", &QueryForm::parameters, -1, 1000),
+              }),
+    };
+    forms_ = std::make_shared<const QueryForms>(readFields(entry, context, fields).forms);
   }
 
   EpQuery::Query_ptr createQuery(const char* text, const EpQuery::DataValueSeq& values,

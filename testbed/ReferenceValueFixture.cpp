@@ -76,14 +76,16 @@ EpReferenceValueService::ReferenceValueBinding Binding::idl() const
   return result;
 }
 
-Id readId(const nlohmann::json& entry, FixtureContext& context)
+Id readId(const nlohmann::json& entry, const char* field, FixtureContext& context)
 {
-  const nlohmann::json* id = context.field(entry, "id");
+  const std::string shape =
+    std::string("'") + field + "' must be an object with an 'authority' and a 'name'";
+  const nlohmann::json* id = context.field(entry, field);
   if (!id || !id->is_object())
-    context.fail(entry, "'id' must be an object with an 'authority' and a 'name'");
+    context.fail(entry, shape);
   Id result{context.text(*id, "authority"), context.text(*id, "name")};
   if (result.authority.empty() || result.name.empty())
-    context.fail(entry, "'id' must be an object with an 'authority' and a 'name'");
+    context.fail(entry, shape);
   return result;
 }
 

@@ -73,8 +73,8 @@ struct MapData {
   std::vector<Binding> bindings;
 };
 
-// The field "id" of the sets and maps.
-Id readId(const nlohmann::json& entry, FixtureContext& context);
+// The field "id" of the sets and maps: required.
+Id readId(const nlohmann::json& entry, const char* field, FixtureContext& context);
 
 // The directory of declared sets and maps, filled while the fixture loads
 // and read-only afterwards.

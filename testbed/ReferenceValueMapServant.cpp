@@ -20,32 +20,33 @@ namespace RV = EpReferenceValueService;
 using refvalue::Binding;
 using refvalue::MapData;
 
+const char* const incompleteBinding = "every binding needs a 'sourceName' and a 'targetName'";
+
+const Fields<MapData> mapFields = {
+  field("name", &MapData::object),
+  field("id", &MapData::id, refvalue::readId),
+  objectName("sourceSet", &MapData::sourceSet).required("needs a 'sourceSet' and a 'targetSet'"),
+  objectName("targetSet", &MapData::targetSet).required("needs a 'sourceSet' and a 'targetSet'"),
+  field("lastModifyDate", &MapData::lastModifyDate),
+  objectName("service", &MapData::service),
+  field("isProtected", &MapData::isProtected),
+  field("isExtensible", &MapData::isExtensible),
+  records("bindings", &MapData::bindings, "every binding must be a JSON object",
+          Fields<Binding>{
+            field("sourceName", &Binding::sourceName).required(incompleteBinding),
+            field("targetName", &Binding::targetName).required(incompleteBinding),
+            field("isProtected", &Binding::isProtected),
+          }),
+};
+
 std::shared_ptr<const MapData> readMap(const nlohmann::json& entry,
                                        FixtureContext& context)
 {
-  auto map = std::make_shared<MapData>();
-  map->object = context.text(entry, "name");
-  map->id = refvalue::readId(entry, context);
-  map->sourceSet = context.reference(entry, "sourceSet");
-  map->targetSet = context.reference(entry, "targetSet");
-  if (map->sourceSet.empty() || map->targetSet.empty())
-    context.fail(entry, "needs a 'sourceSet' and a 'targetSet'");
-  map->lastModifyDate = context.text(entry, "lastModifyDate");
-  map->service = context.reference(entry, "service");
-  map->isProtected = flag(entry, "isProtected", false, context);
-  map->isExtensible = flag(entry, "isExtensible", false, context);
-
+  auto map = std::make_shared<MapData>(readFields(entry, context, mapFields));
   std::set<std::string> sources;
-  for (const nlohmann::json& item : array(entry, "bindings", context)) {
-    if (!item.is_object())
-      context.fail(entry, "every binding must be a JSON object");
-    Binding binding{context.text(item, "sourceName"), context.text(item, "targetName"),
-                    flag(item, "isProtected", false, context)};
-    if (binding.sourceName.empty() || binding.targetName.empty())
-      context.fail(entry, "every binding needs a 'sourceName' and a 'targetName'");
+  for (const Binding& binding : map->bindings) {
     if (!sources.insert(binding.sourceName).second)
       context.fail(entry, "the source name '" + binding.sourceName + "' is bound twice");
-    map->bindings.push_back(std::move(binding));
   }
   return map;
 }

@@ -34,25 +34,38 @@ void requireComplete(const RV::Identification& id, const char* what)
         .c_str());
 }
 
+struct ServiceValues {
+  std::string version;
+  std::string admin;
+  std::string superAdmin;
+  std::vector<std::string> sets;
+};
+
+const Fields<ServiceValues> serviceFields = {
+  field("version", &ServiceValues::version),
+  objectName("admin", &ServiceValues::admin),
+  objectName("superAdmin", &ServiceValues::superAdmin),
+  objectNames("sets", &ServiceValues::sets),
+};
+
 class ReferenceValueService
   : public qvl_defaults::EpReferenceValueService_ReferenceValueService {
 public:
   ReferenceValueService(const nlohmann::json& entry, FixtureContext& context)
-    : testbed_(context.testbed()),
-      version_(context.text(entry, "version")),
-      admin_(context.reference(entry, "admin")),
-      superAdmin_(context.reference(entry, "superAdmin")),
-      sets_(context.references(entry, "sets"))
+    : testbed_(context.testbed()), values_(readFields(entry, context, serviceFields))
   {
   }
 
-  char* version() override { return CORBA::string_dup(version_.c_str()); }
+  char* version() override { return CORBA::string_dup(values_.version.c_str()); }
 
-  RV::Administrator_ptr admin() override { return served<RV::Administrator>(testbed_, admin_); }
+  RV::Administrator_ptr admin() override
+  {
+    return served<RV::Administrator>(testbed_, values_.admin);
+  }
 
   RV::SuperAdministrator_ptr superAdmin() override
   {
-    return served<RV::SuperAdministrator>(testbed_, superAdmin_);
+    return served<RV::SuperAdministrator>(testbed_, values_.superAdmin);
   }
 
   void getSetDescriptions(CORBA::Long howMany, RV::IdentificationSeq_out ids,
@@ -144,7 +157,7 @@ private:
   std::vector<std::shared_ptr<const SetData>> sets() const
   {
     std::vector<std::shared_ptr<const SetData>> result;
-    for (const std::string& object : sets_) {
+    for (const std::string& object : values_.sets) {
       auto set = refvalue::findSet(object);
       // The fixture lists an object of another kind among the sets.
       if (!set)
@@ -216,10 +229,7 @@ private:
   }
 
   Testbed& testbed_;
-  const std::string version_;
-  const std::string admin_;
-  const std::string superAdmin_;
-  const std::vector<std::string> sets_;
+  const ServiceValues values_;
 };
 
 const bool registered = registerKind<ReferenceValueService>("ReferenceValueService");

@@ -23,44 +23,46 @@ using refvalue::MapData;
 using refvalue::SetData;
 using refvalue::Value;
 
-std::vector<Value> readValues(const nlohmann::json& entry, FixtureContext& context)
+// A value is a JSON string, integer, number, boolean or null.
+nlohmann::json heldValue(const nlohmann::json& entry, const nlohmann::json& item,
+                         const char* field, FixtureContext& context)
 {
-  std::vector<Value> values;
-  std::set<std::string> names;
-  for (const nlohmann::json& item : array(entry, "values", context)) {
-    if (!item.is_object())
-      context.fail(entry, "every value must be a JSON object");
-    Value value;
-    value.name = context.text(item, "name");
-    if (value.name.empty() || !names.insert(value.name).second)
-      context.fail(entry, "every value needs a name of its own");
-    auto held = item.find("value");
-    if (held != item.end()) {
-      if (held->is_object() || held->is_array())
-        context.fail(entry, "value '" + value.name +
-                              "' must be a string, a number, a boolean or null");
-      value.value = *held;
-    }
-    value.description = context.text(item, "description");
-    value.isProtected = flag(item, "isProtected", false, context);
-    values.push_back(std::move(value));
-  }
-  return values;
+  auto held = item.find(field);
+  if (held == item.end())
+    return nullptr;
+  if (held->is_object() || held->is_array())
+    context.fail(entry, "value '" + context.text(item, "name") +
+                          "' must be a string, a number, a boolean or null");
+  return *held;
 }
+
+const Fields<SetData> setFields = {
+  field("name", &SetData::object),
+  field("id", &SetData::id, refvalue::readId),
+  field("description", &SetData::description),
+  field("lastModifyDate", &SetData::lastModifyDate),
+  objectName("service", &SetData::service),
+  field("isProtected", &SetData::isProtected),
+  field("isExtensible", &SetData::isExtensible),
+  records("values", &SetData::values, "every value must be a JSON object",
+          Fields<Value>{
+            field("name", &Value::name).required("every value needs a name of its own"),
+            field("value", &Value::value, heldValue),
+            field("description", &Value::description),
+            field("isProtected", &Value::isProtected),
+          }),
+  field("defaultValue", &SetData::defaultValue),
+};
 
 std::shared_ptr<const SetData> readSet(const nlohmann::json& entry,
                                        FixtureContext& context)
 {
-  auto set = std::make_shared<SetData>();
-  set->object = context.text(entry, "name");
-  set->id = refvalue::readId(entry, context);
-  set->description = context.text(entry, "description");
-  set->lastModifyDate = context.text(entry, "lastModifyDate");
-  set->service = context.reference(entry, "service");
-  set->isProtected = flag(entry, "isProtected", false, context);
-  set->isExtensible = flag(entry, "isExtensible", false, context);
-  set->values = readValues(entry, context);
-  set->defaultValue = context.text(entry, "defaultValue");
+  auto set = std::make_shared<SetData>(readFields(entry, context, setFields));
+  std::set<std::string> names;
+  for (const Value& value : set->values) {
+    if (!names.insert(value.name).second)
+      context.fail(entry, "every value needs a name of its own");
+  }
   if (!set->defaultValue.empty()) {
     bool known = false;
     for (const Value& value : set->values)

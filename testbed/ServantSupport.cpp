@@ -233,6 +233,12 @@ EpTypes::Point point(const nlohmann::json& entry, const char* field,
                         (*value)[2].get<double>()};
 }
 
+EpTypes::Point requiredPoint(const nlohmann::json& entry, const char* field,
+                             const FixtureContext& context)
+{
+  return point(entry, field, context, true);
+}
+
 EpProject::ProjectIdentifierSeq projectIdentifiers(const nlohmann::json& entry,
                                                    const char* field,
                                                    const FixtureContext& context)

@@ -173,6 +173,9 @@ private:
 // fault when it is `required`.
 EpTypes::Point point(const nlohmann::json& entry, const char* field,
                      const FixtureContext& context, bool required = false);
+// The same, required: a reader for field tables.
+EpTypes::Point requiredPoint(const nlohmann::json& entry, const char* field,
+                             const FixtureContext& context);
 
 // [ { "dataStoreType", "dataStoreInstallationName", "projectName" } ]
 EpProject::ProjectIdentifierSeq projectIdentifiers(const nlohmann::json& entry,
@@ -227,6 +230,15 @@ private:
   bool resolved_ = false;
   typename Interface::_var_type value_;
 };
+
+// The reference attribute a fixture field names: a reader for field
+// tables.
+template <class Interface>
+LazyReference<Interface> lazyReference(const nlohmann::json& entry, const char* field,
+                                       FixtureContext& context)
+{
+  return LazyReference<Interface>(context.reference(entry, field));
+}
 
 // Unit preferences as LazyReference keeps a reference, from the field
 // "preferredUnits": { "timeUnit": unit object, ... "angleUnit": ... }.

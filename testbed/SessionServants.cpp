@@ -50,7 +50,7 @@ using Json = nlohmann::json;
 // ---- Fixture values ----
 
 // A property value of the fixture.
-CORBA::Any propertyValue(FixtureContext& context, const Json& entry)
+CORBA::Any propertyValue(const Json& entry, FixtureContext& context)
 {
   CORBA::Any value;
   if (entry.contains("string")) {
@@ -173,6 +173,12 @@ private:
   std::size_t next_ = 0;
 };
 
+// A property of a session: its name and value.
+struct Property {
+  std::string name;
+  CORBA::Any value;
+};
+
 // ---- Sessions ----
 
 using SessionBase = DescriptionServant<qvl_defaults::EpSession_Session>;
@@ -184,29 +190,7 @@ public:
     : SessionBase(context.text(entry, "description")), testbed_(context.testbed()),
       object_(context.text(entry, "name"))
   {
-    name_ = context.text(entry, "sessionName");
-    id_ = optionalId(entry, "id", context);
-    owner_ = context.reference(entry, "owner");
-    server_ = context.reference(entry, "server");
-    dates_ = Dates::read(entry, context);
-    evtChannel_ = context.reference(entry, "evtChannel");
-    cursorChannel_ = context.reference(entry, "cursorChannel");
-    timeSystem_ =
-      LazyReference<EpCoordinateService::System>(context.reference(entry, "timeCoordinateSystem"));
-    depthSystem_ = LazyReference<EpCoordinateService::System>(
-      context.reference(entry, "depthCoordinateSystem"));
-    projectSet_ = LazyReference<EpProject::ProjectSet>(context.reference(entry, "projectSet"));
-    user_ = LazyReference<EpUser::UserProfile>(context.reference(entry, "user"));
-    preferredUnits_ = LazyUnitPreferences(entry, context);
-    removable_ = flag(entry, "removable", true, context);
-    factories_ = FactoryTable(entry, context);
-    keys_.read(entry, context);
-    for (const Json& property : array(entry, "properties", context)) {
-      const std::string name = context.text(property, "name");
-      if (name.empty())
-        context.fail(entry, "every property needs a name");
-      properties_.emplace_back(name, propertyValue(context, property));
-    }
+    readFields(entry, entry, context, fields(), *this);
     Registry<Session>::add(object_, this);
   }
 
@@ -397,12 +381,12 @@ public:
       throw CosPropertyService::InvalidPropertyName();
     std::lock_guard<std::mutex> lock(mutex_);
     for (auto& property : properties_) {
-      if (property.first == name) {
-        property.second = value;
+      if (property.name == name) {
+        property.value = value;
         return;
       }
     }
-    properties_.emplace_back(name, value);
+    properties_.push_back({name, value});
   }
 
   CORBA::ULong get_number_of_properties() override
@@ -421,7 +405,7 @@ public:
     {
       std::lock_guard<std::mutex> lock(mutex_);
       for (const auto& property : properties_)
-        all.push_back(property.first);
+        all.push_back(property.name);
     }
     const std::size_t first = std::min<std::size_t>(howMany, all.size());
     names = new CosPropertyService::PropertyNames;
@@ -445,8 +429,8 @@ public:
       throw CosPropertyService::InvalidPropertyName();
     std::lock_guard<std::mutex> lock(mutex_);
     for (const auto& property : properties_) {
-      if (property.first == name)
-        return new CORBA::Any(property.second);
+      if (property.name == name)
+        return new CORBA::Any(property.value);
     }
     throw CosPropertyService::PropertyNotFound();
   }
@@ -458,7 +442,7 @@ public:
       throw CosPropertyService::InvalidPropertyName();
     std::lock_guard<std::mutex> lock(mutex_);
     for (auto property = properties_.begin(); property != properties_.end(); ++property) {
-      if (property->first == name) {
+      if (property->name == name) {
         properties_.erase(property);
         return;
       }
@@ -473,7 +457,7 @@ public:
       throw CosPropertyService::InvalidPropertyName();
     std::lock_guard<std::mutex> lock(mutex_);
     return std::any_of(properties_.begin(), properties_.end(),
-                       [name](const auto& property) { return property.first == name; });
+                       [name](const auto& property) { return property.name == name; });
   }
 
   // ---- The base object it is ----
@@ -522,6 +506,9 @@ private:
     return -1;
   }
 
+  // The fixture's fields, read into the members below.
+  static const Fields<Session>& fields();
+
   Testbed& testbed_;
   const std::string object_;
   mutable std::mutex mutex_;
@@ -542,10 +529,48 @@ private:
   bool removed_ = false;
   FactoryTable factories_;
   KeyTable keys_{"The data key is not known to this session.", ""};
-  std::vector<std::pair<std::string, CORBA::Any>> properties_;
+  std::vector<Property> properties_;
   std::vector<EpBase::BaseObject_var> members_;
   std::map<std::string, CosLifeCycle::FactoryFinder_var> finders_;
 };
+
+const Fields<Session>& Session::fields()
+{
+  using System = EpCoordinateService::System;
+  static const Fields<Session> table = {
+    field("sessionName", &Session::name_),
+    field("id", &Session::id_, optionalId),
+    objectName("owner", &Session::owner_),
+    objectName("server", &Session::server_),
+    compound<Session>([](const Json& entry, FixtureContext& context, Session& session) {
+      session.dates_ = Dates::read(entry, context);
+    }),
+    objectName("evtChannel", &Session::evtChannel_),
+    objectName("cursorChannel", &Session::cursorChannel_),
+    field("timeCoordinateSystem", &Session::timeSystem_, lazyReference<System>),
+    field("depthCoordinateSystem", &Session::depthSystem_, lazyReference<System>),
+    field("projectSet", &Session::projectSet_, lazyReference<EpProject::ProjectSet>),
+    field("user", &Session::user_, lazyReference<EpUser::UserProfile>),
+    compound<Session>([](const Json& entry, FixtureContext& context, Session& session) {
+      session.preferredUnits_ = LazyUnitPreferences(entry, context);
+    }),
+    field("removable", &Session::removable_),
+    compound<Session>([](const Json& entry, FixtureContext& context, Session& session) {
+      session.factories_ = FactoryTable(entry, context);
+      session.keys_.read(entry, context);
+    }),
+    // { "name", and one value of the forms propertyValue reads }
+    records("properties", &Session::properties_, nullptr,
+            Fields<Property>{
+              field("name", &Property::name).required("every property needs a name"),
+              field("value", &Property::value,
+                    [](const Json& property, const char*, FixtureContext& context) {
+                      return propertyValue(property, context);
+                    }),
+            }),
+  };
+  return table;
+}
 
 // ---- The manager ----
 

@@ -305,20 +305,26 @@ Coefficients readConversion(const nlohmann::json& entry, FixtureContext& context
   return f;
 }
 
+// What a unit is, before what it is defined from ("base", "quantity",
+// "conversion", "definition").
+const Fields<UnitData> unitFields = {
+  field("name", &UnitData::object),
+  field("acronym", &UnitData::acronym).required("needs an 'acronym'"),
+  // The acronym when missing.
+  compound<UnitData>([](const nlohmann::json& entry, FixtureContext& context, UnitData& unit) {
+    unit.name = context.text(entry, "unitName", unit.acronym);
+  }),
+  field("description", &UnitData::description),
+  field("unitless", &UnitData::unitless),
+};
+
 ServantMaker unitKind(Refinement refinement)
 {
   return [refinement](const nlohmann::json& entry, FixtureContext& context) {
-    auto unit = std::make_shared<UnitData>();
-    unit->object = context.text(entry, "name");
+    auto unit = std::make_shared<UnitData>(readFields(entry, context, unitFields));
     unit->refinement = refinement;
-    unit->acronym = context.text(entry, "acronym");
-    if (unit->acronym.empty())
-      context.fail(entry, "needs an 'acronym'");
     if (findAcronym(unit->acronym))
       context.fail(entry, "the acronym '" + unit->acronym + "' is taken");
-    unit->name = context.text(entry, "unitName", unit->acronym);
-    unit->description = context.text(entry, "description");
-    unit->unitless = flag(entry, "unitless", false, context);
 
     const std::string base = context.text(entry, "base");
     if (base.empty()) {

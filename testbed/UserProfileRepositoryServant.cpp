@@ -13,31 +13,57 @@
 
 #include <EpUserDefaults.hh>
 
-#include <limits>
 #include <map>
 
 namespace qvl_testbed {
 namespace {
+
+struct Profile {
+  CORBA::Long id = 0;
+  std::string profile;
+};
+
+struct UserServer {
+  std::string userName;
+  std::string host;
+  std::string account;
+};
+
+struct RepositoryValues {
+  std::vector<Profile> profiles;
+  std::vector<UserServer> userServers;
+};
+
+const char* const profileFault = "every profile needs an 'ID' of its own and a 'profile'";
+
+const Fields<RepositoryValues> repositoryFields = {
+  records("profiles", &RepositoryValues::profiles,
+          "every entry of 'profiles' must be a JSON object",
+          Fields<Profile>{field("ID", &Profile::id),
+                          objectName("profile", &Profile::profile).required(profileFault)}),
+  records("userServers", &RepositoryValues::userServers,
+          "every entry of 'userServers' must be a JSON object",
+          Fields<UserServer>{field("userName", &UserServer::userName),
+                             field("host", &UserServer::host),
+                             field("account", &UserServer::account)}),
+};
 
 class UserProfileRepository : public qvl_defaults::EpUser_UserProfileRepository {
 public:
   UserProfileRepository(const nlohmann::json& entry, FixtureContext& context)
     : testbed_(context.testbed()), token_(entry, context)
   {
-    for (const nlohmann::json& item : objectArray(entry, "profiles", context)) {
-      const auto id = static_cast<CORBA::Long>(
-        context.integer(item, "ID", 0, std::numeric_limits<CORBA::Long>::min(),
-                        std::numeric_limits<CORBA::Long>::max()));
-      const std::string profile = context.reference(item, "profile");
-      if (profile.empty() || !profiles_.emplace(id, profile).second)
-        context.fail(entry, "every profile needs an 'ID' of its own and a 'profile'");
+    const RepositoryValues values = readFields(entry, context, repositoryFields);
+    for (const Profile& profile : values.profiles) {
+      if (!profiles_.emplace(profile.id, profile.profile).second)
+        context.fail(entry, profileFault);
     }
-    for (const nlohmann::json& item : objectArray(entry, "userServers", context)) {
+    for (const UserServer& server : values.userServers) {
       const CORBA::ULong at = userServers_.length();
       userServers_.length(at + 1);
-      userServers_[at].userName = context.text(item, "userName").c_str();
-      userServers_[at].host = context.text(item, "host").c_str();
-      userServers_[at].account = context.text(item, "account").c_str();
+      userServers_[at].userName = server.userName.c_str();
+      userServers_[at].host = server.host.c_str();
+      userServers_[at].account = server.account.c_str();
     }
   }
 

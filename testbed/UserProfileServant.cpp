@@ -17,52 +17,67 @@
 
 #include <EpUserDefaults.hh>
 
-#include <limits>
 #include <map>
 #include <mutex>
 
 namespace qvl_testbed {
 namespace {
 
-EpUser::AliasInfoSeq readAliases(const nlohmann::json& entry, FixtureContext& context)
-{
-  EpUser::AliasInfoSeq aliases;
-  for (const nlohmann::json& item : objectArray(entry, "aliases", context)) {
-    const CORBA::ULong at = aliases.length();
-    aliases.length(at + 1);
-    aliases[at] = readAlias(entry, item, context);
-  }
-  return aliases;
-}
+struct ProfileValues {
+  std::string description;
+  CORBA::Long id = 0;
+  std::string userid;
+  std::string name;
+  std::string masterHost;
+  std::string masterLogin;
+  std::string theServer;
+  std::string sessionMgr;
+  std::string projectSetMgr;
+  std::string userChannel;
+  std::vector<Alias> aliases;
+  bool dataServerActivation = false;
+};
+
+const Fields<ProfileValues> profileFields = {
+  field("description", &ProfileValues::description),
+  field("ID", &ProfileValues::id),
+  field("userid", &ProfileValues::userid),
+  field("userName", &ProfileValues::name),
+  field("masterHost", &ProfileValues::masterHost),
+  field("masterLogin", &ProfileValues::masterLogin),
+  objectName("theServer", &ProfileValues::theServer),
+  objectName("sessionMgr", &ProfileValues::sessionMgr),
+  objectName("projectSetMgr", &ProfileValues::projectSetMgr),
+  objectName("userChannel", &ProfileValues::userChannel),
+  aliases(&ProfileValues::aliases),
+  field("dataServerActivation", &ProfileValues::dataServerActivation),
+};
 
 using UserProfileBase = DescriptionServant<qvl_defaults::EpUser_UserProfile>;
 
 class UserProfile : public UserProfileBase {
 public:
   UserProfile(const nlohmann::json& entry, FixtureContext& context)
-    : UserProfileBase(context.text(entry, "description")),
-      testbed_(context.testbed()),
-      id_(static_cast<CORBA::Long>(context.integer(
-        entry, "ID", 0, std::numeric_limits<CORBA::Long>::min(),
-        std::numeric_limits<CORBA::Long>::max()))),
-      userid_(context.text(entry, "userid")),
-      name_(context.text(entry, "userName")),
-      masterHost_(context.text(entry, "masterHost")),
-      masterLogin_(context.text(entry, "masterLogin")),
-      theServer_(context.reference(entry, "theServer")),
-      sessionMgr_(context.reference(entry, "sessionMgr")),
-      projectSetMgr_(context.reference(entry, "projectSetMgr")),
-      userChannel_(context.reference(entry, "userChannel")),
-      aliases_(readAliases(entry, context)),
-      dataServerActivation_(flag(entry, "dataServerActivation", false, context))
+    : UserProfile(context, readFields(entry, context, profileFields))
   {
   }
 
-  CORBA::Long ID() override { return id_; }
-  char* userid() override { return CORBA::string_dup(userid_.c_str()); }
-  char* name() override { return CORBA::string_dup(name_.c_str()); }
-  char* masterHost() override { return CORBA::string_dup(masterHost_.c_str()); }
-  char* masterLogin() override { return CORBA::string_dup(masterLogin_.c_str()); }
+  UserProfile(FixtureContext& context, const ProfileValues& values)
+    : UserProfileBase(values.description), testbed_(context.testbed()), values_(values),
+      dataServerActivation_(values.dataServerActivation)
+  {
+    for (const Alias& alias : values.aliases) {
+      const CORBA::ULong at = aliases_.length();
+      aliases_.length(at + 1);
+      aliases_[at] = alias.idl();
+    }
+  }
+
+  CORBA::Long ID() override { return values_.id; }
+  char* userid() override { return CORBA::string_dup(values_.userid.c_str()); }
+  char* name() override { return CORBA::string_dup(values_.name.c_str()); }
+  char* masterHost() override { return CORBA::string_dup(values_.masterHost.c_str()); }
+  char* masterLogin() override { return CORBA::string_dup(values_.masterLogin.c_str()); }
 
   CORBA::Boolean dataServerActivation() override
   {
@@ -79,18 +94,21 @@ public:
 
   EpServer::Server_ptr theServer() override
   {
-    return served<EpServer::Server>(testbed_, theServer_);
+    return served<EpServer::Server>(testbed_, values_.theServer);
   }
 
-  CORBA::Object_ptr sessionMgr() override { return served<CORBA::Object>(testbed_, sessionMgr_); }
+  CORBA::Object_ptr sessionMgr() override
+  {
+    return served<CORBA::Object>(testbed_, values_.sessionMgr);
+  }
   CORBA::Object_ptr projectSetMgr() override
   {
-    return served<CORBA::Object>(testbed_, projectSetMgr_);
+    return served<CORBA::Object>(testbed_, values_.projectSetMgr);
   }
 
   CosNotifyChannelAdmin::EventChannel_ptr userChannel() override
   {
-    return served<CosNotifyChannelAdmin::EventChannel>(testbed_, userChannel_);
+    return served<CosNotifyChannelAdmin::EventChannel>(testbed_, values_.userChannel);
   }
 
   EpUser::AliasInfoSeq* getAliases() override
@@ -121,16 +139,8 @@ public:
 
 private:
   Testbed& testbed_;
-  const CORBA::Long id_;
-  const std::string userid_;
-  const std::string name_;
-  const std::string masterHost_;
-  const std::string masterLogin_;
-  const std::string theServer_;
-  const std::string sessionMgr_;
-  const std::string projectSetMgr_;
-  const std::string userChannel_;
-  const EpUser::AliasInfoSeq aliases_;
+  const ProfileValues values_;
+  EpUser::AliasInfoSeq aliases_;
 
   std::mutex mutex_;
   bool dataServerActivation_;
