@@ -30,6 +30,42 @@ function(qvl_program_command out program)
   set(${out} ${program} --gtest_brief=1 --gtest_color=no PARENT_SCOPE)
 endfunction()
 
+# Precompiled headers: every test source includes GoogleTest and the
+# generated IDL headers, whose parsing costs a test source a sixth of its
+# compile time. They are compiled once, by a small program of their own
+# that is never run, and every test program reuses them.
+option(QVL_TEST_PCH "Precompile the headers every test source includes" ON)
+if(QVL_TEST_PCH AND NOT TARGET qvl_test_pch)
+  add_executable(qvl_test_pch ${PROJECT_SOURCE_DIR}/tests/support/PchMain.cpp)
+  target_link_libraries(qvl_test_pch PRIVATE qvl_test_support qvl_testbed_client)
+  target_precompile_headers(qvl_test_pch PRIVATE
+    <gtest/gtest.h> <gmock/gmock.h> <omniORB4/CORBA.h>
+    <DosProperties.hh> <DosTypes.hh> <EpBase.hh> <EpCollection.hh> <EpCoordinateService.hh>
+    <EpDataStore.hh> <EpEntity.hh> <EpEventService.hh> <EpGeometry.hh> <EpProject.hh>
+    <EpQuery.hh> <EpReferenceValueService.hh> <EpSelectionService.hh> <EpServer.hh>
+    <EpSession.hh> <EpStatistics.hh> <EpTask.hh> <EpTypes.hh> <EpTypesService.hh>
+    <EpUnitOfMeasureService.hh> <EpUser.hh> <EpiProject.hh> <EpiTypes.hh> <QvlTestbed.hh>
+    <functional> <map> <memory> <string> <vector>)
+  if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
+    # ccache caches compilations that make or use a precompiled header only
+    # when told to overlook what such headers may hide.
+    set(QVL_TEST_LAUNCHER ${CMAKE_COMMAND} -E env
+      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+      ${CMAKE_CXX_COMPILER_LAUNCHER} CACHE INTERNAL "")
+    set_target_properties(qvl_test_pch PROPERTIES CXX_COMPILER_LAUNCHER "${QVL_TEST_LAUNCHER}")
+  endif()
+endif()
+
+# Lets test program `name` reuse the precompiled headers.
+function(qvl_use_test_pch name)
+  if(QVL_TEST_PCH)
+    target_precompile_headers(${name} REUSE_FROM qvl_test_pch)
+    if(QVL_TEST_LAUNCHER)
+      set_target_properties(${name} PROPERTIES CXX_COMPILER_LAUNCHER "${QVL_TEST_LAUNCHER}")
+    endif()
+  endif()
+endfunction()
+
 # The CTest test that runs program `name`, less the cases run alone.
 function(qvl_add_program_test name)
   qvl_program_command(command ${name})
@@ -44,6 +80,7 @@ endfunction()
 function(qvl_add_test_program name)
   add_executable(${name} ${ARGN})
   target_link_libraries(${name} PRIVATE qvl_test_support)
+  qvl_use_test_pch(${name})
   qvl_add_program_test(${name})
 endfunction()
 
@@ -60,6 +97,7 @@ function(qvl_add_testbed_test_program name)
   get_filename_component(fixture ${ARG_FIXTURE} ABSOLUTE)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE qvl_testbed_test_support ${ARG_LIBRARIES})
+  qvl_use_test_pch(${name})
   add_dependencies(${name} qvl-testbed)
 
   set(state ${CMAKE_CURRENT_BINARY_DIR}/${name}.testbed)
