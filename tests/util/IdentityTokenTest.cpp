@@ -1,5 +1,6 @@
 // The identity token codec, the reply check and the local identity,
 // without any server.
+#include "tests/support/Reason.h"
 #include "util/IdentityToken.h"
 #include "util/LocalAccount.h"
 #include "util/LogDirectory.h"
@@ -183,12 +184,7 @@ class LogDirectoryTest : public testing::Test {
 protected:
     static std::string reasonOfLogDir()
     {
-        try {
-            qvl_util::getLogDir();
-        } catch (const EpTypes::FailedOperationException &e) {
-            return e.reason.in();
-        }
-        return "no failure";
+        return qvl_test::reasonOf([] { qvl_util::getLogDir(); });
     }
 
     TempDirectory home_;

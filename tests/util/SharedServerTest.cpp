@@ -1,5 +1,6 @@
 // Finding the shared server: by address, by stored reference, through the
 // bootstrap script; probing, dropping and finding it again.
+#include "tests/support/Reason.h"
 #include "tests/util/BootstrapScript.h"
 #include "tests/util/RoadTest.h"
 
@@ -18,13 +19,7 @@ protected:
     // The reason of the lookup's failure; fails the test when it finds one.
     static std::string failureOfLookup()
     {
-        try {
-            EpServer::Server_var server = qvl_util::getSharedServer();
-            ADD_FAILURE() << "a server was found";
-        } catch (const EpTypes::FailedOperationException &e) {
-            return e.reason.in();
-        }
-        return std::string();
+        return qvl_test::reasonOf([] { EpServer::Server_var server = qvl_util::getSharedServer(); });
     }
 
     // A lookup that finds the fixture's shared server.
