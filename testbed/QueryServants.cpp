@@ -703,14 +703,9 @@ private:
 class DataSource : public qvl_defaults::EpQuery_DataSource {
 public:
   DataSource(const Json& entry, FixtureContext& context)
-    : testbed_(context.testbed()), server_(context.reference(entry, "server")),
-      accessibleProjects_(texts(entry, "accessibleProjects", context))
+    : testbed_(context.testbed())
   {
-    for (const Json& table : array(entry, "tables", context))
-      tables_.emplace_back(context.text(table, "name"), context.reference(table, "object"));
-    for (const Json& service : array(entry, "services", context))
-      services_.emplace_back(context.text(service, "repositoryId"),
-                             context.references(service, "objects"));
+    readFields(entry, entry, context, fields(), *this);
   }
 
   EpServer::DataServer_ptr server() override
@@ -722,7 +717,7 @@ public:
   {
     std::vector<std::string> names;
     for (const auto& table : tables_)
-      names.push_back(table.first);
+      names.push_back(table.name);
     return stringSeq(names);
   }
 
@@ -731,7 +726,7 @@ public:
     auto result = new EpQuery::TableSeq;
     result->length(static_cast<CORBA::ULong>(tables_.size()));
     for (CORBA::ULong i = 0; i < result->length(); ++i)
-      (*result)[i] = served<EpQuery::Table>(testbed_, tables_[i].second);
+      (*result)[i] = served<EpQuery::Table>(testbed_, tables_[i].object);
     return result;
   }
 
@@ -739,8 +734,8 @@ public:
   {
     note("tableName", tableName);
     for (const auto& table : tables_) {
-      if (table.first == tableName)
-        return served<EpQuery::Table>(testbed_, table.second);
+      if (table.name == tableName)
+        return served<EpQuery::Table>(testbed_, table.object);
     }
     throw EpTypes::BadArgumentsException(
       ("No table '" + std::string(tableName) + "' in this data source.").c_str());
@@ -757,34 +752,58 @@ public:
   {
     note("repositoryId", serviceRepId);
     for (const auto& service : services_) {
-      if (service.first != serviceRepId)
+      if (service.repositoryId != serviceRepId)
         continue;
       auto objects = new DosTypes::ObjectSeq;
-      objects->length(static_cast<CORBA::ULong>(service.second.size()));
+      objects->length(static_cast<CORBA::ULong>(service.objects.size()));
       for (CORBA::ULong i = 0; i < objects->length(); ++i)
-        (*objects)[i] = testbed_.reference(service.second[i]);
+        (*objects)[i] = testbed_.reference(service.objects[i]);
       return objects;
     }
     throw EpQuery::ServiceNotFoundException(serviceRepId, wanted);
   }
 
 private:
+  // The fixture's fields, read into the members below.
+  static const Fields<DataSource>& fields();
+
+  struct NamedTable {
+    std::string name;
+    std::string object;
+  };
+  struct Service {
+    std::string repositoryId;
+    std::vector<std::string> objects;
+  };
+
   Testbed& testbed_;
-  const std::string server_;
-  const std::vector<std::string> accessibleProjects_;
-  std::vector<std::pair<std::string, std::string>> tables_;  // name, object
-  std::vector<std::pair<std::string, std::vector<std::string>>> services_;
+  std::string server_;
+  std::vector<std::string> accessibleProjects_;
+  std::vector<NamedTable> tables_;
+  std::vector<Service> services_;
 };
+
+const Fields<DataSource>& DataSource::fields()
+{
+  static const Fields<DataSource> table = {
+    objectName("server", &DataSource::server_),
+    field("accessibleProjects", &DataSource::accessibleProjects_),
+    records("tables", &DataSource::tables_, nullptr,
+            Fields<NamedTable>{field("name", &NamedTable::name),
+                               objectName("object", &NamedTable::object)}),
+    records("services", &DataSource::services_, nullptr,
+            Fields<Service>{field("repositoryId", &Service::repositoryId),
+                            objectNames("objects", &Service::objects)}),
+  };
+  return table;
+}
 
 class Table : public qvl_defaults::EpQuery_Table {
 public:
   Table(const Json& entry, FixtureContext& context)
-    : testbed_(context.testbed()), name_(context.text(entry, "name")),
-      tableName_(context.text(entry, "tableName")), source_(context.reference(entry, "source")),
-      metadata_(context.reference(entry, "metadata")),
-      result_(std::make_shared<Result>(readResult(context, entry))),
-      unsupported_(texts(entry, "unsupported", context))
+    : testbed_(context.testbed())
   {
+    readFields(entry, entry, context, fields(), *this);
   }
 
   EpQuery::DataSource_ptr source() override
@@ -823,14 +842,33 @@ public:
   }
 
 private:
+  // The fixture's fields, read into the members below.
+  static const Fields<Table>& fields();
+
   Testbed& testbed_;
-  const std::string name_;
-  const std::string tableName_;
-  const std::string source_;
-  const std::string metadata_;
-  const std::shared_ptr<const Result> result_;
-  const std::vector<std::string> unsupported_;
+  std::string name_;
+  std::string tableName_;
+  std::string source_;
+  std::string metadata_;
+  std::shared_ptr<const Result> result_;
+  std::vector<std::string> unsupported_;
 };
+
+const Fields<Table>& Table::fields()
+{
+  static const Fields<Table> table = {
+    field("name", &Table::name_),
+    field("tableName", &Table::tableName_),
+    objectName("source", &Table::source_),
+    objectName("metadata", &Table::metadata_),
+    // "columns", "batches" and "count"
+    compound<Table>([](const Json& entry, FixtureContext& context, Table& loaded) {
+      loaded.result_ = std::make_shared<const Result>(readResult(context, entry));
+    }),
+    field("unsupported", &Table::unsupported_),
+  };
+  return table;
+}
 
 EpQuery::Constraint readConstraint(const FixtureContext& context, const Json& entry)
 {
