@@ -49,6 +49,11 @@ void Control::restartObject(const char* name)
   testbed_.restart(name);
 }
 
+void Control::reloadFixture()
+{
+  testbed_.reload();
+}
+
 CORBA::Object_ptr Control::objectNamed(const char* name)
 {
   return testbed_.reference(name);

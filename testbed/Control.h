@@ -21,6 +21,7 @@ public:
   void clearInjections() override;
   void killObject(const char* name) override;
   void restartObject(const char* name) override;
+  void reloadFixture() override;
   CORBA::Object_ptr objectNamed(const char* name) override;
   DosTypes::StringSeq* objectNames() override;
   void pushEvent(const char* source, const CORBA::Any& event) override;

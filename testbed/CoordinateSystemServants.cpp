@@ -52,6 +52,13 @@ Directory& directory()
   return instance;
 }
 
+const bool directoryClears = Testbed::onReload([] {
+  Directory& all = directory();
+  std::lock_guard<std::mutex> lock(all.mutex);
+  all.systems.clear();
+  all.transforms.clear();
+});
+
 const char* kindName(SystemKind kind)
 {
   switch (kind) {

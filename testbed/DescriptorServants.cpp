@@ -150,7 +150,7 @@ public:
     Registry<Installation>::add(values_.object, this);
   }
 
-  ~Installation() override { Registry<Installation>::remove(values_.object); }
+  ~Installation() override { Registry<Installation>::remove(values_.object, this); }
 
   // ---- What the descriptors ask of their installations ----
 
@@ -396,7 +396,7 @@ public:
     Registry<Descriptor>::add(values_.object, this);
   }
 
-  ~Descriptor() override { Registry<Descriptor>::remove(values_.object); }
+  ~Descriptor() override { Registry<Descriptor>::remove(values_.object, this); }
 
   // ---- What the finder asks of its descriptors ----
 

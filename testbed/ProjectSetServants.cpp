@@ -102,7 +102,7 @@ public:
     Registry<ProjectSet>::add(object_, this);
   }
 
-  ~ProjectSet() override { Registry<ProjectSet>::remove(object_); }
+  ~ProjectSet() override { Registry<ProjectSet>::remove(object_, this); }
 
   // ---- What the manager asks ----
 

@@ -20,6 +20,13 @@ Directory& directory()
   return instance;
 }
 
+const bool directoryClears = Testbed::onReload([] {
+  Directory& d = directory();
+  std::lock_guard<std::mutex> lock(d.mutex);
+  d.sets.clear();
+  d.maps.clear();
+});
+
 // A value travels in an any of the JSON value's own type; integers within
 // the range of an IDL long as a long, larger ones as a long long.
 CORBA::Any toAny(const nlohmann::json& value)

@@ -85,10 +85,13 @@ public:
     std::lock_guard<std::mutex> lock(mutex());
     table()[name] = servant;
   }
-  static void remove(const std::string& name)
+  // Forgets `servant` under `name`, unless a newer servant took the name.
+  static void remove(const std::string& name, const Servant* servant)
   {
     std::lock_guard<std::mutex> lock(mutex());
-    table().erase(name);
+    auto found = table().find(name);
+    if (found != table().end() && found->second == servant)
+      table().erase(found);
   }
   // Null when no servant of this kind has the name.
   static Servant* find(const std::string& name)

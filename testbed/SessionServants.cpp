@@ -205,7 +205,7 @@ public:
     Registry<Session>::add(object_, this);
   }
 
-  ~Session() override { Registry<Session>::remove(object_); }
+  ~Session() override { Registry<Session>::remove(object_, this); }
 
   // ---- What the manager asks ----
 

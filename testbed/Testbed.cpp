@@ -139,6 +139,47 @@ void Testbed::restart(const std::string& name)
   object.active = true;
 }
 
+void Testbed::setLoader(Loader loader)
+{
+  loader_ = std::move(loader);
+}
+
+namespace {
+
+std::vector<void (*)()>& reloadClears()
+{
+  static std::vector<void (*)()> clears;
+  return clears;
+}
+
+}  // namespace
+
+bool Testbed::onReload(void (*clear)())
+{
+  reloadClears().push_back(clear);
+  return true;
+}
+
+void Testbed::reload()
+{
+  std::map<std::string, Object> old;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto& entry : objects_) {
+      if (entry.second.active)
+        entry.second.poa->deactivate_object(entry.second.id.in());
+    }
+    old.swap(objects_);
+    names_.clear();
+  }
+  // The old servants go before the new ones come, so that nothing they
+  // unregister on their way out is taken for a new servant's.
+  old.clear();
+  for (void (*clear)() : reloadClears())
+    clear();
+  loader_(*this);
+}
+
 void Testbed::setEventSink(const std::string& name, EventSink sink)
 {
   std::lock_guard<std::mutex> lock(mutex_);

@@ -57,6 +57,17 @@ public:
   void kill(const std::string& name);
   void restart(const std::string& name);
 
+  // What serves the fixture's objects (loadFixture with the fixture's
+  // path). reload() deactivates every object and serves them afresh
+  // through it, under the same object ids, so references stay valid.
+  using Loader = std::function<void(Testbed&)>;
+  void setLoader(Loader loader);
+  void reload();
+  // Registers what empties one kind's own tables (units by acronym,
+  // coordinate systems...) before reload() serves the fixture again; call
+  // from a namespace-scope static of the kind's source file.
+  static bool onReload(void (*clear)());
+
   // Objects that send events register what to do with a pushed one.
   using EventSink = std::function<void(const CORBA::Any& event)>;
   void setEventSink(const std::string& name, EventSink sink);
@@ -100,6 +111,7 @@ private:
   Object& find(const std::string& name);
 
   CORBA::ORB_var orb_;
+  Loader loader_;
   PortableServer::POA_var objectPoa_;
   PortableServer::POA_var insPoa_;
 

@@ -113,6 +113,12 @@ Directory& directory()
   return instance;
 }
 
+const bool directoryClears = Testbed::onReload([] {
+  Directory& all = directory();
+  std::lock_guard<std::mutex> lock(all.mutex);
+  all.units.clear();
+});
+
 // The unit whose `member` is `value`, or null.
 UnitPointer findUnit(std::string UnitData::*member, const std::string& value)
 {

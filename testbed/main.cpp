@@ -163,7 +163,10 @@ int main(int argc, char** argv)
       PortableServer::POA_var ins = PortableServer::POA::_narrow(object.in());
 
       qvl_testbed::Testbed testbed(orb.in(), root.in());
-      qvl_testbed::loadFixture(options.fixture, testbed);
+      testbed.setLoader([&options](qvl_testbed::Testbed& served) {
+        qvl_testbed::loadFixture(options.fixture, served);
+      });
+      testbed.reload();
 
       PortableServer::Servant_var<qvl_testbed::Control> control =
         new qvl_testbed::Control(testbed);

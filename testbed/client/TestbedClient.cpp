@@ -99,9 +99,7 @@ void resetToFixture()
   if (CORBA::is_nil(testbed.in()))
     throw std::runtime_error("the testbed serves no control object");
   testbed->clearInjections();
-  DosTypes::StringSeq_var names = testbed->objectNames();
-  for (CORBA::ULong i = 0; i < names->length(); ++i)
-    testbed->restartObject(names[i]);
+  testbed->reloadFixture();
   testbed->clearJournal();
 }
 

@@ -35,8 +35,9 @@ std::string corbaloc(const std::string& key);
 QvlTestbed::Control_ptr control();
 
 // Brings the testbed back to its fixture's state: no injected answers,
-// every object active again, an empty journal. The test programs do so
-// before every test (tests/support/TestbedBetweenTests.cpp). Throws
+// every object active again with its fixture data, an empty journal. The
+// test programs do so before every test
+// (tests/support/TestbedBetweenTests.cpp). Throws
 // std::runtime_error when there is no testbed, CORBA exceptions as the
 // testbed raises them.
 void resetToFixture();

@@ -132,6 +132,23 @@ TEST_F(TestbedControlTest, UnknownNamesRaiseUnknownObject)
   }
 }
 
+// One call brings every object back as the fixture has it, under the
+// references clients already hold: what tests changed or killed is gone.
+TEST_F(TestbedControlTest, ReloadingTheFixtureUndoesWhatTestsChanged)
+{
+  EpServer::Server_var server = sharedServer();
+  EpBase::BaseObject_var entity = object<EpBase::BaseObject>("entity");
+  const CORBA::Long fixtureTimeOut = server->getTimeOut();
+  server->setTimeOut(fixtureTimeOut + 17);
+  ASSERT_EQ(fixtureTimeOut + 17, server->getTimeOut());
+  control_->killObject("entity");
+  EXPECT_THROW(DosTypes::UUID_var id = entity->id(), CORBA::OBJECT_NOT_EXIST);
+
+  control_->reloadFixture();
+  EXPECT_EQ(fixtureTimeOut, server->getTimeOut());
+  EXPECT_NO_THROW(DosTypes::UUID_var id = entity->id());
+}
+
 TEST_F(TestbedControlTest, OnlyExceptionsCanBeInjectedAsExceptions)
 {
   CORBA::Any notAnException;
