@@ -101,12 +101,11 @@ void qvl_Connection::connect()
             EpUser::UserProfile_var profile = qvl_util::getUserProfile();
             _connected = true;
         },
-        QVL_RAISE_WITH(EpTypes::FailedOperationException,
-                       [](const EpTypes::FailedOperationException &e, const qvl_failure::Site &) {
-                           return qvl_UserException(e.reason.in(),
-                                                    qvl_failure::caughtText("EpTypes::FailedOperationException",
+        QVL_RAISE_WITH(EpTypes::FailedOperationException, [](const EpTypes::FailedOperationException &e,
+                                                             const qvl_failure::Site &) {
+            return qvl_UserException(e.reason.in(), qvl_failure::caughtText("EpTypes::FailedOperationException",
                                                                             "qvl_Connection::connect method. "));
-                       }));
+        }));
 }
 
 bool qvl_Connection::isConnected()

@@ -44,8 +44,16 @@ void reportCorbaException(const CORBA::Exception &e, const char *where, const ch
 bool startsWithVowel(const char *s)
 {
     switch (s[0]) {
-    case 'A': case 'E': case 'I': case 'O': case 'U':
-    case 'a': case 'e': case 'i': case 'o': case 'u':
+    case 'A':
+    case 'E':
+    case 'I':
+    case 'O':
+    case 'U':
+    case 'a':
+    case 'e':
+    case 'i':
+    case 'o':
+    case 'u':
         return true;
     default:
         return false;
@@ -87,7 +95,8 @@ void rethrowCurrent(const Site &site)
     } catch (const qvl_UserException &e) {
         throw qvl_UserException(site.failure, locationText("Caught an qvl_UserException exception in the ", site), e);
     } catch (const qvl_SystemException &e) {
-        throw qvl_SystemException(site.failure, locationText("Caught an qvl_SystemException exception in the ", site), e);
+        throw qvl_SystemException(site.failure, locationText("Caught an qvl_SystemException exception in the ", site),
+                                  e);
     } catch (const CORBA::Exception &e) {
         reportCorbaException(e, site.location, "");
         raise(Kind::System, site, caughtText("CORBA::Exception", site.location));

@@ -106,7 +106,10 @@ Ptr nonNil(Ptr reference, const char *text, const qvl_Debug *channel = nullptr, 
 /// The texts of an IDL exception that follow the location: its `reason`.
 struct Reason {
     template <class E>
-    qvl_cppUtil::String operator()(const E &e) const { return qvl_cppUtil::String(e.reason); }
+    qvl_cppUtil::String operator()(const E &e) const
+    {
+        return qvl_cppUtil::String(e.reason);
+    }
 };
 
 /// The texts of EpDataStore::StoreException: its `reason`, then its
@@ -258,8 +261,7 @@ auto runMethod(const MethodSite &site, Body &&body, const Rules &...rules) -> de
 
 /// The site of `Class::method`: its failure text and its location name
 /// "Class::method method. ", spelled from the names so it cannot drift.
-#define QVL_SITE(Class, method, failureText) \
-    (::qvl_failure::Site{failureText, #Class "::" #method " method. "})
+#define QVL_SITE(Class, method, failureText) (::qvl_failure::Site{failureText, #Class "::" #method " method. "})
 /// The second chain's site: "Exception in method Class::method".
 #define QVL_METHOD_SITE(Class, method) (::qvl_failure::MethodSite{"Exception in method " #Class "::" #method})
 
@@ -269,9 +271,9 @@ auto runMethod(const MethodSite &site, Body &&body, const Rules &...rules) -> de
 #define QVL_AS_SYSTEM(E) QVL_AS_SYSTEM_WITH(E, ::qvl_failure::Reason())
 /// The same with other texts after the location name: `detail` is a callable
 /// taking `const E &` and returning a qvl_cppUtil::String.
-#define QVL_AS_USER_WITH(E, detail) \
+#define QVL_AS_USER_WITH(E, detail)                                                                                    \
     ::qvl_failure::rule<E>(::qvl_failure::Kind::User, ::qvl_failure::standardText(#E, detail))
-#define QVL_AS_SYSTEM_WITH(E, detail) \
+#define QVL_AS_SYSTEM_WITH(E, detail)                                                                                  \
     ::qvl_failure::rule<E>(::qvl_failure::Kind::System, ::qvl_failure::standardText(#E, detail))
 /// EpDataStore::StoreException, the data stores' failure, as a system
 /// exception with its reason and detail.
@@ -287,9 +289,9 @@ auto runMethod(const MethodSite &site, Body &&body, const Rules &...rules) -> de
 /// other texts: `detail` as in QVL_AS_USER_WITH).
 #define QVL_NAMED_AS_USER(E) QVL_NAMED_AS_USER_WITH(E, ": ", ::qvl_failure::Reason())
 #define QVL_NAMED_AS_SYSTEM(E) QVL_NAMED_AS_SYSTEM_WITH(E, ": ", ::qvl_failure::Reason())
-#define QVL_NAMED_AS_USER_WITH(E, separator, detail) \
+#define QVL_NAMED_AS_USER_WITH(E, separator, detail)                                                                   \
     ::qvl_failure::rule<E>(::qvl_failure::Kind::User, ::qvl_failure::namedText(#E, separator, detail))
-#define QVL_NAMED_AS_SYSTEM_WITH(E, separator, detail) \
+#define QVL_NAMED_AS_SYSTEM_WITH(E, separator, detail)                                                                 \
     ::qvl_failure::rule<E>(::qvl_failure::Kind::System, ::qvl_failure::namedText(#E, separator, detail))
 
 #endif

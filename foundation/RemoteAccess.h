@@ -50,8 +50,7 @@ public:
         CORBA::Object_ptr held = object(wrapper);
         typename Interface::_ptr_type typed = dynamic_cast<typename Interface::_ptr_type>(held);
         if (typed == nullptr)
-            throw qvl_SystemException(wrapper.getClassName() + " holds no " + Interface::_PD_repoId +
-                                      " reference.");
+            throw qvl_SystemException(wrapper.getClassName() + " holds no " + Interface::_PD_repoId + " reference.");
         return typed;
     }
 
@@ -102,36 +101,45 @@ public:
 /// `Interface` the IDL interface the class talks through, `nullText` the
 /// message for a null stub. Inside the class's methods `remote()` is the
 /// reference as `Interface`: `remote()->name()`.
-#define QVL_DEFINE_REMOTE_CLASS(Class, Base, Interface, nullText)                                      \
-    struct Class::Remote {                                                                             \
-        Interface::_ptr_type reference;                                                                \
-        Interface::_ptr_type operator->() const { return reference; }                                  \
-        Interface::_ptr_type in() const { return reference; }                                          \
-    };                                                                                                 \
-    Class::Class() = default;                                                                          \
-    Class::Class(const qvl_RemoteStub &stub, bool duplicate)                                           \
-        : Base(qvl_RemoteAccess::nonNull(stub, nullText), qvl_RemoteAccess::internal())                \
-    {                                                                                                  \
-        if (duplicate)                                                                                 \
-            qvl_RemoteAccess::duplicate(*this);                                                        \
-    }                                                                                                  \
-    Class::Class(const Class &other) : Base(other, qvl_RemoteAccess::internal())                       \
-    {                                                                                                  \
-        qvl_RemoteAccess::takeCount(*this);                                                            \
-    }                                                                                                  \
-    Class &Class::operator=(const Class &other)                                                        \
-    {                                                                                                  \
-        if (&other != this) {                                                                          \
-            qvl_RemoteObject::operator=(other);                                                        \
-            qvl_RemoteAccess::takeCount(*this);                                                        \
-        }                                                                                              \
-        return *this;                                                                                  \
-    }                                                                                                  \
-    Class::~Class() = default;                                                                         \
-    Class::Class(const qvl_RemoteStub &stub, const qvl_Internal &internal) : Base(stub, internal) {}   \
-    Class::Class(const qvl_RemoteObject &other, const qvl_Internal &internal) : Base(other, internal) {} \
-    void *Class::getBaseObject() const { return qvl_RemoteAccess::object(*this); }                     \
-    qvl_cppUtil::String Class::getClassName() const { return #Class; }                                 \
-    Class::Remote Class::remote() const { return Remote{qvl_RemoteAccess::reference<Interface>(*this)}; }
+#define QVL_DEFINE_REMOTE_CLASS(Class, Base, Interface, nullText)                                                      \
+    struct Class::Remote {                                                                                             \
+        Interface::_ptr_type reference;                                                                                \
+        Interface::_ptr_type operator->() const { return reference; }                                                  \
+        Interface::_ptr_type in() const { return reference; }                                                          \
+    };                                                                                                                 \
+    Class::Class() = default;                                                                                          \
+    Class::Class(const qvl_RemoteStub &stub, bool duplicate)                                                           \
+        : Base(qvl_RemoteAccess::nonNull(stub, nullText), qvl_RemoteAccess::internal())                                \
+    {                                                                                                                  \
+        if (duplicate)                                                                                                 \
+            qvl_RemoteAccess::duplicate(*this);                                                                        \
+    }                                                                                                                  \
+    Class::Class(const Class &other) : Base(other, qvl_RemoteAccess::internal())                                       \
+    {                                                                                                                  \
+        qvl_RemoteAccess::takeCount(*this);                                                                            \
+    }                                                                                                                  \
+    Class &Class::operator=(const Class &other)                                                                        \
+    {                                                                                                                  \
+        if (&other != this) {                                                                                          \
+            qvl_RemoteObject::operator=(other);                                                                        \
+            qvl_RemoteAccess::takeCount(*this);                                                                        \
+        }                                                                                                              \
+        return *this;                                                                                                  \
+    }                                                                                                                  \
+    Class::~Class() = default;                                                                                         \
+    Class::Class(const qvl_RemoteStub &stub, const qvl_Internal &internal) : Base(stub, internal) {}                   \
+    Class::Class(const qvl_RemoteObject &other, const qvl_Internal &internal) : Base(other, internal) {}               \
+    void *Class::getBaseObject() const                                                                                 \
+    {                                                                                                                  \
+        return qvl_RemoteAccess::object(*this);                                                                        \
+    }                                                                                                                  \
+    qvl_cppUtil::String Class::getClassName() const                                                                    \
+    {                                                                                                                  \
+        return #Class;                                                                                                 \
+    }                                                                                                                  \
+    Class::Remote Class::remote() const                                                                                \
+    {                                                                                                                  \
+        return Remote{qvl_RemoteAccess::reference<Interface>(*this)};                                                  \
+    }
 
 #endif

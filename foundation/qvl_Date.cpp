@@ -25,14 +25,22 @@ const char *const kBadArguments = "Could not create a date object from the suppl
 bool isSpace(char c)
 {
     switch (c) {
-    case ' ': case '\t': case '\n': case '\v': case '\f': case '\r':
+    case ' ':
+    case '\t':
+    case '\n':
+    case '\v':
+    case '\f':
+    case '\r':
         return true;
     default:
         return false;
     }
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // Reads the text form the way "%4d-%02d-%02d %02d:%02d:%02d %s" reads it,
 // but bounded and without signs: every number is at most `width` digits,
@@ -98,8 +106,8 @@ private:
 
 } // namespace
 
-qvl_Date::qvl_Date(unsigned year, unsigned month, unsigned day, unsigned hour, unsigned minute,
-                   unsigned second, const String &timeZone)
+qvl_Date::qvl_Date(unsigned year, unsigned month, unsigned day, unsigned hour, unsigned minute, unsigned second,
+                   const String &timeZone)
     : _year(0), _month(0), _day(0), _hour(0), _minute(0), _second(0)
 {
     if (month < 1 || month > 12)

@@ -123,8 +123,7 @@ private:
 
 } // namespace
 
-qvl_Debug::qvl_Debug(const char *className, bool prefix)
-    : _className(className), _prefix(prefix), _turnedOn(false)
+qvl_Debug::qvl_Debug(const char *className, bool prefix) : _className(className), _prefix(prefix), _turnedOn(false)
 {
     Channels &all = channels();
     all.channelBuilt();

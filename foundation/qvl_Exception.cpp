@@ -46,7 +46,8 @@ qvl_Exception::qvl_Exception(const String &msg, const qvl_Array<String> &given) 
 qvl_Exception::qvl_Exception(const String &msg, const String &detail, const qvl_Exception &nested) : message(msg)
 {
     qvl_failure::run({kCreateFailure, "third qvl_Exception::qvl_Exception constructor. "}, [&] {
-        trace = wrappedTrace(1, [&](unsigned int) { return detail; }, nested);
+        trace = wrappedTrace(
+            1, [&](unsigned int) { return detail; }, nested);
     });
 }
 
@@ -54,20 +55,23 @@ qvl_Exception::qvl_Exception(const String &msg, const qvl_Array<String> &given, 
     : message(msg)
 {
     qvl_failure::run({kCreateFailure, "fourth qvl_Exception::qvl_Exception constructor. "}, [&] {
-        trace = wrappedTrace(given.size(), [&](unsigned int i) { return given.get(i); }, nested);
+        trace = wrappedTrace(
+            given.size(), [&](unsigned int i) { return given.get(i); }, nested);
     });
 }
 
 qvl_Exception::qvl_Exception(const String &msg, const qvl_Exception &nested) : message(msg)
 {
     qvl_failure::run({kCreateFailure, "fifth qvl_Exception::qvl_Exception constructor. "}, [&] {
-        trace = wrappedTrace(0, [&](unsigned int) { return String(); }, nested);
+        trace = wrappedTrace(
+            0, [&](unsigned int) { return String(); }, nested);
     });
 }
 
 qvl_Exception::qvl_Exception(const qvl_Exception &other) : trace(other.trace)
 {
-    qvl_failure::run({kCreateFailure, "copy qvl_Exception::qvl_Exception constructor. "}, [&] { message = other.message; });
+    qvl_failure::run({kCreateFailure, "copy qvl_Exception::qvl_Exception constructor. "},
+                     [&] { message = other.message; });
 }
 
 qvl_Exception::~qvl_Exception() = default;
@@ -110,22 +114,40 @@ String qvl_Exception::toString() const
 
 qvl_UserException::qvl_UserException(const qvl_UserException &other) : qvl_Exception(other) {}
 qvl_UserException::~qvl_UserException() = default;
-qvl_cppUtil::String qvl_UserException::getClassName() const { return "qvl_UserException"; }
+qvl_cppUtil::String qvl_UserException::getClassName() const
+{
+    return "qvl_UserException";
+}
 qvl_UserException &qvl_UserException::operator=(const qvl_UserException &other)
 {
     qvl_Exception::operator=(other);
     return *this;
 }
-bool qvl_UserException::operator==(const qvl_UserException &other) const { return qvl_Exception::operator==(other); }
-bool qvl_UserException::operator<(const qvl_UserException &other) const { return qvl_Exception::operator<(other); }
+bool qvl_UserException::operator==(const qvl_UserException &other) const
+{
+    return qvl_Exception::operator==(other);
+}
+bool qvl_UserException::operator<(const qvl_UserException &other) const
+{
+    return qvl_Exception::operator<(other);
+}
 
 qvl_SystemException::qvl_SystemException(const qvl_SystemException &other) : qvl_Exception(other) {}
 qvl_SystemException::~qvl_SystemException() = default;
-qvl_cppUtil::String qvl_SystemException::getClassName() const { return "qvl_SystemException"; }
+qvl_cppUtil::String qvl_SystemException::getClassName() const
+{
+    return "qvl_SystemException";
+}
 qvl_SystemException &qvl_SystemException::operator=(const qvl_SystemException &other)
 {
     qvl_Exception::operator=(other);
     return *this;
 }
-bool qvl_SystemException::operator==(const qvl_SystemException &other) const { return qvl_Exception::operator==(other); }
-bool qvl_SystemException::operator<(const qvl_SystemException &other) const { return qvl_Exception::operator<(other); }
+bool qvl_SystemException::operator==(const qvl_SystemException &other) const
+{
+    return qvl_Exception::operator==(other);
+}
+bool qvl_SystemException::operator<(const qvl_SystemException &other) const
+{
+    return qvl_Exception::operator<(other);
+}

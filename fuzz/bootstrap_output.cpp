@@ -23,7 +23,10 @@ bool isNameCharacter(char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
+bool isLineEnd(char c)
+{
+    return c == '\r' || c == '\n';
+}
 
 // Output as a failure text quotes it: control bytes other than line feed,
 // carriage return and tab, and DEL, as "\xNN".

@@ -56,7 +56,10 @@ std::string uppered(std::string s)
     return s;
 }
 
-int found(std::size_t at) { return at == std::string::npos ? -1 : static_cast<int>(at); }
+int found(std::size_t at)
+{
+    return at == std::string::npos ? -1 : static_cast<int>(at);
+}
 
 // The whole observable state agrees with the model.
 void agree(const String &s, const std::string &model)
@@ -248,8 +251,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             FUZZ_CHECK(!(s < static_cast<const char *>(nullptr)));
             break;
         }
-        case 17: agree(s.toLowerCase(), lowered(model)); break;
-        case 18: agree(s.toUpperCase(), uppered(model)); break;
+        case 17:
+            agree(s.toLowerCase(), lowered(model));
+            break;
+        case 18:
+            agree(s.toUpperCase(), uppered(model));
+            break;
         case 19: { // the joining operators leave their operands alone
             const std::string t = text(in);
             const String joined = s + String(t.c_str());
@@ -274,9 +281,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             agree(assigned, model);
             break;
         }
-        case 21: s = static_cast<const char *>(nullptr); model.clear(); break;
-        case 22: s.trim(nullptr); break;
-        case 23: s += static_cast<const char *>(nullptr); break;
+        case 21:
+            s = static_cast<const char *>(nullptr);
+            model.clear();
+            break;
+        case 22:
+            s.trim(nullptr);
+            break;
+        case 23:
+            s += static_cast<const char *>(nullptr);
+            break;
         case 24: { // the hash caches; a later change resets it
             const unsigned before = s.hashCode();
             FUZZ_CHECK(s.getHash() == before);

@@ -46,10 +46,10 @@ bool tracing()
     static const bool on = std::getenv("QVL_FUZZ_TRACE") != nullptr;
     return on;
 }
-#define trace(...)                           \
-    do {                                     \
-        if (tracing())                       \
-            std::fprintf(stderr, __VA_ARGS__); \
+#define trace(...)                                                                                                     \
+    do {                                                                                                               \
+        if (tracing())                                                                                                 \
+            std::fprintf(stderr, __VA_ARGS__);                                                                         \
     } while (0)
 
 unsigned length(FuzzedDataProvider &in)
@@ -68,13 +68,38 @@ int order(FuzzedDataProvider &in, int count)
     return in.ConsumeIntegralInRange<int>(0, count - 1);
 }
 
-template <class T> DataType typeOf();
-template <> DataType typeOf<signed char>() { return DATA_TYPE_SIGNED_CHAR; }
-template <> DataType typeOf<short>() { return DATA_TYPE_SHORT; }
-template <> DataType typeOf<int>() { return DATA_TYPE_INT; }
-template <> DataType typeOf<float>() { return DATA_TYPE_FLOAT; }
-template <> DataType typeOf<double>() { return DATA_TYPE_DOUBLE; }
-template <> DataType typeOf<unsigned char>() { return DATA_TYPE_UNSIGNED_CHAR; }
+template <class T>
+DataType typeOf();
+template <>
+DataType typeOf<signed char>()
+{
+    return DATA_TYPE_SIGNED_CHAR;
+}
+template <>
+DataType typeOf<short>()
+{
+    return DATA_TYPE_SHORT;
+}
+template <>
+DataType typeOf<int>()
+{
+    return DATA_TYPE_INT;
+}
+template <>
+DataType typeOf<float>()
+{
+    return DATA_TYPE_FLOAT;
+}
+template <>
+DataType typeOf<double>()
+{
+    return DATA_TYPE_DOUBLE;
+}
+template <>
+DataType typeOf<unsigned char>()
+{
+    return DATA_TYPE_UNSIGNED_CHAR;
+}
 
 // What indexFill stores at storage position p.
 template <class T>
@@ -113,7 +138,10 @@ Lengths lengthsOf(const Base<Rank> &a)
         return {a.numAxis1(), a.numAxis2(), a.numAxis3()};
 }
 
-std::uint64_t product(const Lengths &l) { return std::uint64_t(l[0]) * l[1] * l[2]; }
+std::uint64_t product(const Lengths &l)
+{
+    return std::uint64_t(l[0]) * l[1] * l[2];
+}
 
 // Whether the lengths describe more elements than a buffer can count (for
 // three axes also: a product of two of them, which is a delta).
@@ -135,12 +163,18 @@ Lengths deltasOf(int o, const Lengths &l)
         return o == 0 ? Lengths{l[1], 1, 0} : Lengths{1, l[0], 0};
     } else {
         switch (o) {
-        case 0: return {l[1] * l[2], l[2], 1};
-        case 1: return {l[2], l[0] * l[2], 1};
-        case 2: return {l[1], 1, l[0] * l[1]};
-        case 3: return {1, l[0], l[0] * l[1]};
-        case 4: return {l[1] * l[2], 1, l[1]};
-        default: return {1, l[0] * l[2], l[0]};
+        case 0:
+            return {l[1] * l[2], l[2], 1};
+        case 1:
+            return {l[2], l[0] * l[2], 1};
+        case 2:
+            return {l[1], 1, l[0] * l[1]};
+        case 3:
+            return {1, l[0], l[0] * l[1]};
+        case 4:
+            return {l[1] * l[2], 1, l[1]};
+        default:
+            return {1, l[0] * l[2], l[0]};
         }
     }
 }
@@ -298,7 +332,10 @@ private:
             a.set(at[0], at[1], at[2], value);
     }
 
-    std::size_t flat(const Lengths &at, const Lengths &l) const { return (std::size_t(at[0]) * l[1] + at[1]) * l[2] + at[2]; }
+    std::size_t flat(const Lengths &at, const Lengths &l) const
+    {
+        return (std::size_t(at[0]) * l[1] + at[1]) * l[2] + at[2];
+    }
 
     template <class F>
     void forEach(F f) const
@@ -322,8 +359,8 @@ private:
         const std::uint64_t elements = a.dataBuffer()->size();
         const Lengths d = currentDeltas();
         forEach([&](const Lengths &at, const Lengths &) {
-            const std::uint64_t position = std::uint64_t(at[0]) * d[0] + std::uint64_t(at[1]) * d[1] +
-                                           std::uint64_t(at[2]) * d[2];
+            const std::uint64_t position =
+                std::uint64_t(at[0]) * d[0] + std::uint64_t(at[1]) * d[1] + std::uint64_t(at[2]) * d[2];
             FUZZ_CHECK(position < elements);
             touch(a, static_cast<std::size_t>(position));
             if (_valid)
@@ -378,8 +415,12 @@ private:
         const int op = _in.ConsumeIntegralInRange<int>(0, 8);
         trace("operation %d\n", op);
         switch (op) {
-        case 0: fill(_in.ConsumeIntegral<std::uint8_t>()); break;
-        case 1: setOrder(order(_in, Rank == 2 ? 2 : 6), _in.ConsumeBool()); break;
+        case 0:
+            fill(_in.ConsumeIntegral<std::uint8_t>());
+            break;
+        case 1:
+            setOrder(order(_in, Rank == 2 ? 2 : 6), _in.ConsumeBool());
+            break;
         case 2:
             reshape([&](const Lengths &l) {
                 if constexpr (Rank == 2)
@@ -428,8 +469,8 @@ private:
             const Lengths d = currentDeltas();
             _model.assign(product(l), T());
             forEach([&](const Lengths &at, const Lengths &) {
-                _model[flat(at, l)] = positionValue<T>(std::size_t(at[0]) * d[0] + std::size_t(at[1]) * d[1] +
-                                                       std::size_t(at[2]) * d[2]);
+                _model[flat(at, l)] =
+                    positionValue<T>(std::size_t(at[0]) * d[0] + std::size_t(at[1]) * d[1] + std::size_t(at[2]) * d[2]);
             });
             _valid = true;
             break;
@@ -484,8 +525,12 @@ void oneAxis(FuzzedDataProvider &in)
     FUZZ_CHECK(a.size() == (count == 0 ? 1U : count));
     for (int step = 0; step < 16 && in.remaining_bytes() > 0; ++step) {
         switch (in.ConsumeIntegralInRange<int>(0, 3)) {
-        case 0: a.resize(in.ConsumeIntegralInRange<unsigned>(0, kMaxElements)); break;
-        case 1: a.indexFill(); break;
+        case 0:
+            a.resize(in.ConsumeIntegralInRange<unsigned>(0, kMaxElements));
+            break;
+        case 1:
+            a.indexFill();
+            break;
         case 2: {
             qvl_cppUtil_DataArray1dTypeOf<short> copy(a);
             if (copy.size() > 0)
@@ -515,12 +560,24 @@ template <int Rank>
 void session(FuzzedDataProvider &in)
 {
     switch (in.ConsumeIntegralInRange<int>(0, 5)) {
-    case 0: Session<Rank, signed char>(in).run(); break;
-    case 1: Session<Rank, short>(in).run(); break;
-    case 2: Session<Rank, int>(in).run(); break;
-    case 3: Session<Rank, float>(in).run(); break;
-    case 4: Session<Rank, double>(in).run(); break;
-    default: Session<Rank, unsigned char>(in).run(); break;
+    case 0:
+        Session<Rank, signed char>(in).run();
+        break;
+    case 1:
+        Session<Rank, short>(in).run();
+        break;
+    case 2:
+        Session<Rank, int>(in).run();
+        break;
+    case 3:
+        Session<Rank, float>(in).run();
+        break;
+    case 4:
+        Session<Rank, double>(in).run();
+        break;
+    default:
+        Session<Rank, unsigned char>(in).run();
+        break;
     }
 }
 
@@ -530,9 +587,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     FuzzedDataProvider in(data, size);
     switch (in.ConsumeIntegralInRange<int>(0, 2)) {
-    case 0: oneAxis(in); break;
-    case 1: session<2>(in); break;
-    default: session<3>(in); break;
+    case 0:
+        oneAxis(in);
+        break;
+    case 1:
+        session<2>(in);
+        break;
+    default:
+        session<3>(in);
+        break;
     }
     return 0;
 }

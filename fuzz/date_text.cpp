@@ -22,8 +22,14 @@ struct Fields {
     std::string zone;
 };
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
 
 bool inRange(const Fields &f)
 {
@@ -33,8 +39,7 @@ bool inRange(const Fields &f)
 
 bool isNull(const Fields &f)
 {
-    return f.v[0] == 0 && f.v[1] == 0 && f.v[2] == 0 && f.v[3] == 0 && f.v[4] == 0 && f.v[5] == 0 &&
-           f.zone.empty();
+    return f.v[0] == 0 && f.v[1] == 0 && f.v[2] == 0 && f.v[3] == 0 && f.v[4] == 0 && f.v[5] == 0 && f.zone.empty();
 }
 
 bool matches(const qvl_Date &d, const Fields &f)
@@ -131,8 +136,8 @@ std::string universalModel(std::int64_t seconds)
     civilFromDays(seconds / 86400, year, month, day);
     const unsigned inDay = static_cast<unsigned>(seconds % 86400);
     char text[32];
-    std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", year, month, day, inDay / 3600,
-                  inDay / 60 % 60, inDay % 60);
+    std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", year, month, day, inDay / 3600, inDay / 60 % 60,
+                  inDay % 60);
     return text;
 }
 
@@ -166,8 +171,7 @@ void checkLenient(const std::string &input)
 {
     const std::string text = input.substr(0, input.find('\0'));
     const Fields seen = lenientModel(text.c_str());
-    const bool valid = isNull(seen) ? text.empty() || text == "0000-00-00 00:00:00" || inRange(seen)
-                                    : inRange(seen);
+    const bool valid = isNull(seen) ? text.empty() || text == "0000-00-00 00:00:00" || inRange(seen) : inRange(seen);
     try {
         const qvl_Date date = qvl_Date::fromString(qvl_Date::String(text.c_str()));
         FUZZ_CHECK(valid);

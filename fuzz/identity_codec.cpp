@@ -16,7 +16,10 @@ namespace {
 
 const char kAlphabet[] = "DE37r6ljBhT4JpVeMAcuzskoX-WyHwGL5Q9YaCmKZS1dOgiUt0n8bPF2NIx_qvRf";
 
-bool inAlphabet(char c) { return c != '\0' && std::strchr(kAlphabet, c) != nullptr; }
+bool inAlphabet(char c)
+{
+    return c != '\0' && std::strchr(kAlphabet, c) != nullptr;
+}
 
 // Each byte followed by a salt character, as the alias service writes it.
 std::string salted(const std::string &text, FuzzedDataProvider &in)

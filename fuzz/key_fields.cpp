@@ -50,8 +50,8 @@ struct Fields {
 
 Fields fieldsOf(const Key &key)
 {
-    return {key.type().value(), key.store().value(), key.project().value(), key.entity().value(),
-            key.table().value(), key.version()};
+    return {key.type().value(),   key.store().value(), key.project().value(),
+            key.entity().value(), key.table().value(), key.version()};
 }
 
 bool operator==(const Fields &a, const Fields &b)
@@ -112,12 +112,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (int i = 0; i < steps && in.remaining_bytes() > 0; ++i) {
         const std::string value = field(in);
         switch (in.ConsumeIntegralInRange<int>(0, 5)) {
-        case 0: key.type(String(value.c_str())); FUZZ_CHECK(key.type() == value.c_str()); break;
-        case 1: key.store(String(value.c_str())); FUZZ_CHECK(key.store() == value.c_str()); break;
-        case 2: key.project(String(value.c_str())); FUZZ_CHECK(key.project() == value.c_str()); break;
-        case 3: setLinked(key, false, value); break;
-        case 4: setLinked(key, true, value); break;
-        default: key.version(in.ConsumeIntegral<unsigned>()); break;
+        case 0:
+            key.type(String(value.c_str()));
+            FUZZ_CHECK(key.type() == value.c_str());
+            break;
+        case 1:
+            key.store(String(value.c_str()));
+            FUZZ_CHECK(key.store() == value.c_str());
+            break;
+        case 2:
+            key.project(String(value.c_str()));
+            FUZZ_CHECK(key.project() == value.c_str());
+            break;
+        case 3:
+            setLinked(key, false, value);
+            break;
+        case 4:
+            setLinked(key, true, value);
+            break;
+        default:
+            key.version(in.ConsumeIntegral<unsigned>());
+            break;
         }
     }
 
@@ -142,8 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     // The constructors taking an entity refuse exactly what the setter does.
     try {
-        Key built(key.project().value(), key.entity().value(), key.version(), key.type().value(),
-                  key.store().value());
+        Key built(key.project().value(), key.entity().value(), key.version(), key.type().value(), key.store().value());
         FUZZ_CHECK(sameButTable(fieldsOf(key), fieldsOf(built)));
     } catch (const char *) {
         FUZZ_CHECK(false);

@@ -40,8 +40,14 @@ bool sameFields(const Key &a, const Key &b)
            a.entity() == b.entity().value() && a.table() == b.table().value() && a.version() == b.version();
 }
 
-bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool isNameChar(char c) { return isLetter(c) || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.'; }
+bool isLetter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+bool isNameChar(char c)
+{
+    return isLetter(c) || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
+}
 
 // A child's path is tag names joined by "." (a tag name may hold "." of
 // its own): name characters only, a letter first, within the limit.

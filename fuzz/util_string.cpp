@@ -108,9 +108,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             }
             break;
         }
-        case 4: s.clear(); m = Model(); break;
-        case 5: s.assign(nullptr); m.text.clear(); m.capacity = 1; break;
-        case 6: s.append(static_cast<const char *>(nullptr)); break;
+        case 4:
+            s.clear();
+            m = Model();
+            break;
+        case 5:
+            s.assign(nullptr);
+            m.text.clear();
+            m.capacity = 1;
+            break;
+        case 6:
+            s.append(static_cast<const char *>(nullptr));
+            break;
         case 7: { // find
             std::string t = text(in);
             if (!m.text.empty() && in.ConsumeBool()) {
@@ -145,8 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             qvl_util::String room(n);
             agree(room, Model{std::string(), n > 0 ? n + 1 : 0});
             room.append(m.text.c_str());
-            agree(room, Model{m.text, m.text.empty() ? (n > 0 ? n + 1 : 0)
-                                                     : static_cast<unsigned>(m.text.size()) + 1});
+            agree(room, Model{m.text, m.text.empty() ? (n > 0 ? n + 1 : 0) : static_cast<unsigned>(m.text.size()) + 1});
             break;
         }
         default: { // built from a text

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Builds the whole suite with AddressSanitizer and UndefinedBehaviorSanitizer,
 # builds and runs the example consumer against an installed copy of the
-# library, then runs every test.
+# library, runs the ThreadSanitizer and fuzzing builds, then runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
 scripts/setup.sh
+scripts/format.sh --check
 
 build=$root/build/test
 jobs=$(nproc)
@@ -24,6 +25,11 @@ prefix=$build/install
 cmake --install "$build" --prefix "$prefix" >/dev/null
 QVL_CONSUMER_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all" \
   scripts/build-consumer.sh "$prefix" "$build/consumer"
+
+# The foundation's concurrency tests under ThreadSanitizer, and every fuzz
+# target for a bounded time (skipped, saying so, where clang cannot be had).
+scripts/tsan.sh
+scripts/fuzz.sh
 
 # Each test program is one CTest test (one process; see
 # cmake/TestPrograms.cmake): on a failure GoogleTest names the failed cases.

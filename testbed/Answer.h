@@ -11,8 +11,8 @@ namespace qvl_testbed {
 // Answers the request of `handle` with the injection, without reading its
 // arguments. False when the request did not come over the network (a
 // call inside this process), which is left to the servant.
-bool answer(omniCallHandle& handle, const Injection& injection);
+bool answer(omniCallHandle &handle, const Injection &injection);
 
-}  // namespace qvl_testbed
+} // namespace qvl_testbed
 
 #endif

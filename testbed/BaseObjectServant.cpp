@@ -8,9 +8,7 @@
 namespace qvl_testbed {
 namespace {
 
-const bool registered =
-  registerKind<BaseObjectServant<FixtureServant<qvl_defaults::EpBase_BaseObject>>>(
-    "BaseObject");
+const bool registered = registerKind<BaseObjectServant<FixtureServant<qvl_defaults::EpBase_BaseObject>>>("BaseObject");
 
-}  // namespace
-}  // namespace qvl_testbed
+} // namespace
+} // namespace qvl_testbed

@@ -9,27 +9,26 @@ namespace qvl_testbed {
 // Not observed: control requests never show in the journal.
 class Control : public POA_QvlTestbed::Control {
 public:
-  explicit Control(Testbed& testbed) : testbed_(testbed) {}
+    explicit Control(Testbed &testbed) : testbed_(testbed) {}
 
-  QvlTestbed::RequestSeq* journal() override;
-  void clearJournal() override;
-  CORBA::ULong requestCount(const char* target, const char* operation) override;
-  void injectException(const char* target, const char* operation,
-                       const CORBA::Any& error, CORBA::ULong times) override;
-  void injectReply(const char* target, const char* operation,
-                   const CORBA::Any& result, CORBA::ULong times) override;
-  void clearInjections() override;
-  void killObject(const char* name) override;
-  void restartObject(const char* name) override;
-  void reloadFixture() override;
-  CORBA::Object_ptr objectNamed(const char* name) override;
-  DosTypes::StringSeq* objectNames() override;
-  void pushEvent(const char* source, const CORBA::Any& event) override;
+    QvlTestbed::RequestSeq *journal() override;
+    void clearJournal() override;
+    CORBA::ULong requestCount(const char *target, const char *operation) override;
+    void injectException(const char *target, const char *operation, const CORBA::Any &error,
+                         CORBA::ULong times) override;
+    void injectReply(const char *target, const char *operation, const CORBA::Any &result, CORBA::ULong times) override;
+    void clearInjections() override;
+    void killObject(const char *name) override;
+    void restartObject(const char *name) override;
+    void reloadFixture() override;
+    CORBA::Object_ptr objectNamed(const char *name) override;
+    DosTypes::StringSeq *objectNames() override;
+    void pushEvent(const char *source, const CORBA::Any &event) override;
 
 private:
-  Testbed& testbed_;
+    Testbed &testbed_;
 };
 
-}  // namespace qvl_testbed
+} // namespace qvl_testbed
 
 #endif

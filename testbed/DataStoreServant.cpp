@@ -13,10 +13,9 @@
 namespace qvl_testbed {
 namespace {
 
-using EntityStore =
-  StoreServant<BaseObjectServant<FixtureServant<qvl_defaults::EpEntity_EntityStore>>>;
+using EntityStore = StoreServant<BaseObjectServant<FixtureServant<qvl_defaults::EpEntity_EntityStore>>>;
 
 const bool registered = registerKind<EntityStore>("EntityStore");
 
-}  // namespace
-}  // namespace qvl_testbed
+} // namespace
+} // namespace qvl_testbed

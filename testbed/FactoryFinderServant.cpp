@@ -14,22 +14,22 @@ namespace {
 
 class FactoryFinder : public Observed<POA_CosLifeCycle::FactoryFinder> {
 public:
-  FactoryFinder(const nlohmann::json& entry, FixtureContext& context)
-    : testbed_(context.testbed()), factories_(entry, context)
-  {
-  }
+    FactoryFinder(const nlohmann::json &entry, FixtureContext &context)
+        : testbed_(context.testbed()), factories_(entry, context)
+    {
+    }
 
-  CosLifeCycle::Factories* find_factories(const CosLifeCycle::Key& key) override
-  {
-    return factories_.find(testbed_, key);
-  }
+    CosLifeCycle::Factories *find_factories(const CosLifeCycle::Key &key) override
+    {
+        return factories_.find(testbed_, key);
+    }
 
 private:
-  Testbed& testbed_;
-  const FactoryTable factories_;
+    Testbed &testbed_;
+    const FactoryTable factories_;
 };
 
 const bool registered = registerKind<FactoryFinder>("FactoryFinder");
 
-}  // namespace
-}  // namespace qvl_testbed
+} // namespace
+} // namespace qvl_testbed

@@ -10,15 +10,15 @@ namespace qvl_testbed {
 template <class Skeleton>
 class Observed : public virtual Skeleton {
 public:
-  CORBA::Boolean _dispatch(omniCallHandle& handle) override
-  {
-    CORBA::Boolean handled = false;
-    if (qvl_defaults::intercept(*this, handle, handled))
-      return handled;
-    return Skeleton::_dispatch(handle);
-  }
+    CORBA::Boolean _dispatch(omniCallHandle &handle) override
+    {
+        CORBA::Boolean handled = false;
+        if (qvl_defaults::intercept(*this, handle, handled))
+            return handled;
+        return Skeleton::_dispatch(handle);
+    }
 };
 
-}  // namespace qvl_testbed
+} // namespace qvl_testbed
 
 #endif

@@ -17,25 +17,25 @@ namespace {
 
 class Selector : public qvl_defaults::EpSelectionService_Selector {
 public:
-  DosTypes::ObjectSeq* getSelection() override
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return new DosTypes::ObjectSeq(selection_);
-  }
+    DosTypes::ObjectSeq *getSelection() override
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return new DosTypes::ObjectSeq(selection_);
+    }
 
-  void setSelection(const DosTypes::ObjectSeq& objects) override
-  {
-    note("count", std::to_string(objects.length()));
-    std::lock_guard<std::mutex> lock(mutex_);
-    selection_ = objects;
-  }
+    void setSelection(const DosTypes::ObjectSeq &objects) override
+    {
+        note("count", std::to_string(objects.length()));
+        std::lock_guard<std::mutex> lock(mutex_);
+        selection_ = objects;
+    }
 
 private:
-  std::mutex mutex_;
-  DosTypes::ObjectSeq selection_;
+    std::mutex mutex_;
+    DosTypes::ObjectSeq selection_;
 };
 
 const bool registered = registerKind<Selector>("Selector");
 
-}  // namespace
-}  // namespace qvl_testbed
+} // namespace
+} // namespace qvl_testbed

@@ -28,389 +28,370 @@ namespace {
 
 using Points = std::vector<EpTypes::Point>;
 
-std::string systemText(EpCoordinateService::System_ptr asked,
-                       EpCoordinateService::System_ptr own)
+std::string systemText(EpCoordinateService::System_ptr asked, EpCoordinateService::System_ptr own)
 {
-  if (CORBA::is_nil(asked))
-    return "nil";
-  if (!CORBA::is_nil(own) && asked->_is_equivalent(own))
-    return "own";
-  return "other";
+    if (CORBA::is_nil(asked))
+        return "nil";
+    if (!CORBA::is_nil(own) && asked->_is_equivalent(own))
+        return "own";
+    return "other";
 }
 
 // Records the system asked for and checks that the points can be given in
 // it.
-void checkSystem(EpCoordinateService::System_ptr asked,
-                 EpCoordinateService::System_ptr own)
+void checkSystem(EpCoordinateService::System_ptr asked, EpCoordinateService::System_ptr own)
 {
-  const std::string text = systemText(asked, own);
-  note("cs", text);
-  if (text == "other")
-    throw EpCoordinateService::NoKnownTransformException(
-      "No known transformation into the requested coordinate system.");
+    const std::string text = systemText(asked, own);
+    note("cs", text);
+    if (text == "other")
+        throw EpCoordinateService::NoKnownTransformException(
+            "No known transformation into the requested coordinate system.");
 }
 
 // The points [first, first + count) in the system `own`.
-EpCoordinateService::Coordinates* coordinates(const Points& points,
-                                              EpCoordinateService::System_ptr own,
+EpCoordinateService::Coordinates *coordinates(const Points &points, EpCoordinateService::System_ptr own,
                                               CORBA::ULong first, CORBA::ULong count)
 {
-  auto result = new EpCoordinateService::Coordinates;
-  result->cs = EpCoordinateService::System::_duplicate(own);
-  result->points.length(count);
-  for (CORBA::ULong i = 0; i < count; ++i)
-    result->points[i] = points[first + i];
-  return result;
+    auto result = new EpCoordinateService::Coordinates;
+    result->cs = EpCoordinateService::System::_duplicate(own);
+    result->points.length(count);
+    for (CORBA::ULong i = 0; i < count; ++i)
+        result->points[i] = points[first + i];
+    return result;
 }
 
 // How many points a reply asked for `wanted` carries from `first` on.
-CORBA::ULong replyCount(const Points& points, CORBA::ULong limit,
-                        CORBA::ULong first, CORBA::ULong wanted)
+CORBA::ULong replyCount(const Points &points, CORBA::ULong limit, CORBA::ULong first, CORBA::ULong wanted)
 {
-  const auto size = static_cast<CORBA::ULong>(points.size());
-  CORBA::ULong count = first < size ? std::min(wanted, size - first) : 0;
-  if (limit != 0)
-    count = std::min(count, limit);
-  return count;
+    const auto size = static_cast<CORBA::ULong>(points.size());
+    CORBA::ULong count = first < size ? std::min(wanted, size - first) : 0;
+    if (limit != 0)
+        count = std::min(count, limit);
+    return count;
 }
 
-class PointIterator : public qvl_defaults::EpGeometry_PointSetIterator,
-                      public TransientObject {
+class PointIterator : public qvl_defaults::EpGeometry_PointSetIterator, public TransientObject {
 public:
-  PointIterator(std::shared_ptr<const Points> points,
-                EpCoordinateService::System_ptr system, CORBA::ULong replyLimit,
-                CORBA::ULong position, std::string label)
-    : TransientObject("iterator", std::move(label)),
-      points_(std::move(points)),
-      system_(EpCoordinateService::System::_duplicate(system)),
-      replyLimit_(replyLimit),
-      size_(static_cast<CORBA::ULong>(points_->size())),
-      position_(position)
-  {
-  }
+    PointIterator(std::shared_ptr<const Points> points, EpCoordinateService::System_ptr system, CORBA::ULong replyLimit,
+                  CORBA::ULong position, std::string label)
+        : TransientObject("iterator", std::move(label)), points_(std::move(points)),
+          system_(EpCoordinateService::System::_duplicate(system)), replyLimit_(replyLimit),
+          size_(static_cast<CORBA::ULong>(points_->size())), position_(position)
+    {
+    }
 
-  CORBA::Boolean skipInvalidPoints() override
-  {
-    noteLabel();
-    return skipInvalidPoints_;
-  }
+    CORBA::Boolean skipInvalidPoints() override
+    {
+        noteLabel();
+        return skipInvalidPoints_;
+    }
 
-  void skipInvalidPoints(CORBA::Boolean skip) override
-  {
-    noteLabel();
-    skipInvalidPoints_ = skip;
-  }
+    void skipInvalidPoints(CORBA::Boolean skip) override
+    {
+        noteLabel();
+        skipInvalidPoints_ = skip;
+    }
 
-  CORBA::Boolean setToFirstPoint() override
-  {
-    std::lock_guard<std::mutex> lock(start());
-    position_ = 0;
-    return size_ > 0;
-  }
+    CORBA::Boolean setToFirstPoint() override
+    {
+        std::lock_guard<std::mutex> lock(start());
+        position_ = 0;
+        return size_ > 0;
+    }
 
-  CORBA::Boolean setToNextPoint() override { return setToNextNthPoint(1); }
+    CORBA::Boolean setToNextPoint() override { return setToNextNthPoint(1); }
 
-  CORBA::Boolean setToNextNthPoint(CORBA::ULong n) override
-  {
-    std::lock_guard<std::mutex> lock(start());
-    position_ = position_ + std::min(n, size_ - position_);
-    return position_ < size_;
-  }
+    CORBA::Boolean setToNextNthPoint(CORBA::ULong n) override
+    {
+        std::lock_guard<std::mutex> lock(start());
+        position_ = position_ + std::min(n, size_ - position_);
+        return position_ < size_;
+    }
 
-  CORBA::Boolean setToPreviousPoint() override { return setToPreviousNthPoint(1); }
+    CORBA::Boolean setToPreviousPoint() override { return setToPreviousNthPoint(1); }
 
-  CORBA::Boolean setToPreviousNthPoint(CORBA::ULong n) override
-  {
-    std::lock_guard<std::mutex> lock(start());
-    if (n > position_)
-      return false;
-    position_ -= n;
-    return true;
-  }
+    CORBA::Boolean setToPreviousNthPoint(CORBA::ULong n) override
+    {
+        std::lock_guard<std::mutex> lock(start());
+        if (n > position_)
+            return false;
+        position_ -= n;
+        return true;
+    }
 
-  CORBA::Boolean setToLastPoint() override
-  {
-    std::lock_guard<std::mutex> lock(start());
-    position_ = size_ == 0 ? 0 : size_ - 1;
-    return size_ > 0;
-  }
+    CORBA::Boolean setToLastPoint() override
+    {
+        std::lock_guard<std::mutex> lock(start());
+        position_ = size_ == 0 ? 0 : size_ - 1;
+        return size_ > 0;
+    }
 
-  void setToId(CORBA::Long pointId) override
-  {
-    std::lock_guard<std::mutex> lock(start());
-    note("pointId", std::to_string(pointId));
-    if (pointId < 1 || static_cast<CORBA::ULong>(pointId) > size_)
-      throw EpTypes::BadIdException(pointId);
-    position_ = static_cast<CORBA::ULong>(pointId) - 1;
-  }
+    void setToId(CORBA::Long pointId) override
+    {
+        std::lock_guard<std::mutex> lock(start());
+        note("pointId", std::to_string(pointId));
+        if (pointId < 1 || static_cast<CORBA::ULong>(pointId) > size_)
+            throw EpTypes::BadIdException(pointId);
+        position_ = static_cast<CORBA::ULong>(pointId) - 1;
+    }
 
-  CORBA::Boolean getPoint(EpCoordinateService::System_ptr cs,
-                          EpCoordinateService::Coordinate_out point) override
-  {
-    std::lock_guard<std::mutex> lock(start());
-    return readPoint(cs, point, false);
-  }
+    CORBA::Boolean getPoint(EpCoordinateService::System_ptr cs, EpCoordinateService::Coordinate_out point) override
+    {
+        std::lock_guard<std::mutex> lock(start());
+        return readPoint(cs, point, false);
+    }
 
-  CORBA::Boolean getPointSetToNext(EpCoordinateService::System_ptr cs,
-                                   EpCoordinateService::Coordinate_out point) override
-  {
-    std::lock_guard<std::mutex> lock(start());
-    return readPoint(cs, point, true);
-  }
+    CORBA::Boolean getPointSetToNext(EpCoordinateService::System_ptr cs,
+                                     EpCoordinateService::Coordinate_out point) override
+    {
+        std::lock_guard<std::mutex> lock(start());
+        return readPoint(cs, point, true);
+    }
 
-  CORBA::Boolean getPointId(CORBA::Long& pointId) override
-  {
-    std::lock_guard<std::mutex> lock(start());
-    return readId(pointId, false);
-  }
+    CORBA::Boolean getPointId(CORBA::Long &pointId) override
+    {
+        std::lock_guard<std::mutex> lock(start());
+        return readId(pointId, false);
+    }
 
-  CORBA::Boolean getPointIdSetToNext(CORBA::Long& pointId) override
-  {
-    std::lock_guard<std::mutex> lock(start());
-    return readId(pointId, true);
-  }
+    CORBA::Boolean getPointIdSetToNext(CORBA::Long &pointId) override
+    {
+        std::lock_guard<std::mutex> lock(start());
+        return readId(pointId, true);
+    }
 
-  CORBA::Boolean getNextNPoints(CORBA::ULong n, EpCoordinateService::System_ptr cs,
-                                EpCoordinateService::Coordinates_out points) override
-  {
-    std::lock_guard<std::mutex> lock(start());
-    return readPoints(n, cs, points, false);
-  }
+    CORBA::Boolean getNextNPoints(CORBA::ULong n, EpCoordinateService::System_ptr cs,
+                                  EpCoordinateService::Coordinates_out points) override
+    {
+        std::lock_guard<std::mutex> lock(start());
+        return readPoints(n, cs, points, false);
+    }
 
-  CORBA::Boolean getNextNPointsSetToNext(CORBA::ULong n,
-                                         EpCoordinateService::System_ptr cs,
-                                         EpCoordinateService::Coordinates_out points) override
-  {
-    std::lock_guard<std::mutex> lock(start());
-    return readPoints(n, cs, points, true);
-  }
+    CORBA::Boolean getNextNPointsSetToNext(CORBA::ULong n, EpCoordinateService::System_ptr cs,
+                                           EpCoordinateService::Coordinates_out points) override
+    {
+        std::lock_guard<std::mutex> lock(start());
+        return readPoints(n, cs, points, true);
+    }
 
-  CORBA::Boolean getNextNPointIds(CORBA::ULong n, DosTypes::LongSeq_out pointIds) override
-  {
-    std::lock_guard<std::mutex> lock(start());
-    return readIds(n, pointIds, false);
-  }
+    CORBA::Boolean getNextNPointIds(CORBA::ULong n, DosTypes::LongSeq_out pointIds) override
+    {
+        std::lock_guard<std::mutex> lock(start());
+        return readIds(n, pointIds, false);
+    }
 
-  CORBA::Boolean getNextNPointIdsSetToNext(CORBA::ULong n,
-                                           DosTypes::LongSeq_out pointIds) override
-  {
-    std::lock_guard<std::mutex> lock(start());
-    return readIds(n, pointIds, true);
-  }
+    CORBA::Boolean getNextNPointIdsSetToNext(CORBA::ULong n, DosTypes::LongSeq_out pointIds) override
+    {
+        std::lock_guard<std::mutex> lock(start());
+        return readIds(n, pointIds, true);
+    }
 
-  CORBA::Boolean getNumPointsRemaining(CORBA::ULong& remaining) override
-  {
-    std::lock_guard<std::mutex> lock(start());
-    remaining = size_ - position_;
-    return true;
-  }
+    CORBA::Boolean getNumPointsRemaining(CORBA::ULong &remaining) override
+    {
+        std::lock_guard<std::mutex> lock(start());
+        remaining = size_ - position_;
+        return true;
+    }
 
-  void destroy() override { end(); }
+    void destroy() override { end(); }
 
 private:
-  // Records which iterator the request is for; returns the lock of its
-  // position.
-  std::mutex& start()
-  {
-    noteLabel();
-    return mutex_;
-  }
-
-  CORBA::Boolean readPoint(EpCoordinateService::System_ptr cs,
-                           EpCoordinateService::Coordinate_out point, bool advance)
-  {
-    checkSystem(cs, system_.in());
-    EpCoordinateService::Coordinate_var result = new EpCoordinateService::Coordinate;
-    result->cs = EpCoordinateService::System::_duplicate(system_.in());
-    result->point = EpTypes::Point{0.0, 0.0, 0.0};
-    const bool delivered = position_ < size_;
-    if (delivered) {
-      result->point = (*points_)[position_];
-      if (advance)
-        ++position_;
+    // Records which iterator the request is for; returns the lock of its
+    // position.
+    std::mutex &start()
+    {
+        noteLabel();
+        return mutex_;
     }
-    point = result._retn();
-    return delivered;
-  }
 
-  CORBA::Boolean readId(CORBA::Long& pointId, bool advance)
-  {
-    if (position_ >= size_) {
-      pointId = 0;
-      return false;
+    CORBA::Boolean readPoint(EpCoordinateService::System_ptr cs, EpCoordinateService::Coordinate_out point,
+                             bool advance)
+    {
+        checkSystem(cs, system_.in());
+        EpCoordinateService::Coordinate_var result = new EpCoordinateService::Coordinate;
+        result->cs = EpCoordinateService::System::_duplicate(system_.in());
+        result->point = EpTypes::Point{0.0, 0.0, 0.0};
+        const bool delivered = position_ < size_;
+        if (delivered) {
+            result->point = (*points_)[position_];
+            if (advance)
+                ++position_;
+        }
+        point = result._retn();
+        return delivered;
     }
-    pointId = static_cast<CORBA::Long>(position_ + 1);
-    if (advance)
-      ++position_;
-    return true;
-  }
 
-  CORBA::Boolean readPoints(CORBA::ULong n, EpCoordinateService::System_ptr cs,
-                            EpCoordinateService::Coordinates_out points, bool advance)
-  {
-    note("n", std::to_string(n));
-    checkSystem(cs, system_.in());
-    const CORBA::ULong count = replyCount(*points_, replyLimit_, position_, n);
-    points = coordinates(*points_, system_.in(), position_, count);
-    if (advance)
-      position_ += count;
-    return count > 0;
-  }
+    CORBA::Boolean readId(CORBA::Long &pointId, bool advance)
+    {
+        if (position_ >= size_) {
+            pointId = 0;
+            return false;
+        }
+        pointId = static_cast<CORBA::Long>(position_ + 1);
+        if (advance)
+            ++position_;
+        return true;
+    }
 
-  CORBA::Boolean readIds(CORBA::ULong n, DosTypes::LongSeq_out pointIds, bool advance)
-  {
-    note("n", std::to_string(n));
-    const CORBA::ULong count = replyCount(*points_, replyLimit_, position_, n);
-    DosTypes::LongSeq_var ids = new DosTypes::LongSeq;
-    ids->length(count);
-    for (CORBA::ULong i = 0; i < count; ++i)
-      ids[i] = static_cast<CORBA::Long>(position_ + i + 1);
-    pointIds = ids._retn();
-    if (advance)
-      position_ += count;
-    return count > 0;
-  }
+    CORBA::Boolean readPoints(CORBA::ULong n, EpCoordinateService::System_ptr cs,
+                              EpCoordinateService::Coordinates_out points, bool advance)
+    {
+        note("n", std::to_string(n));
+        checkSystem(cs, system_.in());
+        const CORBA::ULong count = replyCount(*points_, replyLimit_, position_, n);
+        points = coordinates(*points_, system_.in(), position_, count);
+        if (advance)
+            position_ += count;
+        return count > 0;
+    }
 
-  const std::shared_ptr<const Points> points_;
-  const EpCoordinateService::System_var system_;
-  const CORBA::ULong replyLimit_;
-  const CORBA::ULong size_;
-  std::mutex mutex_;
-  CORBA::ULong position_;
-  std::atomic<bool> skipInvalidPoints_{false};
+    CORBA::Boolean readIds(CORBA::ULong n, DosTypes::LongSeq_out pointIds, bool advance)
+    {
+        note("n", std::to_string(n));
+        const CORBA::ULong count = replyCount(*points_, replyLimit_, position_, n);
+        DosTypes::LongSeq_var ids = new DosTypes::LongSeq;
+        ids->length(count);
+        for (CORBA::ULong i = 0; i < count; ++i)
+            ids[i] = static_cast<CORBA::Long>(position_ + i + 1);
+        pointIds = ids._retn();
+        if (advance)
+            position_ += count;
+        return count > 0;
+    }
+
+    const std::shared_ptr<const Points> points_;
+    const EpCoordinateService::System_var system_;
+    const CORBA::ULong replyLimit_;
+    const CORBA::ULong size_;
+    std::mutex mutex_;
+    CORBA::ULong position_;
+    std::atomic<bool> skipInvalidPoints_{false};
 };
 
-Points readPoints(const nlohmann::json& entry, const char* field, const FixtureContext& context)
+Points readPoints(const nlohmann::json &entry, const char *field, const FixtureContext &context)
 {
-  Points points;
-  const nlohmann::json* value = context.field(entry, field);
-  if (!value)
+    Points points;
+    const nlohmann::json *value = context.field(entry, field);
+    if (!value)
+        return points;
+    const std::string shape = std::string("'") + field + "' must be an array of [x, y, z] numbers";
+    if (!value->is_array())
+        context.fail(entry, shape);
+    // Ids are longs.
+    if (value->size() > static_cast<std::size_t>(std::numeric_limits<CORBA::Long>::max()))
+        context.fail(entry, shape);
+    for (const nlohmann::json &point : *value) {
+        if (!point.is_array() || point.size() != 3 || !point[0].is_number() || !point[1].is_number() ||
+            !point[2].is_number())
+            context.fail(entry, shape);
+        points.push_back(EpTypes::Point{point[0].get<double>(), point[1].get<double>(), point[2].get<double>()});
+    }
     return points;
-  const std::string shape = std::string("'") + field + "' must be an array of [x, y, z] numbers";
-  if (!value->is_array())
-    context.fail(entry, shape);
-  // Ids are longs.
-  if (value->size() > static_cast<std::size_t>(std::numeric_limits<CORBA::Long>::max()))
-    context.fail(entry, shape);
-  for (const nlohmann::json& point : *value) {
-    if (!point.is_array() || point.size() != 3 || !point[0].is_number() ||
-        !point[1].is_number() || !point[2].is_number())
-      context.fail(entry, shape);
-    points.push_back(EpTypes::Point{point[0].get<double>(), point[1].get<double>(),
-                                    point[2].get<double>()});
-  }
-  return points;
 }
 
 struct PolylineValues {
-  std::string system;
-  std::shared_ptr<const Points> points;
-  bool closed = false;
-  CORBA::ULong replyLimit = 0;  // none
+    std::string system;
+    std::shared_ptr<const Points> points;
+    bool closed = false;
+    CORBA::ULong replyLimit = 0; // none
 };
 
 const Fields<PolylineValues> polylineFields = {
-  objectName("coordinateSystem", &PolylineValues::system),
-  field("points", &PolylineValues::points,
-        [](const nlohmann::json& entry, const char* name, FixtureContext& context) {
-          return std::make_shared<const Points>(readPoints(entry, name, context));
-        }),
-  field("closed", &PolylineValues::closed),
-  integer("replyLimit", &PolylineValues::replyLimit, 0, std::numeric_limits<CORBA::Long>::max()),
+    objectName("coordinateSystem", &PolylineValues::system),
+    field("points", &PolylineValues::points,
+          [](const nlohmann::json &entry, const char *name, FixtureContext &context) {
+              return std::make_shared<const Points>(readPoints(entry, name, context));
+          }),
+    field("closed", &PolylineValues::closed),
+    integer("replyLimit", &PolylineValues::replyLimit, 0, std::numeric_limits<CORBA::Long>::max()),
 };
 
 class Polyline : public EventProducerServant<qvl_defaults::EpGeometry_Polyline> {
 public:
-  Polyline(const nlohmann::json& entry, FixtureContext& context)
-    : EventProducerServant(entry, context), values_(readFields(entry, context, polylineFields))
-  {
-  }
-
-  CORBA::ULong numPoints() override { return size(); }
-  CORBA::ULong numValidPoints() override { return size(); }
-  CORBA::Boolean isEmpty() override { return values_.points->empty(); }
-  CORBA::Boolean isClosed() override { return values_.closed; }
-  EpCoordinateService::System_ptr coordinateSystem() override { return system(); }
-
-  EpGeometry::SpatialExtent* extent() override
-  {
-    auto extent = new EpGeometry::SpatialExtent;
-    extent->cs = system();
-    extent->min = EpTypes::Point{0.0, 0.0, 0.0};
-    extent->max = extent->min;
-    for (std::size_t i = 0; i < values_.points->size(); ++i) {
-      const EpTypes::Point& point = (*values_.points)[i];
-      if (i == 0) {
-        extent->min = point;
-        extent->max = point;
-        continue;
-      }
-      extent->min = EpTypes::Point{std::min(extent->min.x, point.x),
-                                   std::min(extent->min.y, point.y),
-                                   std::min(extent->min.z, point.z)};
-      extent->max = EpTypes::Point{std::max(extent->max.x, point.x),
-                                   std::max(extent->max.y, point.y),
-                                   std::max(extent->max.z, point.z)};
+    Polyline(const nlohmann::json &entry, FixtureContext &context)
+        : EventProducerServant(entry, context), values_(readFields(entry, context, polylineFields))
+    {
     }
-    return extent;
-  }
 
-  EpCoordinateService::Coordinate* getPoint(CORBA::Long pointId,
-                                            EpCoordinateService::System_ptr cs) override
-  {
-    note("pointId", std::to_string(pointId));
-    EpCoordinateService::System_var own = system();
-    checkSystem(cs, own.in());
-    if (pointId < 1 || static_cast<CORBA::ULong>(pointId) > size())
-      throw EpTypes::BadIdException(pointId);
-    auto point = new EpCoordinateService::Coordinate;
-    point->cs = own._retn();
-    point->point = (*values_.points)[static_cast<std::size_t>(pointId) - 1];
-    return point;
-  }
+    CORBA::ULong numPoints() override { return size(); }
+    CORBA::ULong numValidPoints() override { return size(); }
+    CORBA::Boolean isEmpty() override { return values_.points->empty(); }
+    CORBA::Boolean isClosed() override { return values_.closed; }
+    EpCoordinateService::System_ptr coordinateSystem() override { return system(); }
 
-  void getAllPoints(EpCoordinateService::System_ptr cs, CORBA::ULong count,
-                    EpCoordinateService::Coordinates_out points,
-                    EpGeometry::PointSetIterator_out rest) override
-  {
-    note("count", std::to_string(count));
-    EpCoordinateService::System_var own = system();
-    checkSystem(cs, own.in());
-    const CORBA::ULong delivered = replyCount(*values_.points, values_.replyLimit, 0, count);
-    EpCoordinateService::Coordinates_var reply =
-      coordinates(*values_.points, own.in(), 0, delivered);
-    EpGeometry::PointSetIterator_var iterator = iteratorAt(delivered, own.in());
-    points = reply._retn();
-    rest = iterator._retn();
-  }
+    EpGeometry::SpatialExtent *extent() override
+    {
+        auto extent = new EpGeometry::SpatialExtent;
+        extent->cs = system();
+        extent->min = EpTypes::Point{0.0, 0.0, 0.0};
+        extent->max = extent->min;
+        for (std::size_t i = 0; i < values_.points->size(); ++i) {
+            const EpTypes::Point &point = (*values_.points)[i];
+            if (i == 0) {
+                extent->min = point;
+                extent->max = point;
+                continue;
+            }
+            extent->min = EpTypes::Point{std::min(extent->min.x, point.x), std::min(extent->min.y, point.y),
+                                         std::min(extent->min.z, point.z)};
+            extent->max = EpTypes::Point{std::max(extent->max.x, point.x), std::max(extent->max.y, point.y),
+                                         std::max(extent->max.z, point.z)};
+        }
+        return extent;
+    }
 
-  EpGeometry::PointSetIterator_ptr createPointSetIterator() override
-  {
-    EpCoordinateService::System_var own = system();
-    return iteratorAt(0, own.in());
-  }
+    EpCoordinateService::Coordinate *getPoint(CORBA::Long pointId, EpCoordinateService::System_ptr cs) override
+    {
+        note("pointId", std::to_string(pointId));
+        EpCoordinateService::System_var own = system();
+        checkSystem(cs, own.in());
+        if (pointId < 1 || static_cast<CORBA::ULong>(pointId) > size())
+            throw EpTypes::BadIdException(pointId);
+        auto point = new EpCoordinateService::Coordinate;
+        point->cs = own._retn();
+        point->point = (*values_.points)[static_cast<std::size_t>(pointId) - 1];
+        return point;
+    }
+
+    void getAllPoints(EpCoordinateService::System_ptr cs, CORBA::ULong count,
+                      EpCoordinateService::Coordinates_out points, EpGeometry::PointSetIterator_out rest) override
+    {
+        note("count", std::to_string(count));
+        EpCoordinateService::System_var own = system();
+        checkSystem(cs, own.in());
+        const CORBA::ULong delivered = replyCount(*values_.points, values_.replyLimit, 0, count);
+        EpCoordinateService::Coordinates_var reply = coordinates(*values_.points, own.in(), 0, delivered);
+        EpGeometry::PointSetIterator_var iterator = iteratorAt(delivered, own.in());
+        points = reply._retn();
+        rest = iterator._retn();
+    }
+
+    EpGeometry::PointSetIterator_ptr createPointSetIterator() override
+    {
+        EpCoordinateService::System_var own = system();
+        return iteratorAt(0, own.in());
+    }
 
 private:
-  CORBA::ULong size() const { return static_cast<CORBA::ULong>(values_.points->size()); }
+    CORBA::ULong size() const { return static_cast<CORBA::ULong>(values_.points->size()); }
 
-  EpCoordinateService::System_ptr system() const
-  {
-    return served<EpCoordinateService::System>(testbed_, values_.system);
-  }
+    EpCoordinateService::System_ptr system() const
+    {
+        return served<EpCoordinateService::System>(testbed_, values_.system);
+    }
 
-  EpGeometry::PointSetIterator_ptr iteratorAt(CORBA::ULong position,
-                                              EpCoordinateService::System_ptr own)
-  {
-    const std::string label = transientLabel(testbed_.nameOf(*this), "points");
-    note("iterator", label);
-    return activateTransient<EpGeometry::PointSetIterator>(
-      new PointIterator(values_.points, own, values_.replyLimit, position, label));
-  }
+    EpGeometry::PointSetIterator_ptr iteratorAt(CORBA::ULong position, EpCoordinateService::System_ptr own)
+    {
+        const std::string label = transientLabel(testbed_.nameOf(*this), "points");
+        note("iterator", label);
+        return activateTransient<EpGeometry::PointSetIterator>(
+            new PointIterator(values_.points, own, values_.replyLimit, position, label));
+    }
 
-  const PolylineValues values_;
+    const PolylineValues values_;
 };
 
 const bool registered = registerKind<Polyline>("Polyline");
 
-}  // namespace
-}  // namespace qvl_testbed
+} // namespace
+} // namespace qvl_testbed

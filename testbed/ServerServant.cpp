@@ -9,8 +9,7 @@
 namespace qvl_testbed {
 namespace {
 
-const bool registered =
-  registerKind<ServerServant<FixtureServant<qvl_defaults::EpServer_Server>>>("Server");
+const bool registered = registerKind<ServerServant<FixtureServant<qvl_defaults::EpServer_Server>>>("Server");
 
-}  // namespace
-}  // namespace qvl_testbed
+} // namespace
+} // namespace qvl_testbed

@@ -12,12 +12,12 @@ namespace qvl_testbed {
 // scope is "qvAS_SINGLE_HOST", "qvAS_OS_TYPE" or "qvAS_GLOBAL" (the
 // default). Failures name the object the alias belongs to.
 struct Alias {
-  std::string host;
-  std::string login;
-  std::string osType;
-  EpUser::AccountScope scope = EpUser::qvAS_GLOBAL;
+    std::string host;
+    std::string login;
+    std::string osType;
+    EpUser::AccountScope scope = EpUser::qvAS_GLOBAL;
 
-  EpUser::AliasInfo idl() const;
+    EpUser::AliasInfo idl() const;
 };
 
 // The field "aliases" of an object: an array of aliases.
@@ -29,15 +29,14 @@ std::string scopeName(EpUser::AccountScope scope);
 
 // A function, not a table object: tables of other sources take it up
 // while the program starts.
-const Fields<Alias>& aliasFields();
+const Fields<Alias> &aliasFields();
 
 template <class Values>
 Field<Values> aliases(std::vector<Alias> Values::*member)
 {
-  return records("aliases", member, "every entry of 'aliases' must be a JSON object",
-                 aliasFields());
+    return records("aliases", member, "every entry of 'aliases' must be a JSON object", aliasFields());
 }
 
-}  // namespace qvl_testbed
+} // namespace qvl_testbed
 
 #endif

@@ -27,30 +27,30 @@ namespace qvl_testbed {
 
 class UserIdentityToken {
 public:
-  // From the fixture entry's fields tokenAlphabet (64 distinct printable
-  // characters; a standard order if missing) and keyAddend (0 if missing).
-  UserIdentityToken(const nlohmann::json& entry, FixtureContext& context);
+    // From the fixture entry's fields tokenAlphabet (64 distinct printable
+    // characters; a standard order if missing) and keyAddend (0 if missing).
+    UserIdentityToken(const nlohmann::json &entry, FixtureContext &context);
 
-  std::string encode(const std::string& bytes) const;
-  // False when a symbol lies outside the alphabet or the length cannot be
-  // a whole encoding.
-  bool decode(const std::string& symbols, std::string& bytes) const;
+    std::string encode(const std::string &bytes) const;
+    // False when a symbol lies outside the alphabet or the length cannot be
+    // a whole encoding.
+    bool decode(const std::string &symbols, std::string &bytes) const;
 
-  static std::string salt(const std::string& text);
-  // False unless every second character is a hexadecimal digit.
-  static bool unsalt(const std::string& salted, std::string& text);
+    static std::string salt(const std::string &text);
+    // False unless every second character is a hexadecimal digit.
+    static bool unsalt(const std::string &salted, std::string &text);
 
-  // The ID a profile key or user token names; false when the text is none.
-  bool idOfKey(const std::string& key, CORBA::Long& id) const;
-  bool idOfUserToken(const std::string& token, CORBA::Long& id) const;
+    // The ID a profile key or user token names; false when the text is none.
+    bool idOfKey(const std::string &key, CORBA::Long &id) const;
+    bool idOfUserToken(const std::string &token, CORBA::Long &id) const;
 
 private:
-  bool idOfHex(const std::string& hex, CORBA::Long& id) const;
+    bool idOfHex(const std::string &hex, CORBA::Long &id) const;
 
-  std::string alphabet_;
-  long long addend_;
+    std::string alphabet_;
+    long long addend_;
 };
 
-}  // namespace qvl_testbed
+} // namespace qvl_testbed
 
 #endif

@@ -15,8 +15,7 @@ namespace qvl_util {
 /// failure, "Error connecting to User Alias Service to register an alias"
 /// (also for the service's refusals), "Unknown exception connecting to
 /// User Alias Service to register an alias".
-void registerAlias(EpUser::AccountScope scope, const char *masterHost, const char *masterLogin,
-                   const char *password);
+void registerAlias(EpUser::AccountScope scope, const char *masterHost, const char *masterLogin, const char *password);
 
 } // namespace qvl_util
 

@@ -159,7 +159,8 @@ EpServer::Server_ptr getSharedServer()
     try {
         orb = getOrb();
     } catch (const EpTypes::FailedOperationException &) {
-        throw failure("A connection to Quorvel has not been established yet.  Cannot connect to the Quorvel SharedServices");
+        throw failure(
+            "A connection to Quorvel has not been established yet.  Cannot connect to the Quorvel SharedServices");
     }
     if (!CORBA::is_nil(server.in()))
         return server._retn();
@@ -229,8 +230,7 @@ std::string runBootstrapBatch()
     const std::string script = std::string(home.value()) + "/bin/GetIORS.sh";
 
     try {
-        return runAndReadOutput({script}, kBootstrapOutputLimit,
-                                std::chrono::milliseconds(bootstrapTimeoutMs.load()));
+        return runAndReadOutput({script}, kBootstrapOutputLimit, std::chrono::milliseconds(bootstrapTimeoutMs.load()));
     } catch (const ProcessError &e) {
         switch (e.stage()) {
         case ProcessError::Stage::Pipe:

@@ -12,10 +12,16 @@ constexpr std::size_t kStampLength = 19;
 constexpr const char *kNullStamp = "0000-00-00 00:00:00";
 constexpr std::size_t kLongestText = kStampLength + 1 + maxDateZoneLength;
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // Printable ASCII without the blank: what a zone word is made of.
-bool isZoneCharacter(char c) { return c > ' ' && c <= '~'; }
+bool isZoneCharacter(char c)
+{
+    return c > ' ' && c <= '~';
+}
 
 // The `width` characters at `text` are all digits; their value.
 bool number(const char *text, std::size_t width, unsigned &value)
@@ -67,8 +73,7 @@ std::optional<qvl_Date> parseDateText(const char *text)
     const unsigned hour = values[3], minute = values[4], second = values[5];
     // The ranges of a valid qvl_Date, checked here so that a refused text
     // costs no exception.
-    if (year < 1000 || month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 ||
-        minute > 59 || second > 59)
+    if (year < 1000 || month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 59)
         return std::nullopt;
     return qvl_Date(year, month, day, hour, minute, second, qvl_Date::String(zone));
 }

@@ -160,8 +160,7 @@ void readWhatIsThere(int fd, std::string &output, std::size_t limit)
 
 } // namespace
 
-std::string runAndReadOutput(const std::vector<std::string> &argv, std::size_t limit,
-                             std::chrono::milliseconds timeout)
+std::string runAndReadOutput(const std::vector<std::string> &argv, std::size_t limit, std::chrono::milliseconds timeout)
 {
     const Clock::time_point deadline = Clock::now() + timeout;
     if (argv.empty())
@@ -181,7 +180,8 @@ std::string runAndReadOutput(const std::vector<std::string> &argv, std::size_t l
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
     // The ORB's sockets and the application's files are none of its business.
     if (int error = posix_spawn_file_actions_addclosefrom_np(actions.get(), 3))
-        throw ProcessError(ProcessError::Stage::Spawn, error, describe("posix_spawn_file_actions_addclosefrom_np", error));
+        throw ProcessError(ProcessError::Stage::Spawn, error,
+                           describe("posix_spawn_file_actions_addclosefrom_np", error));
 #endif
 
     std::vector<char *> args;

@@ -48,8 +48,7 @@ void mergeRecord(CosPropertyService::Properties &stored, const EpProject::Projec
         stored.length(entry + 1);
         stored[entry].property_name = record.dataStoreInstallationName;
         stored[entry].property_value <<= projects;
-        debug().printf("Stored a first project password of installation %s.\n",
-                       record.dataStoreInstallationName.in());
+        debug().printf("Stored a first project password of installation %s.\n", record.dataStoreInstallationName.in());
         return;
     }
 
@@ -58,8 +57,7 @@ void mergeRecord(CosPropertyService::Properties &stored, const EpProject::Projec
     if (stored[entry].property_value >>= known)
         projects = *known;
     CORBA::ULong project = 0;
-    while (project < projects.length() &&
-           std::strcmp(projects[project].projectName.in(), record.projectName.in()) != 0)
+    while (project < projects.length() && std::strcmp(projects[project].projectName.in(), record.projectName.in()) != 0)
         ++project;
     if (project < projects.length()) {
         projects[project].accountName = encoded.accountName;

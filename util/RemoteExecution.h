@@ -25,8 +25,7 @@ class RexecClient {
 public:
     /// `port` 0 takes the "exec" service's port from the services table;
     /// another value is used as it is (a service of a test, for example).
-    explicit RexecClient(unsigned short port = 0,
-                         std::chrono::milliseconds timeout = std::chrono::milliseconds(30000));
+    explicit RexecClient(unsigned short port = 0, std::chrono::milliseconds timeout = std::chrono::milliseconds(30000));
     RexecClient(const RexecClient &) = delete;
     RexecClient &operator=(const RexecClient &) = delete;
     /// Closes what is still open.

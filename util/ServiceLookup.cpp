@@ -121,7 +121,9 @@ EpCoordinateService::Factory_ptr getCoordinateFactory()
 EpProject::DataStoreDescriptorFinder_ptr getDataStoreDescriptorFinder()
 {
     return cachedService<EpProject::DataStoreDescriptorFinder>(
-        [](EpProject::DataStoreDescriptorFinder_ptr finder) { DosTypes::StringSeq_var types = finder->dataStoreTypes(); },
+        [](EpProject::DataStoreDescriptorFinder_ptr finder) {
+            DosTypes::StringSeq_var types = finder->dataStoreTypes();
+        },
         "Error in getFinder; cannot resolve 'EpProject::DataStoreDescriptorFinder' service.",
         SharedServerFailure::Swallowed);
 }
@@ -129,7 +131,9 @@ EpProject::DataStoreDescriptorFinder_ptr getDataStoreDescriptorFinder()
 EpReferenceValueService::ReferenceValueService_ptr getReferenceValueService()
 {
     return cachedService<EpReferenceValueService::ReferenceValueService>(
-        [](EpReferenceValueService::ReferenceValueService_ptr service) { CORBA::String_var version = service->version(); },
+        [](EpReferenceValueService::ReferenceValueService_ptr service) {
+            CORBA::String_var version = service->version();
+        },
         "Error in getFinder; cannot resolve 'EpReferenceValueService::ReferenceValueService' service.",
         SharedServerFailure::Swallowed);
 }

@@ -58,8 +58,8 @@ EpUser::UserProfileRepository_ptr getUserProfileRepository();
 /// factory" (a nil session, after "Session object is_nil, can not find
 /// factories" on standard error, or a CORBA exception), "Unknown exception
 /// trying to find factory".
-CORBA::Object_ptr findSessionFactory(EpSession::Session_ptr session, const char *factoryType,
-                                     const char *storeName, const char *factoryInterface);
+CORBA::Object_ptr findSessionFactory(EpSession::Session_ptr session, const char *factoryType, const char *storeName,
+                                     const char *factoryInterface);
 /// findSessionFactory(session, factoryType, storeName, factoryInterface).
 CORBA::Object_ptr findStoreFactory(EpSession::Session_ptr session, const char *factoryInterface,
                                    const char *factoryType, const char *storeName);

@@ -47,9 +47,8 @@ EpSession::SessionManager_ptr getSessionManager()
     ProbedCache<EpSession::SessionManager> &cache = managerCache();
     // A manager whose object no longer exists is as dead as one that does
     // not answer.
-    EpSession::SessionManager_var manager = cache.live(probeExistence, [] {
-        debug().print("The cached session manager is gone; looking it up again.\n");
-    });
+    EpSession::SessionManager_var manager =
+        cache.live(probeExistence, [] { debug().print("The cached session manager is gone; looking it up again.\n"); });
     if (!CORBA::is_nil(manager.in()))
         return manager._retn();
 

@@ -125,9 +125,9 @@ EpUser::UserProfile_ptr getUserProfileFor(const char *host, const char *login, c
         EpUser::UserProfileRepository_var repository = getUserProfileRepository();
         const std::string token = makeIdentityToken();
         EpUser::AliasService_var aliases = getAliasService();
-        CORBA::String_var reply = aliases->getKeyForUser(token.c_str(), host != nullptr ? host : "",
-                                                         login != nullptr ? login : "",
-                                                         password != nullptr ? password : "");
+        CORBA::String_var reply =
+            aliases->getKeyForUser(token.c_str(), host != nullptr ? host : "", login != nullptr ? login : "",
+                                   password != nullptr ? password : "");
         const std::string key = checkIdentityReply(reply.in());
         if (!CORBA::is_nil(repository.in()))
             profile = repository->retrieve(key.c_str());

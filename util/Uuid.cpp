@@ -57,8 +57,8 @@ Uuid::Uuid(bool generate) : _value(new Value())
     unsigned char random[16];
     fillRandom(random, sizeof random);
     Value &v = *_value;
-    v.timeLow = (std::uint32_t{random[0]} << 24) | (std::uint32_t{random[1]} << 16)
-                | (std::uint32_t{random[2]} << 8) | random[3];
+    v.timeLow = (std::uint32_t{random[0]} << 24) | (std::uint32_t{random[1]} << 16) | (std::uint32_t{random[2]} << 8) |
+                random[3];
     v.timeMid = static_cast<std::uint16_t>((random[4] << 8) | random[5]);
     // Version 4 (random) in the top four bits, variant 10x in the top bits of
     // the clock sequence.

@@ -119,8 +119,7 @@ void DataArray2d::setDataType(DataType type)
 void DataArray2d::setDataTypeAndSize(DataType type, unsigned int length1, unsigned int length2)
 {
     const unsigned int count = qvl_dataArray::checkedElementCount(length1, length2);
-    if (type == dataType() && count == buffer()->size() && length1 == _axisCount[AXIS1] &&
-        length2 == _axisCount[AXIS2])
+    if (type == dataType() && count == buffer()->size() && length1 == _axisCount[AXIS1] && length2 == _axisCount[AXIS2])
         return;
     changeDataTypeAndCount(type, count);
     _axisCount[AXIS1] = length1;

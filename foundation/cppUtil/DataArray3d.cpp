@@ -20,10 +20,9 @@ DataArray3d::DataArray3d(unsigned int length1, unsigned int length2, unsigned in
 {
 }
 
-DataArray3d::DataArray3d(unsigned int length1, unsigned int length2, unsigned int length3,
-                         DataStorageOrder3d order, DataArrayMemoryBuffer *buffer_)
-    : AbstractDataArray(buffer_), _axisCount{length1, length2, length3}, _storageOrder(order),
-      _axisDelta{0, 0, 0}
+DataArray3d::DataArray3d(unsigned int length1, unsigned int length2, unsigned int length3, DataStorageOrder3d order,
+                         DataArrayMemoryBuffer *buffer_)
+    : AbstractDataArray(buffer_), _axisCount{length1, length2, length3}, _storageOrder(order), _axisDelta{0, 0, 0}
 {
     requireBufferElements(qvl_dataArray::checkedElementCount(length1, length2, length3));
     // An order outside the enumeration keeps deltas it never had: start from
@@ -33,10 +32,10 @@ DataArray3d::DataArray3d(unsigned int length1, unsigned int length2, unsigned in
 }
 
 DataArray3d::DataArray3d(const DataArray3d &other)
-    : AbstractDataArray(other.buffer()),
-      _axisCount{other._axisCount[AXIS1], other._axisCount[AXIS2], other._axisCount[AXIS3]},
-      _storageOrder(other._storageOrder),
-      _axisDelta{other._axisDelta[AXIS1], other._axisDelta[AXIS2], other._axisDelta[AXIS3]}
+    : AbstractDataArray(other.buffer()), _axisCount{other._axisCount[AXIS1], other._axisCount[AXIS2],
+                                                    other._axisCount[AXIS3]},
+      _storageOrder(other._storageOrder), _axisDelta{other._axisDelta[AXIS1], other._axisDelta[AXIS2],
+                                                     other._axisDelta[AXIS3]}
 {
 }
 
@@ -131,8 +130,7 @@ void DataArray3d::setDataType(DataType type)
     changeDataType(type);
 }
 
-void DataArray3d::setDataTypeAndSize(DataType type, unsigned int length1, unsigned int length2,
-                                     unsigned int length3)
+void DataArray3d::setDataTypeAndSize(DataType type, unsigned int length1, unsigned int length2, unsigned int length3)
 {
     const unsigned int count = qvl_dataArray::checkedElementCount(length1, length2, length3);
     if (type == dataType() && count == buffer()->size() && length1 == _axisCount[AXIS1] &&

@@ -72,8 +72,7 @@ DataArrayHeapMemoryBuffer::DataArrayHeapMemoryBuffer(DataType type, unsigned int
 }
 
 DataArrayHeapMemoryBuffer::DataArrayHeapMemoryBuffer(const DataArrayHeapMemoryBuffer &other)
-    : DataArrayMemoryBuffer(other), _bytes(), _elementCount(other._elementCount),
-      _elementType(other._elementType)
+    : DataArrayMemoryBuffer(other), _bytes(), _elementCount(other._elementCount), _elementType(other._elementType)
 {
     const std::size_t bytes = byteLength(_elementType, _elementCount);
     _bytes.reset(new unsigned char[bytes]);
@@ -142,8 +141,8 @@ DataArrayExternalPointerMemoryBuffer::DataArrayExternalPointerMemoryBuffer(DataT
 
 DataArrayExternalPointerMemoryBuffer::DataArrayExternalPointerMemoryBuffer(
     const DataArrayExternalPointerMemoryBuffer &other)
-    : DataArrayMemoryBuffer(other), _externalPointer(other._externalPointer),
-      _elementCount(other._elementCount), _elementType(other._elementType)
+    : DataArrayMemoryBuffer(other), _externalPointer(other._externalPointer), _elementCount(other._elementCount),
+      _elementType(other._elementType)
 {
 }
 

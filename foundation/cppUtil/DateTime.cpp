@@ -78,10 +78,8 @@ String dateString(std::int64_t seconds, bool (*convert)(std::int64_t, std::tm &)
     if (seconds < 0 || seconds > kLastRepresentable || !convert(seconds, fields))
         return String();
     return String(localClock::dateText(static_cast<unsigned>(fields.tm_year + 1900),
-                                       static_cast<unsigned>(fields.tm_mon + 1),
-                                       static_cast<unsigned>(fields.tm_mday),
-                                       static_cast<unsigned>(fields.tm_hour),
-                                       static_cast<unsigned>(fields.tm_min),
+                                       static_cast<unsigned>(fields.tm_mon + 1), static_cast<unsigned>(fields.tm_mday),
+                                       static_cast<unsigned>(fields.tm_hour), static_cast<unsigned>(fields.tm_min),
                                        static_cast<unsigned>(fields.tm_sec))
                       .c_str());
 }
@@ -114,8 +112,7 @@ void useOffset(long offset)
     g_offsetInUse.store(true);
 }
 
-std::string dateText(unsigned year, unsigned month, unsigned day, unsigned hour, unsigned minute,
-                     unsigned second)
+std::string dateText(unsigned year, unsigned month, unsigned day, unsigned hour, unsigned minute, unsigned second)
 {
     std::string text;
     appendPadded(text, year, 4);

@@ -17,7 +17,10 @@ struct DirCloser {
     void operator()(DIR *dir) const { closedir(dir); }
 };
 
-bool given(const char *path) { return path != nullptr && *path != '\0'; }
+bool given(const char *path)
+{
+    return path != nullptr && *path != '\0';
+}
 
 } // namespace
 

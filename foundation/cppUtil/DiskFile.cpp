@@ -13,7 +13,10 @@ namespace qvl_cppUtil {
 
 namespace {
 
-bool given(const char *path) { return path != nullptr && *path != '\0'; }
+bool given(const char *path)
+{
+    return path != nullptr && *path != '\0';
+}
 
 // Reads as fgets(buffer, size, stream) would: up to `size` - 1 bytes,
 // stopping after a line feed. False at the end of the file (nothing read).
@@ -177,11 +180,26 @@ int DiskFile::writeValue(const T &value)
     return std::fwrite(&value, sizeof value, 1, _stream) == 1 ? 1 : 0;
 }
 
-int DiskFile::readShort(short &value) { return readValue(value); }
-int DiskFile::readInt(int &value) { return readValue(value); }
-int DiskFile::readFloat(float &value) { return readValue(value); }
-int DiskFile::readDouble(double &value) { return readValue(value); }
-int DiskFile::readChar(char &value) { return readValue(value); }
+int DiskFile::readShort(short &value)
+{
+    return readValue(value);
+}
+int DiskFile::readInt(int &value)
+{
+    return readValue(value);
+}
+int DiskFile::readFloat(float &value)
+{
+    return readValue(value);
+}
+int DiskFile::readDouble(double &value)
+{
+    return readValue(value);
+}
+int DiskFile::readChar(char &value)
+{
+    return readValue(value);
+}
 
 int DiskFile::readLong(long &value)
 {
@@ -192,11 +210,26 @@ int DiskFile::readLong(long &value)
     return 1;
 }
 
-int DiskFile::writeShort(short value) { return writeValue(value); }
-int DiskFile::writeInt(int value) { return writeValue(value); }
-int DiskFile::writeFloat(float value) { return writeValue(value); }
-int DiskFile::writeDouble(double value) { return writeValue(value); }
-int DiskFile::writeChar(char value) { return writeValue(value); }
+int DiskFile::writeShort(short value)
+{
+    return writeValue(value);
+}
+int DiskFile::writeInt(int value)
+{
+    return writeValue(value);
+}
+int DiskFile::writeFloat(float value)
+{
+    return writeValue(value);
+}
+int DiskFile::writeDouble(double value)
+{
+    return writeValue(value);
+}
+int DiskFile::writeChar(char value)
+{
+    return writeValue(value);
+}
 
 int DiskFile::writeLong(long value)
 {
@@ -226,11 +259,26 @@ int DiskFile::seek(long offset, int whence)
     return fseeko(_stream, static_cast<off_t>(offset), whence) == 0 ? 0 : 1;
 }
 
-int DiskFile::resetToBeginning() { return seek(0, SEEK_SET); }
-int DiskFile::resetToEnd() { return seek(0, SEEK_END); }
-int DiskFile::resetBeginningOffset(long offset) { return seek(offset, SEEK_SET); }
-int DiskFile::resetEndOffset(long offset) { return seek(offset, SEEK_END); }
-int DiskFile::resetCurrentOffset(long offset) { return seek(offset, SEEK_CUR); }
+int DiskFile::resetToBeginning()
+{
+    return seek(0, SEEK_SET);
+}
+int DiskFile::resetToEnd()
+{
+    return seek(0, SEEK_END);
+}
+int DiskFile::resetBeginningOffset(long offset)
+{
+    return seek(offset, SEEK_SET);
+}
+int DiskFile::resetEndOffset(long offset)
+{
+    return seek(offset, SEEK_END);
+}
+int DiskFile::resetCurrentOffset(long offset)
+{
+    return seek(offset, SEEK_CUR);
+}
 
 long DiskFile::getFilePosition()
 {

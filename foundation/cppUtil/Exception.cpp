@@ -4,10 +4,7 @@ namespace qvl_cppUtil {
 
 Exception::Exception(const String &message_) : message(message_), reason() {}
 
-Exception::Exception(const String &message_, const String &reason_)
-    : message(message_), reason(reason_)
-{
-}
+Exception::Exception(const String &message_, const String &reason_) : message(message_), reason(reason_) {}
 
 Exception::Exception(const Exception &other) = default;
 Exception &Exception::operator=(const Exception &other) = default;
@@ -23,8 +20,7 @@ FailedOperationException::FailedOperationException(const String &message_, const
 }
 
 FailedOperationException::FailedOperationException(const FailedOperationException &other) = default;
-FailedOperationException &
-FailedOperationException::operator=(const FailedOperationException &other) = default;
+FailedOperationException &FailedOperationException::operator=(const FailedOperationException &other) = default;
 FailedOperationException::~FailedOperationException() = default;
 
 BadArgumentsException::BadArgumentsException(const String &message_) : Exception(message_) {}

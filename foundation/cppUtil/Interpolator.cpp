@@ -54,9 +54,7 @@ Interpolator::Interpolator(const float *x, const float *y, unsigned count)
 
 Interpolator::Interpolator(const Interpolator &other)
     : _x(other._x ? copyOf(other._x.get(), other._n) : nullptr),
-      _y(other._y ? copyOf(other._y.get(), other._n) : nullptr),
-      _n(other._n),
-      _valid(other._valid),
+      _y(other._y ? copyOf(other._y.get(), other._n) : nullptr), _n(other._n), _valid(other._valid),
       _increasing(other._increasing)
 {
 }
@@ -117,8 +115,8 @@ double Interpolator::map(float v) const
     const double value = v;
     if (between(v, x[0], x[last])) {
         const unsigned p = xIndex(v);
-        return static_cast<double>(y[p]) + (static_cast<double>(y[p + 1]) - y[p]) * (value - x[p]) /
-                                               (static_cast<double>(x[p + 1]) - x[p]);
+        return static_cast<double>(y[p]) +
+               (static_cast<double>(y[p + 1]) - y[p]) * (value - x[p]) / (static_cast<double>(x[p + 1]) - x[p]);
     }
     const bool first = _increasing ? v <= x[0] : v >= x[0];
     if (first) {
@@ -133,8 +131,7 @@ double Interpolator::map(float v) const
                                               (static_cast<double>(x[last]) - x[last - 1]) * (value - x[last]);
 }
 
-bool Interpolator::calculate(const float *input, float *&output, bool useNull, float nullValue,
-                             unsigned count) const
+bool Interpolator::calculate(const float *input, float *&output, bool useNull, float nullValue, unsigned count) const
 {
     if (!_valid || count == 0 || input == nullptr)
         return false;

@@ -50,10 +50,7 @@ String replaceFirst(const String &text, const char *separator, const char *repla
 
 } // namespace
 
-Key::Key(unsigned version, const char *type, const char *store)
-    : _type(type), _store(store), _version(version)
-{
-}
+Key::Key(unsigned version, const char *type, const char *store) : _type(type), _store(store), _version(version) {}
 
 Key::Key(const char *entity, unsigned version, const char *type, const char *store)
     : _type(type), _store(store), _entity(entity), _table(convertToTable(_entity)), _version(version)
@@ -61,12 +58,7 @@ Key::Key(const char *entity, unsigned version, const char *type, const char *sto
 }
 
 Key::Key(const char *project, const char *entity, unsigned version, const char *type, const char *store)
-    : _type(type),
-      _store(store),
-      _project(project),
-      _entity(entity),
-      _table(convertToTable(_entity)),
-      _version(version)
+    : _type(type), _store(store), _project(project), _entity(entity), _table(convertToTable(_entity)), _version(version)
 {
 }
 
@@ -147,8 +139,8 @@ StringArray Key::filterKeys(const StringArray &keys, Key &filter)
         Key key; // fresh for every text: no field carries over
         if (!parser.parseKey(keys[i], key))
             continue;
-        if (passes(filter._type, key._type) && passes(filter._store, key._store)
-            && passes(filter._project, key._project) && passes(filter._entity, key._entity))
+        if (passes(filter._type, key._type) && passes(filter._store, key._store) &&
+            passes(filter._project, key._project) && passes(filter._entity, key._entity))
             passed.push_back(i);
     }
     StringArray result(static_cast<unsigned>(passed.size()));

@@ -47,8 +47,7 @@ bool compareOrSet(bool matching, const String &field, const char *value, Set set
 
 } // namespace
 
-KeyParser::KeyParser()
-    : _matching(false), _failed(false), _keySeen(false), _keyClosed(false), _depth(0), _key(nullptr)
+KeyParser::KeyParser() : _matching(false), _failed(false), _keySeen(false), _keyClosed(false), _depth(0), _key(nullptr)
 {
 }
 
@@ -147,8 +146,8 @@ void KeyParser::endElement(const char *name)
     const std::size_t length = std::strlen(name);
     if (_path == name) {
         _path.clear();
-    } else if (_path.size() > length && _path[_path.size() - length - 1] == '.'
-               && _path.compare(_path.size() - length, length, name) == 0) {
+    } else if (_path.size() > length && _path[_path.size() - length - 1] == '.' &&
+               _path.compare(_path.size() - length, length, name) == 0) {
         _path.resize(_path.size() - length - 1);
     } else {
         _failed = true; // a mismatched end tag, or one with no open element
@@ -276,8 +275,7 @@ bool KeyParser::readOlderForm(char **attributes)
                 return false;
         }
     }
-    if (!projectSeen
-        && !compareOrSet(_matching, key.project(), storeValue, [&](const String &v) { key.project(v); }))
+    if (!projectSeen && !compareOrSet(_matching, key.project(), storeValue, [&](const String &v) { key.project(v); }))
         return false;
     return entitySeen;
 }

@@ -25,8 +25,7 @@ void useOffset(long offset);
 
 /// "YYYY-MM-DD hh:mm:ss" of the six values, each zero-padded to its width
 /// (4 for the year, 2 for the others) and wider when it needs more digits.
-std::string dateText(unsigned year, unsigned month, unsigned day, unsigned hour, unsigned minute,
-                     unsigned second);
+std::string dateText(unsigned year, unsigned month, unsigned day, unsigned hour, unsigned minute, unsigned second);
 
 } // namespace localClock
 } // namespace qvl_cppUtil

@@ -32,8 +32,7 @@ const pthread_mutexattr_t *mutexAttributes()
 {
     static const pthread_mutexattr_t *const attributes = [] {
         static pthread_mutexattr_t a;
-        if (pthread_mutexattr_init(&a) != 0 ||
-            pthread_mutexattr_settype(&a, PTHREAD_MUTEX_RECURSIVE) != 0 ||
+        if (pthread_mutexattr_init(&a) != 0 || pthread_mutexattr_settype(&a, PTHREAD_MUTEX_RECURSIVE) != 0 ||
             pthread_mutexattr_setrobust(&a, PTHREAD_MUTEX_ROBUST) != 0)
             return static_cast<const pthread_mutexattr_t *>(nullptr);
         return static_cast<const pthread_mutexattr_t *>(&a);
@@ -120,8 +119,7 @@ void reportUnlockFailure(const Exception &e) noexcept
     try {
         static const qvl_Debug debug("qvl_Mutex", true);
         if (debug.isTurnedOn())
-            debug.printf("MutexLock could not unlock its mutex: %s(%s)\n", e.message.value(),
-                         e.reason.value());
+            debug.printf("MutexLock could not unlock its mutex: %s(%s)\n", e.message.value(), e.reason.value());
     } catch (...) {
         // Reporting is best effort; a destructor never throws.
     }
@@ -200,8 +198,7 @@ void Mutex::unLock()
     // Only the owner may unlock; anyone else is refused without asking the
     // system, whose refusal thread checkers would report as a fault.
     if (!heldByCaller(*n))
-        throw FailedOperationException("Couldn't un-lock this qvl_Mutex object. ",
-                                       "Couldn't release the mutex...");
+        throw FailedOperationException("Couldn't un-lock this qvl_Mutex object. ", "Couldn't release the mutex...");
     const unsigned levels = n->levels;
     if (levels == 1)
         n->owner.store(std::thread::id(), std::memory_order_relaxed);
@@ -210,8 +207,7 @@ void Mutex::unLock()
         // The record named this thread, the system does not (a thread that
         // ended holding the mutex left its id to a newer one): the mutex is
         // abandoned, and the next locker repairs it.
-        throw FailedOperationException("Couldn't un-lock this qvl_Mutex object. ",
-                                       "Couldn't release the mutex...");
+        throw FailedOperationException("Couldn't un-lock this qvl_Mutex object. ", "Couldn't release the mutex...");
     }
 }
 

@@ -132,12 +132,10 @@ void Thread::start()
 unsigned long Thread::wait()
 {
     if (!_handle)
-        throw FailedOperationException(waitFailed,
-                                       "_handle is NULL, the thread has not been started properly. ");
+        throw FailedOperationException(waitFailed, "_handle is NULL, the thread has not been started properly. ");
     Running &running = *_handle;
     if (currentThread == &running)
-        throw FailedOperationException(waitFailed,
-                                       "WaitForSingleObject returned error, _handle may be invalid.");
+        throw FailedOperationException(waitFailed, "WaitForSingleObject returned error, _handle may be invalid.");
 
     std::unique_lock<std::mutex> lock(running.mutex);
     running.ended.wait(lock, [&running] { return running.finished; });

@@ -25,8 +25,7 @@ class QVL_API qvl_ArrayOutOfBoundsException {};
 template <class T>
 class qvl_ArrayRep {
 public:
-    explicit qvl_ArrayRep(unsigned int n)
-        : _elements(new T[n > 0 ? n : 1]()), _count(1), _size(n) {}
+    explicit qvl_ArrayRep(unsigned int n) : _elements(new T[n > 0 ? n : 1]()), _count(1), _size(n) {}
 
     qvl_ArrayRep(const qvl_ArrayRep &) = delete;
     qvl_ArrayRep &operator=(const qvl_ArrayRep &) = delete;
@@ -53,7 +52,8 @@ public:
     }
 
 private:
-    template <class> friend class qvl_Array;
+    template <class>
+    friend class qvl_Array;
 
     qvl_cppUtil::Mutex _mutex;
     std::unique_ptr<T[]> _elements;
@@ -93,10 +93,7 @@ public:
     explicit qvl_Array(unsigned int n = 0) : _rep(new Rep(n)) {}
 
     /// Shares `other`'s elements; no element is copied.
-    qvl_Array(const qvl_Array<T> &other) : _rep(other._rep)
-    {
-        _rep->_count.fetch_add(1, std::memory_order_relaxed);
-    }
+    qvl_Array(const qvl_Array<T> &other) : _rep(other._rep) { _rep->_count.fetch_add(1, std::memory_order_relaxed); }
 
     ~qvl_Array() { Rep::release(_rep); }
 

@@ -30,8 +30,8 @@ public:
     /// message "Could not create a date object from the supplied arguments. "
     /// and one trace entry naming the field and its value, for example
     /// "Invalid hour value = 24".
-    qvl_Date(unsigned year, unsigned month, unsigned day, unsigned hour, unsigned minute,
-             unsigned second, const String &timeZone);
+    qvl_Date(unsigned year, unsigned month, unsigned day, unsigned hour, unsigned minute, unsigned second,
+             const String &timeZone);
 
     /// The present local date and time with an empty zone (see
     /// `getCurrentDate`). Throws `qvl_SystemException` "Could not create a

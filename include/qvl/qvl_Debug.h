@@ -5,8 +5,7 @@
 #include <qvl/Export.h>
 
 #if defined(__GNUC__)
-#define QVL_PRINTF_FORMAT(formatIndex, firstArgument) \
-    __attribute__((format(printf, formatIndex, firstArgument)))
+#define QVL_PRINTF_FORMAT(formatIndex, firstArgument) __attribute__((format(printf, formatIndex, firstArgument)))
 #else
 #define QVL_PRINTF_FORMAT(formatIndex, firstArgument)
 #endif

@@ -133,22 +133,22 @@ private:
 ///   library's definition of the class only).
 ///
 /// The macro leaves the class body in private access.
-#define QVL_REMOTE_CLASS(Class)                                              \
-public:                                                                      \
-    Class();                                                                 \
-    Class(const qvl_RemoteStub &stub, bool duplicate);                       \
-    Class(const Class &other);                                               \
-    Class &operator=(const Class &other);                                    \
-    ~Class() override;                                                       \
-                                                                             \
-protected:                                                                   \
-    Class(const qvl_RemoteStub &stub, const qvl_Internal &internal);         \
-    Class(const qvl_RemoteObject &other, const qvl_Internal &internal);      \
-    void *getBaseObject() const override;                                    \
-    qvl_cppUtil::String getClassName() const override;                       \
-    struct Remote;                                                           \
-    QVL_LOCAL Remote remote() const;                                         \
-                                                                             \
+#define QVL_REMOTE_CLASS(Class)                                                                                        \
+public:                                                                                                                \
+    Class();                                                                                                           \
+    Class(const qvl_RemoteStub &stub, bool duplicate);                                                                 \
+    Class(const Class &other);                                                                                         \
+    Class &operator=(const Class &other);                                                                              \
+    ~Class() override;                                                                                                 \
+                                                                                                                       \
+protected:                                                                                                             \
+    Class(const qvl_RemoteStub &stub, const qvl_Internal &internal);                                                   \
+    Class(const qvl_RemoteObject &other, const qvl_Internal &internal);                                                \
+    void *getBaseObject() const override;                                                                              \
+    qvl_cppUtil::String getClassName() const override;                                                                 \
+    struct Remote;                                                                                                     \
+    QVL_LOCAL Remote remote() const;                                                                                   \
+                                                                                                                       \
 private:
 
 #endif

@@ -11,7 +11,7 @@ namespace qvl_testbed_client {
 
 // The object key of the shared server, which the library's bootstrap
 // address names.
-extern const char* const sharedServerKey;
+extern const char *const sharedServerKey;
 
 // The process's ORB: the one that lives, or a new one with the library's
 // ORB settings. The process has one ORB, shared with the library under
@@ -29,7 +29,7 @@ void destroyOrb();
 unsigned short port();
 
 // "corbaloc:iiop:127.0.0.1:<port>/<key>".
-std::string corbaloc(const std::string& key);
+std::string corbaloc(const std::string &key);
 
 // The testbed's control object (a new reference).
 QvlTestbed::Control_ptr control();
@@ -45,13 +45,13 @@ void resetToFixture();
 // A new reference to the fixture's object `name`, narrowed; nil when it is
 // not of the interface.
 template <class Interface>
-typename Interface::_ptr_type object(const std::string& name)
+typename Interface::_ptr_type object(const std::string &name)
 {
-  QvlTestbed::Control_var controller = control();
-  CORBA::Object_var reference = controller->objectNamed(name.c_str());
-  return Interface::_narrow(reference.in());
+    QvlTestbed::Control_var controller = control();
+    CORBA::Object_var reference = controller->objectNamed(name.c_str());
+    return Interface::_narrow(reference.in());
 }
 
-}  // namespace qvl_testbed_client
+} // namespace qvl_testbed_client
 
 #endif

@@ -13,31 +13,30 @@ namespace qvl_defaults {
 // What every operation a servant does not override answers.
 [[noreturn]] inline void notImplemented()
 {
-  throw CORBA::NO_IMPLEMENT(0, CORBA::COMPLETED_NO);
+    throw CORBA::NO_IMPLEMENT(0, CORBA::COMPLETED_NO);
 }
 
 // Called with every request before it reaches a generated servant's
 // skeleton. Returns true when it answered the request itself (with the
 // skeleton's result in `handled`); false lets the skeleton dispatch it.
 // The program that links the default servants defines it.
-bool intercept(PortableServer::ServantBase& servant, omniCallHandle& handle,
-               CORBA::Boolean& handled);
+bool intercept(PortableServer::ServantBase &servant, omniCallHandle &handle, CORBA::Boolean &handled);
 
-using Factory = PortableServer::ServantBase* (*)();
+using Factory = PortableServer::ServantBase *(*)();
 
 struct Registration {
-  const char* repositoryId;
-  Factory make;
+    const char *repositoryId;
+    Factory make;
 };
 
 // Called by the generated code at load; always true.
-bool registerFactories(const Registration* registrations, std::size_t count);
+bool registerFactories(const Registration *registrations, std::size_t count);
 
 // A new default servant of the interface with this repository ID (one
 // reference, owned by the caller), or nullptr when no generated file
 // declares it.
-PortableServer::ServantBase* makeDefault(const std::string& repositoryId);
+PortableServer::ServantBase *makeDefault(const std::string &repositoryId);
 
-}  // namespace qvl_defaults
+} // namespace qvl_defaults
 
 #endif

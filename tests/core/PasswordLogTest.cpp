@@ -34,7 +34,8 @@ TEST(PasswordLog, NoPasswordIsEverWrittenOut)
     for (const char *password :
          {"Master-Pa55", "Wrong-Pa55", "Stranger-Pa55", "Alpha-Pa55", "Changed-Pa55", "Beta-Pa55", "Gamma-Pa55"}) {
         EXPECT_EQ(written.find(password), std::string::npos) << password << " in the log:\n" << written;
-        EXPECT_EQ(written.find(qvl_util::encodeText(password)), std::string::npos) << password << " stored form in the log";
+        EXPECT_EQ(written.find(qvl_util::encodeText(password)), std::string::npos)
+            << password << " stored form in the log";
         EXPECT_EQ(output.find(password), std::string::npos) << password << " in a failure:\n" << output;
         EXPECT_EQ(output.find(qvl_util::encodeText(password)), std::string::npos) << password << " stored form";
     }

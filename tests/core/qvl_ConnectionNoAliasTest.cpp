@@ -15,10 +15,11 @@ class NoAliasTest : public qvl_test::ConnectionTestBase {};
 TEST_F(NoAliasTest, ConnectSaysToRegisterAnAlias)
 {
     qvl_Connection connection(noArguments());
-    EXPECT_EQ(failureOf([&] { connection.connect(); }),
-              (Failure{"qvl_UserException",
-                       "Could not obtain user information:  Make sure an alias is registered for this account.",
-                       {"Caught an EpTypes::FailedOperationException exception in the qvl_Connection::connect method. "}}));
+    EXPECT_EQ(
+        failureOf([&] { connection.connect(); }),
+        (Failure{"qvl_UserException",
+                 "Could not obtain user information:  Make sure an alias is registered for this account.",
+                 {"Caught an EpTypes::FailedOperationException exception in the qvl_Connection::connect method. "}}));
     EXPECT_FALSE(connection.isConnected());
 }
 
@@ -36,7 +37,8 @@ TEST_F(NoAliasTest, SoDoTheLookupsBelowIt)
         CORBA::release(qvl_util::getUserProfileFor("other.example", "stranger", "Stranger-Pa55"));
         FAIL() << "no exception";
     } catch (const EpTypes::FailedOperationException &e) {
-        EXPECT_STREQ(e.reason.in(), "Could not obtain user information: Make sure an alias is registered for this account");
+        EXPECT_STREQ(e.reason.in(),
+                     "Could not obtain user information: Make sure an alias is registered for this account");
     }
     EXPECT_FALSE(qvl_util::isUserServerRunning());
 }

@@ -109,10 +109,11 @@ TEST_F(ConnectionTest, WithoutTheSharedServices)
 {
     qvl_Connection connection(noArguments());
     control()->killObject("sharedServer");
-    EXPECT_EQ(failureOf([&] { connection.connect(); }),
-              (Failure{"qvl_UserException",
-                       "Cannot connect to the Quorvel SharedServices. BootstrapIOR : QVL_HOME is not set",
-                       {"Caught an EpTypes::FailedOperationException exception in the qvl_Connection::connect method. "}}));
+    EXPECT_EQ(
+        failureOf([&] { connection.connect(); }),
+        (Failure{"qvl_UserException",
+                 "Cannot connect to the Quorvel SharedServices. BootstrapIOR : QVL_HOME is not set",
+                 {"Caught an EpTypes::FailedOperationException exception in the qvl_Connection::connect method. "}}));
     EXPECT_FALSE(connection.isConnected());
 }
 
@@ -121,10 +122,11 @@ TEST_F(ConnectionTest, WithoutAUserServer)
     qvl_Connection connection(noArguments());
     connection.connect();
     stopUserServer();
-    EXPECT_EQ(failureOf([&] { connection.connect(); }),
-              (Failure{"qvl_UserException",
-                       "Cannot connect to your Quorvel user server, Make sure your Quorvel user server is running.",
-                       {"Caught an EpTypes::FailedOperationException exception in the qvl_Connection::connect method. "}}));
+    EXPECT_EQ(
+        failureOf([&] { connection.connect(); }),
+        (Failure{"qvl_UserException",
+                 "Cannot connect to your Quorvel user server, Make sure your Quorvel user server is running.",
+                 {"Caught an EpTypes::FailedOperationException exception in the qvl_Connection::connect method. "}}));
     restartUserServer();
     // A failed connect left the connection as it was: connected.
     EXPECT_TRUE(connection.isConnected());

@@ -33,8 +33,7 @@ void testbed(const char *command)
 {
     const char *dir = std::getenv("QVL_TESTBED_DIR");
     ASSERT_NE(dir, nullptr);
-    const std::string line =
-        std::string("bash '") + QVL_TESTBED_FIXTURE_SCRIPT + "' " + command + " '" + dir + "'";
+    const std::string line = std::string("bash '") + QVL_TESTBED_FIXTURE_SCRIPT + "' " + command + " '" + dir + "'";
     ASSERT_EQ(std::system(line.c_str()), 0) << line;
 }
 

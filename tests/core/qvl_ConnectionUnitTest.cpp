@@ -20,10 +20,12 @@ const char *const kNotYet = "A connection to Quorvel has not been established ye
 TEST(BeforeAnyConnection, TheOrbCannotBeHad)
 {
     EXPECT_EQ(failureOf([] { qvl_Connection::getOrb(); }),
-              (Failure{"qvl_SystemException", "Could not get a CORBA Orb connection. ",
+              (Failure{"qvl_SystemException",
+                       "Could not get a CORBA Orb connection. ",
                        {std::string(kNotYet) + ":qvl_Connection::getOrb method. "}}));
     EXPECT_EQ(failureOf([] { qvl_Connection::getOa(); }),
-              (Failure{"qvl_SystemException", "Could not get a CORBA Object Adapter connection. ",
+              (Failure{"qvl_SystemException",
+                       "Could not get a CORBA Object Adapter connection. ",
                        {std::string(kNotYet) + ":qvl_Connection::getOa method. "}}));
     qvl_CORBAObject none;
     EXPECT_EQ(failureOf([&] { none.getOrb(); }).message, "Could not get a CORBA Orb connection. ");

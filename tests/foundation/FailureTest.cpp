@@ -62,9 +62,8 @@ TEST(Failure, UserExceptionStaysUserThroughTwoMethods)
     const qvl_failure::Site inner{"Inner failed. ", "qvl_Inner::work method. "};
     const qvl_failure::Site outer{"Outer failed. ", "qvl_Outer::work method. "};
     try {
-        qvl_failure::run(outer, [&] {
-            qvl_failure::run(inner, [] { throw qvl_UserException("Root cause. ", "root detail"); });
-        });
+        qvl_failure::run(
+            outer, [&] { qvl_failure::run(inner, [] { throw qvl_UserException("Root cause. ", "root detail"); }); });
         FAIL() << "no exception";
     } catch (const qvl_UserException &e) {
         EXPECT_STREQ(e.message, "Outer failed. ");
@@ -93,8 +92,9 @@ TEST(Failure, IdlExceptionsBecomeTheirKindWithTheirTexts)
 {
     auto withRules = [](auto thrower) {
         return [thrower] {
-            qvl_failure::run(kGetSession, thrower, QVL_AS_USER(BadArguments),
-                             QVL_AS_SYSTEM_WITH(StoreFailure, [](const StoreFailure &e) { return e.reason + e.detail; }));
+            qvl_failure::run(
+                kGetSession, thrower, QVL_AS_USER(BadArguments),
+                QVL_AS_SYSTEM_WITH(StoreFailure, [](const StoreFailure &e) { return e.reason + e.detail; }));
         };
     };
 
@@ -117,14 +117,22 @@ TEST(Failure, GenericClauses)
         const char *message;
     };
     const Case cases[] = {
-        {"foundation failure", [] { throw qvl_cppUtil::FailedOperationException("Couldn't lock this qvl_Mutex object. ", "why"); },
-         {"why"}, "Couldn't lock this qvl_Mutex object. "},
-        {"CORBA system exception", [] { throw CORBA::TRANSIENT(); },
-         {"Caught a CORBA::Exception exception in the qvl_Entity::getSession method. "}, kGetSession.failure},
-        {"C string", [] { throw "String index out of bounds."; },
-         {"Caught an Unknown Exception in the qvl_Entity::getSession method. "}, kGetSession.failure},
-        {"array index", [] { throw qvl_ArrayOutOfBoundsException(); },
-         {"Caught an Unknown Exception in the qvl_Entity::getSession method. "}, kGetSession.failure},
+        {"foundation failure",
+         [] { throw qvl_cppUtil::FailedOperationException("Couldn't lock this qvl_Mutex object. ", "why"); },
+         {"why"},
+         "Couldn't lock this qvl_Mutex object. "},
+        {"CORBA system exception",
+         [] { throw CORBA::TRANSIENT(); },
+         {"Caught a CORBA::Exception exception in the qvl_Entity::getSession method. "},
+         kGetSession.failure},
+        {"C string",
+         [] { throw "String index out of bounds."; },
+         {"Caught an Unknown Exception in the qvl_Entity::getSession method. "},
+         kGetSession.failure},
+        {"array index",
+         [] { throw qvl_ArrayOutOfBoundsException(); },
+         {"Caught an Unknown Exception in the qvl_Entity::getSession method. "},
+         kGetSession.failure},
     };
     for (const Case &c : cases) {
         qvl_SystemException e = caught<qvl_SystemException>([&] { qvl_failure::run(kGetSession, c.thrower); });
@@ -138,7 +146,8 @@ TEST(Failure, SiteIsSpelledFromTheNames)
     const qvl_failure::Site site = QVL_SITE(qvl_Entity, getSession, "Couldn't return the session. ");
     EXPECT_STREQ(site.failure, "Couldn't return the session. ");
     EXPECT_STREQ(site.location, "qvl_Entity::getSession method. ");
-    EXPECT_STREQ(QVL_METHOD_SITE(qvl_AttributeQuery, execute).message, "Exception in method qvl_AttributeQuery::execute");
+    EXPECT_STREQ(QVL_METHOD_SITE(qvl_AttributeQuery, execute).message,
+                 "Exception in method qvl_AttributeQuery::execute");
 }
 
 TEST(Failure, NilReplyIsReportedByItsText)
@@ -153,7 +162,8 @@ TEST(Failure, NilReplyIsReportedByItsText)
 
     // Inside a method the check is wrapped like any other failure.
     qvl_SystemException wrapped = caught<qvl_SystemException>([] {
-        qvl_failure::run(kGetSession, [] { qvl_failure::nonNil(CORBA::Object::_nil(), "The EpBase::BaseObject came back NULL. "); });
+        qvl_failure::run(kGetSession,
+                         [] { qvl_failure::nonNil(CORBA::Object::_nil(), "The EpBase::BaseObject came back NULL. "); });
     });
     EXPECT_EQ(entries(wrapped), (std::vector<std::string>{
                                     "Caught an qvl_SystemException exception in the qvl_Entity::getSession method. ",
@@ -173,10 +183,19 @@ TEST(Failure, SecondChain)
     };
     const Case cases[] = {
         {"IDL user rule", [] { throw BadArguments{"bad unit"}; }, true, {"BadArguments: bad unit"}},
-        {"IDL system rule", [] { throw StoreFailure{"down", "disk"}; }, false, {"StoreFailure : down"}},
-        {"user exception", [] { throw qvl_UserException("The query scope has not been set...", "scope"); }, true,
+        {"IDL system rule",
+         [] {
+             throw StoreFailure{"down", "disk"};
+         },
+         false,
+         {"StoreFailure : down"}},
+        {"user exception",
+         [] { throw qvl_UserException("The query scope has not been set...", "scope"); },
+         true,
          {"Caught an qvl_UserException exception.", "The query scope has not been set...", "scope"}},
-        {"system exception", [] { throw qvl_SystemException("The EpUser::UserProfile came back nil..."); }, false,
+        {"system exception",
+         [] { throw qvl_SystemException("The EpUser::UserProfile came back nil..."); },
+         false,
          {"Caught an qvl_SystemException exception.", "The EpUser::UserProfile came back nil..."}},
         {"CORBA exception", [] { throw CORBA::COMM_FAILURE(); }, false, {"Caught a CORBA::Exception exception. "}},
         {"anything else", [] { throw 7; }, false, {"Caught an Unknown Exception. "}},
@@ -198,7 +217,8 @@ TEST(Failure, SecondChain)
     }
     // A failed lock passes as it is, ahead of the chain.
     qvl_SystemException lock = caught<qvl_SystemException>([&] {
-        qvl_failure::runMethod(execute, [] { throw qvl_cppUtil::FailedOperationException("Couldn't lock. ", "time-out"); });
+        qvl_failure::runMethod(execute,
+                               [] { throw qvl_cppUtil::FailedOperationException("Couldn't lock. ", "time-out"); });
     });
     EXPECT_STREQ(lock.message, "Couldn't lock. ");
     EXPECT_EQ(entries(lock), (std::vector<std::string>{"time-out"}));
@@ -207,10 +227,15 @@ TEST(Failure, SecondChain)
 TEST(Failure, StoreFailureCarriesReasonAndDetail)
 {
     qvl_SystemException e = caught<qvl_SystemException>([] {
-        qvl_failure::run(kGetSession, [] { throw StoreFailure{"down", "disk"}; },
-                         QVL_AS_SYSTEM_WITH(StoreFailure, qvl_failure::ReasonAndDetail()));
+        qvl_failure::run(
+            kGetSession,
+            [] {
+                throw StoreFailure{"down", "disk"};
+            },
+            QVL_AS_SYSTEM_WITH(StoreFailure, qvl_failure::ReasonAndDetail()));
     });
-    EXPECT_EQ(entries(e), (std::vector<std::string>{"Caught a StoreFailure exception in the qvl_Entity::getSession method. downdisk"}));
+    EXPECT_EQ(entries(e), (std::vector<std::string>{
+                              "Caught a StoreFailure exception in the qvl_Entity::getSession method. downdisk"}));
 }
 
 TEST(Failure, ReturnsTheBodysValue)

@@ -52,23 +52,23 @@ QVL_DEFINE_REMOTE_CLASS(qvl_TestProject, qvl_TestEntity, EpiProject::Project,
 
 qvl_cppUtil::String qvl_TestProject::getName() const
 {
-    return qvl_failure::run(QVL_SITE(qvl_TestProject, getName, "Couldn't return the project's name. "),
-                            [&] { return qvl_cppUtil::String(CORBA::String_var(remote()->getName()).in()); },
-                            QVL_STORE_FAILURE);
+    return qvl_failure::run(
+        QVL_SITE(qvl_TestProject, getName, "Couldn't return the project's name. "),
+        [&] { return qvl_cppUtil::String(CORBA::String_var(remote()->getName()).in()); }, QVL_STORE_FAILURE);
 }
 
 qvl_cppUtil::String qvl_TestProject::getDescription() const
 {
-    return qvl_failure::run(QVL_SITE(qvl_TestProject, getDescription, "Couldn't return the project's description. "),
-                            [&] { return qvl_cppUtil::String(CORBA::String_var(remote()->getDescription()).in()); },
-                            QVL_STORE_FAILURE);
+    return qvl_failure::run(
+        QVL_SITE(qvl_TestProject, getDescription, "Couldn't return the project's description. "),
+        [&] { return qvl_cppUtil::String(CORBA::String_var(remote()->getDescription()).in()); }, QVL_STORE_FAILURE);
 }
 
 void qvl_TestProject::setDescription(const qvl_cppUtil::String &text)
 {
-    qvl_failure::run(QVL_SITE(qvl_TestProject, setDescription, "Couldn't set the project's description. "),
-                     [&] { remote()->setDescription(text.value()); }, QVL_STORE_FAILURE,
-                     QVL_AS_USER(EpEntity::ValidationException));
+    qvl_failure::run(
+        QVL_SITE(qvl_TestProject, setDescription, "Couldn't set the project's description. "),
+        [&] { remote()->setDescription(text.value()); }, QVL_STORE_FAILURE, QVL_AS_USER(EpEntity::ValidationException));
 }
 
 qvl_TestProject qvl_TestProject::narrow(const qvl_TestWrapper &other)

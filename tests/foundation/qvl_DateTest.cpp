@@ -31,8 +31,8 @@ struct Fields {
 
 std::ostream &operator<<(std::ostream &os, const Fields &f)
 {
-    return os << f.year << '-' << f.month << '-' << f.day << ' ' << f.hour << ':' << f.minute << ':' << f.second
-              << " [" << f.zone << ']';
+    return os << f.year << '-' << f.month << '-' << f.day << ' ' << f.hour << ':' << f.minute << ':' << f.second << " ["
+              << f.zone << ']';
 }
 
 qvl_Date make(const Fields &f)
@@ -192,11 +192,11 @@ TEST(Date, TextThatIsNoDateFails)
             ADD_FAILURE() << "accepted";
         } catch (const qvl_UserException &e) {
             EXPECT_STREQ(e.message.value(), kBadString);
-            EXPECT_EQ(trace(e),
-                      (std::vector<std::string>{
-                          "Caught an qvl_UserException exception in the qvl_Date::fromString method. Date string = " +
-                              c.text,
-                          kBadArguments, c.entry}));
+            EXPECT_EQ(
+                trace(e),
+                (std::vector<std::string>{
+                    "Caught an qvl_UserException exception in the qvl_Date::fromString method. Date string = " + c.text,
+                    kBadArguments, c.entry}));
         }
     }
 }
@@ -224,7 +224,7 @@ TEST(Date, LessIsAConjunctionOfTheFields)
     };
     const Case cases[] = {
         {qvl_Date(2001, 1, 1, 0, 0, 0, "A"), qvl_Date(2002, 2, 2, 1, 1, 1, "B"), true},
-        {qvl_Date(2001, 1, 1, 0, 0, 0, "A"), qvl_Date(2002, 1, 2, 1, 1, 1, "B"), false}, // months equal
+        {qvl_Date(2001, 1, 1, 0, 0, 0, "A"), qvl_Date(2002, 1, 2, 1, 1, 1, "B"), false},      // months equal
         {qvl_Date(2001, 1, 1, 0, 0, 0, "A"), qvl_Date(2001, 12, 31, 23, 59, 59, "B"), false}, // same year
         {qvl_Date(2001, 1, 1, 0, 0, 0, "B"), qvl_Date(2002, 2, 2, 1, 1, 1, "A"), false},
         {qvl_Date(2001, 1, 1, 0, 0, 0, ""), qvl_Date(2002, 2, 2, 1, 1, 1, ""), false}, // zones equal
@@ -271,10 +271,9 @@ protected:
             const std::time_t shifted = start + 3 * 3600;
             std::tm expected{};
             ASSERT_NE(gmtime_r(&shifted, &expected), nullptr);
-            expectFields(d, {static_cast<unsigned>(expected.tm_year + 1900),
-                             static_cast<unsigned>(expected.tm_mon + 1), static_cast<unsigned>(expected.tm_mday),
-                             static_cast<unsigned>(expected.tm_hour), static_cast<unsigned>(expected.tm_min),
-                             static_cast<unsigned>(expected.tm_sec), ""});
+            expectFields(d, {static_cast<unsigned>(expected.tm_year + 1900), static_cast<unsigned>(expected.tm_mon + 1),
+                             static_cast<unsigned>(expected.tm_mday), static_cast<unsigned>(expected.tm_hour),
+                             static_cast<unsigned>(expected.tm_min), static_cast<unsigned>(expected.tm_sec), ""});
             return;
         }
         FAIL() << "the clock never held still for a second";

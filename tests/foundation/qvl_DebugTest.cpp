@@ -100,8 +100,7 @@ protected:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         pid_t pid = -1;
         const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
@@ -148,9 +147,8 @@ private:
 };
 
 // Two channels, as the library builds them, each printing one line.
-const std::vector<std::string> entityAndEvent{
-    "new", "qvl_Entity", "1", "new", "qvl_Event", "1",
-    "print", "0", "entity\n", "print", "1", "event\n"};
+const std::vector<std::string> entityAndEvent{"new",   "qvl_Entity", "1",        "new",   "qvl_Event", "1",
+                                              "print", "0",          "entity\n", "print", "1",         "event\n"};
 const std::string entityLine = "qvl_Entity: entity\n";
 const std::string eventLine = "qvl_Event: event\n";
 
@@ -180,26 +178,24 @@ TEST_P(ClassListTest, SwitchesOnTheNamedChannels)
 
 INSTANTIATE_TEST_SUITE_P(
     Debug, ClassListTest,
-    ::testing::Values(
-        ClassListCase{"Unset", std::nullopt, ""},
-        ClassListCase{"Empty", std::string(""), ""},
-        ClassListCase{"OneName", std::string("qvl_Entity"), entityLine},
-        ClassListCase{"LowerCase", std::string("qvl_entity"), ""},
-        ClassListCase{"UpperCase", std::string("QVL_ENTITY"), ""},
-        ClassListCase{"BlankBefore", std::string(" qvl_Entity"), ""},
-        ClassListCase{"BlankAfter", std::string("qvl_Entity "), ""},
-        ClassListCase{"PrefixOfTheName", std::string("qvl_Ent"), ""},
-        ClassListCase{"LongerThanTheName", std::string("qvl_Entity2"), ""},
-        ClassListCase{"TwoNames", std::string("qvl_Event;qvl_Entity"), entityLine + eventLine},
-        ClassListCase{"EmptyEntryBetween", std::string("qvl_Event;;qvl_Entity"), entityLine + eventLine},
-        ClassListCase{"EmptyFirstEntry", std::string(";qvl_Event"), eventLine},
-        ClassListCase{"TrailingSeparator", std::string("qvl_Event;"), eventLine},
-        ClassListCase{"AllChannels", std::string(".*"), entityLine + eventLine},
-        ClassListCase{"AllChannelsFirst", std::string(".*;qvl_Entity"), entityLine + eventLine},
-        ClassListCase{"AllChannelsSecond", std::string("qvl_Entity;.*"), entityLine},
-        ClassListCase{"AllChannelsAlone", std::string(";.*"), ""},
-        ClassListCase{"NoPattern", std::string("qvl_.*"), ""},
-        ClassListCase{"Star", std::string("*"), ""}),
+    ::testing::Values(ClassListCase{"Unset", std::nullopt, ""}, ClassListCase{"Empty", std::string(""), ""},
+                      ClassListCase{"OneName", std::string("qvl_Entity"), entityLine},
+                      ClassListCase{"LowerCase", std::string("qvl_entity"), ""},
+                      ClassListCase{"UpperCase", std::string("QVL_ENTITY"), ""},
+                      ClassListCase{"BlankBefore", std::string(" qvl_Entity"), ""},
+                      ClassListCase{"BlankAfter", std::string("qvl_Entity "), ""},
+                      ClassListCase{"PrefixOfTheName", std::string("qvl_Ent"), ""},
+                      ClassListCase{"LongerThanTheName", std::string("qvl_Entity2"), ""},
+                      ClassListCase{"TwoNames", std::string("qvl_Event;qvl_Entity"), entityLine + eventLine},
+                      ClassListCase{"EmptyEntryBetween", std::string("qvl_Event;;qvl_Entity"), entityLine + eventLine},
+                      ClassListCase{"EmptyFirstEntry", std::string(";qvl_Event"), eventLine},
+                      ClassListCase{"TrailingSeparator", std::string("qvl_Event;"), eventLine},
+                      ClassListCase{"AllChannels", std::string(".*"), entityLine + eventLine},
+                      ClassListCase{"AllChannelsFirst", std::string(".*;qvl_Entity"), entityLine + eventLine},
+                      ClassListCase{"AllChannelsSecond", std::string("qvl_Entity;.*"), entityLine},
+                      ClassListCase{"AllChannelsAlone", std::string(";.*"), ""},
+                      ClassListCase{"NoPattern", std::string("qvl_.*"), ""},
+                      ClassListCase{"Star", std::string("*"), ""}),
     [](const ::testing::TestParamInfo<ClassListCase> &testCase) { return std::string(testCase.param.label); });
 
 TEST_F(DebugTest, PrefixIsTheNameAColonAndABlank)
@@ -233,8 +229,8 @@ TEST_F(DebugTest, FormatsAreApplied)
 
 TEST_F(DebugTest, SilentChannelFormatsNothing)
 {
-    const ProbeRun probe = run({{"QVL_CPP_DEBUG", "other"}},
-                               {"new", "fmt", "1", "formats", "0", "print", "0", "x", "state", "0"});
+    const ProbeRun probe =
+        run({{"QVL_CPP_DEBUG", "other"}}, {"new", "fmt", "1", "formats", "0", "print", "0", "x", "state", "0"});
     EXPECT_EQ(probe.exitStatus, 0) << probe.err;
     EXPECT_EQ(probe.out, "");
     EXPECT_EQ(probe.err, "off\n");
@@ -258,8 +254,7 @@ TEST_F(DebugTest, NoLogFileWithoutAClassList)
 TEST_F(DebugTest, MessagesGoToTheLogFile)
 {
     const fs::path log = dir() / "debug.log";
-    const ProbeRun probe =
-        run({{"QVL_CPP_DEBUG", ".*"}, {"QVL_CPP_DEBUG_LOG", log.string()}}, entityAndEvent);
+    const ProbeRun probe = run({{"QVL_CPP_DEBUG", ".*"}, {"QVL_CPP_DEBUG_LOG", log.string()}}, entityAndEvent);
     EXPECT_EQ(probe.exitStatus, 0) << probe.err;
     EXPECT_EQ(probe.out, "");
     EXPECT_EQ(readFile(log), entityLine + eventLine);
@@ -272,13 +267,12 @@ TEST_F(DebugTest, ExistingLogFileIsEmptied)
         const char *list;
         std::string expected;
     };
-    for (const Case &c : {Case{"a channel prints", "qvl_Entity", entityLine},
-                          Case{"no channel prints", "nobody", ""}}) {
+    for (const Case &c :
+         {Case{"a channel prints", "qvl_Entity", entityLine}, Case{"no channel prints", "nobody", ""}}) {
         SCOPED_TRACE(c.label);
         const fs::path log = dir() / "debug.log";
         writeFile(log, "contents of an earlier run, longer than what follows\n");
-        const ProbeRun probe =
-            run({{"QVL_CPP_DEBUG", c.list}, {"QVL_CPP_DEBUG_LOG", log.string()}}, entityAndEvent);
+        const ProbeRun probe = run({{"QVL_CPP_DEBUG", c.list}, {"QVL_CPP_DEBUG_LOG", log.string()}}, entityAndEvent);
         EXPECT_EQ(probe.exitStatus, 0) << probe.err;
         EXPECT_EQ(probe.out, "");
         EXPECT_EQ(readFile(log), c.expected);
@@ -292,11 +286,9 @@ TEST_F(DebugTest, LogFileThatCannotBeOpenedFallsBackToStandardOutput)
         std::string log;
     };
     for (const Case &c : {Case{"missing directory", (dir() / "missing" / "debug.log").string()},
-                          Case{"a directory", dir().string()},
-                          Case{"empty name", ""}}) {
+                          Case{"a directory", dir().string()}, Case{"empty name", ""}}) {
         SCOPED_TRACE(c.label);
-        const ProbeRun probe =
-            run({{"QVL_CPP_DEBUG", "qvl_Entity"}, {"QVL_CPP_DEBUG_LOG", c.log}}, entityAndEvent);
+        const ProbeRun probe = run({{"QVL_CPP_DEBUG", "qvl_Entity"}, {"QVL_CPP_DEBUG_LOG", c.log}}, entityAndEvent);
         EXPECT_EQ(probe.exitStatus, 0) << probe.err;
         EXPECT_EQ(probe.out, entityLine);
     }
@@ -323,8 +315,7 @@ TEST_F(DebugTest, LongLogFileNameIsUsed)
     fs::create_directories(log);
     log /= "debug.log";
     ASSERT_GT(log.string().size(), 360u);
-    const ProbeRun probe =
-        run({{"QVL_CPP_DEBUG", "qvl_Entity"}, {"QVL_CPP_DEBUG_LOG", log.string()}}, entityAndEvent);
+    const ProbeRun probe = run({{"QVL_CPP_DEBUG", "qvl_Entity"}, {"QVL_CPP_DEBUG_LOG", log.string()}}, entityAndEvent);
     EXPECT_EQ(probe.exitStatus, 0) << probe.err;
     EXPECT_EQ(probe.out, "");
     EXPECT_EQ(readFile(log), entityLine);
@@ -333,8 +324,7 @@ TEST_F(DebugTest, LongLogFileNameIsUsed)
 TEST_F(DebugTest, EveryMessageIsFlushedAtOnce)
 {
     // The probe ends without the C library flushing anything for it.
-    const std::vector<std::string> arguments{"new", "x", "1", "print", "0", "first ", "print", "0", "second",
-                                             "exit"};
+    const std::vector<std::string> arguments{"new", "x", "1", "print", "0", "first ", "print", "0", "second", "exit"};
     const ProbeRun toStandardOutput = run({{"QVL_CPP_DEBUG", "x"}}, arguments);
     EXPECT_EQ(toStandardOutput.exitStatus, 0) << toStandardOutput.err;
     EXPECT_EQ(toStandardOutput.out, "x: first x: second");
@@ -349,13 +339,29 @@ TEST_F(DebugTest, EnvironmentIsReadOnlyByTheFirstChannel)
 {
     const fs::path log = dir() / "debug.log";
     const fs::path later = dir() / "later.log";
-    const ProbeRun probe = run({{"QVL_CPP_DEBUG", "qvl_Entity"}, {"QVL_CPP_DEBUG_LOG", log.string()}},
-                               {"new", "qvl_Entity", "1",
-                                "setenv", "QVL_CPP_DEBUG", ".*",
-                                "setenv", "QVL_CPP_DEBUG_LOG", later.string(),
-                                "new", "qvl_Event", "1",
-                                "state", "0", "state", "1",
-                                "print", "0", "entity\n", "print", "1", "event\n"});
+    const ProbeRun probe =
+        run({{"QVL_CPP_DEBUG", "qvl_Entity"}, {"QVL_CPP_DEBUG_LOG", log.string()}}, {"new",
+                                                                                     "qvl_Entity",
+                                                                                     "1",
+                                                                                     "setenv",
+                                                                                     "QVL_CPP_DEBUG",
+                                                                                     ".*",
+                                                                                     "setenv",
+                                                                                     "QVL_CPP_DEBUG_LOG",
+                                                                                     later.string(),
+                                                                                     "new",
+                                                                                     "qvl_Event",
+                                                                                     "1",
+                                                                                     "state",
+                                                                                     "0",
+                                                                                     "state",
+                                                                                     "1",
+                                                                                     "print",
+                                                                                     "0",
+                                                                                     "entity\n",
+                                                                                     "print",
+                                                                                     "1",
+                                                                                     "event\n"});
     EXPECT_EQ(probe.exitStatus, 0) << probe.err;
     EXPECT_EQ(probe.err, "on\noff\n");
     EXPECT_EQ(readFile(log), entityLine);
@@ -364,10 +370,28 @@ TEST_F(DebugTest, EnvironmentIsReadOnlyByTheFirstChannel)
 
 TEST_F(DebugTest, CopyPrintsLikeItsOriginal)
 {
-    const ProbeRun probe = run({{"QVL_CPP_DEBUG", "x"}},
-                               {"new", "x", "1", "new", "y", "1", "copy", "0", "copy", "1",
-                                "drop", "0", "state", "2", "state", "3",
-                                "print", "2", "from the copy\n", "print", "3", "silent\n"});
+    const ProbeRun probe = run({{"QVL_CPP_DEBUG", "x"}}, {"new",
+                                                          "x",
+                                                          "1",
+                                                          "new",
+                                                          "y",
+                                                          "1",
+                                                          "copy",
+                                                          "0",
+                                                          "copy",
+                                                          "1",
+                                                          "drop",
+                                                          "0",
+                                                          "state",
+                                                          "2",
+                                                          "state",
+                                                          "3",
+                                                          "print",
+                                                          "2",
+                                                          "from the copy\n",
+                                                          "print",
+                                                          "3",
+                                                          "silent\n"});
     EXPECT_EQ(probe.exitStatus, 0) << probe.err;
     EXPECT_EQ(probe.err, "on\noff\n");
     EXPECT_EQ(probe.out, "x: from the copy\n");
@@ -376,13 +400,13 @@ TEST_F(DebugTest, CopyPrintsLikeItsOriginal)
 TEST_F(DebugTest, LogFileOutlivesEveryChannelButTheLast)
 {
     const fs::path log = dir() / "debug.log";
-    const ProbeRun probe = run({{"QVL_CPP_DEBUG", "x"}, {"QVL_CPP_DEBUG_LOG", log.string()}},
-                               {"new", "x", "1", "new", "x", "0", "print", "0", "one\n",
-                                "drop", "0", "print", "1", "two\n",
-                                // the last channel goes, the file is closed...
-                                "drop", "1",
-                                // ... and a channel built afterwards adds to it
-                                "new", "x", "1", "print", "2", "three\n"});
+    const ProbeRun probe =
+        run({{"QVL_CPP_DEBUG", "x"}, {"QVL_CPP_DEBUG_LOG", log.string()}},
+            {"new", "x", "1", "new", "x", "0", "print", "0", "one\n", "drop", "0", "print", "1", "two\n",
+             // the last channel goes, the file is closed...
+             "drop", "1",
+             // ... and a channel built afterwards adds to it
+             "new", "x", "1", "print", "2", "three\n"});
     EXPECT_EQ(probe.exitStatus, 0) << probe.err;
     EXPECT_EQ(probe.out, "");
     EXPECT_EQ(readFile(log), "x: one\ntwo\nx: three\n");

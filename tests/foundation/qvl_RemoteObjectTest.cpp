@@ -25,8 +25,9 @@ TEST(qvl_Connection, OrbBeforeAnyConnectionFails)
         FAIL() << "no exception";
     } catch (const qvl_SystemException &e) {
         EXPECT_STREQ(e.message, "Could not get a CORBA Orb connection. ");
-        EXPECT_EQ(entries(e), (std::vector<std::string>{
-                                  "A connection to Quorvel has not been established yet.:qvl_Connection::getOrb method. "}));
+        EXPECT_EQ(entries(e),
+                  (std::vector<std::string>{
+                      "A connection to Quorvel has not been established yet.:qvl_Connection::getOrb method. "}));
     }
 }
 
@@ -75,7 +76,8 @@ TEST(qvl_RemoteObject, DuplicateOfANilWrapper)
                                   "Caught an qvl_SystemException exception in the qvl_RemoteObject::duplicate method. ",
                                   "qvl_TestWrapper has not been initialized, can not duplicated."}));
     }
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "qvl_TestWrapper has not been initialized, can not duplicated.\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "qvl_TestWrapper has not been initialized, can not duplicated.\n");
 }
 
 TEST(qvl_RemoteObject, BaseComparisonsHoldForAnyPair)

@@ -174,7 +174,8 @@ TEST_F(ModelWrapperTest, WrongInterfaceIsRefusedByTheConversion)
     } catch (const qvl_SystemException &e) {
         EXPECT_STREQ(e.message, "Couldn't return the project's name. ");
         ASSERT_EQ(e.trace.size(), 2u);
-        EXPECT_STREQ(e.trace.get(0), "Caught an qvl_SystemException exception in the qvl_TestProject::getName method. ");
+        EXPECT_STREQ(e.trace.get(0),
+                     "Caught an qvl_SystemException exception in the qvl_TestProject::getName method. ");
         EXPECT_STREQ(e.trace.get(1), "qvl_TestProject holds no IDL:qvl.org/EpiProject/Project:1.0 reference.");
     }
 }
@@ -188,8 +189,9 @@ TEST_F(ModelWrapperTest, IdlExceptionsFollowTheirRules)
     } catch (const qvl_UserException &e) {
         EXPECT_STREQ(e.message, "Couldn't set the project's description. ");
         ASSERT_EQ(e.trace.size(), 1u);
-        EXPECT_TRUE(qvl_cppUtil::String(e.trace.get(0)).startsWith(
-            "Caught an EpEntity::ValidationException exception in the qvl_TestProject::setDescription method. "));
+        EXPECT_TRUE(qvl_cppUtil::String(e.trace.get(0))
+                        .startsWith("Caught an EpEntity::ValidationException exception in the "
+                                    "qvl_TestProject::setDescription method. "));
     }
     troll.setDescription("Troll field");
     EXPECT_STREQ(troll.getDescription(), "Troll field");

@@ -75,12 +75,8 @@ TEST(qvl_StringPair, EqualityNeedsEqualKeysAndValues)
         bool equal;
     };
     const Case cases[] = {
-        {"a", "1", "a", "1", true},
-        {"a", "1", "a", "2", false},
-        {"a", "1", "b", "1", false},
-        {"a", "", "a", nullptr, true},
-        {"A", "1", "a", "1", false},
-        {"", "", "", "", true},
+        {"a", "1", "a", "1", true},    {"a", "1", "a", "2", false}, {"a", "1", "b", "1", false},
+        {"a", "", "a", nullptr, true}, {"A", "1", "a", "1", false}, {"", "", "", "", true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.key1) + "=" + (c.value1 ? c.value1 : "(null)"));

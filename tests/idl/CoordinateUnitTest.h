@@ -15,32 +15,32 @@ namespace qvl_idl_test {
 // The unit's acronym, empty for nil.
 inline std::string acronym(EpUnitOfMeasureService::Unit_ptr unit)
 {
-  if (CORBA::is_nil(unit))
-    return std::string();
-  CORBA::String_var text = unit->acronym();
-  return text.in();
+    if (CORBA::is_nil(unit))
+        return std::string();
+    CORBA::String_var text = unit->acronym();
+    return text.in();
 }
 
 class CoordinateUnitTest : public IdlTest {
 protected:
-  // Whether `reference` denotes the fixture's object `name`.
-  static bool denotes(CORBA::Object_ptr reference, const char* name)
-  {
-    if (CORBA::is_nil(reference))
-      return false;
-    CORBA::Object_var served = object<CORBA::Object>(name);
-    return reference->_is_equivalent(served.in());
-  }
+    // Whether `reference` denotes the fixture's object `name`.
+    static bool denotes(CORBA::Object_ptr reference, const char *name)
+    {
+        if (CORBA::is_nil(reference))
+            return false;
+        CORBA::Object_var served = object<CORBA::Object>(name);
+        return reference->_is_equivalent(served.in());
+    }
 
-  // The key arguments the latest request of `operation` to `target`
-  // arrived with; none when it received no such request.
-  ArgumentList arguments(const char* target, const char* operation)
-  {
-    const auto received = journalOf(control_.in(), target, operation);
-    return received.empty() ? ArgumentList() : argumentList(received.back());
-  }
+    // The key arguments the latest request of `operation` to `target`
+    // arrived with; none when it received no such request.
+    ArgumentList arguments(const char *target, const char *operation)
+    {
+        const auto received = journalOf(control_.in(), target, operation);
+        return received.empty() ? ArgumentList() : argumentList(received.back());
+    }
 };
 
-}  // namespace qvl_idl_test
+} // namespace qvl_idl_test
 
 #endif

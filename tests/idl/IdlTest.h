@@ -21,12 +21,10 @@
 namespace qvl_idl_test {
 
 // The identifiers the fixture gives its two base objects.
-constexpr unsigned char projectId[16] = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55,
-                                         0x66, 0x77, 0x88, 0x99, 0xaa, 0xbb,
-                                         0xcc, 0xdd, 0xee, 0xff};
-constexpr unsigned char entityId[16] = {0xf0, 0xe1, 0xd2, 0xc3, 0xb4, 0xa5,
-                                        0x96, 0x87, 0x78, 0x69, 0x5a, 0x4b,
-                                        0x3c, 0x2d, 0x1e, 0x0f};
+constexpr unsigned char projectId[16] = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77,
+                                         0x88, 0x99, 0xaa, 0xbb, 0xcc, 0xdd, 0xee, 0xff};
+constexpr unsigned char entityId[16] = {0xf0, 0xe1, 0xd2, 0xc3, 0xb4, 0xa5, 0x96, 0x87,
+                                        0x78, 0x69, 0x5a, 0x4b, 0x3c, 0x2d, 0x1e, 0x0f};
 
 using Names = std::vector<std::string>;
 
@@ -35,61 +33,61 @@ using Names = std::vector<std::string>;
 // Names a parameterised test after its case's `name`, which CTest then
 // lists.
 template <class Case>
-std::string caseName(const testing::TestParamInfo<Case>& info)
+std::string caseName(const testing::TestParamInfo<Case> &info)
 {
-  return info.param.name;
+    return info.param.name;
 }
 
 // A new reference to the fixture's object `name`, narrowed: for the calls
 // of table rows, which run outside any fixture.
 template <class Interface>
-typename Interface::_var_type served(const char* name)
+typename Interface::_var_type served(const char *name)
 {
-  return qvl_testbed_client::object<Interface>(name);
+    return qvl_testbed_client::object<Interface>(name);
 }
 
 // ---- Values ----
 
 // A sequence of the mapped type Sequence holding `values`, in order.
 template <class Sequence, class Element>
-Sequence sequenceOf(const std::vector<Element>& values)
+Sequence sequenceOf(const std::vector<Element> &values)
 {
-  Sequence sequence;
-  sequence.length(static_cast<CORBA::ULong>(values.size()));
-  for (CORBA::ULong i = 0; i < sequence.length(); ++i)
-    sequence[i] = values[i];
-  return sequence;
+    Sequence sequence;
+    sequence.length(static_cast<CORBA::ULong>(values.size()));
+    for (CORBA::ULong i = 0; i < sequence.length(); ++i)
+        sequence[i] = values[i];
+    return sequence;
 }
 
 template <class Sequence, class Element>
 Sequence sequenceOf(std::initializer_list<Element> values)
 {
-  return sequenceOf<Sequence>(std::vector<Element>(values));
+    return sequenceOf<Sequence>(std::vector<Element>(values));
 }
 
-inline DosTypes::StringSeq stringSeq(std::initializer_list<const char*> values)
+inline DosTypes::StringSeq stringSeq(std::initializer_list<const char *> values)
 {
-  return sequenceOf<DosTypes::StringSeq>(values);
+    return sequenceOf<DosTypes::StringSeq>(values);
 }
 
 // The texts of any sequence of strings (the modules define several).
 template <class Sequence>
-Names texts(const Sequence& sequence)
+Names texts(const Sequence &sequence)
 {
-  Names result;
-  for (CORBA::ULong i = 0; i < sequence.length(); ++i)
-    result.push_back(sequence[i].in());
-  return result;
+    Names result;
+    for (CORBA::ULong i = 0; i < sequence.length(); ++i)
+        result.push_back(sequence[i].in());
+    return result;
 }
 
 // The member names of a struct, union or exception type code, or the
 // enumerators of an enum, in order.
 inline Names memberNames(CORBA::TypeCode_ptr type)
 {
-  Names names;
-  for (CORBA::ULong i = 0; i < type->member_count(); ++i)
-    names.emplace_back(type->member_name(i));
-  return names;
+    Names names;
+    for (CORBA::ULong i = 0; i < type->member_count(); ++i)
+        names.emplace_back(type->member_name(i));
+    return names;
 }
 
 // ---- The shared server ----
@@ -98,25 +96,24 @@ inline Names memberNames(CORBA::TypeCode_ptr type)
 // address, narrowed.
 inline EpServer::Server_var sharedServer()
 {
-  CORBA::Object_var object = qvl_testbed_client::orb()->string_to_object(
-    qvl_testbed_client::corbaloc(qvl_testbed_client::sharedServerKey).c_str());
-  return EpServer::Server::_narrow(object.in());
+    CORBA::Object_var object = qvl_testbed_client::orb()->string_to_object(
+        qvl_testbed_client::corbaloc(qvl_testbed_client::sharedServerKey).c_str());
+    return EpServer::Server::_narrow(object.in());
 }
 
 // A factory-finder key as the library's service lookup builds it: one
 // component (id, kind) per value.
-inline CosLifeCycle::Key factoryKey(
-  std::initializer_list<std::pair<const char*, const char*>> components)
+inline CosLifeCycle::Key factoryKey(std::initializer_list<std::pair<const char *, const char *>> components)
 {
-  CosLifeCycle::Key key;
-  key.length(static_cast<CORBA::ULong>(components.size()));
-  CORBA::ULong i = 0;
-  for (const auto& component : components) {
-    key[i].id = component.first;
-    key[i].kind = component.second;
-    ++i;
-  }
-  return key;
+    CosLifeCycle::Key key;
+    key.length(static_cast<CORBA::ULong>(components.size()));
+    CORBA::ULong i = 0;
+    for (const auto &component : components) {
+        key[i].id = component.first;
+        key[i].kind = component.second;
+        ++i;
+    }
+    return key;
 }
 
 // ---- The journal ----
@@ -127,129 +124,126 @@ using NamedArguments = std::map<std::string, std::string>;
 using ArgumentList = std::vector<std::pair<std::string, std::string>>;
 
 // The journaled requests that `matches` accepts, oldest first.
-inline std::vector<QvlTestbed::Request> journalWhere(
-  QvlTestbed::Control_ptr control, const std::function<bool(const QvlTestbed::Request&)>& matches)
+inline std::vector<QvlTestbed::Request> journalWhere(QvlTestbed::Control_ptr control,
+                                                     const std::function<bool(const QvlTestbed::Request &)> &matches)
 {
-  QvlTestbed::RequestSeq_var all = control->journal();
-  std::vector<QvlTestbed::Request> found;
-  for (CORBA::ULong i = 0; i < all->length(); ++i) {
-    if (matches(all[i]))
-      found.push_back(all[i]);
-  }
-  return found;
+    QvlTestbed::RequestSeq_var all = control->journal();
+    std::vector<QvlTestbed::Request> found;
+    for (CORBA::ULong i = 0; i < all->length(); ++i) {
+        if (matches(all[i]))
+            found.push_back(all[i]);
+    }
+    return found;
 }
 
 // The requests of `operation` received by `target` (the empty name: an
 // object a servant handed out), oldest first.
-inline std::vector<QvlTestbed::Request> journalOf(QvlTestbed::Control_ptr control,
-                                                  const std::string& target,
-                                                  const std::string& operation)
+inline std::vector<QvlTestbed::Request> journalOf(QvlTestbed::Control_ptr control, const std::string &target,
+                                                  const std::string &operation)
 {
-  return journalWhere(control, [&](const QvlTestbed::Request& request) {
-    return target == request.target.in() && operation == request.operation.in();
-  });
+    return journalWhere(control, [&](const QvlTestbed::Request &request) {
+        return target == request.target.in() && operation == request.operation.in();
+    });
 }
 
 // The value of the request's argument `name`; "(none)" when it has none.
-inline std::string argument(const QvlTestbed::Request& request, const std::string& name)
+inline std::string argument(const QvlTestbed::Request &request, const std::string &name)
 {
-  for (CORBA::ULong i = 0; i < request.arguments.length(); ++i) {
-    if (name == request.arguments[i].name.in())
-      return request.arguments[i].value.in();
-  }
-  return "(none)";
+    for (CORBA::ULong i = 0; i < request.arguments.length(); ++i) {
+        if (name == request.arguments[i].name.in())
+            return request.arguments[i].value.in();
+    }
+    return "(none)";
 }
 
 // The requests of objects a servant handed out (the empty target) whose
 // argument `labelName` is `label`.
 inline std::vector<QvlTestbed::Request> journalOfTransient(QvlTestbed::Control_ptr control,
-                                                           const std::string& labelName,
-                                                           const std::string& label)
+                                                           const std::string &labelName, const std::string &label)
 {
-  return journalWhere(control, [&](const QvlTestbed::Request& request) {
-    return *request.target.in() == '\0' && argument(request, labelName) == label;
-  });
+    return journalWhere(control, [&](const QvlTestbed::Request &request) {
+        return *request.target.in() == '\0' && argument(request, labelName) == label;
+    });
 }
 
 // The request's arguments by name; of two with one name, the later.
-inline NamedArguments namedArguments(const QvlTestbed::Request& request)
+inline NamedArguments namedArguments(const QvlTestbed::Request &request)
 {
-  NamedArguments arguments;
-  for (CORBA::ULong i = 0; i < request.arguments.length(); ++i)
-    arguments[request.arguments[i].name.in()] = request.arguments[i].value.in();
-  return arguments;
+    NamedArguments arguments;
+    for (CORBA::ULong i = 0; i < request.arguments.length(); ++i)
+        arguments[request.arguments[i].name.in()] = request.arguments[i].value.in();
+    return arguments;
 }
 
 // The request's arguments in their order.
-inline ArgumentList argumentList(const QvlTestbed::Request& request)
+inline ArgumentList argumentList(const QvlTestbed::Request &request)
 {
-  ArgumentList arguments;
-  for (CORBA::ULong i = 0; i < request.arguments.length(); ++i)
-    arguments.emplace_back(request.arguments[i].name.in(), request.arguments[i].value.in());
-  return arguments;
+    ArgumentList arguments;
+    for (CORBA::ULong i = 0; i < request.arguments.length(); ++i)
+        arguments.emplace_back(request.arguments[i].name.in(), request.arguments[i].value.in());
+    return arguments;
 }
 
 // ---- The fixture ----
 
 class IdlTest : public testing::Test {
 protected:
-  // Every test starts from the fixture's state (every object active, no
-  // injected answers, an empty journal): the test main sees to that.
-  void SetUp() override
-  {
-    control_ = qvl_testbed_client::control();
-    ASSERT_FALSE(CORBA::is_nil(control_.in()));
-  }
-
-  static CORBA::ORB_ptr orb() { return qvl_testbed_client::orb(); }
-
-  template <class Interface>
-  static typename Interface::_var_type object(const std::string& name)
-  {
-    return qvl_testbed_client::object<Interface>(name);
-  }
-
-  CORBA::ULong requests(const char* target, const char* operation)
-  {
-    return control_->requestCount(target, operation);
-  }
-
-  // The arguments of every journaled request of `operation`, whatever its
-  // target, oldest first.
-  std::vector<NamedArguments> argumentsOf(const std::string& operation)
-  {
-    std::vector<NamedArguments> found;
-    const auto matching = journalWhere(control_.in(), [&](const QvlTestbed::Request& request) {
-      return operation == request.operation.in();
-    });
-    for (const QvlTestbed::Request& request : matching)
-      found.push_back(namedArguments(request));
-    return found;
-  }
-
-  // Whether any journaled argument holds `text`: secrets never should.
-  bool journalMentions(const std::string& text)
-  {
-    QvlTestbed::RequestSeq_var journal = control_->journal();
-    for (CORBA::ULong i = 0; i < journal->length(); ++i) {
-      for (CORBA::ULong j = 0; j < journal[i].arguments.length(); ++j) {
-        if (std::string(journal[i].arguments[j].value.in()).find(text) != std::string::npos)
-          return true;
-      }
+    // Every test starts from the fixture's state (every object active, no
+    // injected answers, an empty journal): the test main sees to that.
+    void SetUp() override
+    {
+        control_ = qvl_testbed_client::control();
+        ASSERT_FALSE(CORBA::is_nil(control_.in()));
     }
-    return false;
-  }
 
-  QvlTestbed::Control_var control_;
+    static CORBA::ORB_ptr orb() { return qvl_testbed_client::orb(); }
+
+    template <class Interface>
+    static typename Interface::_var_type object(const std::string &name)
+    {
+        return qvl_testbed_client::object<Interface>(name);
+    }
+
+    CORBA::ULong requests(const char *target, const char *operation)
+    {
+        return control_->requestCount(target, operation);
+    }
+
+    // The arguments of every journaled request of `operation`, whatever its
+    // target, oldest first.
+    std::vector<NamedArguments> argumentsOf(const std::string &operation)
+    {
+        std::vector<NamedArguments> found;
+        const auto matching = journalWhere(
+            control_.in(), [&](const QvlTestbed::Request &request) { return operation == request.operation.in(); });
+        for (const QvlTestbed::Request &request : matching)
+            found.push_back(namedArguments(request));
+        return found;
+    }
+
+    // Whether any journaled argument holds `text`: secrets never should.
+    bool journalMentions(const std::string &text)
+    {
+        QvlTestbed::RequestSeq_var journal = control_->journal();
+        for (CORBA::ULong i = 0; i < journal->length(); ++i) {
+            for (CORBA::ULong j = 0; j < journal[i].arguments.length(); ++j) {
+                if (std::string(journal[i].arguments[j].value.in()).find(text) != std::string::npos)
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    QvlTestbed::Control_var control_;
 };
 
 // For tests of type codes and values, which need no testbed; anys of
 // texts and marshalled strings need the process's ORB and its code sets.
 class OrbTest : public testing::Test {
 protected:
-  void SetUp() override { qvl_testbed_client::orb(); }
+    void SetUp() override { qvl_testbed_client::orb(); }
 };
 
-}  // namespace qvl_idl_test
+} // namespace qvl_idl_test
 
 #endif

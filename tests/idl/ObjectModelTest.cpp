@@ -23,79 +23,74 @@ namespace {
 // testbed, the program's ORB listens on the loopback only. Set before the
 // ORB is made, which reads its options from the environment too.
 const bool loopbackOnly = [] {
-  setenv("ORBendPoint", "giop:tcp:127.0.0.1:", 0);
-  return true;
+    setenv("ORBendPoint", "giop:tcp:127.0.0.1:", 0);
+    return true;
 }();
 
-}  // namespace
+} // namespace
 
-void RecordingConsumer::push_structured_event(const CosNotification::StructuredEvent& event)
+void RecordingConsumer::push_structured_event(const CosNotification::StructuredEvent &event)
 {
-  std::lock_guard<std::mutex> lock(mutex_);
-  events_.push_back(event);
+    std::lock_guard<std::mutex> lock(mutex_);
+    events_.push_back(event);
 }
 
 void RecordingConsumer::disconnect_structured_push_consumer() {}
 
-void RecordingConsumer::offer_change(const CosNotification::EventTypeSeq&,
-                                     const CosNotification::EventTypeSeq&)
-{
-}
+void RecordingConsumer::offer_change(const CosNotification::EventTypeSeq &, const CosNotification::EventTypeSeq &) {}
 
 std::vector<CosNotification::StructuredEvent> RecordingConsumer::received() const
 {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return events_;
+    std::lock_guard<std::mutex> lock(mutex_);
+    return events_;
 }
 
 HostedConsumer::HostedConsumer() : servant_(new RecordingConsumer)
 {
-  CORBA::Object_var object =
-    qvl_testbed_client::orb()->resolve_initial_references("RootPOA");
-  poa_ = PortableServer::POA::_narrow(object.in());
-  PortableServer::POAManager_var manager = poa_->the_POAManager();
-  manager->activate();
-  id_ = poa_->activate_object(servant_.in());
-  object = poa_->id_to_reference(id_.in());
-  reference_ = CosNotifyComm::StructuredPushConsumer::_narrow(object.in());
+    CORBA::Object_var object = qvl_testbed_client::orb()->resolve_initial_references("RootPOA");
+    poa_ = PortableServer::POA::_narrow(object.in());
+    PortableServer::POAManager_var manager = poa_->the_POAManager();
+    manager->activate();
+    id_ = poa_->activate_object(servant_.in());
+    object = poa_->id_to_reference(id_.in());
+    reference_ = CosNotifyComm::StructuredPushConsumer::_narrow(object.in());
 }
 
 HostedConsumer::~HostedConsumer()
 {
-  try {
-    poa_->deactivate_object(id_.in());
-  } catch (const CORBA::Exception&) {
-    // Already gone with the ORB.
-  }
+    try {
+        poa_->deactivate_object(id_.in());
+    } catch (const CORBA::Exception &) {
+        // Already gone with the ORB.
+    }
 }
 
-CosNotification::StructuredEvent structuredEvent(
-  const char* domain, const char* type,
-  const std::vector<std::pair<std::string, std::string>>& fields)
+CosNotification::StructuredEvent structuredEvent(const char *domain, const char *type,
+                                                 const std::vector<std::pair<std::string, std::string>> &fields)
 {
-  CosNotification::StructuredEvent event;
-  event.header.fixed_header.event_type.domain_name = domain;
-  event.header.fixed_header.event_type.type_name = type;
-  event.header.fixed_header.event_name = "";
-  event.filterable_data.length(static_cast<CORBA::ULong>(fields.size()));
-  for (CORBA::ULong i = 0; i < event.filterable_data.length(); ++i) {
-    event.filterable_data[i].name = fields[i].first.c_str();
-    event.filterable_data[i].value <<= fields[i].second.c_str();
-  }
-  return event;
+    CosNotification::StructuredEvent event;
+    event.header.fixed_header.event_type.domain_name = domain;
+    event.header.fixed_header.event_type.type_name = type;
+    event.header.fixed_header.event_name = "";
+    event.filterable_data.length(static_cast<CORBA::ULong>(fields.size()));
+    for (CORBA::ULong i = 0; i < event.filterable_data.length(); ++i) {
+        event.filterable_data[i].name = fields[i].first.c_str();
+        event.filterable_data[i].value <<= fields[i].second.c_str();
+    }
+    return event;
 }
 
 namespace {
 
 EpDataStore::DataKey logTraceKey()
 {
-  EpDataStore::DataKey_var key = served<EpDataStore::Data>("logTrace")->key();
-  return key.in();
+    EpDataStore::DataKey_var key = served<EpDataStore::Data>("logTrace")->key();
+    return key.in();
 }
 
 void askForImmediateWrites()
 {
-  served<EpDataStore::Data>("logTrace")->setWritePolicy(EpDataStore::WP_IMMEDIATE);
+    served<EpDataStore::Data>("logTrace")->setWritePolicy(EpDataStore::WP_IMMEDIATE);
 }
 
 const ExceptionCase cases[] = {
@@ -364,11 +359,10 @@ class ObjectModelExceptionTest : public ExceptionCaseTest<> {};
 
 TEST_P(ObjectModelExceptionTest, ArrivesAsExpected)
 {
-  expectArrival();
+    expectArrival();
 }
 
-INSTANTIATE_TEST_SUITE_P(Injected, ObjectModelExceptionTest, testing::ValuesIn(cases),
-                         caseName<ExceptionCase>);
+INSTANTIATE_TEST_SUITE_P(Injected, ObjectModelExceptionTest, testing::ValuesIn(cases), caseName<ExceptionCase>);
 
 class CollectionTest : public IdlTest {};
 
@@ -376,33 +370,30 @@ class CollectionTest : public IdlTest {};
 // the server through every base.
 TEST_F(CollectionTest, ReferencesNarrowToTheirStandardAndFrameworkBases)
 {
-  CORBA::Object_var collection = control_->objectNamed("collection");
-  EXPECT_FALSE(CORBA::is_nil(CosCollection::Collection::_narrow(collection.in())));
-  EXPECT_FALSE(CORBA::is_nil(EpBase::BaseObject::_narrow(collection.in())));
-  EXPECT_TRUE(CORBA::is_nil(EpEntity::Entity::_narrow(collection.in())));
+    CORBA::Object_var collection = control_->objectNamed("collection");
+    EXPECT_FALSE(CORBA::is_nil(CosCollection::Collection::_narrow(collection.in())));
+    EXPECT_FALSE(CORBA::is_nil(EpBase::BaseObject::_narrow(collection.in())));
+    EXPECT_TRUE(CORBA::is_nil(EpEntity::Entity::_narrow(collection.in())));
 
-  CORBA::Object_var iterator = control_->objectNamed("entityIterator");
-  EXPECT_FALSE(CORBA::is_nil(CosCollection::Iterator::_narrow(iterator.in())));
+    CORBA::Object_var iterator = control_->objectNamed("entityIterator");
+    EXPECT_FALSE(CORBA::is_nil(CosCollection::Iterator::_narrow(iterator.in())));
 
-  CORBA::Object_var factory = control_->objectNamed("collectionFactory");
-  EXPECT_FALSE(CORBA::is_nil(CosCollection::CollectionFactory::_narrow(factory.in())));
+    CORBA::Object_var factory = control_->objectNamed("collectionFactory");
+    EXPECT_FALSE(CORBA::is_nil(CosCollection::CollectionFactory::_narrow(factory.in())));
 }
 
 TEST_F(CollectionTest, RetrievingOperationsReachTheServer)
 {
-  EpCollection::EntityIterator_var iterator =
-    object<EpCollection::EntityIterator>("entityIterator");
-  EpEntity::EntitySeq_var entities;
-  CORBA::Boolean more = false;
-  EXPECT_THROW(iterator->retrieveNextNEntities(3, entities.out(), more), CORBA::NO_IMPLEMENT);
-  EXPECT_EQ(1u, requests("entityIterator", "retrieveNextNEntities"));
+    EpCollection::EntityIterator_var iterator = object<EpCollection::EntityIterator>("entityIterator");
+    EpEntity::EntitySeq_var entities;
+    CORBA::Boolean more = false;
+    EXPECT_THROW(iterator->retrieveNextNEntities(3, entities.out(), more), CORBA::NO_IMPLEMENT);
+    EXPECT_EQ(1u, requests("entityIterator", "retrieveNextNEntities"));
 
-  EpCollection::EntityCollection_var collection =
-    object<EpCollection::EntityCollection>("collection");
-  EXPECT_THROW(DosTypes::StringSeq_var names = collection->getAllPropertyNames(),
-               CORBA::NO_IMPLEMENT);
-  EXPECT_EQ(1u, requests("collection", "getAllPropertyNames"));
+    EpCollection::EntityCollection_var collection = object<EpCollection::EntityCollection>("collection");
+    EXPECT_THROW(DosTypes::StringSeq_var names = collection->getAllPropertyNames(), CORBA::NO_IMPLEMENT);
+    EXPECT_EQ(1u, requests("collection", "getAllPropertyNames"));
 }
 
-}  // namespace
-}  // namespace qvl_idl_test
+} // namespace
+} // namespace qvl_idl_test

@@ -12,17 +12,17 @@ namespace qvl_idl_test {
 
 class RefValueUserTest : public IdlTest {
 protected:
-  // The value comes back in an any read off the wire, with the type code
-  // the server sent.
-  CORBA::Any* viaClipboard(const CORBA::Any& value)
-  {
-    CORBA::Any outer;
-    outer <<= value;
-    control_->injectReply("clipboard", "_get_selection", outer, 1);
-    return object<EpSelectionService::Clipboard>("clipboard")->selection();
-  }
+    // The value comes back in an any read off the wire, with the type code
+    // the server sent.
+    CORBA::Any *viaClipboard(const CORBA::Any &value)
+    {
+        CORBA::Any outer;
+        outer <<= value;
+        control_->injectReply("clipboard", "_get_selection", outer, 1);
+        return object<EpSelectionService::Clipboard>("clipboard")->selection();
+    }
 };
 
-}  // namespace qvl_idl_test
+} // namespace qvl_idl_test
 
 #endif

@@ -57,16 +57,21 @@ TEST_P(ParseTest, LoadsEveryLine)
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ParseTest,
-    testing::Values(
-        ParseCase{"OneLine", "QVL_A=1", {{"QVL_A", "1"}}},
-        ParseCase{"CarriageReturnLineFeed", "QVL_A=first value\r\nQVL_B=2\r\n", {{"QVL_A", "first value"}, {"QVL_B", "2"}}},
-        // A second value shorter than the first gets exactly its own bytes.
-        ParseCase{"ShorterSecondValue", "QVL_A=a long first value\nQVL_B=x\n", {{"QVL_A", "a long first value"}, {"QVL_B", "x"}}},
-        ParseCase{"RunsOfLineEnds", "QVL_A=1\r\r\n\n\nQVL_B=2\n\r", {{"QVL_A", "1"}, {"QVL_B", "2"}}},
-        ParseCase{"AnyCharacterInAValue", "QVL_A=IOR:0a =b;c\t\"d\"", {{"QVL_A", "IOR:0a =b;c\t\"d\""}}},
-        // As the C runtime's putenv("NAME=") does on the framework's platforms.
-        ParseCase{"EmptyValueRemoves", "QVL_A=\nQVL_B=2", {{"QVL_A", std::nullopt}, {"QVL_B", "2"}}},
-        ParseCase{"EndsAtNul", std::string("QVL_A=1\nQVL_B=2\0QVL_C=3", 23), {{"QVL_A", "1"}, {"QVL_B", "2"}, {"QVL_C", "before"}}}),
+    testing::Values(ParseCase{"OneLine", "QVL_A=1", {{"QVL_A", "1"}}},
+                    ParseCase{"CarriageReturnLineFeed",
+                              "QVL_A=first value\r\nQVL_B=2\r\n",
+                              {{"QVL_A", "first value"}, {"QVL_B", "2"}}},
+                    // A second value shorter than the first gets exactly its own bytes.
+                    ParseCase{"ShorterSecondValue",
+                              "QVL_A=a long first value\nQVL_B=x\n",
+                              {{"QVL_A", "a long first value"}, {"QVL_B", "x"}}},
+                    ParseCase{"RunsOfLineEnds", "QVL_A=1\r\r\n\n\nQVL_B=2\n\r", {{"QVL_A", "1"}, {"QVL_B", "2"}}},
+                    ParseCase{"AnyCharacterInAValue", "QVL_A=IOR:0a =b;c\t\"d\"", {{"QVL_A", "IOR:0a =b;c\t\"d\""}}},
+                    // As the C runtime's putenv("NAME=") does on the framework's platforms.
+                    ParseCase{"EmptyValueRemoves", "QVL_A=\nQVL_B=2", {{"QVL_A", std::nullopt}, {"QVL_B", "2"}}},
+                    ParseCase{"EndsAtNul",
+                              std::string("QVL_A=1\nQVL_B=2\0QVL_C=3", 23),
+                              {{"QVL_A", "1"}, {"QVL_B", "2"}, {"QVL_C", "before"}}}),
     [](const testing::TestParamInfo<ParseCase> &c) { return std::string(c.param.name); });
 
 struct RefusedCase {
@@ -98,8 +103,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"LaterLineWithoutEqualsSign", "QVL_A=1\nC:\\> set\nQVL_B=2\n",
                     "BootstrapIOR : Error when parsing variable: Didn't encounter '=' when reading name of variable "
                     "C:\\> set\nQVL_B=2\n"},
-        RefusedCase{"LastLineWithoutEqualsSign", "QVL_A=1\nQVL_B",
-                    "BootstrapIOR : Error when parsing variable: Didn't encounter '=' when reading name of variable QVL_B"},
+        RefusedCase{
+            "LastLineWithoutEqualsSign", "QVL_A=1\nQVL_B",
+            "BootstrapIOR : Error when parsing variable: Didn't encounter '=' when reading name of variable QVL_B"},
         RefusedCase{"EmptyName", "=1\n", "BootstrapIOR : Could not set the environment variable : "},
         // Output that would steer a terminal shows its control bytes escaped;
         // line ends and tabs stay.

@@ -18,15 +18,17 @@ struct Valid {
     const char *zone;
 };
 
-std::ostream &operator<<(std::ostream &out, const Valid &c) { return out << '"' << c.text << '"'; }
+std::ostream &operator<<(std::ostream &out, const Valid &c)
+{
+    return out << '"' << c.text << '"';
+}
 
 const Valid valid[] = {
     {"2001-02-03 04:05:06 UTC", 2001, 2, 3, 4, 5, 6, "UTC"},
     {"1000-01-01 00:00:00 GMT", 1000, 1, 1, 0, 0, 0, "GMT"},
     {"9999-12-31 23:59:59 CET", 9999, 12, 31, 23, 59, 59, "CET"},
     {"2024-02-31 12:00:00 +0100", 2024, 2, 31, 12, 0, 0, "+0100"},
-    {"2010-06-15 08:30:00 America/Argentina/ComodRivadavia", 2010, 6, 15, 8, 30, 0,
-     "America/Argentina/ComodRivadavia"},
+    {"2010-06-15 08:30:00 America/Argentina/ComodRivadavia", 2010, 6, 15, 8, 30, 0, "America/Argentina/ComodRivadavia"},
     {"2010-06-15 08:30:00 Z", 2010, 6, 15, 8, 30, 0, "Z"},
 };
 
@@ -66,7 +68,10 @@ struct Invalid {
     std::string text;
 };
 
-std::ostream &operator<<(std::ostream &out, const Invalid &c) { return out << c.why; }
+std::ostream &operator<<(std::ostream &out, const Invalid &c)
+{
+    return out << c.why;
+}
 
 const Invalid invalid[] = {
     // Truncated.

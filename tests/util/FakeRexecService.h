@@ -96,7 +96,8 @@ private:
         if (*end == '\0' && number > 0 && number < 65536) {
             errors = qvl_util::makeTcpSocket(AF_INET);
             struct sockaddr_in back = loopback(static_cast<unsigned short>(number));
-            _errorChannel = qvl_util::connectWithin(errors.get(), reinterpret_cast<sockaddr *>(&back), sizeof back, kWait);
+            _errorChannel =
+                qvl_util::connectWithin(errors.get(), reinterpret_cast<sockaddr *>(&back), sizeof back, kWait);
         }
         std::string text;
         for (int i = 0; i < 3; ++i)

@@ -117,16 +117,18 @@ TEST_F(IdentityTest, AnotherAccountsProfile)
     EpUser::UserProfile_var own = qvl_util::getUserProfile();
     EXPECT_EQ(requests("aliasService", "getKey"), 1U);
 
-    EXPECT_EQ(reasonOf([] { CORBA::release(qvl_util::getUserProfileFor("other.example", "stranger", "Stranger-Pa55")); }),
-              "Could not obtain user information: Make sure an alias is registered for this account");
+    EXPECT_EQ(
+        reasonOf([] { CORBA::release(qvl_util::getUserProfileFor("other.example", "stranger", "Stranger-Pa55")); }),
+        "Could not obtain user information: Make sure an alias is registered for this account");
     EXPECT_EQ(reasonOf([] { CORBA::release(qvl_util::getUserProfileFor("master.example", "tester", "wrong")); }),
               kNoUserServer);
 }
 
 TEST_F(IdentityTest, RegisteringTwiceIsRefused)
 {
-    EXPECT_EQ(reasonOf([] { qvl_util::registerAlias(EpUser::qvAS_SINGLE_HOST, "master.example", "tester", "Master-Pa55"); }),
-              "Error connecting to User Alias Service to register an alias");
+    EXPECT_EQ(
+        reasonOf([] { qvl_util::registerAlias(EpUser::qvAS_SINGLE_HOST, "master.example", "tester", "Master-Pa55"); }),
+        "Error connecting to User Alias Service to register an alias");
     EXPECT_EQ(reasonOf([] { qvl_util::registerAlias(EpUser::qvAS_GLOBAL, "nowhere.example", "nobody", "x"); }),
               "Error connecting to User Alias Service to register an alias");
     injectException("aliasService", "registerAlias", EpTypes::FailedOperationException("Refused."));
@@ -223,8 +225,8 @@ std::string describe(const std::map<std::string, std::vector<EpProject::ProjectA
     for (const auto &entry : stored) {
         text += entry.first + ":";
         for (const EpProject::ProjectAccessInfo &record : entry.second) {
-            text += std::string(" ") + record.projectName.in() + "/" + record.accountName.in() + "/" +
-                    record.password.in();
+            text +=
+                std::string(" ") + record.projectName.in() + "/" + record.accountName.in() + "/" + record.password.in();
         }
         text += "\n";
     }

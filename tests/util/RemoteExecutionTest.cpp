@@ -51,8 +51,7 @@ TEST(RexecClient, SendsTheExactExchange)
     const std::string port = received.substr(0, portEnd);
     EXPECT_FALSE(port.empty());
     EXPECT_EQ(port.find_first_not_of("0123456789"), std::string::npos) << port;
-    EXPECT_EQ(received.substr(portEnd + 1),
-              std::string("qvluser\0pass word\0/opt/qvl/bin/start 'a b'\0", 43));
+    EXPECT_EQ(received.substr(portEnd + 1), std::string("qvluser\0pass word\0/opt/qvl/bin/start 'a b'\0", 43));
     EXPECT_EQ(client.close(), 0);
     EXPECT_EQ(client.close(), -1);
 }
@@ -81,14 +80,14 @@ TEST_P(RexecRefusalTest, IsRaised)
     EXPECT_EQ(messageOf([&] { client.execute("qvluser", "secret", "start"); }), c.message);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, RexecRefusalTest,
-    testing::Values(RefusalCase{"ErrorLine", "\x01Login incorrect.\nmore", "Login incorrect."},
-                    RefusalCase{"ErrorWithoutLineEnd", "\x01No such command", "No such command"},
-                    RefusalCase{"NoError", "\x01", "The remote service refused the command."},
-                    RefusalCase{"OverlongError", "\x01" + std::string(3000, 'e') + "\n", std::string(2047, 'e')},
-                    RefusalCase{"NoStatus", "", "Error getting return status."}),
-    [](const testing::TestParamInfo<RefusalCase> &c) { return std::string(c.param.name); });
+INSTANTIATE_TEST_SUITE_P(Answers, RexecRefusalTest,
+                         testing::Values(RefusalCase{"ErrorLine", "\x01Login incorrect.\nmore", "Login incorrect."},
+                                         RefusalCase{"ErrorWithoutLineEnd", "\x01No such command", "No such command"},
+                                         RefusalCase{"NoError", "\x01", "The remote service refused the command."},
+                                         RefusalCase{"OverlongError", "\x01" + std::string(3000, 'e') + "\n",
+                                                     std::string(2047, 'e')},
+                                         RefusalCase{"NoStatus", "", "Error getting return status."}),
+                         [](const testing::TestParamInfo<RefusalCase> &c) { return std::string(c.param.name); });
 
 TEST(RexecClient, AnUnresolvableHostFailsBeforeAnySocket)
 {

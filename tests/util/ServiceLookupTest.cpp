@@ -16,8 +16,8 @@ using Lookup = std::function<CORBA::Object_ptr()>;
 
 struct ServiceCase {
     const char *name;
-    const char *target;  // the fixture object found
-    const char *probe;   // the request that probes it
+    const char *target; // the fixture object found
+    const char *probe;  // the request that probes it
     Lookup lookup;
     std::string missing; // the message when there is none
 };
@@ -221,8 +221,8 @@ protected:
     {
         EpSession::Session_var session = qvl_testbed_client::object<EpSession::Session>(name);
         try {
-            CORBA::Object_var found =
-                qvl_util::findStoreFactory(session.in(), "IDL:qvl.org/EpCoordinateService/Finder:1.0", nullptr, "Store1");
+            CORBA::Object_var found = qvl_util::findStoreFactory(
+                session.in(), "IDL:qvl.org/EpCoordinateService/Finder:1.0", nullptr, "Store1");
             ADD_FAILURE() << "a factory was found";
         } catch (const EpTypes::FailedOperationException &e) {
             return e.reason.in();
@@ -239,8 +239,9 @@ TEST_F(SessionFactoryTest, ByStoreAndInterface)
     CORBA::Object_var expected = control_->objectNamed("coordinateFinder");
     EXPECT_TRUE(found->_is_equivalent(expected.in()));
     // Without the store the key is another one, which the session does not know.
-    EXPECT_THROW(CORBA::release(qvl_util::findStorelessFactory(session.in(), "IDL:qvl.org/EpCoordinateService/Finder:1.0")),
-                 EpTypes::FailedOperationException);
+    EXPECT_THROW(
+        CORBA::release(qvl_util::findStorelessFactory(session.in(), "IDL:qvl.org/EpCoordinateService/Finder:1.0")),
+        EpTypes::FailedOperationException);
 }
 
 TEST_F(SessionFactoryTest, TheFirstFactoryOfTheSessionsFinder)

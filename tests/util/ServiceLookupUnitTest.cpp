@@ -27,7 +27,9 @@ TEST(FactoryKey, OneComponentPerGivenValueInOrder)
 {
     const KeyCase cases[] = {
         {nullptr, "", "IDL:x/Y:1.0", {{"IDL:x/Y:1.0", "factory interface"}}},
-        {"store", "type", "IDL:x/Y:1.0",
+        {"store",
+         "type",
+         "IDL:x/Y:1.0",
          {{"store", "store name"}, {"type", "factory type"}, {"IDL:x/Y:1.0", "factory interface"}}},
         {"store", nullptr, nullptr, {{"store", "store name"}}},
         {"", "type", "", {{"type", "factory type"}}},

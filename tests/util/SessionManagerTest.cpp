@@ -114,15 +114,16 @@ TEST_F(SessionManagerTest, PreferredInterpreterFailures)
     CORBA::Any text;
     text <<= "not a list";
     answerProperty(text);
-    EXPECT_EQ(reasonOf([&] { qvl_util::Session::getInterpreter(session_.in()); }), "Error, could not get interpreters.");
+    EXPECT_EQ(reasonOf([&] { qvl_util::Session::getInterpreter(session_.in()); }),
+              "Error, could not get interpreters.");
 
     // No answer from the testbed's plain session.
     EpSession::Session_var plain = qvl_testbed_client::object<EpSession::Session>("plainSession");
     EXPECT_EQ(reasonOf([&] { qvl_util::Session::getInterpreter(plain.in()); }), "Error, could not get interpreters.");
 }
 
-EpiTypes::StoreSourcePriorities store(const char *name,
-                                      std::initializer_list<std::pair<const char *, std::vector<const char *>>> projects)
+EpiTypes::StoreSourcePriorities
+store(const char *name, std::initializer_list<std::pair<const char *, std::vector<const char *>>> projects)
 {
     EpiTypes::StoreSourcePriorities entry;
     entry.dataStoreName = name;
@@ -178,19 +179,27 @@ TEST_P(SourcePriorityTest, FollowsTheStoreEntriesInOrder)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SourcePriorityTest,
-    testing::Values(
-        PriorityCase{"FirstMatch",
-                     {store("Store1", {{"Alpha", {"log", "core"}}, {"Alpha", {"other"}}})},
-                     "Store1", "Alpha", {"log", "core"}, ""},
-        PriorityCase{"SecondEntryOfTheStore",
-                     {store("Store1", {{"Beta", {"x"}}}), store("Store1", {{"Alpha", {"picks", "log"}}})},
-                     "Store1", "Alpha", {"picks", "log"}, ""},
-        PriorityCase{"CaseSensitive", {store("store1", {{"Alpha", {"x"}}})}, "Store1", "Alpha", {}, ""},
-        PriorityCase{"NoMatch", {store("Store1", {{"Beta", {"x"}}})}, "Store1", "Alpha", {}, ""},
-        PriorityCase{"NoEntries", {}, "Store1", "Alpha", {}, ""},
-        PriorityCase{"EntryWithoutProjects",
-                     {store("Store1", {}), store("Store1", {{"Alpha", {"x"}}})},
-                     "Store1", "Alpha", {}, "No priorities in the session in qvl_util::Session.getSourcePriority"}),
+    testing::Values(PriorityCase{"FirstMatch",
+                                 {store("Store1", {{"Alpha", {"log", "core"}}, {"Alpha", {"other"}}})},
+                                 "Store1",
+                                 "Alpha",
+                                 {"log", "core"},
+                                 ""},
+                    PriorityCase{"SecondEntryOfTheStore",
+                                 {store("Store1", {{"Beta", {"x"}}}), store("Store1", {{"Alpha", {"picks", "log"}}})},
+                                 "Store1",
+                                 "Alpha",
+                                 {"picks", "log"},
+                                 ""},
+                    PriorityCase{"CaseSensitive", {store("store1", {{"Alpha", {"x"}}})}, "Store1", "Alpha", {}, ""},
+                    PriorityCase{"NoMatch", {store("Store1", {{"Beta", {"x"}}})}, "Store1", "Alpha", {}, ""},
+                    PriorityCase{"NoEntries", {}, "Store1", "Alpha", {}, ""},
+                    PriorityCase{"EntryWithoutProjects",
+                                 {store("Store1", {}), store("Store1", {{"Alpha", {"x"}}})},
+                                 "Store1",
+                                 "Alpha",
+                                 {},
+                                 "No priorities in the session in qvl_util::Session.getSourcePriority"}),
     [](const testing::TestParamInfo<PriorityCase> &c) { return std::string(c.param.name); });
 
 TEST_F(SessionManagerTest, SourcePrioritiesAsTheSessionHoldsThem)

@@ -130,24 +130,24 @@ TEST_P(SharedServerFailureTest, SaysWhatIsMissing)
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, SharedServerFailureTest,
-    testing::Values(
-        FailureCase{"NoVariables", std::nullopt, std::nullopt, std::nullopt,
-                    kNotRunning + "QVL_HOST environment variable not set.\n" + kCannotConnect +
-                        "BootstrapIOR : QVL_HOME is not set"},
-        FailureCase{"NoPort", std::string("127.0.0.1"), std::nullopt, std::nullopt,
-                    kNotRunning + "QVL_PORT environment variable not set.\n" + kCannotConnect +
-                        "BootstrapIOR : QVL_HOME is not set"},
-        FailureCase{"NoHome", std::string("127.0.0.1"), std::string("1"), std::nullopt,
-                    kCannotConnect + "BootstrapIOR : QVL_HOME is not set"},
-        FailureCase{"LineWithoutEqualsSign", std::string("127.0.0.1"), std::string("1"),
-                    std::string("echo QVL_A=1\necho 'C:\\> set'\n"),
-                    kCannotConnect +
-                        "BootstrapIOR : Error when parsing variable: Didn't encounter '=' when reading name of "
-                        "variable C:\\> set\n"},
-        FailureCase{"ScriptPrintsNothing", std::string("127.0.0.1"), std::string("1"), std::string("true\n"),
-                    kCannotConnect + "BootstrapIOR Error : "},
-        FailureCase{"ScriptNamesNoServer", std::string("127.0.0.1"), std::string("1"),
-                    std::string("echo QVL_SHAREDSERVER_IOR=IOR:nonsense\n"), kCannotConnect}),
+    testing::Values(FailureCase{"NoVariables", std::nullopt, std::nullopt, std::nullopt,
+                                kNotRunning + "QVL_HOST environment variable not set.\n" + kCannotConnect +
+                                    "BootstrapIOR : QVL_HOME is not set"},
+                    FailureCase{"NoPort", std::string("127.0.0.1"), std::nullopt, std::nullopt,
+                                kNotRunning + "QVL_PORT environment variable not set.\n" + kCannotConnect +
+                                    "BootstrapIOR : QVL_HOME is not set"},
+                    FailureCase{"NoHome", std::string("127.0.0.1"), std::string("1"), std::nullopt,
+                                kCannotConnect + "BootstrapIOR : QVL_HOME is not set"},
+                    FailureCase{
+                        "LineWithoutEqualsSign", std::string("127.0.0.1"), std::string("1"),
+                        std::string("echo QVL_A=1\necho 'C:\\> set'\n"),
+                        kCannotConnect +
+                            "BootstrapIOR : Error when parsing variable: Didn't encounter '=' when reading name of "
+                            "variable C:\\> set\n"},
+                    FailureCase{"ScriptPrintsNothing", std::string("127.0.0.1"), std::string("1"),
+                                std::string("true\n"), kCannotConnect + "BootstrapIOR Error : "},
+                    FailureCase{"ScriptNamesNoServer", std::string("127.0.0.1"), std::string("1"),
+                                std::string("echo QVL_SHAREDSERVER_IOR=IOR:nonsense\n"), kCannotConnect}),
     [](const testing::TestParamInfo<FailureCase> &c) { return std::string(c.param.name); });
 
 // The host and port go into an address: nothing in them may add another
@@ -166,7 +166,8 @@ TEST_F(SharedServerTest, OnlyAPlainHostAndPortMakeAnAddress)
     for (const auto &c : cases) {
         setEnvironment("QVL_HOST", c.first);
         setEnvironment("QVL_PORT", c.second);
-        EXPECT_EQ(failureOfLookup(), kCannotConnect + "BootstrapIOR : QVL_HOME is not set") << c.first << " " << c.second;
+        EXPECT_EQ(failureOfLookup(), kCannotConnect + "BootstrapIOR : QVL_HOME is not set")
+            << c.first << " " << c.second;
     }
     EXPECT_EQ(requests(""), 0U) << "no address was tried";
 }

@@ -103,12 +103,11 @@ TEST(UtilString, SetCapacity)
         unsigned resultCapacity;
     };
     const Case cases[] = {
-        {"abcdef", 3, "ab", 3},       // shrinking: first n-1 bytes
-        {"abcdef", 1, "", 1},
-        {"abc", 10, "abc", 10},       // growing: the whole text
-        {"abc", 4, "abc", 4},         // same: nothing
-        {"abc", 0, "", 0},            // 0 frees
-        {nullptr, 5, "", 5},          // no old text: the empty text
+        {"abcdef", 3, "ab", 3},                         // shrinking: first n-1 bytes
+        {"abcdef", 1, "", 1},   {"abc", 10, "abc", 10}, // growing: the whole text
+        {"abc", 4, "abc", 4},                           // same: nothing
+        {"abc", 0, "", 0},                              // 0 frees
+        {nullptr, 5, "", 5},                            // no old text: the empty text
         {nullptr, 0, "", 0},
     };
     for (const Case &c : cases) {
@@ -230,15 +229,8 @@ TEST(UtilString, Find)
         int at; // -1: null
     };
     const Case cases[] = {
-        {"abcabc", "bc", 1},
-        {"abcabc", "abcabc", 0},
-        {"abcabc", "x", -1},
-        {"abc", "abcd", -1},
-        {"abc", "", -1},
-        {"abc", nullptr, -1},
-        {"", "a", -1},
-        {"", "", -1},
-        {nullptr, "a", -1},
+        {"abcabc", "bc", 1},  {"abcabc", "abcabc", 0}, {"abcabc", "x", -1}, {"abc", "abcd", -1}, {"abc", "", -1},
+        {"abc", nullptr, -1}, {"", "a", -1},           {"", "", -1},        {nullptr, "a", -1},
     };
     for (const Case &c : cases) {
         const String s(c.text);
@@ -277,13 +269,26 @@ TEST(UtilString, HashShiftPerIndex)
         unsigned shift;
     };
     const Case cases[] = {
-        {0, 0}, {1, 8}, {2, 16}, {3, 24},  // bytes 0..3
-        {4, 1}, {5, 9}, {6, 17}, {7, 25},  // bytes 4..7
-        {28, 7}, {31, 31},
+        {0, 0},
+        {1, 8},
+        {2, 16},
+        {3, 24}, // bytes 0..3
+        {4, 1},
+        {5, 9},
+        {6, 17},
+        {7, 25}, // bytes 4..7
+        {28, 7},
+        {31, 31},
         // The formula ((i / 4) + 8 * (i % 4)) mod 32 does not come back to 0
         // at index 32 (32/4 = 8): bytes 32..35 land at 8, 16, 24 and 0
         // (35: 8 + 24 = 32 wraps to 0), then 36 at 9.
-        {32, 8}, {33, 16}, {34, 24}, {35, 0}, {36, 9}, {39, 1}, {63, 7},
+        {32, 8},
+        {33, 16},
+        {34, 24},
+        {35, 0},
+        {36, 9},
+        {39, 1},
+        {63, 7},
     };
     const std::string base(64, 'a');
     for (const Case &c : cases) {

@@ -176,10 +176,7 @@ public:
     /// A deep copy of a plain array of texts.
     StringArray(const qvl_cppUtil_Array<String> &other) : qvl_cppUtil_Array<String>(other) {}
     /// Takes a plain array's block.
-    StringArray(qvl_cppUtil_Array<String> &&other) noexcept
-        : qvl_cppUtil_Array<String>(std::move(other))
-    {
-    }
+    StringArray(qvl_cppUtil_Array<String> &&other) noexcept : qvl_cppUtil_Array<String>(std::move(other)) {}
     StringArray(const StringArray &) = default;
     StringArray(StringArray &&) noexcept = default;
     StringArray &operator=(const StringArray &) = default;

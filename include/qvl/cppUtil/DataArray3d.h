@@ -110,8 +110,7 @@ public:
     /// a spawned one of the new type and L1 × L2 × L3 elements, or the
     /// buffer's own setDataTypeAndSize is called; then the lengths change and
     /// the deltas are recomputed as for resize.
-    virtual void setDataTypeAndSize(DataType type, unsigned int length1, unsigned int length2,
-                                    unsigned int length3);
+    virtual void setDataTypeAndSize(DataType type, unsigned int length1, unsigned int length2, unsigned int length3);
 
 protected:
     /// Sets the deltas from the order and the lengths; an order outside the

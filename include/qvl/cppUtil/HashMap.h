@@ -112,8 +112,7 @@ public:
 
     /// An empty map with `qvl_cppUtil_HashMap_sizeQuantum(initialSize)`
     /// buckets: 11 by default, 5 for 0.
-    explicit qvl_cppUtil_HashMap(unsigned int initialSize = 10)
-        : _table(qvl_cppUtil_HashMap_sizeQuantum(initialSize))
+    explicit qvl_cppUtil_HashMap(unsigned int initialSize = 10) : _table(qvl_cppUtil_HashMap_sizeQuantum(initialSize))
     {
     }
 

@@ -91,8 +91,7 @@ public:
 
     /// An empty set with `qvl_cppUtil_HashSet_sizeQuantum(initialSize)`
     /// buckets: 11 by default, 5 for 0.
-    explicit qvl_cppUtil_HashSet(unsigned int initialSize = 10)
-        : _table(qvl_cppUtil_HashSet_sizeQuantum(initialSize))
+    explicit qvl_cppUtil_HashSet(unsigned int initialSize = 10) : _table(qvl_cppUtil_HashSet_sizeQuantum(initialSize))
     {
     }
 

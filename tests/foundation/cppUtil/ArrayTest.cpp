@@ -107,8 +107,8 @@ TEST_F(CppUtilArray, ShrinkOnlyLowersTheCount)
     const Tracked *block = a.storage();
     a.size(2);
     EXPECT_EQ(a.size(), 2U);
-    EXPECT_EQ(a.storage(), block);   // same block
-    EXPECT_EQ(Tracked::live, 4);     // the elements beyond the count stay
+    EXPECT_EQ(a.storage(), block); // same block
+    EXPECT_EQ(Tracked::live, 4);   // the elements beyond the count stay
     EXPECT_EQ(a.storage()[2].value, 3);
     EXPECT_EQ(a.storage()[3].value, 4);
     expectValues(a, {1, 2});

@@ -177,8 +177,7 @@ TEST(DataArray, WritingThroughACopyLeavesTheOriginal)
     storeInto<int>(original, {1, 2, 3});
     DataArray1d copy(original);
     const DataArray1d &reader = copy;
-    EXPECT_EQ(reader.rawStorage(), static_cast<const DataArray1d &>(original).rawStorage())
-        << "reading never copies";
+    EXPECT_EQ(reader.rawStorage(), static_cast<const DataArray1d &>(original).rawStorage()) << "reading never copies";
     EXPECT_EQ(original.dataBuffer()->refCount(), 2u);
 
     static_cast<int *>(copy.rawStorage())[0] = 99;
@@ -389,8 +388,7 @@ TEST(DataArray2d, StorageOrderDeltas)
         EXPECT_EQ(array.axisDelta(AbstractDataArray::AXIS3), 0u);
 
         int memory[35];
-        const DataArray2d over(5, 7, c.order,
-                               new DataArrayExternalPointerMemoryBuffer(DATA_TYPE_INT, 35, memory));
+        const DataArray2d over(5, 7, c.order, new DataArrayExternalPointerMemoryBuffer(DATA_TYPE_INT, 35, memory));
         EXPECT_EQ(over.axisDelta(AbstractDataArray::AXIS1), c.delta1);
         EXPECT_EQ(over.axisDelta(AbstractDataArray::AXIS2), c.delta2);
     }
@@ -453,7 +451,8 @@ TEST(DataArray2d, RelabellingKeepsTheBytes)
 
 // Every element size has its own copy loop.
 template <class T>
-class DataArrayRearrange : public ::testing::Test {};
+class DataArrayRearrange : public ::testing::Test {
+};
 
 using ElementTypes = ::testing::Types<signed char, unsigned char, short, int, float, double>;
 TYPED_TEST_SUITE(DataArrayRearrange, ElementTypes);
@@ -568,7 +567,8 @@ TEST(DataArray, OrdersOutsideTheEnumerationsAreStoredAndRearrangeNothing)
     EXPECT_EQ(cube.axisDelta(AbstractDataArray::AXIS3), 1u);
 
     // Built over a buffer in such an order, the array reads as order 0.
-    const DataArray3d over(2, 3, 4, static_cast<DataStorageOrder3d>(6), new DataArrayHeapMemoryBuffer(DATA_TYPE_INT, 24));
+    const DataArray3d over(2, 3, 4, static_cast<DataStorageOrder3d>(6),
+                           new DataArrayHeapMemoryBuffer(DATA_TYPE_INT, 24));
     EXPECT_EQ(over.getDataStorageOrder(), 6);
     EXPECT_EQ(over.axisDelta(AbstractDataArray::AXIS1), 12u);
     EXPECT_EQ(over.axisDelta(AbstractDataArray::AXIS2), 4u);
@@ -844,8 +844,7 @@ TEST(DataArray, ANullBufferIsRefused)
     EXPECT_EQ(badArguments([] { DataArray1d a(nullptr); }), kNoBuffer);
     EXPECT_EQ(badArguments([] { DataArray1d a(3, DATA_TYPE_INT, nullptr); }), kNoBuffer);
     EXPECT_EQ(badArguments([] { DataArray2d a(1, 1, DATA_STORAGE_ORDER_2D_12, nullptr); }), kNoBuffer);
-    EXPECT_EQ(badArguments([] { DataArray2d a(1, 1, DATA_TYPE_INT, DATA_STORAGE_ORDER_2D_12, nullptr); }),
-              kNoBuffer);
+    EXPECT_EQ(badArguments([] { DataArray2d a(1, 1, DATA_TYPE_INT, DATA_STORAGE_ORDER_2D_12, nullptr); }), kNoBuffer);
     EXPECT_EQ(badArguments([] { DataArray3d a(1, 1, 1, DATA_STORAGE_ORDER_3D_123, nullptr); }), kNoBuffer);
     EXPECT_EQ(badArguments([] { DataArray3d a(1, 1, 1, DATA_TYPE_INT, DATA_STORAGE_ORDER_3D_123, nullptr); }),
               kNoBuffer);
@@ -905,8 +904,7 @@ TEST(DataArray, LengthsBeyondA32BitCountAreRefused)
     DataArray2d plane(2, 3, DATA_TYPE_INT);
     storeInto<int>(plane, {1, 2, 3, 4, 5, 6});
     EXPECT_EQ(badArguments([&] { plane.resize(65536, 65537); }), kTooManyElements);
-    EXPECT_EQ(badArguments([&] { plane.setDataTypeAndSize(DATA_TYPE_SHORT, 1u << 17, 1u << 17); }),
-              kTooManyElements);
+    EXPECT_EQ(badArguments([&] { plane.setDataTypeAndSize(DATA_TYPE_SHORT, 1u << 17, 1u << 17); }), kTooManyElements);
     EXPECT_EQ(plane.numAxis1(), 2u);
     EXPECT_EQ(plane.numAxis2(), 3u);
     EXPECT_EQ(plane.dataType(), DATA_TYPE_INT);
@@ -914,8 +912,7 @@ TEST(DataArray, LengthsBeyondA32BitCountAreRefused)
 
     DataArray3d cube(1, 2, 3, DATA_TYPE_INT);
     EXPECT_EQ(badArguments([&] { cube.resize(1u << 16, 1u << 16, 1); }), kTooManyElements);
-    EXPECT_EQ(badArguments([&] { cube.setDataTypeAndSize(DATA_TYPE_INT, 1, 1u << 16, 1u << 16); }),
-              kTooManyElements);
+    EXPECT_EQ(badArguments([&] { cube.setDataTypeAndSize(DATA_TYPE_INT, 1, 1u << 16, 1u << 16); }), kTooManyElements);
     EXPECT_EQ(cube.size(), 6u);
 }
 

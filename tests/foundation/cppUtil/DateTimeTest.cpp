@@ -66,7 +66,7 @@ TEST(DateTime, LocalDateStringsFollowTheZone)
         {"UTC0", 0, "1970-01-01 00:00:00"},
         {"XST-2", 0, "1970-01-01 02:00:00"},
         {"XST5", 86400, "1970-01-01 19:00:00"},
-        {"XST5", 0, "1969-12-31 19:00:00"}, // the limit is on universal time
+        {"XST5", 0, "1969-12-31 19:00:00"},                            // the limit is on universal time
         {"CST6CDT,M3.2.0,M11.1.0", 1247000000, "2009-07-07 15:53:20"}, // summer: five hours behind
         {"CST6CDT,M3.2.0,M11.1.0", 1234567890, "2009-02-13 17:31:30"}, // winter: six hours behind
         {"XST-2", -1, ""},
@@ -193,8 +193,7 @@ TEST(DateTimeZone, OffsetFlagAndNames)
         {"six hours west with daylight rules", cst, std::nullopt, 18000, 1, "1970-01-01 18:00:00"},
         {"QVL_TIMEZONE ignored for a zone off universal time", cst, "100", 18000, 1, "1970-01-01 18:00:00"},
         {"two hours east", "XST-2", "100", -7200, 0, "1970-01-02 02:00:00"},
-        {"one hour east with daylight rules", "XST-1XDT,M3.5.0,M10.5.0", std::nullopt, -7200, 1,
-         "1970-01-02 01:00:00"},
+        {"one hour east with daylight rules", "XST-1XDT,M3.5.0,M10.5.0", std::nullopt, -7200, 1, "1970-01-02 01:00:00"},
         {"one hour west with daylight rules, QVL_TIMEZONE 7200", "AZOT1AZOST,M3.5.0,M10.5.0", "7200", 7200, 1,
          "1970-01-01 22:00:00"},
         {"one hour west with daylight rules, QVL_TIMEZONE unset", "AZOT1AZOST,M3.5.0,M10.5.0", std::nullopt, 0, 1,

@@ -154,9 +154,9 @@ TEST_F(DiskDirectoryTest, Filters)
         {"suffix txt", [](DiskDirectory &x) { return x.filterFilesBySuffix("txt"); }, {"a.txt", "ba.txt", "txt"}},
         {"prefix a", [](DiskDirectory &x) { return x.filterFilesByPrefix("a"); }, {"a.txt", "a.txt.bak"}},
         {"prefix .", [](DiskDirectory &x) { return x.filterFilesByPrefix("."); }, {".", ".."}},
-        {"prefix longer than every name", [](DiskDirectory &x) { return x.filterFilesByPrefix("a.txt.bak.old"); },
-         {}},
-        {"contains txt", [](DiskDirectory &x) { return x.filterFiles("txt"); },
+        {"prefix longer than every name", [](DiskDirectory &x) { return x.filterFilesByPrefix("a.txt.bak.old"); }, {}},
+        {"contains txt",
+         [](DiskDirectory &x) { return x.filterFiles("txt"); },
          {"a.txt", "a.txt.bak", "ba.txt", "txt"}},
         {"contains a.", [](DiskDirectory &x) { return x.filterFiles("a."); }, {"a.txt", "a.txt.bak", "ba.txt"}},
         {"contains nothing found", [](DiskDirectory &x) { return x.filterFiles("zzz"); }, {}},
@@ -188,13 +188,15 @@ TEST_F(DiskDirectoryTest, ExistenceAndAccess)
         const char *path;
         bool exists, readable, writeable;
     };
-    const Case cases[] = {
-        {dir.c_str(), true, true, true},
-        {file.c_str(), false, true, true}, // access is tested for any kind of entry
-        {missing.c_str(), false, false, false},
-        {"", false, false, false},
-        {nullptr, false, false, false},
-    };
+    const Case
+        cases[] =
+            {
+                {dir.c_str(), true, true, true},
+                {file.c_str(), false, true, true}, // access is tested for any kind of entry
+                {missing.c_str(), false, false, false},
+                {"", false, false, false},
+                {nullptr, false, false, false},
+            };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path ? c.path : "(null)");
         EXPECT_EQ(DiskDirectory::doesDirExist(c.path), c.exists);
@@ -220,8 +222,8 @@ TEST_F(DiskDirectoryTest, ReadOnlyDirectory)
     if (geteuid() == 0)
         GTEST_SKIP() << "the superuser may write anywhere";
     std::filesystem::create_directory(_dir.path() / "ro");
-    std::filesystem::permissions(_dir.path() / "ro", std::filesystem::perms::owner_read |
-                                                         std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(_dir.path() / "ro",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     const std::string ro = _dir / "ro";
     EXPECT_TRUE(DiskDirectory::isDirReadable(ro.c_str()));
     EXPECT_FALSE(DiskDirectory::isDirWriteable(ro.c_str()));

@@ -386,11 +386,8 @@ TEST_F(DiskFileTest, ExistenceAndAccess)
         bool exists, readable, writeable;
     };
     const Case cases[] = {
-        {file.c_str(), true, true, true},
-        {dir.c_str(), false, true, true},
-        {missing.c_str(), false, false, false},
-        {"", false, false, false},
-        {nullptr, false, false, false},
+        {file.c_str(), true, true, true}, {dir.c_str(), false, true, true}, {missing.c_str(), false, false, false},
+        {"", false, false, false},        {nullptr, false, false, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path ? c.path : "(null)");

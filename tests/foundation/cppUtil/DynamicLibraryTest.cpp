@@ -36,11 +36,7 @@ TEST(DynamicLibrary, NormalizeAlwaysAppendsTheSuffix)
         const char *normalized;
     };
     const Case cases[] = {
-        {"mylib", "mylib.so"},
-        {"mylib.so", "mylib.so.so"},
-        {"lib/x", "lib/x.so"},
-        {"", ".so"},
-        {nullptr, ".so"},
+        {"mylib", "mylib.so"}, {"mylib.so", "mylib.so.so"}, {"lib/x", "lib/x.so"}, {"", ".so"}, {nullptr, ".so"},
     };
     const DynamicLibrary library;
     for (const Case &c : cases)

@@ -24,7 +24,8 @@ static_assert(std::has_virtual_destructor_v<Exception>);
 
 // The same contract holds for the base and both subclasses.
 template <typename E>
-class FoundationExceptionTest : public ::testing::Test {};
+class FoundationExceptionTest : public ::testing::Test {
+};
 
 using ExceptionTypes = ::testing::Types<Exception, FailedOperationException, BadArgumentsException>;
 TYPED_TEST_SUITE(FoundationExceptionTest, ExceptionTypes);

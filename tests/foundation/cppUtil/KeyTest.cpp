@@ -31,11 +31,11 @@ void expectIndexError(F f, const char *what)
 }
 
 /// A current-form key text with the given attribute values and inner text.
-std::string keyText(const char *v, const char *type, const char *store, const char *project,
-                    const char *entity, const char *inner = "")
+std::string keyText(const char *v, const char *type, const char *store, const char *project, const char *entity,
+                    const char *inner = "")
 {
-    return std::string("<key v=\"") + v + "\" type=\"" + type + "\" store=\"" + store + "\" project=\""
-           + project + "\" entity=\"" + entity + "\">" + inner + "</key>";
+    return std::string("<key v=\"") + v + "\" type=\"" + type + "\" store=\"" + store + "\" project=\"" + project +
+           "\" entity=\"" + entity + "\">" + inner + "</key>";
 }
 
 std::string valid(const char *inner = "")
@@ -179,8 +179,7 @@ TEST(KeyText, IsTheTemplateFilledInOrder)
     EXPECT_STREQ(Key().getXML().value(), "<key v=\"1\" type=\"\" store=\"\" project=\"\" entity=\"\"></key>");
     Key big;
     big.version(4294967295U);
-    EXPECT_STREQ(big.getXML().value(),
-                 "<key v=\"4294967295\" type=\"\" store=\"\" project=\"\" entity=\"\"></key>");
+    EXPECT_STREQ(big.getXML().value(), "<key v=\"4294967295\" type=\"\" store=\"\" project=\"\" entity=\"\"></key>");
 }
 
 TEST(KeyText, EscapesTheFiveCharacters)
@@ -188,9 +187,8 @@ TEST(KeyText, EscapesTheFiveCharacters)
     Key k;
     k.type("a<b&\"c");
     k.store("'>'");
-    EXPECT_STREQ(k.getXML().value(),
-                 "<key v=\"1\" type=\"a&lt;b&amp;&quot;c\" store=\"&apos;&gt;&apos;\" project=\"\" "
-                 "entity=\"\"></key>");
+    EXPECT_STREQ(k.getXML().value(), "<key v=\"1\" type=\"a&lt;b&amp;&quot;c\" store=\"&apos;&gt;&apos;\" project=\"\" "
+                                     "entity=\"\"></key>");
     Key back;
     KeyParser parser;
     ASSERT_TRUE(parser.parseKey(k.getXML(), back));
@@ -315,8 +313,7 @@ TEST(KeyText, CurrentFormAttributes)
 
     Key k;
     KeyParser parser;
-    ASSERT_TRUE(parser.parseKey(
-        "<key v=\"1\" type=\"T\" store=\"S\" project=\"P\" entity=\"E\" version=\"4\"/>", k));
+    ASSERT_TRUE(parser.parseKey("<key v=\"1\" type=\"T\" store=\"S\" project=\"P\" entity=\"E\" version=\"4\"/>", k));
     EXPECT_EQ(k.version(), 4U) << "\"version\" counts at any point";
 }
 
@@ -330,8 +327,8 @@ TEST(KeyText, OlderForm)
         {"<key en=\"A_B\" dn=\"D\" tn=\"T\" tv=\"2\" pn=\"P\"/>", "T_2", "D", "P", "A::B", "A_B"},
         {"<key pn='P' tv='2' tn='T' dn='D' en='A_B_C'/>", "_2", "D", "P", "A::B_C", "A_B_C"},
         // Repeats and unknown attributes are passed over.
-        {"<key en=\"A_B\" en=\"X_Y\" dn=\"D\" dn=\"E\" zz=\"1\" tn=\"T\" tn=\"U\" tv=\"2\" tv=\"3\"/>", "T_2",
-         "D", "D", "A::B", "A_B"},
+        {"<key en=\"A_B\" en=\"X_Y\" dn=\"D\" dn=\"E\" zz=\"1\" tn=\"T\" tn=\"U\" tv=\"2\" tv=\"3\"/>", "T_2", "D", "D",
+         "A::B", "A_B"},
         // Without "tv" and "dn", type and store stay; the project follows the
         // (empty) store value.
         {"<key en=\"A_B\"/>", "oldT", "oldS", "", "A::B", "A_B"},

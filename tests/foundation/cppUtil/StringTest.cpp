@@ -234,9 +234,9 @@ TEST(CppUtilString, HashCodeValues)
         {"a", 97U},
         {"ab", 3105U},
         {"abc", 96354U},
-        {"\xE9", 4294967273U},             // 0xE9 adds -23
-        {"a\xFF", 97U * 31U - 1U},         // 0xFF adds -1
-        {"hello world", 1794106052U},      // wraps modulo 2^32 (Java's value)
+        {"\xE9", 4294967273U},        // 0xE9 adds -23
+        {"a\xFF", 97U * 31U - 1U},    // 0xFF adds -1
+        {"hello world", 1794106052U}, // wraps modulo 2^32 (Java's value)
     };
     for (const Case &c : cases) {
         const String s(c.text);
@@ -286,13 +286,9 @@ TEST(CppUtilString, IndexOfCharacter)
         int last;
     };
     const Case cases[] = {
-        {"abcabc", 'a', 0, 3},
-        {"abcabc", 'c', 2, 5},
-        {"abcabc", 'x', -1, -1},
+        {"abcabc", 'a', 0, 3}, {"abcabc", 'c', 2, 5}, {"abcabc", 'x', -1, -1},
         {"abc", '\0', 3, 3}, // the terminator is found
-        {"", 'a', -1, -1},
-        {"", '\0', -1, -1},
-        {"\xE9z\xE9", '\xE9', 0, 2},
+        {"", 'a', -1, -1},     {"", '\0', -1, -1},    {"\xE9z\xE9", '\xE9', 0, 2},
     };
     for (const Case &c : cases) {
         const String s(c.text);
@@ -314,16 +310,10 @@ TEST(CppUtilString, IndexOfText)
     };
     const Case cases[] = {
         {"aaa", "aa", 0, 1}, // occurrences overlap
-        {"abcabc", "bc", 1, 4},
-        {"abcabc", "abc", 0, 3},
-        {"abcabc", "abcabc", 0, 0},
+        {"abcabc", "bc", 1, 4},  {"abcabc", "abc", 0, 3}, {"abcabc", "abcabc", 0, 0},
         {"abc", "abcd", -1, -1}, // longer than the text
-        {"abc", "x", -1, -1},
-        {"abc", "", -1, -1},
-        {"abc", nullptr, -1, -1},
-        {"", "a", -1, -1},
-        {"", "", -1, -1},
-        {"", nullptr, -1, -1},
+        {"abc", "x", -1, -1},    {"abc", "", -1, -1},     {"abc", nullptr, -1, -1},
+        {"", "a", -1, -1},       {"", "", -1, -1},        {"", nullptr, -1, -1},
     };
     for (const Case &c : cases) {
         const String s(c.text);
@@ -370,17 +360,11 @@ TEST(CppUtilString, LessThanComparesUnsignedBytes)
         bool less;
     };
     const Case cases[] = {
-        {"a", "b", true},
-        {"b", "a", false},
-        {"ab", "a", false},
+        {"a", "b", true},     {"b", "a", false},     {"ab", "a", false},
         {"a", "ab", true}, // a proper prefix sorts first
-        {"a", "a", false},
-        {"", "a", true},
-        {"", "", false},
+        {"a", "a", false},    {"", "a", true},       {"", "", false},
         {"z", "\xE9", true}, // 0xE9 sorts after z
-        {"\xE9", "z", false},
-        {"a", nullptr, false},
-        {"", nullptr, false},
+        {"\xE9", "z", false}, {"a", nullptr, false}, {"", nullptr, false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(String(c.a) < c.b, c.less) << c.a << " < " << (c.b ? c.b : "(null)");
@@ -397,15 +381,9 @@ TEST(CppUtilString, EqualsIgnoreCase)
         bool equal;
     };
     const Case cases[] = {
-        {"HeLLo", "hello", true},
-        {"Hello", "Hell", false},
-        {"Hell", "Hello", false},
-        {"abc", "ABD", false},
-        {"", "", true},
-        {"", nullptr, false}, // null and "" differ here
-        {"a", nullptr, false},
-        {"1-2_3", "1-2_3", true},
-        {"\xC9", "\xE9", false}, // only A-Z / a-z map in the default locale
+        {"HeLLo", "hello", true}, {"Hello", "Hell", false}, {"Hell", "Hello", false}, {"abc", "ABD", false},
+        {"", "", true},           {"", nullptr, false},                              // null and "" differ here
+        {"a", nullptr, false},    {"1-2_3", "1-2_3", true}, {"\xC9", "\xE9", false}, // only A-Z / a-z map in the default locale
         {"\xE9", "\xE9", true},
     };
     for (const Case &c : cases)
@@ -424,15 +402,9 @@ TEST(CppUtilString, StartsWithAndEndsWith)
         bool ends;
     };
     const Case cases[] = {
-        {"abcdef", "abc", true, false},
-        {"abcdef", "def", false, true},
-        {"abcdef", "abcdef", true, true},
-        {"abc", "abcd", false, false},
-        {"abc", "", true, true},
-        {"", "", true, true},
-        {"", "a", false, false},
-        {"abc", nullptr, false, false},
-        {"", nullptr, false, false},
+        {"abcdef", "abc", true, false}, {"abcdef", "def", false, true}, {"abcdef", "abcdef", true, true},
+        {"abc", "abcd", false, false},  {"abc", "", true, true},        {"", "", true, true},
+        {"", "a", false, false},        {"abc", nullptr, false, false}, {"", nullptr, false, false},
         {"aXa", "a", true, true},
     };
     for (const Case &c : cases) {
@@ -528,7 +500,7 @@ TEST(CppUtilString, AppendNumbers)
         {[] { return String() << 1234567.0; }, "1.23457e+06"},
         {[] { return String() << 1e20; }, "1e+20"},
         {[] { return String() << 1e-5; }, "1e-05"},
-        {[] { return String() << 0.1f; }, "0.1"},   // float widened to double
+        {[] { return String() << 0.1f; }, "0.1"}, // float widened to double
         {[] { return String() << 2.5f; }, "2.5"},
         {[] { return String() << 1.0f / 3.0f; }, "0.333333"},
     };
@@ -649,9 +621,8 @@ TEST(CppUtilString, SubstringFromTo)
         const char *result; // null: throws
     };
     const Case cases[] = {
-        {0, 3, "abc"}, {0, 1, "a"}, {1, 3, "bc"}, {2, 3, "c"},
-        {1, 1, nullptr}, {2, 1, nullptr}, {0, 4, nullptr}, {3, 3, nullptr},
-        {3, 4, nullptr}, {0, 0, nullptr},
+        {0, 3, "abc"},   {0, 1, "a"},     {1, 3, "bc"},    {2, 3, "c"},     {1, 1, nullptr},
+        {2, 1, nullptr}, {0, 4, nullptr}, {3, 3, nullptr}, {3, 4, nullptr}, {0, 0, nullptr},
     };
     const String s("abc");
     for (const Case &c : cases) {

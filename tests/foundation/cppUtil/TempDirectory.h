@@ -30,8 +30,8 @@ public:
     ~TempDirectory()
     {
         std::error_code ignored;
-        std::filesystem::permissions(_path, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ignored);
+        std::filesystem::permissions(_path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                     ignored);
         std::filesystem::remove_all(_path, ignored);
     }
 
