@@ -1,0 +1,392 @@
+// The foundation's hot paths, each beside the standard-library code it
+// stands for, measured in one run so their ratio means something.
+//
+// Naming: every row is a pair `<Row>_Lib/<arg>` (the library's path) and
+// `<Row>_Ref/<arg>` (the reference); bench/ratios.sh pairs them by name.
+// Each iteration does the whole job (fill, append, look up n keys), so the
+// time per iteration of the two halves of a row compares directly.
+#include <qvl/cppUtil/Array.h>
+#include <qvl/cppUtil/DataArray1d.h>
+#include <qvl/cppUtil/DataArray2d.h>
+#include <qvl/cppUtil/HashMap.h>
+#include <qvl/cppUtil/String.h>
+#include <qvl/qvl_Array.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using qvl_cppUtil::String;
+
+// Short runs: the quadratic paths take seconds per iteration at 10^5, and
+// the whole program has to stay within a couple of minutes.
+constexpr double kMinTime = 0.05;
+
+constexpr unsigned int kElementRow = 100000; // set, read and fill rows
+constexpr unsigned int kTransposeRows = 1000;
+constexpr unsigned int kTransposeColumns = 700;
+
+// 16 bytes, not counting the terminator.
+constexpr const char kPiece[] = "0123456789abcdef";
+static_assert(sizeof(kPiece) == 17, "a piece is 16 bytes");
+
+// Key texts shaped like the names applications use as keys.
+std::vector<std::string> keyTexts(unsigned int n)
+{
+    std::vector<std::string> keys;
+    keys.reserve(n);
+    char text[32];
+    for (unsigned int i = 0; i < n; ++i) {
+        std::snprintf(text, sizeof text, "WELL-%08u/pick", i * 2654435761u);
+        keys.emplace_back(text);
+    }
+    return keys;
+}
+
+std::vector<String> libraryKeys(const std::vector<std::string> &texts)
+{
+    std::vector<String> keys;
+    keys.reserve(texts.size());
+    for (const std::string &text : texts)
+        keys.emplace_back(text.c_str());
+    return keys;
+}
+
+// ---- qvl_Array::addElement against push_back under the two lock pairs ----
+
+void AddElement_Lib(benchmark::State &state)
+{
+    const auto n = static_cast<unsigned int>(state.range(0));
+    for (auto _ : state) {
+        qvl_Array<double> a;
+        for (unsigned int i = 0; i < n; ++i)
+            a.addElement(i * 0.5);
+        benchmark::DoNotOptimize(a);
+        benchmark::ClobberMemory();
+    }
+}
+
+void AddElement_Ref(benchmark::State &state)
+{
+    const auto n = static_cast<unsigned int>(state.range(0));
+    for (auto _ : state) {
+        // One mutex for the handle, one for the elements it points at, as
+        // the library's array takes them.
+        std::recursive_mutex handleMutex;
+        std::recursive_mutex elementMutex;
+        std::vector<double> v;
+        for (unsigned int i = 0; i < n; ++i) {
+            std::lock_guard<std::recursive_mutex> handle(handleMutex);
+            std::lock_guard<std::recursive_mutex> elements(elementMutex);
+            v.push_back(i * 0.5);
+        }
+        benchmark::DoNotOptimize(v.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+// ---- qvl_cppUtil_Array::append against std::vector::push_back ----
+
+void Append_Lib(benchmark::State &state)
+{
+    const auto n = static_cast<unsigned int>(state.range(0));
+    for (auto _ : state) {
+        qvl_cppUtil_Array<double> a;
+        for (unsigned int i = 0; i < n; ++i)
+            a.append(i * 0.5);
+        benchmark::DoNotOptimize(&a[0]);
+        benchmark::ClobberMemory();
+    }
+}
+
+void Append_Ref(benchmark::State &state)
+{
+    const auto n = static_cast<unsigned int>(state.range(0));
+    for (auto _ : state) {
+        std::vector<double> v;
+        for (unsigned int i = 0; i < n; ++i)
+            v.push_back(i * 0.5);
+        benchmark::DoNotOptimize(v.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+// ---- String::operator+= against std::string, to state.range(0) bytes ----
+
+void StringAppendChar_Lib(benchmark::State &state)
+{
+    const auto bytes = static_cast<unsigned int>(state.range(0));
+    for (auto _ : state) {
+        String s;
+        for (unsigned int i = 0; i < bytes; ++i)
+            s += static_cast<char>('a' + i % 26);
+        benchmark::DoNotOptimize(s);
+        benchmark::ClobberMemory();
+    }
+}
+
+void StringAppendChar_Ref(benchmark::State &state)
+{
+    const auto bytes = static_cast<unsigned int>(state.range(0));
+    for (auto _ : state) {
+        std::string s;
+        for (unsigned int i = 0; i < bytes; ++i)
+            s += static_cast<char>('a' + i % 26);
+        benchmark::DoNotOptimize(s.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+// The pieces come as C texts, as they do from callers; the reference pays
+// the same strlen per piece.
+void StringAppendPiece_Lib(benchmark::State &state)
+{
+    const auto bytes = static_cast<unsigned int>(state.range(0));
+    const char *piece = kPiece;
+    benchmark::DoNotOptimize(piece);
+    for (auto _ : state) {
+        String s;
+        for (unsigned int i = 0; i < bytes; i += 16)
+            s += piece;
+        benchmark::DoNotOptimize(s);
+        benchmark::ClobberMemory();
+    }
+}
+
+void StringAppendPiece_Ref(benchmark::State &state)
+{
+    const auto bytes = static_cast<unsigned int>(state.range(0));
+    const char *piece = kPiece;
+    benchmark::DoNotOptimize(piece);
+    for (auto _ : state) {
+        std::string s;
+        for (unsigned int i = 0; i < bytes; i += 16)
+            s += piece;
+        benchmark::DoNotOptimize(s.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+// ---- qvl_Array<double>::set against a vector store under a mutex pair ----
+
+void ArraySet_Lib(benchmark::State &state)
+{
+    const auto n = static_cast<unsigned int>(state.range(0));
+    qvl_Array<double> a(n);
+    for (auto _ : state) {
+        for (unsigned int i = 0; i < n; ++i)
+            a.set(i, i * 0.5);
+        benchmark::DoNotOptimize(a);
+        benchmark::ClobberMemory();
+    }
+}
+
+void ArraySet_Ref(benchmark::State &state)
+{
+    const auto n = static_cast<unsigned int>(state.range(0));
+    std::vector<double> v(n);
+    std::recursive_mutex handleMutex;
+    std::recursive_mutex elementMutex;
+    for (auto _ : state) {
+        for (unsigned int i = 0; i < n; ++i) {
+            std::lock_guard<std::recursive_mutex> handle(handleMutex);
+            std::lock_guard<std::recursive_mutex> elements(elementMutex);
+            v[i] = i * 0.5;
+        }
+        benchmark::DoNotOptimize(v.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+// ---- qvl_Array<double> read a[i] against a vector read ----
+
+void ArrayRead_Lib(benchmark::State &state)
+{
+    const auto n = static_cast<unsigned int>(state.range(0));
+    qvl_Array<double> a(n);
+    for (unsigned int i = 0; i < n; ++i)
+        a.set(i, i * 0.5);
+    const qvl_Array<double> &reader = a;
+    for (auto _ : state) {
+        double sum = 0;
+        for (unsigned int i = 0; i < reader.size(); ++i)
+            sum += reader[i];
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+void ArrayRead_Ref(benchmark::State &state)
+{
+    const auto n = static_cast<unsigned int>(state.range(0));
+    std::vector<double> v(n);
+    for (unsigned int i = 0; i < n; ++i)
+        v[i] = i * 0.5;
+    const std::vector<double> &reader = v;
+    for (auto _ : state) {
+        benchmark::ClobberMemory(); // the elements may have changed: reload
+        double sum = 0;
+        for (unsigned int i = 0; i < reader.size(); ++i)
+            sum += reader[i];
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+// ---- DataArray1d::set fill against a plain loop over a buffer ----
+
+void DataArrayFill_Lib(benchmark::State &state)
+{
+    const auto n = static_cast<unsigned int>(state.range(0));
+    qvl_cppUtil_DataArray1dTypeOf<double> a(n);
+    for (auto _ : state) {
+        for (unsigned int i = 0; i < n; ++i)
+            a.set(i, i * 0.5);
+        benchmark::DoNotOptimize(a.typedStorage());
+        benchmark::ClobberMemory();
+    }
+}
+
+void DataArrayFill_Ref(benchmark::State &state)
+{
+    const auto n = static_cast<unsigned int>(state.range(0));
+    std::unique_ptr<double[]> buffer(new double[n]);
+    double *samples = buffer.get();
+    benchmark::DoNotOptimize(samples);
+    for (auto _ : state) {
+        for (unsigned int i = 0; i < n; ++i)
+            samples[i] = i * 0.5;
+        benchmark::DoNotOptimize(samples);
+        benchmark::ClobberMemory();
+    }
+}
+
+// ---- HashMap<String, int> against std::unordered_map<std::string, int> ----
+
+void HashInsert_Lib(benchmark::State &state)
+{
+    const auto n = static_cast<unsigned int>(state.range(0));
+    const std::vector<std::string> texts = keyTexts(n);
+    const std::vector<String> keys = libraryKeys(texts);
+    for (auto _ : state) {
+        qvl_cppUtil_HashMap<String, int> map;
+        for (unsigned int i = 0; i < n; ++i)
+            map.put(keys[i], static_cast<int>(i));
+        benchmark::DoNotOptimize(map);
+        benchmark::ClobberMemory();
+    }
+}
+
+void HashInsert_Ref(benchmark::State &state)
+{
+    const auto n = static_cast<unsigned int>(state.range(0));
+    const std::vector<std::string> keys = keyTexts(n);
+    for (auto _ : state) {
+        std::unordered_map<std::string, int> map;
+        for (unsigned int i = 0; i < n; ++i)
+            map.insert_or_assign(keys[i], static_cast<int>(i));
+        benchmark::DoNotOptimize(map);
+        benchmark::ClobberMemory();
+    }
+}
+
+// Lookups go through keys of their own, equal to the stored ones but not
+// the same objects, as a caller's keys are.
+void HashFind_Lib(benchmark::State &state)
+{
+    const auto n = static_cast<unsigned int>(state.range(0));
+    const std::vector<std::string> texts = keyTexts(n);
+    qvl_cppUtil_HashMap<String, int> map;
+    for (unsigned int i = 0; i < n; ++i)
+        map.put(String(texts[i].c_str()), static_cast<int>(i));
+    const std::vector<String> keys = libraryKeys(texts);
+    for (auto _ : state) {
+        long sum = 0;
+        int value = 0;
+        for (unsigned int i = 0; i < n; ++i)
+            if (map.get(keys[i], value))
+                sum += value;
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+void HashFind_Ref(benchmark::State &state)
+{
+    const auto n = static_cast<unsigned int>(state.range(0));
+    const std::vector<std::string> texts = keyTexts(n);
+    std::unordered_map<std::string, int> map;
+    for (unsigned int i = 0; i < n; ++i)
+        map.emplace(texts[i], static_cast<int>(i));
+    const std::vector<std::string> keys(texts.begin(), texts.end());
+    for (auto _ : state) {
+        long sum = 0;
+        for (unsigned int i = 0; i < n; ++i) {
+            auto found = map.find(keys[i]);
+            if (found != map.end())
+                sum += found->second;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+// ---- storage-order change of a 2-D array against a plain transpose ----
+
+// Each iteration flips the order once; the elements keep their (i, j).
+void StorageOrder_Lib(benchmark::State &state)
+{
+    qvl_cppUtil_DataArray2dTypeOf<double> a(kTransposeRows, kTransposeColumns);
+    double *samples = a.typedStorage();
+    for (unsigned int i = 0; i < kTransposeRows * kTransposeColumns; ++i)
+        samples[i] = i * 0.5;
+    bool rowsSlowest = true;
+    for (auto _ : state) {
+        a.setDataStorageOrder(rowsSlowest ? DATA_STORAGE_ORDER_2D_21 : DATA_STORAGE_ORDER_2D_12, true);
+        rowsSlowest = !rowsSlowest;
+        benchmark::DoNotOptimize(a.typedStorage());
+        benchmark::ClobberMemory();
+    }
+}
+
+void StorageOrder_Ref(benchmark::State &state)
+{
+    std::vector<double> from(kTransposeRows * kTransposeColumns);
+    std::vector<double> to(from.size());
+    for (unsigned int i = 0; i < from.size(); ++i)
+        from[i] = i * 0.5;
+    unsigned int rows = kTransposeRows;
+    unsigned int columns = kTransposeColumns;
+    for (auto _ : state) {
+        const double *in = from.data();
+        double *out = to.data();
+        for (unsigned int i = 0; i < rows; ++i)
+            for (unsigned int j = 0; j < columns; ++j)
+                out[j * rows + i] = in[i * columns + j];
+        from.swap(to);
+        std::swap(rows, columns);
+        benchmark::DoNotOptimize(from.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+#define QVL_PAIR(row, ...)                                                                                             \
+    BENCHMARK(row##_Lib)->MinTime(kMinTime)->Unit(benchmark::kMicrosecond) __VA_ARGS__;                                \
+    BENCHMARK(row##_Ref)->MinTime(kMinTime)->Unit(benchmark::kMicrosecond) __VA_ARGS__
+
+QVL_PAIR(AddElement, ->Arg(1000)->Arg(100000));
+QVL_PAIR(Append, ->Arg(1000)->Arg(100000));
+QVL_PAIR(StringAppendChar, ->Arg(100000)->Arg(1000000));
+QVL_PAIR(StringAppendPiece, ->Arg(100000)->Arg(1000000));
+QVL_PAIR(ArraySet, ->Arg(kElementRow));
+QVL_PAIR(ArrayRead, ->Arg(kElementRow));
+QVL_PAIR(DataArrayFill, ->Arg(kElementRow));
+QVL_PAIR(HashInsert, ->Arg(10000)->Arg(1000000));
+QVL_PAIR(HashFind, ->Arg(10000)->Arg(1000000));
+QVL_PAIR(StorageOrder, );
+
+} // namespace

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Builds the hot-path benchmark (Release, in build directory argument 1,
+# default build/bench), runs it three times over and prints, per row, the
+# median CPU time of the library's path, that of its standard-library
+# reference and their ratio; for the append rows also how the time grows
+# from 10^3 to 10^5 elements (linear growth is about 100 x).
+# Extra arguments go to the benchmark program (e.g. --benchmark_filter=Hash).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build/bench}
+shift || true
+
+out=$(mktemp)
+log=$(mktemp)
+trap 'rm -f "$out" "$log"' EXIT
+if ! { cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQVL_BUILD_TESTS=OFF -DQVL_BUILD_BENCH=ON &&
+  cmake --build "$build" --target qvl_hotpath_bench; } >"$log" 2>&1; then
+  cat "$log" >&2
+  echo "ratios.sh: the Release build in $build failed" >&2
+  exit 1
+fi
+"$build/bench/qvl_hotpath_bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
+  --benchmark_format=json --benchmark_out="$out" --benchmark_out_format=json "$@" >/dev/null
+
+python3 - "$out" <<'EOF'
+import json
+import re
+import sys
+
+with open(sys.argv[1]) as f:
+    report = json.load(f)
+
+scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}
+medians = {}  # (row, arg) -> {"Lib": us, "Ref": us}
+order = []
+# A run of one repetition (given in the extra arguments) has no aggregates.
+aggregated = any(b.get("run_type") == "aggregate" for b in report["benchmarks"])
+for b in report["benchmarks"]:
+    if aggregated and b.get("aggregate_name") != "median":
+        continue
+    m = re.match(r"^(\w+)_(Lib|Ref)(?:/(\d+))?", b.get("run_name", b["name"]))
+    if not m:
+        continue
+    key = (m.group(1), int(m.group(3)) if m.group(3) else None)
+    if key not in medians:
+        medians[key] = {}
+        order.append(key)
+    medians[key][m.group(2)] = b["cpu_time"] * scale[b["time_unit"]]
+
+
+def show(us):
+    if us >= 1e6:
+        return "%.3g s" % (us / 1e6)
+    if us >= 1e3:
+        return "%.3g ms" % (us / 1e3)
+    return "%.3g us" % us
+
+
+def size(n):
+    if n is None:
+        return ""
+    exponent = len(str(n)) - 1
+    return "10^%d" % exponent if n == 10 ** exponent else str(n)
+
+
+print("%-28s %12s %12s %9s" % ("row (CPU time, median)", "library", "reference", "lib/ref"))
+for key in order:
+    times = medians[key]
+    if "Lib" not in times or "Ref" not in times:
+        continue
+    name = ("%s %s" % (key[0], size(key[1]))).strip()
+    print("%-28s %12s %12s %8.2fx" % (name, show(times["Lib"]), show(times["Ref"]), times["Lib"] / times["Ref"]))
+
+print()
+print("%-28s %12s %12s" % ("growth 10^3 -> 10^5", "library", "reference"))
+for row in ("AddElement", "Append"):
+    small, large = medians.get((row, 1000)), medians.get((row, 100000))
+    if not small or not large:
+        continue
+    print("%-28s %11.0fx %11.0fx" % (row, large["Lib"] / small["Lib"], large["Ref"] / small["Ref"]))
+EOF
