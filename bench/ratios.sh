@@ -38,10 +38,10 @@ aggregated = any(b.get("run_type") == "aggregate" for b in report["benchmarks"])
 for b in report["benchmarks"]:
     if aggregated and b.get("aggregate_name") != "median":
         continue
-    m = re.match(r"^(\w+)_(Lib|Ref)(?:/(\d+))?", b.get("run_name", b["name"]))
+    m = re.match(r"^(\w+)_(Lib|Ref)((?:/\d+)*)", b.get("run_name", b["name"]))
     if not m:
         continue
-    key = (m.group(1), int(m.group(3)) if m.group(3) else None)
+    key = (m.group(1), tuple(int(a) for a in m.group(3).split("/")[1:]))
     if key not in medians:
         medians[key] = {}
         order.append(key)
@@ -56,11 +56,11 @@ def show(us):
     return "%.3g us" % us
 
 
-def size(n):
-    if n is None:
-        return ""
-    exponent = len(str(n)) - 1
-    return "10^%d" % exponent if n == 10 ** exponent else str(n)
+def size(args):
+    if len(args) != 1:
+        return "x".join(str(a) for a in args)
+    exponent = len(str(args[0])) - 1
+    return "10^%d" % exponent if args[0] == 10**exponent else str(args[0])
 
 
 print("%-28s %12s %12s %9s" % ("row (CPU time, median)", "library", "reference", "lib/ref"))
@@ -71,11 +71,14 @@ for key in order:
     name = ("%s %s" % (key[0], size(key[1]))).strip()
     print("%-28s %12s %12s %8.2fx" % (name, show(times["Lib"]), show(times["Ref"]), times["Lib"] / times["Ref"]))
 
-print()
-print("%-28s %12s %12s" % ("growth 10^3 -> 10^5", "library", "reference"))
+growth = []
 for row in ("AddElement", "Append"):
-    small, large = medians.get((row, 1000)), medians.get((row, 100000))
-    if not small or not large:
-        continue
-    print("%-28s %11.0fx %11.0fx" % (row, large["Lib"] / small["Lib"], large["Ref"] / small["Ref"]))
+    small, large = medians.get((row, (1000,))), medians.get((row, (100000,)))
+    if small and large and len(small) == 2 and len(large) == 2:
+        growth.append((row, large["Lib"] / small["Lib"], large["Ref"] / small["Ref"]))
+if growth:
+    print()
+    print("%-28s %12s %12s" % ("growth 10^3 -> 10^5", "library", "reference"))
+    for row, library, reference in growth:
+        print("%-28s %11.0fx %11.0fx" % (row, library, reference))
 EOF

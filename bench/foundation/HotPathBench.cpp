@@ -31,8 +31,6 @@ using qvl_cppUtil::String;
 constexpr double kMinTime = 0.05;
 
 constexpr unsigned int kElementRow = 100000; // set, read and fill rows
-constexpr unsigned int kTransposeRows = 1000;
-constexpr unsigned int kTransposeColumns = 700;
 
 // 16 bytes, not counting the terminator.
 constexpr const char kPiece[] = "0123456789abcdef";
@@ -48,15 +46,6 @@ std::vector<std::string> keyTexts(unsigned int n)
         std::snprintf(text, sizeof text, "WELL-%08u/pick", i * 2654435761u);
         keys.emplace_back(text);
     }
-    return keys;
-}
-
-std::vector<String> libraryKeys(const std::vector<std::string> &texts)
-{
-    std::vector<String> keys;
-    keys.reserve(texts.size());
-    for (const std::string &text : texts)
-        keys.emplace_back(text.c_str());
     return keys;
 }
 
@@ -268,13 +257,30 @@ void DataArrayFill_Ref(benchmark::State &state)
 }
 
 // ---- HashMap<String, int> against std::unordered_map<std::string, int> ----
+//
+// A String keeps its hash once computed, so keys reused from one pass to the
+// next would spare the library the hashing the reference pays every time.
+// Each pass therefore gets keys of its own, made from the texts outside the
+// timing on both sides, as keys freshly read from a caller are.
+
+template <class Key>
+std::vector<Key> freshKeys(benchmark::State &state, const std::vector<std::string> &texts)
+{
+    state.PauseTiming();
+    std::vector<Key> keys;
+    keys.reserve(texts.size());
+    for (const std::string &text : texts)
+        keys.emplace_back(text.c_str());
+    state.ResumeTiming();
+    return keys;
+}
 
 void HashInsert_Lib(benchmark::State &state)
 {
     const auto n = static_cast<unsigned int>(state.range(0));
     const std::vector<std::string> texts = keyTexts(n);
-    const std::vector<String> keys = libraryKeys(texts);
     for (auto _ : state) {
+        const std::vector<String> keys = freshKeys<String>(state, texts);
         qvl_cppUtil_HashMap<String, int> map;
         for (unsigned int i = 0; i < n; ++i)
             map.put(keys[i], static_cast<int>(i));
@@ -286,8 +292,9 @@ void HashInsert_Lib(benchmark::State &state)
 void HashInsert_Ref(benchmark::State &state)
 {
     const auto n = static_cast<unsigned int>(state.range(0));
-    const std::vector<std::string> keys = keyTexts(n);
+    const std::vector<std::string> texts = keyTexts(n);
     for (auto _ : state) {
+        const std::vector<std::string> keys = freshKeys<std::string>(state, texts);
         std::unordered_map<std::string, int> map;
         for (unsigned int i = 0; i < n; ++i)
             map.insert_or_assign(keys[i], static_cast<int>(i));
@@ -296,8 +303,7 @@ void HashInsert_Ref(benchmark::State &state)
     }
 }
 
-// Lookups go through keys of their own, equal to the stored ones but not
-// the same objects, as a caller's keys are.
+// The lookup keys are equal to the stored ones but not the same objects.
 void HashFind_Lib(benchmark::State &state)
 {
     const auto n = static_cast<unsigned int>(state.range(0));
@@ -305,8 +311,8 @@ void HashFind_Lib(benchmark::State &state)
     qvl_cppUtil_HashMap<String, int> map;
     for (unsigned int i = 0; i < n; ++i)
         map.put(String(texts[i].c_str()), static_cast<int>(i));
-    const std::vector<String> keys = libraryKeys(texts);
     for (auto _ : state) {
+        const std::vector<String> keys = freshKeys<String>(state, texts);
         long sum = 0;
         int value = 0;
         for (unsigned int i = 0; i < n; ++i)
@@ -323,8 +329,8 @@ void HashFind_Ref(benchmark::State &state)
     std::unordered_map<std::string, int> map;
     for (unsigned int i = 0; i < n; ++i)
         map.emplace(texts[i], static_cast<int>(i));
-    const std::vector<std::string> keys(texts.begin(), texts.end());
     for (auto _ : state) {
+        const std::vector<std::string> keys = freshKeys<std::string>(state, texts);
         long sum = 0;
         for (unsigned int i = 0; i < n; ++i) {
             auto found = map.find(keys[i]);
@@ -340,9 +346,11 @@ void HashFind_Ref(benchmark::State &state)
 // Each iteration flips the order once; the elements keep their (i, j).
 void StorageOrder_Lib(benchmark::State &state)
 {
-    qvl_cppUtil_DataArray2dTypeOf<double> a(kTransposeRows, kTransposeColumns);
+    const auto rows = static_cast<unsigned int>(state.range(0));
+    const auto columns = static_cast<unsigned int>(state.range(1));
+    qvl_cppUtil_DataArray2dTypeOf<double> a(rows, columns);
     double *samples = a.typedStorage();
-    for (unsigned int i = 0; i < kTransposeRows * kTransposeColumns; ++i)
+    for (unsigned int i = 0; i < rows * columns; ++i)
         samples[i] = i * 0.5;
     bool rowsSlowest = true;
     for (auto _ : state) {
@@ -355,12 +363,12 @@ void StorageOrder_Lib(benchmark::State &state)
 
 void StorageOrder_Ref(benchmark::State &state)
 {
-    std::vector<double> from(kTransposeRows * kTransposeColumns);
+    auto rows = static_cast<unsigned int>(state.range(0));
+    auto columns = static_cast<unsigned int>(state.range(1));
+    std::vector<double> from(rows * columns);
     std::vector<double> to(from.size());
     for (unsigned int i = 0; i < from.size(); ++i)
         from[i] = i * 0.5;
-    unsigned int rows = kTransposeRows;
-    unsigned int columns = kTransposeColumns;
     for (auto _ : state) {
         const double *in = from.data();
         double *out = to.data();
@@ -387,6 +395,6 @@ QVL_PAIR(ArrayRead, ->Arg(kElementRow));
 QVL_PAIR(DataArrayFill, ->Arg(kElementRow));
 QVL_PAIR(HashInsert, ->Arg(10000)->Arg(1000000));
 QVL_PAIR(HashFind, ->Arg(10000)->Arg(1000000));
-QVL_PAIR(StorageOrder, );
+QVL_PAIR(StorageOrder, ->Args({1000, 700}));
 
 } // namespace
