@@ -205,6 +205,7 @@ void ArrayRead_Lib(benchmark::State &state)
         a.set(i, i * 0.5);
     const qvl_Array<double> &reader = a;
     for (auto _ : state) {
+        benchmark::ClobberMemory(); // the elements may have changed: reload
         double sum = 0;
         for (unsigned int i = 0; i < reader.size(); ++i)
             sum += reader[i];
