@@ -7,8 +7,12 @@
 #include <qvl/cppUtil/Mutex.h>
 #include <qvl/cppUtil/String.h>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <type_traits>
 
 /// Thrown by value by every failed index or size check of a qvl_Array. It
 /// carries no data: its type alone says that an index or a size lay outside
@@ -18,14 +22,33 @@ class QVL_API qvl_ArrayOutOfBoundsException {};
 /// The shared, reference-counted storage behind qvl_Array handles. Internal:
 /// applications only meet it through qvl_Array.
 ///
-/// The storage is created once for max(n, 1) value-initialised elements and
-/// never grows; only the size may shrink in place (qvl_Array::setSize). The
-/// mutex guards every element store; the reference count is atomic so that
-/// the decision to destroy the representation is one step.
+/// The storage is created once for max(n, 1) value-initialised elements, or
+/// more when the array grows by appending, and never grows itself. The size
+/// may shrink in place (qvl_Array::setSize) and, while one handle alone uses
+/// the representation, grow in place into the spare elements by appending.
+/// The mutex guards every element store; the reference count is atomic so
+/// that the decision to destroy the representation is one step.
+///
+/// The size is a plain field so that element reads compile to plain loads a
+/// loop can keep in registers: it only changes under the handle's mutex, in
+/// place for sharers only through setSize, whose readers on other handles the
+/// owner of the shared elements guards.
 template <class T>
 class qvl_ArrayRep {
 public:
-    explicit qvl_ArrayRep(unsigned int n) : _elements(new T[n > 0 ? n : 1]()), _count(1), _size(n) {}
+    explicit qvl_ArrayRep(unsigned int n) : qvl_ArrayRep(n, n) {}
+
+    /// Storage for max(capacity, n, 1) elements, of which the first n count.
+    ///
+    /// With spare room every element is only default-created, like the
+    /// elements of an array `new` without an initialiser: numbers stay unset
+    /// (and their memory untouched) until assigned. The caller assigns the
+    /// first n before anyone reads them.
+    qvl_ArrayRep(unsigned int n, unsigned int capacity)
+        : _elements(capacity > n ? new T[storageFor(n, capacity)] : new T[storageFor(n, capacity)]()), _count(1),
+          _size(n), _capacity(storageFor(n, capacity))
+    {
+    }
 
     qvl_ArrayRep(const qvl_ArrayRep &) = delete;
     qvl_ArrayRep &operator=(const qvl_ArrayRep &) = delete;
@@ -55,10 +78,36 @@ private:
     template <class>
     friend class qvl_Array;
 
+    /// Capacity for a representation that grows to `n` by appending.
+    static unsigned int roomToGrow(unsigned int n)
+    {
+        const unsigned int most = ~0U;
+        return n > most / 2 ? most : 2 * n;
+    }
+
+    static unsigned int storageFor(unsigned int n, unsigned int capacity)
+    {
+        const unsigned int wanted = capacity > n ? capacity : n;
+        return wanted > 0 ? wanted : 1;
+    }
+
+    /// True when this handle alone uses the representation and its storage
+    /// has room for `n` elements: the size can then grow in place.
+    bool growsInPlaceTo(unsigned int n) const { return n <= _capacity && _count.load(std::memory_order_acquire) <= 1; }
+
+    /// True when `value` lives in this representation's storage (and so dies
+    /// with it).
+    bool holds(const T *value) const
+    {
+        const T *first = _elements.get();
+        return !std::less<const T *>()(value, first) && std::less<const T *>()(value, first + _capacity);
+    }
+
     qvl_cppUtil::Mutex _mutex;
     std::unique_ptr<T[]> _elements;
     std::atomic<unsigned int> _count;
-    std::atomic<unsigned int> _size;
+    unsigned int _size;
+    unsigned int _capacity; // elements in the storage, live until destruction
 };
 
 /// An array of T passed and returned by value.
@@ -132,14 +181,15 @@ public:
     /// Element `i`; throws qvl_ArrayOutOfBoundsException when i >= size().
     const T &get(unsigned int i) const
     {
-        if (i >= size())
+        const Rep *rep = _rep;
+        if (i >= rep->_size)
             throw qvl_ArrayOutOfBoundsException();
-        return _rep->_elements[i];
+        return rep->_elements[i];
     }
     const T &operator[](unsigned int i) const { return get(i); }
 
     /// The number of elements.
-    unsigned int size() const { return _rep->_size.load(std::memory_order_acquire); }
+    unsigned int size() const { return _rep->_size; }
 
     /// The number of arrays that share these elements (1 when none other does).
     unsigned int count() const { return _rep->_count.load(std::memory_order_acquire); }
@@ -156,15 +206,31 @@ public:
     }
 
     /// Appends one element. `value` may be an element of this very array.
+    ///
+    /// Amortised constant time: an array that shares nothing grows into spare
+    /// elements of its representation; otherwise it moves to a new one with
+    /// room for about as many elements again. An element assignment that
+    /// throws leaves the size as it was.
     void addElement(T &value) { addElement(static_cast<const T &>(value)); }
     void addElement(const T &value)
     {
-        // `value` may live in the storage this array is about to leave.
-        T kept;
-        kept = value;
         qvl_cppUtil::MutexLock lock(_mutex);
-        reallocate(size() + 1, QVL_REALLOC_GROW, 0);
-        _rep->set(size() - 1, kept);
+        const unsigned int n = _rep->_size;
+        const T *from = &value;
+        std::optional<T> kept;
+        if (!_rep->growsInPlaceTo(n + 1) && _rep->holds(from)) {
+            // `value` lives in the storage this array is about to leave.
+            kept.emplace();
+            *kept = value;
+            from = &*kept;
+        }
+        reallocate(n + 1, QVL_REALLOC_GROW, 0);
+        try {
+            _rep->set(n, *from);
+        } catch (...) {
+            _rep->_size = n; // the representation is this array's alone
+            throw;
+        }
     }
 
     /// Removes element `i`; the later elements move down, in their order.
@@ -192,7 +258,7 @@ public:
             throw qvl_ArrayOutOfBoundsException();
         qvl_cppUtil::MutexLock lock(_mutex);
         qvl_cppUtil::MutexLock repLock(_rep->_mutex);
-        _rep->_size.store(n, std::memory_order_release);
+        _rep->_size = n;
     }
 
     /// Index of the first element equal to `value` (element == value), or -1.
@@ -224,6 +290,11 @@ protected:
     /// Moves this array to a new representation of `n` elements (see the
     /// modes); the only operation that replaces the representation.
     ///
+    /// Growing by appending (QVL_REALLOC_GROW) stays in the representation
+    /// when this array alone uses it and it has a spare element; otherwise the
+    /// new representation holds about twice the elements asked for, so that n
+    /// appends cost on the order of n element copies.
+    ///
     /// The new representation is built and filled while this array still
     /// holds its share of the old one, and only then is the old share given
     /// up: the old elements cannot be destroyed or changed in place while they
@@ -233,13 +304,19 @@ protected:
         Rep *old = _rep;
         if (mode == QVL_REALLOC_DETACH && old->_count.load(std::memory_order_acquire) <= 1)
             return;
+        if (mode == QVL_REALLOC_GROW && old->_size < n && old->growsInPlaceTo(n)) {
+            // Nobody else reads this size: the representation is this
+            // handle's alone and the handle's mutex is held.
+            old->_size = n;
+            return;
+        }
 
-        std::unique_ptr<Rep> fresh(new Rep(n));
+        std::unique_ptr<Rep> fresh(new Rep(n, mode == QVL_REALLOC_GROW ? Rep::roomToGrow(n) : n));
         T *to = fresh->_elements.get();
         {
             qvl_cppUtil::MutexLock oldLock(old->_mutex);
             const T *from = old->_elements.get();
-            const unsigned int oldSize = old->_size.load(std::memory_order_relaxed);
+            const unsigned int oldSize = old->_size;
             if (mode == QVL_REALLOC_REMOVE) {
                 unsigned int k = 0;
                 for (unsigned int j = 0; j < oldSize && k < n; ++j)
@@ -249,6 +326,10 @@ protected:
                 const unsigned int kept = oldSize < n ? oldSize : n;
                 for (unsigned int j = 0; j < kept; ++j)
                     to[j] = from[j];
+                // Storage with spare room starts unset: the counted places no
+                // old element fills get a value-created one (numbers 0).
+                if (std::is_trivially_default_constructible<T>::value && fresh->_capacity > n)
+                    std::fill(to + kept, to + n, T());
             }
         }
         _rep = fresh.release();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -251,6 +252,150 @@ TEST(qvl_Array, ConcurrentCopiesAndWritesStayIndependent)
         s << i;
         EXPECT_EQ(original.get(i), s.value());
     }
+}
+
+// An element that counts its assignments and can be told to refuse one.
+struct Counted {
+    static long assignments;
+    static long refuseAfter; // < 0: never; otherwise assignments left
+
+    int value = 0;
+
+    Counted() = default;
+    explicit Counted(int v) : value(v) {}
+    Counted(const Counted &) = delete; // arrays only assign their elements
+    Counted &operator=(const Counted &other)
+    {
+        if (refuseAfter == 0)
+            throw std::runtime_error("assignment refused");
+        if (refuseAfter > 0)
+            --refuseAfter;
+        ++assignments;
+        value = other.value;
+        return *this;
+    }
+    bool operator==(const Counted &other) const { return value == other.value; }
+};
+long Counted::assignments = 0;
+long Counted::refuseAfter = -1;
+
+std::vector<int> values(const qvl_Array<Counted> &a)
+{
+    std::vector<int> out;
+    for (unsigned int i = 0; i < a.size(); ++i)
+        out.push_back(a[i].value);
+    return out;
+}
+
+// Building an array by appending costs a bounded number of element copies per
+// element, whatever its length, not a copy of the whole array per append.
+TEST(qvl_Array, AppendingCopiesEachElementABoundedNumberOfTimes)
+{
+    for (const int n : {10, 1000, 100000}) {
+        Counted::assignments = 0;
+        qvl_Array<Counted> a;
+        for (int i = 0; i < n; ++i)
+            a.addElement(Counted(i));
+        ASSERT_EQ(a.size(), static_cast<unsigned int>(n));
+        EXPECT_LE(Counted::assignments, 3L * n) << n << " appends";
+        for (int i = 0; i < n; ++i)
+            ASSERT_EQ(a[static_cast<unsigned int>(i)].value, i);
+        EXPECT_EQ(a.count(), 1u);
+    }
+}
+
+// An array grown by appending has room to spare: an append through one of its
+// sharers must still leave the others' size and elements alone, in both
+// directions.
+TEST(qvl_Array, AppendingToASharedGrownArrayDetaches)
+{
+    qvl_Array<int> a;
+    for (int i = 0; i < 100; ++i)
+        a.addElement(i);
+    qvl_Array<int> b(a);
+    b.addElement(-1);
+    EXPECT_EQ(a.size(), 100u);
+    EXPECT_EQ(b.size(), 101u);
+    EXPECT_EQ(a.count(), 1u);
+    EXPECT_EQ(b.count(), 1u);
+    a.addElement(-2);
+    EXPECT_EQ(b[100], -1);
+    EXPECT_EQ(a[100], -2);
+
+    qvl_Array<int> c;
+    c = a;
+    a.addElement(-3);
+    EXPECT_EQ(c.size(), 101u);
+    EXPECT_THROW(c.get(101), qvl_ArrayOutOfBoundsException);
+    EXPECT_EQ(a[101], -3);
+}
+
+// setSize shrinks every sharer; an append afterwards gives the appending array
+// the kept elements plus the new one, and the others keep the shrunk size.
+TEST(qvl_Array, AppendingAfterSetSize)
+{
+    qvl_Array<int> a;
+    for (int i = 0; i < 10; ++i)
+        a.addElement(i);
+    qvl_Array<int> b(a);
+    b.setSize(5);
+    EXPECT_EQ(a.size(), 5u);
+    a.addElement(50);
+    EXPECT_EQ(elements(a), (std::vector<int>{0, 1, 2, 3, 4, 50}));
+    EXPECT_EQ(elements(b), (std::vector<int>{0, 1, 2, 3, 4}));
+
+    a.setSize(2); // unshared now: the elements beyond stay in the storage
+    a.addElement(20);
+    a.addElement(21);
+    EXPECT_EQ(elements(a), (std::vector<int>{0, 1, 20, 21}));
+    EXPECT_EQ(elements(b), (std::vector<int>{0, 1, 2, 3, 4}));
+}
+
+// Appending an element of the array itself, over many appends, so that some
+// move the array to new storage and some fill spare room.
+TEST(qvl_Array, AppendingItsOwnElementsWhileGrowing)
+{
+    qvl_Array<String> a;
+    a.addElement(String("first"));
+    for (int i = 0; i < 70; ++i) {
+        a.addElement(a.get(0));
+        a.addElement(a.get(a.size() - 1));
+    }
+    ASSERT_EQ(a.size(), 141u);
+    for (unsigned int i = 0; i < a.size(); ++i)
+        ASSERT_EQ(a[i], "first") << "at " << i;
+}
+
+// A refused element assignment fails the append and leaves the size and the
+// elements as they were, whether the append had to move or had room.
+TEST(qvl_Array, RefusedAppendLeavesTheArrayAsItWas)
+{
+    qvl_Array<Counted> a;
+    std::vector<int> expected;
+    for (int i = 0; i < 40; ++i) {
+        Counted::refuseAfter = 0;
+        EXPECT_THROW(a.addElement(Counted(-1)), std::runtime_error) << "at size " << i;
+        Counted::refuseAfter = -1;
+        EXPECT_EQ(values(a), expected);
+        a.addElement(Counted(i));
+        expected.push_back(i);
+    }
+    Counted::refuseAfter = -1;
+}
+
+// Element reads of an array grown by appending and then shrunk stop at the
+// size, not at the storage's end.
+TEST(qvl_Array, ReadsStopAtTheSize)
+{
+    qvl_Array<double> a;
+    for (int i = 0; i < 33; ++i)
+        a.addElement(i * 0.5);
+    a.setSize(20);
+    EXPECT_THROW(a[20], qvl_ArrayOutOfBoundsException);
+    EXPECT_THROW(a.set(20, 1.0), qvl_ArrayOutOfBoundsException);
+    EXPECT_EQ(a[19], 9.5);
+    a.resize(25);
+    EXPECT_EQ(a[20], 0.0) << "resize makes default elements, not the old ones";
 }
 
 // What each kind of element brings to the exported instances.

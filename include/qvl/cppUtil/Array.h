@@ -19,11 +19,16 @@
 /// deep, nothing is shared, nothing is locked (the owner guards a shared
 /// array). `T` must be default-constructible and copy-assignable.
 ///
-/// Growth is exact: every `append` and every `size(n)` with a larger `n`
-/// allocates a block of exactly the new count, copies the current elements
-/// into it and frees the old block. Shrinking only lowers the count: the block
-/// and the elements beyond the count stay (they are destroyed with the block,
-/// at `size(0)`, the next growth, assignment or destruction).
+/// Growth by `size(n)` is exact: a larger `n` allocates a block of exactly
+/// `n` elements, copies the current ones into it and frees the old block.
+/// Appending is amortised constant time: small arrays, up to
+/// `exactBlockLimit` elements, still get a block of exactly the new count on
+/// every append (lists of a few names stay as small as they can be); beyond
+/// that a new block has room for twice the new count, and later appends fill
+/// that room in place. Shrinking only lowers the count: the block and the
+/// elements beyond the count stay (they are destroyed with the block, at
+/// `size(0)`, the next reallocation, assignment or destruction; an append
+/// into a block with room assigns over the next one).
 ///
 /// Every growth builds the new block completely before the old one is freed,
 /// so an element or array passed in may live in this array itself
@@ -34,21 +39,26 @@
 template <typename T>
 class qvl_cppUtil_Array {
 public:
+    /// The largest block that appending keeps at exactly the element count.
+    static constexpr unsigned exactBlockLimit = 16;
+
     /// An empty array with no block.
     qvl_cppUtil_Array() = default;
 
     /// `n` default elements (no block when `n` is 0).
-    explicit qvl_cppUtil_Array(unsigned n) : _count(n), _block(n ? new T[n]() : nullptr) {}
+    explicit qvl_cppUtil_Array(unsigned n) : _count(n), _capacity(n), _block(n ? new T[n]() : nullptr) {}
 
     /// A new block of the other's count holding a copy of each element.
     qvl_cppUtil_Array(const qvl_cppUtil_Array &other)
-        : _count(other._count), _block(copyBlock(other._block.get(), other._count, other._count))
+        : _count(other._count), _capacity(other._count),
+          _block(copyBlock(other._block.get(), other._count, other._count))
     {
     }
 
     /// Takes the other's block; the other is left empty with no block.
     qvl_cppUtil_Array(qvl_cppUtil_Array &&other) noexcept
-        : _count(std::exchange(other._count, 0U)), _block(std::move(other._block))
+        : _count(std::exchange(other._count, 0U)), _capacity(std::exchange(other._capacity, 0U)),
+          _block(std::move(other._block))
     {
     }
 
@@ -60,6 +70,7 @@ public:
             std::unique_ptr<T[]> block = copyBlock(other._block.get(), other._count, other._count);
             _block = std::move(block);
             _count = other._count;
+            _capacity = other._count;
         }
         return *this;
     }
@@ -70,6 +81,7 @@ public:
         if (this != &other) {
             _block = std::move(other._block);
             _count = std::exchange(other._count, 0U);
+            _capacity = std::exchange(other._capacity, 0U);
         }
         return *this;
     }
@@ -91,11 +103,15 @@ public:
         if (n == 0) {
             _block.reset();
             _count = 0;
+            _capacity = 0;
         } else if (n < _count) {
             _count = n;
         } else if (n > _count) {
-            _block = copyBlock(_block.get(), _count, n);
+            std::unique_ptr<T[]> block(new T[n]());
+            copyInto(block.get(), _block.get(), _count);
+            _block = std::move(block);
             _count = n;
+            _capacity = n;
         }
     }
 
@@ -110,44 +126,80 @@ public:
     T &operator[](unsigned i) { return _block[i]; }
     const T &operator[](unsigned i) const { return _block[i]; }
 
-    /// Grows the count by one (a block of exactly the new count) and copies
-    /// `e` to the last place. `e` may be an element of this array.
+    /// Grows the count by one and copies `e` to the last place: in place when
+    /// the block has room, else into a new block (see the class). `e` may be
+    /// an element of this array.
     void append(const T &e)
     {
         const unsigned n = grownCount(1);
-        std::unique_ptr<T[]> block = copyBlock(_block.get(), _count, n);
+        if (roomFor(n)) {
+            _block[n - 1] = e;
+            _count = n;
+            return;
+        }
+        const unsigned capacity = blockFor(n);
+        std::unique_ptr<T[]> block = copyBlock(_block.get(), _count, capacity);
         block[n - 1] = e; // the old block, and so `e`, is still alive
         _block = std::move(block);
         _count = n;
+        _capacity = capacity;
     }
 
-    /// Appends a copy of every element of `other` (one exact reallocation).
-    /// `other` may be this array: `a.append(a)` doubles it.
+    /// Appends a copy of every element of `other` (in place when the block
+    /// has room, else with one reallocation). `other` may be this array:
+    /// `a.append(a)` doubles it.
     void append(const qvl_cppUtil_Array &other)
     {
         const unsigned m = other._count;
         if (m == 0)
             return;
         const unsigned n = grownCount(m);
-        std::unique_ptr<T[]> block = copyBlock(_block.get(), _count, n);
-        const T *from = other._block.get(); // still alive until the swap below
-        for (unsigned i = 0; i < m; ++i)
-            block[_count + i] = from[i];
+        const T *from = other._block.get();
+        if (roomFor(n)) {
+            // The places written lie beyond the count, so `other` (even this
+            // array) keeps its elements while they are read.
+            copyInto(_block.get() + _count, from, m);
+            _count = n;
+            return;
+        }
+        const unsigned capacity = blockFor(n);
+        std::unique_ptr<T[]> block = copyBlock(_block.get(), _count, capacity);
+        copyInto(block.get() + _count, from, m); // `from` lives until the swap below
         _block = std::move(block);
         _count = n;
+        _capacity = capacity;
     }
 
 private:
-    /// A new block of `n` elements (null for 0) whose first `used` are
-    /// copies of `from`'s.
+    /// A new block of `n` default-initialised elements (null for 0) whose
+    /// first `used` are then assigned copies of `from`'s: the rest are
+    /// assigned before they count, so numbers are not zeroed first.
     static std::unique_ptr<T[]> copyBlock(const T *from, unsigned used, unsigned n)
     {
         if (n == 0)
             return nullptr;
-        std::unique_ptr<T[]> block(new T[n]());
-        for (unsigned i = 0; i < used && i < n; ++i)
-            block[i] = from[i];
+        std::unique_ptr<T[]> block(new T[n]);
+        copyInto(block.get(), from, used < n ? used : n);
         return block;
+    }
+
+    static void copyInto(T *to, const T *from, unsigned n)
+    {
+        for (unsigned i = 0; i < n; ++i)
+            to[i] = from[i];
+    }
+
+    /// True when the block can take `n` elements in place: appending fills
+    /// the room only of blocks beyond the exact limit.
+    bool roomFor(unsigned n) const { return _capacity > exactBlockLimit && n <= _capacity; }
+
+    /// The block size for an append that grows the count to `n`.
+    static unsigned blockFor(unsigned n)
+    {
+        if (n <= exactBlockLimit)
+            return n;
+        const unsigned most = std::numeric_limits<unsigned>::max();
+        return n > most / 2 ? most : 2 * n;
     }
 
     /// The count after adding `m`, checked against the 32-bit count.
@@ -160,6 +212,7 @@ private:
     }
 
     unsigned _count = 0;
+    unsigned _capacity = 0; // elements in the block
     std::unique_ptr<T[]> _block;
 };
 

@@ -318,6 +318,97 @@ TEST_F(CppUtilArray, PlainElements)
     EXPECT_EQ(c.storage()[2], 6);
 }
 
+// Appending n elements one by one copies each element a bounded number of
+// times (beyond the small arrays) and keeps the block within a small multiple of the count.
+TEST_F(CppUtilArray, AppendingCopiesEachElementABoundedNumberOfTimes)
+{
+    for (const int n : {10, 1000, 100000}) {
+        const int budget = 1 << 30;
+        Tracked::copiesLeft = budget;
+        {
+            TArray a;
+            for (int i = 0; i < n; ++i)
+                a.append(Tracked(i));
+            const long copies = budget - Tracked::copiesLeft;
+            // Small arrays grow exactly: at most limit² copies before the
+            // growth turns geometric.
+            const long small = static_cast<long>(TArray::exactBlockLimit) * TArray::exactBlockLimit;
+            EXPECT_LE(copies, 3L * n + small) << n << " appends";
+            EXPECT_LE(Tracked::live, 2 * n + 1) << "spare room of " << n << " elements";
+            ASSERT_EQ(a.size(), static_cast<unsigned>(n));
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ(a[static_cast<unsigned>(i)].value, i);
+        }
+        Tracked::copiesLeft = -1;
+    }
+}
+
+// Past the exact limit the block has spare room: appends of the array's own
+// elements and of itself, shrinking, and growing by size(n) must still see
+// only the counted elements.
+TEST_F(CppUtilArray, LargeArraysWithSpareRoom)
+{
+    const unsigned big = TArray::exactBlockLimit + 4;
+    TArray a;
+    for (unsigned i = 0; i < big; ++i)
+        a.append(Tracked(static_cast<int>(i)));
+    for (int i = 0; i < 40; ++i)
+        a.append(a[static_cast<unsigned>(i)]);
+    ASSERT_EQ(a.size(), big + 40);
+    for (unsigned i = 0; i < a.size(); ++i)
+        ASSERT_EQ(a[i].value, static_cast<int>(i % big)) << "at " << i;
+
+    a.size(3); // the block keeps its room: self-append fills it in place
+    a.append(a);
+    expectValues(a, {0, 1, 2, 0, 1, 2});
+    a.append(Tracked(7));
+    expectValues(a, {0, 1, 2, 0, 1, 2, 7});
+
+    a.size(10); // growing by size(n) makes default elements, not old ones
+    expectValues(a, {0, 1, 2, 0, 1, 2, 7, -1, -1, -1});
+
+    const TArray copy(a);
+    expectValues(copy, {0, 1, 2, 0, 1, 2, 7, -1, -1, -1});
+    TArray moved(std::move(a));
+    moved.append(Tracked(8));
+    EXPECT_EQ(moved.size(), 11U);
+    EXPECT_EQ(moved[10].value, 8);
+}
+
+// A refused copy during an append that has room changes no counted element.
+TEST_F(CppUtilArray, FailedAppendWithRoomLeavesTheArrayUnchanged)
+{
+    TArray a;
+    for (int i = 0; i < 20; ++i)
+        a.append(Tracked(i));
+    a.size(4);
+    const Tracked *block = a.storage();
+    Tracked::copiesLeft = 0;
+    EXPECT_THROW(a.append(Tracked(99)), std::runtime_error);
+    Tracked::copiesLeft = 2; // the third copy of the four throws
+    EXPECT_THROW(a.append(a), std::runtime_error);
+    Tracked::copiesLeft = -1;
+    EXPECT_EQ(a.storage(), block);
+    expectValues(a, {0, 1, 2, 3});
+}
+
+// Numbers appended past the exact limit keep their values (the room is not
+// zeroed first, so every counted place must have been assigned).
+TEST_F(CppUtilArray, PlainElementsAppendedPastTheLimit)
+{
+    qvl_cppUtil_Array<double> a;
+    for (int i = 0; i < 1000; ++i)
+        a.append(i + 0.25);
+    a.size(500);
+    a.append(a);
+    ASSERT_EQ(a.size(), 1000U);
+    for (unsigned i = 0; i < a.size(); ++i)
+        ASSERT_EQ(a[i], (i % 500) + 0.25) << "at " << i;
+    a.size(1002);
+    EXPECT_EQ(a[1000], 0.0);
+    EXPECT_EQ(a[1001], 0.0);
+}
+
 // ---------------------------------------------------------------------------
 // StringArray
 
