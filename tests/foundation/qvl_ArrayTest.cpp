@@ -398,6 +398,37 @@ TEST(qvl_Array, ReadsStopAtTheSize)
     EXPECT_EQ(a[20], 0.0) << "resize makes default elements, not the old ones";
 }
 
+// An array grown by appending has spare room. Threads that copy it and append
+// to their copies while reading the original without a lock must each get
+// storage of their own: the original's size and elements never change.
+TEST(qvl_Array, ConcurrentAppendsToCopiesOfAGrownArray)
+{
+    qvl_Array<double> original;
+    for (int i = 0; i < 33; ++i)
+        original.addElement(i * 1.0);
+    const int threads = 4;
+    std::vector<int> failures(threads, 0);
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back([&, t] {
+            for (int r = 0; r < 200; ++r) {
+                qvl_Array<double> mine(original);
+                for (int k = 0; k < 5; ++k)
+                    mine.addElement(-1.0 - t);
+                double sum = 0;
+                for (unsigned int i = 0; i < original.size(); ++i)
+                    sum += original[i];
+                if (original.size() != 33u || sum != 528.0 || mine.size() != 38u || mine[37] != -1.0 - t)
+                    ++failures[t];
+            }
+        });
+    for (std::thread &w : workers)
+        w.join();
+    for (int t = 0; t < threads; ++t)
+        EXPECT_EQ(failures[t], 0) << "thread " << t;
+    EXPECT_EQ(original.count(), 1u);
+}
+
 // What each kind of element brings to the exported instances.
 TEST(qvl_ArrayInstances, ElementKinds)
 {
