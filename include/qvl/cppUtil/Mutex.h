@@ -21,12 +21,12 @@ class MutexLock;
 /// with the texts given at each operation.
 class QVL_API Mutex {
 public:
-    /// A new mutex owned by nobody. Throws `FailedOperationException`
-    /// ("Couldn't create an Quorvel mutex object. ", reason
-    /// "hMutex is NULL after CreateMutex.") when the system refuses one.
+    /// A new mutex owned by nobody. The lock asks the system for no object,
+    /// so creation cannot fail (the failure "Couldn't create an Quorvel mutex
+    /// object. ", reason "hMutex is NULL after CreateMutex." never arises).
     Mutex();
     /// Another new, unlocked mutex: nothing is shared with `other`, whatever
-    /// its state. Throws as the default constructor.
+    /// its state.
     Mutex(const Mutex &other);
     /// Changes nothing: each instance keeps its own lock. Returns *this.
     Mutex &operator=(const Mutex &other);
@@ -52,9 +52,9 @@ public:
     MutexLock getMutexLock();
 
 private:
-    // The system's mutex lives inside the object: arrays create two mutexes
-    // each, so a heap allocation per mutex would double their cost. The
-    // implementation checks that the system type fits.
+    // The lock lives inside the object: arrays create two mutexes each, so a
+    // heap allocation per mutex would double their cost. The implementation
+    // checks that its record fits.
     alignas(8) unsigned char _storage[64];
 };
 

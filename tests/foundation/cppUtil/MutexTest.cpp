@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <future>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -305,6 +308,159 @@ TEST_F(MutexTest, MutexDestroyedWhileHeldByItsThreadReleasesIt)
     }).join();
     Mutex other;
     EXPECT_EQ(lockFromAnotherThread(other), "locked");
+}
+
+TEST_F(MutexTest, ThreadEndingWithSeveralMutexesLeavesEachToTheNextLocker)
+{
+    // Which of the three the thread gives back before it ends: the first,
+    // one in the middle, the last it locked, or none.
+    for (int givenBack : {0, 1, 2, -1}) {
+        SCOPED_TRACE(givenBack);
+        Mutex mutexes[3];
+        std::thread([&] {
+            for (Mutex &mutex : mutexes)
+                mutex.lock();
+            mutexes[1].lock();
+            if (givenBack >= 0)
+                mutexes[givenBack].unLock();
+        }).join();
+        for (Mutex &mutex : mutexes) {
+            EXPECT_EQ(unlockFailure(mutex), notOwner);
+            EXPECT_EQ(lockFromAnotherThread(mutex), "locked");
+            mutex.lock(); // once: nothing of the ended thread's levels is left
+            mutex.unLock();
+            EXPECT_EQ(unlockFailure(mutex), notOwner);
+        }
+    }
+}
+
+TEST_F(MutexTest, WaiterGetsTheMutexWhenItsOwnerEndsHoldingIt)
+{
+    testing_hooks::setLockTimeout(std::chrono::seconds(30));
+    Mutex mutex;
+    std::promise<void> locked;
+    std::thread owner([&] {
+        mutex.lock();
+        locked.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    });
+    locked.get_future().wait();
+    const auto start = std::chrono::steady_clock::now();
+    const std::string outcome = lockFromAnotherThread(mutex); // waits for the owner to end
+    owner.join();
+    EXPECT_EQ(outcome, "locked");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+}
+
+TEST_F(MutexTest, MutexesGivenBackInAnyOrderAreNotReleasedAgainWhenTheThreadEnds)
+{
+    testing_hooks::setLockTimeout(std::chrono::milliseconds(20));
+    const std::vector<std::vector<int>> orders = {{0, 1, 2}, {2, 1, 0}, {1, 0, 2}, {1, 2, 0}, {0, 2, 1}};
+    for (const std::vector<int> &order : orders) {
+        SCOPED_TRACE(::testing::PrintToString(order));
+        Mutex mutexes[3];
+        std::promise<void> unlocked;
+        std::promise<void> end;
+        std::thread worker([&, mayEnd = end.get_future()] {
+            for (Mutex &mutex : mutexes)
+                mutex.lock();
+            for (int index : order)
+                mutexes[index].unLock();
+            unlocked.set_value();
+            mayEnd.wait();
+        });
+        unlocked.get_future().wait();
+        {
+            // Others hold them now; the worker's end must leave them alone.
+            Holder first(mutexes[0]);
+            Holder second(mutexes[1]);
+            Holder third(mutexes[2]);
+            end.set_value();
+            worker.join();
+            for (Mutex &mutex : mutexes)
+                EXPECT_EQ(lockFromAnotherThread(mutex), timedOut);
+        }
+        for (Mutex &mutex : mutexes)
+            EXPECT_EQ(lockFromAnotherThread(mutex), "locked");
+    }
+}
+
+TEST_F(MutexTest, MutexDestroyedByItsOwnerAmongOthersItHolds)
+{
+    // The thread holds three, destroys the middle one while holding it, and
+    // ends holding the other two: those go to the next locker, and the
+    // destroyed one is never touched again.
+    Mutex first;
+    Mutex last;
+    std::thread([&] {
+        first.lock();
+        auto middle = std::make_unique<Mutex>();
+        middle->lock();
+        middle->lock();
+        last.lock();
+        middle.reset();
+    }).join();
+    EXPECT_EQ(lockFromAnotherThread(first), "locked");
+    EXPECT_EQ(lockFromAnotherThread(last), "locked");
+}
+
+TEST_F(MutexTest, ManyWaitersEachGetTheMutexInTurn)
+{
+    testing_hooks::setLockTimeout(std::chrono::seconds(30));
+    Mutex mutex;
+    int inside = 0;
+    int most = 0;
+    int entries = 0;
+    std::vector<std::thread> waiters;
+    {
+        Holder holder(mutex);
+        for (int t = 0; t < 6; ++t)
+            waiters.emplace_back([&] {
+                for (int round = 0; round < 20; ++round) {
+                    MutexLock guard(mutex);
+                    ++inside;
+                    most = std::max(most, inside);
+                    ++entries;
+                    std::this_thread::sleep_for(std::chrono::microseconds(200));
+                    --inside;
+                }
+            });
+        // Long enough for the waiters to fall asleep on the held mutex.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    for (std::thread &waiter : waiters)
+        waiter.join();
+    EXPECT_EQ(entries, 6 * 20);
+    EXPECT_EQ(most, 1);
+}
+
+// A process that has never started a second thread locks without bus-locked
+// instructions; a thread started later must still find the mutex held.
+TEST(MutexBeforeASecondThread, HoldsAgainstThreadsStartedLater)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            testing_hooks::setLockTimeout(std::chrono::milliseconds(50));
+            int faults = 0;
+            Mutex mutex;
+            mutex.lock();
+            mutex.lock();
+            mutex.unLock();
+            if (lockFromAnotherThread(mutex) != timedOut)
+                faults |= 1;
+            std::string outcome;
+            std::thread([&] { outcome = unlockFailure(mutex); }).join();
+            if (outcome != notOwner)
+                faults |= 2;
+            mutex.unLock();
+            if (lockFromAnotherThread(mutex) != "locked")
+                faults |= 4;
+            if (unlockFailure(mutex) != notOwner)
+                faults |= 8;
+            std::exit(faults);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace
