@@ -18,21 +18,24 @@ class qvl_cppUtil_HashMap;
 template <class K, class V>
 class qvl_cppUtil_HashMapIterator;
 
-/// A bucket head of `qvl_cppUtil_HashMap<K,V>`, holding a key and its value.
-/// Used only by the map and its iterator.
+/// One entry of a `qvl_cppUtil_HashMap<K,V>`: a key, its value and the link
+/// to the next entry of its bucket. Made and destroyed only by the map.
 ///
-/// A head is empty until the first entry of its bucket arrives; later
-/// entries of the bucket are linked directly behind the head (see
-/// `qvl_cppUtil_HashMapIterator` for the order that gives).
+/// The first entry of a bucket is its head; later entries of the bucket are
+/// linked directly behind the head (see `qvl_cppUtil_HashMapIterator` for
+/// the order that gives).
 template <class K, class V>
 class qvl_cppUtil_HashMapElement : public qvl_cppUtil::detail::HashLink<qvl_cppUtil::detail::HashEntry<K, V>> {
-public:
-    /// An empty bucket head (default key and value).
-    qvl_cppUtil_HashMapElement() = default;
-    ~qvl_cppUtil_HashMapElement() = default;
+private:
+    template <class, class>
+    friend class qvl_cppUtil::detail::HashTable;
+    typedef qvl_cppUtil::detail::HashLink<qvl_cppUtil::detail::HashEntry<K, V>> Base;
 
-    qvl_cppUtil_HashMapElement(const qvl_cppUtil_HashMapElement &) = delete;
-    qvl_cppUtil_HashMapElement &operator=(const qvl_cppUtil_HashMapElement &) = delete;
+    template <class... Fields>
+    explicit qvl_cppUtil_HashMapElement(unsigned int hash, const Fields &...fields) : Base(hash, fields...)
+    {
+    }
+    ~qvl_cppUtil_HashMapElement() = default;
 };
 
 namespace qvl_cppUtil {
@@ -87,8 +90,10 @@ private:
 };
 
 /// A hash map from keys to values by separate chaining: a prime number of
-/// buckets (`qvl_cppUtil_HashMap_sizeQuantum`), the first entry of each bucket
-/// stored in the bucket array itself.
+/// buckets (`qvl_cppUtil_HashMap_sizeQuantum`). An empty bucket is a null
+/// pointer; each entry is allocated once, keeps the hash of its key (compared
+/// before the keys themselves) and is relinked, never copied, when the table
+/// grows.
 ///
 /// K provides `unsigned int hashCode() const` and `==`, and is default- and
 /// copy-constructible and assignable (`qvl_cppUtil::String` is the usual

@@ -18,18 +18,21 @@ class qvl_cppUtil_HashSet;
 template <class K>
 class qvl_cppUtil_HashSetIterator;
 
-/// A bucket head of `qvl_cppUtil_HashSet<K>`, holding a key: empty until the
-/// first key of its bucket arrives, later keys linked behind it. Used only by
-/// the set and its iterator.
+/// One key of a `qvl_cppUtil_HashSet<K>` and the link to the next key of
+/// its bucket: the first key of a bucket is its head, later keys are linked
+/// directly behind it. Made and destroyed only by the set.
 template <class K>
 class qvl_cppUtil_HashSetElement : public qvl_cppUtil::detail::HashLink<qvl_cppUtil::detail::HashEntry<K>> {
-public:
-    /// An empty bucket head (default key).
-    qvl_cppUtil_HashSetElement() = default;
-    ~qvl_cppUtil_HashSetElement() = default;
+private:
+    template <class, class>
+    friend class qvl_cppUtil::detail::HashTable;
+    typedef qvl_cppUtil::detail::HashLink<qvl_cppUtil::detail::HashEntry<K>> Base;
 
-    qvl_cppUtil_HashSetElement(const qvl_cppUtil_HashSetElement &) = delete;
-    qvl_cppUtil_HashSetElement &operator=(const qvl_cppUtil_HashSetElement &) = delete;
+    template <class... Fields>
+    explicit qvl_cppUtil_HashSetElement(unsigned int hash, const Fields &...fields) : Base(hash, fields...)
+    {
+    }
+    ~qvl_cppUtil_HashSetElement() = default;
 };
 
 namespace qvl_cppUtil {

@@ -1,16 +1,15 @@
 // The table behind qvl_cppUtil_HashMap<K,V> and qvl_cppUtil_HashSet<K>:
-// separate chaining over a prime number of buckets, the first entry of each
-// bucket stored in the bucket array itself. Both containers are this table
-// with a different entry (a key and a value, or a key alone), so their
-// growth, iteration order and removal cannot drift apart. Not for use on its
-// own: include HashMap.h or HashSet.h.
+// separate chaining over a prime number of buckets, each entry allocated
+// once and relinked, never copied, when the table grows. Both containers
+// are this table with a different entry (a key and a value, or a key
+// alone), so their growth, iteration order and removal cannot drift apart.
+// Not for use on its own: include HashMap.h or HashSet.h.
 #ifndef QVL_CPPUTIL_HASHTABLE_H
 #define QVL_CPPUTIL_HASHTABLE_H
 
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
-#include <tuple>
 #include <utility>
 
 namespace qvl_cppUtil {
@@ -29,12 +28,8 @@ struct HashEntry<K> {
     HashEntry() : key() {}
     explicit HashEntry(const K &key_) : key(key_) {}
 
-    /// Takes the fields of a new entry.
-    void assign(const K &key_) { key = key_; }
     /// A key that is present again is re-assigned: the set keeps the latest.
     void replace(const K &key_) { key = key_; }
-    /// Back to the default key, as an empty bucket head holds it.
-    void reset() { key = K(); }
     /// Calls `f` with the fields, in the order the constructor takes them.
     template <class F>
     void visit(F &&f) const
@@ -53,20 +48,8 @@ struct HashEntry<K, V> {
     HashEntry() : key(), value() {}
     HashEntry(const K &key_, const V &value_) : key(key_), value(value_) {}
 
-    /// Takes the fields of a new entry.
-    void assign(const K &key_, const V &value_)
-    {
-        key = key_;
-        value = value_;
-    }
     /// A key that is present again keeps its stored key and takes the value.
     void replace(const K &, const V &value_) { value = value_; }
-    /// Back to the default key and value, as an empty bucket head holds them.
-    void reset()
-    {
-        key = K();
-        value = V();
-    }
     /// Calls `f` with the fields, in the order the constructor takes them.
     template <class F>
     void visit(F &&f) const
@@ -78,24 +61,60 @@ struct HashEntry<K, V> {
     V value;
 };
 
+/// Reduces hash codes modulo a fixed bucket count by two multiplications
+/// instead of a division, which would cost more than the rest of a lookup.
+/// Exact for every 32-bit hash and every non-zero bucket count.
+class BucketIndex {
+public:
+    explicit BucketIndex(unsigned int count = 1)
+        : _count(count), _inverse(std::numeric_limits<std::uint64_t>::max() / count + 1)
+    {
+    }
+
+    unsigned int operator()(unsigned int hash) const
+    {
+        __extension__ typedef unsigned __int128 Wide;
+        const std::uint64_t fraction = _inverse * hash;
+        return static_cast<unsigned int>((static_cast<Wide>(fraction) * _count) >> 64);
+    }
+
+private:
+    std::uint64_t _count;
+    std::uint64_t _inverse;
+};
+
 template <class Traits, class Head>
 class HashTable;
 template <class Head>
 class HashCursor;
 
-/// One link of a bucket chain. A bucket head lives in the table's bucket
-/// array: it is empty when `next` points to itself, otherwise it holds the
-/// first entry of its bucket. Later entries of the bucket are allocated one
-/// by one and linked directly behind the head, the last with a null `next`.
+/// One entry of a table together with its link to the next entry of its
+/// bucket and the full hash code of its key. The bucket array holds only a
+/// pointer to the first entry of each bucket, so an empty bucket costs a null
+/// pointer and nothing is constructed for it; entries are allocated one by
+/// one and never move, so growth relinks them without copying a key.
+///
+/// A bucket's first entry is its head: later entries of the bucket are
+/// linked directly behind it (so a bucket delivers A, C, B for keys added A,
+/// B, C), the last with a null `next`.
 template <class E>
 class HashLink {
 public:
-    /// An empty bucket head (default entry).
-    HashLink() : _next(this), _entry() {}
-    ~HashLink() = default;
+    typedef E Entry;
+    typedef HashLink Link;
+    typedef typename E::Key Key;
 
     HashLink(const HashLink &) = delete;
     HashLink &operator=(const HashLink &) = delete;
+
+protected:
+    /// An unlinked entry built from `fields` (the entry's constructor
+    /// arguments, or another entry to copy), with the hash of its key.
+    template <class... Fields>
+    explicit HashLink(unsigned int hash, const Fields &...fields) : _next(nullptr), _hash(hash), _entry(fields...)
+    {
+    }
+    ~HashLink() = default;
 
 private:
     template <class, class>
@@ -103,101 +122,12 @@ private:
     template <class>
     friend class HashCursor;
 
-    typedef E Entry;
-    typedef HashLink Link;
-    typedef typename E::Key Key;
-
-    template <class... Fields>
-    explicit HashLink(HashLink *next, const Fields &...fields) : _next(next), _entry(fields...)
-    {
-    }
-
-    bool isEmpty() const { return _next == this; }
-
-    /// The entry of this bucket that holds `key`, or null.
-    Entry *find(const Key &key)
-    {
-        if (isEmpty())
-            return nullptr;
-        for (HashLink *e = this; e != nullptr; e = e->_next) {
-            if (e->_entry.key == key)
-                return &e->_entry;
-        }
-        return nullptr;
-    }
-
-    /// Inserts a new entry: into an empty head, otherwise directly behind the
-    /// head (so a bucket delivers A, C, B for keys added A, B, C).
-    template <class... Fields>
-    void put(const Fields &...fields)
-    {
-        if (isEmpty()) {
-            _entry.assign(fields...);
-            _next = nullptr; // the head counts as holding an entry only now
-        } else {
-            _next = new HashLink(_next, fields...);
-        }
-    }
-
-    /// Removes the entry with `key` from this bucket; false when absent.
-    bool remove(const Key &key)
-    {
-        if (isEmpty())
-            return false;
-        if (_entry.key == key) {
-            if (_next != nullptr) {
-                HashLink *follower = _next;
-                _entry = follower->_entry;
-                _next = follower->_next;
-                delete follower;
-            } else {
-                _entry.reset();
-                _next = this;
-            }
-            return true;
-        }
-        for (HashLink *prev = this; prev->_next != nullptr; prev = prev->_next) {
-            HashLink *e = prev->_next;
-            if (e->_entry.key == key) {
-                prev->_next = e->_next;
-                delete e;
-                return true;
-            }
-        }
-        return false;
-    }
-
-    /// Makes this empty head a copy of `other` and its chain, in order. When
-    /// an allocation fails the chain built so far stays linked (and is freed
-    /// by the owner's `deleteChain`).
-    void copyChain(const HashLink &other)
-    {
-        if (other.isEmpty())
-            return;
-        _entry = other._entry;
-        _next = nullptr;
-        HashLink *tail = this;
-        for (const HashLink *e = other._next; e != nullptr; e = e->_next) {
-            tail->_next = new HashLink(nullptr, e->_entry);
-            tail = tail->_next;
-        }
-    }
-
-    /// Frees every link behind the head; the head belongs to the array.
-    void deleteChain()
-    {
-        if (isEmpty())
-            return;
-        HashLink *e = _next;
-        while (e != nullptr) {
-            HashLink *following = e->_next;
-            delete e;
-            e = following;
-        }
-        _next = nullptr;
-    }
+    /// Whether this entry holds `key`, whose hash is `hash`. The cached hash
+    /// settles almost every mismatch without reading the key's text.
+    bool holds(unsigned int hash, const Key &key) const { return _hash == hash && _entry.key == key; }
 
     HashLink *_next;
+    unsigned int _hash;
     Entry _entry;
 };
 
@@ -211,7 +141,7 @@ public:
     typedef typename Head::Link Link;
     typedef typename Head::Entry Entry;
 
-    HashCursor(unsigned int bucketCount, const Head *buckets)
+    HashCursor(unsigned int bucketCount, Link *const *buckets)
         : _bucketCount(bucketCount), _buckets(buckets), _index(0), _current(nullptr)
     {
     }
@@ -229,9 +159,9 @@ public:
             _current = nullptr;
         }
         while (_index < _bucketCount) {
-            const Link &head = _buckets[_index];
-            if (!head.isEmpty()) {
-                _current = &head;
+            const Link *head = _buckets[_index];
+            if (head != nullptr) {
+                _current = head;
                 return true;
             }
             ++_index;
@@ -245,14 +175,14 @@ public:
 
 private:
     unsigned int _bucketCount;
-    const Head *_buckets;
+    Link *const *_buckets;
     unsigned int _index;
     const Link *_current;
 };
 
-/// The bucket table of a container whose bucket heads are `Head` (a
-/// `HashLink` of the container's entry). `Traits` gives the container's
-/// growth rule and wording:
+/// The bucket table of a container whose entries are `Head` objects (a
+/// `HashLink` of the container's entry, adding nothing). `Traits` gives the
+/// container's growth rule and wording:
 ///   static unsigned int sizeQuantum(unsigned int n): the bucket count for n
 ///       entries;
 ///   static const char *tooMany(): the message of the std::length_error
@@ -280,8 +210,13 @@ public:
     {
         allocate(other._bucketCount);
         try {
-            for (unsigned int i = 0; i < _bucketCount; ++i)
-                _buckets[i].copyChain(other._buckets[i]);
+            for (unsigned int i = 0; i < _bucketCount; ++i) {
+                Link **tail = &_buckets[i];
+                for (const Link *e = other._buckets[i]; e != nullptr; e = e->_next) {
+                    *tail = newLink(e->_hash, e->_entry);
+                    tail = &(*tail)->_next;
+                }
+            }
         } catch (...) {
             deallocate();
             throw;
@@ -298,11 +233,16 @@ public:
     {
         std::swap(_entryCount, other._entryCount);
         std::swap(_bucketCount, other._bucketCount);
+        std::swap(_index, other._index);
         std::swap(_buckets, other._buckets);
     }
 
     /// The entry that holds `key`, or null.
-    Entry *find(const Key &key) const { return bucketOf(key).find(key); }
+    Entry *find(const Key &key) const
+    {
+        Link *found = findLink(key.hashCode(), key);
+        return found != nullptr ? &found->_entry : nullptr;
+    }
 
     /// Stores an entry with `key` and the other `fields`. A present key takes
     /// them by the entry's `replace` and the result is true (size and table
@@ -311,49 +251,71 @@ public:
     template <class... Fields>
     bool put(const Key &key, const Fields &...fields)
     {
-        Entry *found = find(key);
+        const unsigned int hash = key.hashCode();
+        Link *found = findLink(hash, key);
         if (found != nullptr) {
-            found->replace(key, fields...);
+            found->_entry.replace(key, fields...);
             return true;
         }
+        // The entry is built before the table grows, so that a failed
+        // allocation leaves the table as it was. Growth moves no entry, so
+        // `key` and `fields` may live in this table.
+        Link *added = newLink(hash, key, fields...);
         if (_entryCount >= _bucketCount) {
-            // `key` or the other fields may live in this table; growth
-            // destroys the old entries, so insert from copies taken before.
-            const Key keyCopy(key);
-            const std::tuple<Fields...> fieldCopies(fields...);
-            grow(1);
-            std::apply([this, &keyCopy](const Fields &...copies) { add(keyCopy, copies...); }, fieldCopies);
-        } else {
-            add(key, fields...);
+            try {
+                grow(1);
+            } catch (...) {
+                deleteLink(added);
+                throw;
+            }
         }
+        link(_buckets, _index, added);
+        ++_entryCount;
         return false;
     }
 
     /// Removes the entry with `key`; false when absent. The bucket count
-    /// stays.
+    /// stays. When the head of a chain goes, the entry behind it becomes the
+    /// head.
     bool remove(const Key &key)
     {
-        if (!bucketOf(key).remove(key))
-            return false;
-        --_entryCount;
-        return true;
+        const unsigned int hash = key.hashCode();
+        for (Link **at = &_buckets[_index(hash)]; *at != nullptr; at = &(*at)->_next) {
+            Link *e = *at;
+            if (e->holds(hash, key)) {
+                *at = e->_next;
+                deleteLink(e);
+                --_entryCount;
+                return true;
+            }
+        }
+        return false;
     }
 
     /// Rebuilds the table with room for `extra` more entries: every entry is
-    /// copied, in iteration order and by the insertion rules, into a table of
-    /// `Traits::sizeQuantum(size() + extra)` buckets.
+    /// moved, in iteration order and by the insertion rules, into a table of
+    /// `Traits::sizeQuantum(size() + extra)` buckets. Entries are relinked,
+    /// not copied: no key or value is constructed, assigned or destroyed.
     void grow(unsigned int extra)
     {
         const std::uint64_t wanted = static_cast<std::uint64_t>(_entryCount) + extra;
         if (wanted > std::numeric_limits<unsigned int>::max())
             throw std::length_error(Traits::tooMany());
-        HashTable grown(Traits::sizeQuantum(static_cast<unsigned int>(wanted)));
-        // The keys are distinct and the new table has room for them all, so
-        // each goes straight into its bucket.
-        Cursor it = cursor();
-        while (it.next())
-            it.current()->visit([&grown](const auto &...fields) { grown.add(fields...); });
-        swap(grown);
+        const unsigned int count = Traits::sizeQuantum(static_cast<unsigned int>(wanted));
+        Link **buckets = new Link *[count]();
+        const BucketIndex index(count);
+        for (unsigned int i = 0; i < _bucketCount; ++i) {
+            Link *e = _buckets[i];
+            while (e != nullptr) {
+                Link *following = e->_next;
+                link(buckets, index, e);
+                e = following;
+            }
+        }
+        delete[] _buckets;
+        _buckets = buckets;
+        _bucketCount = count;
+        _index = index;
     }
 
     /// The number of entries.
@@ -366,37 +328,66 @@ public:
     Cursor cursor() const { return Cursor(_bucketCount, _buckets); }
 
 private:
-    /// `n` empty heads; the table must hold no array.
+    /// `n` empty buckets; the table must hold no array.
     void allocate(unsigned int n)
     {
-        _buckets = new Head[n];
+        _buckets = new Link *[n]();
         _bucketCount = n;
+        _index = BucketIndex(n);
     }
 
-    /// Frees every chain and the array; everything becomes 0.
+    /// Frees every entry and the array; everything becomes 0.
     void deallocate()
     {
-        for (unsigned int i = 0; i < _bucketCount; ++i)
-            _buckets[i].deleteChain();
+        for (unsigned int i = 0; i < _bucketCount; ++i) {
+            Link *e = _buckets[i];
+            while (e != nullptr) {
+                Link *following = e->_next;
+                deleteLink(e);
+                e = following;
+            }
+        }
         delete[] _buckets;
         _buckets = nullptr;
         _bucketCount = 0;
         _entryCount = 0;
     }
 
-    /// Adds an entry whose key is absent, without growing.
     template <class... Fields>
-    void add(const Key &key, const Fields &...fields)
+    static Link *newLink(unsigned int hash, const Fields &...fields)
     {
-        bucketOf(key).put(key, fields...);
-        ++_entryCount;
+        return new Head(hash, fields...);
     }
 
-    Link &bucketOf(const Key &key) const { return _buckets[key.hashCode() % _bucketCount]; }
+    static void deleteLink(Link *e) { delete static_cast<Head *>(e); }
+
+    /// Links the unlinked entry `e` into its bucket of `buckets`: as the head
+    /// of an empty bucket, otherwise directly behind the head.
+    static void link(Link **buckets, const BucketIndex &index, Link *e)
+    {
+        Link *&head = buckets[index(e->_hash)];
+        if (head == nullptr) {
+            e->_next = nullptr;
+            head = e;
+        } else {
+            e->_next = head->_next;
+            head->_next = e;
+        }
+    }
+
+    Link *findLink(unsigned int hash, const Key &key) const
+    {
+        for (Link *e = _buckets[_index(hash)]; e != nullptr; e = e->_next) {
+            if (e->holds(hash, key))
+                return e;
+        }
+        return nullptr;
+    }
 
     unsigned int _entryCount;
     unsigned int _bucketCount;
-    Head *_buckets;
+    Link **_buckets;
+    BucketIndex _index;
 };
 
 } // namespace detail

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -420,6 +421,172 @@ TEST(HashMap, ManyKeysStayReachable)
         EXPECT_TRUE(m.remove(String("entry-") << i));
     for (int i = 0; i < n; ++i)
         EXPECT_EQ(m.contains(String("entry-") << i), i % 2 == 1) << i;
+}
+
+/// A key that counts what the map does with keys: constructions, copies,
+/// assignments and comparisons. Its hash is its value; a copy can be made to
+/// fail, to see what a failed insertion leaves behind.
+struct CountedKey {
+    struct Counts {
+        int defaults = 0;
+        int copies = 0;
+        int assignments = 0;
+        int comparisons = 0;
+    };
+    static Counts counts;
+    static int copiesBeforeFailure; // negative: never fail
+
+    unsigned int v = 0;
+
+    CountedKey() { ++counts.defaults; }
+    CountedKey(unsigned int value) : v(value) {}
+    CountedKey(const CountedKey &o) : v(o.v)
+    {
+        if (copiesBeforeFailure == 0)
+            throw std::runtime_error("copy refused");
+        if (copiesBeforeFailure > 0)
+            --copiesBeforeFailure;
+        ++counts.copies;
+    }
+    CountedKey &operator=(const CountedKey &o)
+    {
+        ++counts.assignments;
+        v = o.v;
+        return *this;
+    }
+    unsigned int hashCode() const { return v; }
+    bool operator==(const CountedKey &o) const
+    {
+        ++counts.comparisons;
+        return v == o.v;
+    }
+};
+CountedKey::Counts CountedKey::counts;
+int CountedKey::copiesBeforeFailure = -1;
+
+typedef qvl_cppUtil_HashMap<CountedKey, int> CountedMap;
+
+class HashMapKeyWork : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CountedKey::counts = CountedKey::Counts();
+        CountedKey::copiesBeforeFailure = -1;
+    }
+    void TearDown() override { CountedKey::copiesBeforeFailure = -1; }
+
+    static std::vector<unsigned> keysOf(const CountedMap &m)
+    {
+        std::vector<unsigned> keys;
+        auto it = m.getIterator();
+        while (it.next())
+            keys.push_back(it.getKey().v);
+        return keys;
+    }
+};
+
+TEST_F(HashMapKeyWork, EmptyBucketsHoldNoKey)
+{
+    CountedMap m(1000);
+    m.clear();
+    CountedMap copy(m);
+    copy = m;
+    EXPECT_EQ(m.bucketCount(), 11U);
+    EXPECT_EQ(CountedKey::counts.defaults, 0);
+}
+
+TEST_F(HashMapKeyWork, GrowthMovesNoKey)
+{
+    // 200 keys pass through the primes 11, 23, 53, 97, 193 and 389: each key
+    // is copied once, when it is put, and never again.
+    CountedMap m;
+    std::vector<unsigned> added;
+    for (unsigned k = 0; k < 200; ++k) {
+        m.put(CountedKey(k * 7919U), static_cast<int>(k));
+        added.push_back(k * 7919U);
+    }
+    EXPECT_EQ(m.bucketCount(), 389U);
+    EXPECT_EQ(CountedKey::counts.copies, 200);
+    EXPECT_EQ(CountedKey::counts.assignments, 0);
+    EXPECT_EQ(CountedKey::counts.defaults, 0);
+
+    // Putting a map into itself rebuilds the table without copying a key
+    // either; only the values of present keys are assigned.
+    m.put(m);
+    EXPECT_EQ(m.bucketCount(), 769U);
+    EXPECT_EQ(CountedKey::counts.copies, 200);
+    for (std::size_t i = 0; i < added.size(); ++i) {
+        int value = -1;
+        ASSERT_TRUE(m.get(added[i], value)) << added[i];
+        EXPECT_EQ(value, static_cast<int>(i));
+    }
+}
+
+TEST_F(HashMapKeyWork, LookupsCompareKeysOnlyWhenTheHashesAgree)
+{
+    // 0, 11 and 22 share bucket 0 of 11, with different hashes.
+    CountedMap m;
+    for (unsigned k : {0U, 11U, 22U})
+        m.put(CountedKey(k), static_cast<int>(k));
+    CountedKey::counts = CountedKey::Counts();
+
+    EXPECT_FALSE(m.contains(CountedKey(33U)));
+    EXPECT_FALSE(m.remove(CountedKey(44U)));
+    EXPECT_EQ(CountedKey::counts.comparisons, 0);
+
+    EXPECT_TRUE(m.contains(CountedKey(11U)));
+    EXPECT_EQ(CountedKey::counts.comparisons, 1);
+    EXPECT_TRUE(m.remove(CountedKey(0U)));
+    EXPECT_EQ(CountedKey::counts.comparisons, 2);
+    EXPECT_EQ(keysOf(m), (std::vector<unsigned>{22, 11}));
+}
+
+TEST_F(HashMapKeyWork, AFailedInsertionLeavesTheMapAsItWas)
+{
+    // The twelfth key would grow the table; its copy fails first.
+    CountedMap m;
+    for (unsigned k = 0; k < 11; ++k)
+        m.put(CountedKey(k * 11U), static_cast<int>(k));
+    const std::vector<unsigned> before = keysOf(m);
+    CountedKey::copiesBeforeFailure = 0;
+    EXPECT_THROW(m.put(CountedKey(500U), 500), std::runtime_error);
+    CountedKey::copiesBeforeFailure = -1;
+    EXPECT_EQ(m.size(), 11U);
+    EXPECT_EQ(m.bucketCount(), 11U);
+    EXPECT_EQ(keysOf(m), before);
+    EXPECT_FALSE(m.contains(CountedKey(500U)));
+
+    // A copy of the map that fails half way leaves the source whole.
+    CountedKey::copiesBeforeFailure = 5;
+    EXPECT_THROW(
+        {
+            CountedMap copy(m);
+            (void)copy;
+        },
+        std::runtime_error);
+    CountedKey::copiesBeforeFailure = -1;
+    EXPECT_EQ(keysOf(CountedMap(m)), before);
+}
+
+TEST(HashBucketIndex, EqualsTheRemainderForEveryHashAndBucketCount)
+{
+    std::vector<unsigned> counts = {1U, 2U, 3U, 7U, 4294967292U, 4294967295U};
+    counts.insert(counts.end(), std::begin(kPrimes), std::end(kPrimes));
+    std::vector<unsigned> hashes = {0U, 1U, 2U, 31U, 2147483647U, 2147483648U, 4294967294U, 4294967295U};
+    unsigned x = 12345U;
+    for (int i = 0; i < 200; ++i) {
+        x = x * 1664525U + 1013904223U;
+        hashes.push_back(x);
+    }
+    for (unsigned count : counts) {
+        const qvl_cppUtil::detail::BucketIndex index(count);
+        std::vector<unsigned> near = hashes;
+        for (unsigned d : {0U, 1U, 2U})
+            for (unsigned m : {1U, 2U, 1000U})
+                near.push_back(count * m - d); // around multiples, wrapping included
+        for (unsigned h : near)
+            ASSERT_EQ(index(h), h % count) << h << " % " << count;
+    }
 }
 
 TEST(IntegerHashKey, HashesToItsValue)
