@@ -66,17 +66,6 @@ DataType AbstractDataArray::dataType() const
     return _buffer->dataType();
 }
 
-const void *AbstractDataArray::rawStorage() const
-{
-    return _buffer->storage();
-}
-
-void *AbstractDataArray::rawStorage()
-{
-    makePrivate();
-    return _buffer->storage();
-}
-
 void AbstractDataArray::indexFill()
 {
     const unsigned int count = _buffer->size();
@@ -198,11 +187,55 @@ void AbstractDataArray::rearrangeElements(unsigned int rank, int fromOrder, int 
         !qvl_dataArray::deltasOf(rank, toOrder, move.lengths, move.toDeltas))
         return;
     requireBufferElements(size());
-    // The source is read from the old storage: after rawStorage() made a
-    // shared buffer private, the others still hold the old one.
-    const void *source = static_cast<const AbstractDataArray &>(*this).rawStorage();
-    void *target = rawStorage();
-    qvl_dataArray::moveElements(source, target, move);
+    const DataType type = _buffer->dataType();
+    const std::size_t moved = qvl_dataArray::byteLength(type, size());
+    // The elements fill positions 0 to size() - 1 exactly once only when the
+    // deltas are those of the old order, which every change of order or
+    // length keeps so; otherwise move over a private copy of every byte.
+    unsigned int dense[3] = {0, 0, 0};
+    qvl_dataArray::deltasOf(rank, fromOrder, lengths, dense);
+    if (!std::equal(dense, dense + rank, deltas)) {
+        const void *source = _buffer->storageAddress();
+        qvl_dataArray::moveElements(source, rawStorage(), move);
+        return;
+    }
+    if (mustReplaceSharedBuffer()) {
+        // The others keep the old buffer; the elements move from it straight
+        // into this array's new one, so nothing is copied twice.
+        std::unique_ptr<DataArrayMemoryBuffer> fresh(_buffer->spawn(type, _buffer->size()));
+        if (!fresh)
+            throw std::bad_alloc();
+        const auto *source = static_cast<const unsigned char *>(_buffer->storageAddress());
+        auto *target = static_cast<unsigned char *>(fresh->storageAddress());
+        if (source != target) {
+            // Bytes past the array's own elements are kept, as a private copy
+            // would keep them.
+            const std::size_t bytes = std::min(qvl_dataArray::byteLength(type, _buffer->size()),
+                                               qvl_dataArray::byteLength(fresh->dataType(), fresh->size()));
+            if (bytes > moved && source != nullptr && target != nullptr)
+                qvl_dataArray::copyBytes(target + moved, source + moved, bytes - moved);
+            qvl_dataArray::moveElements(source, target, move);
+            replaceBuffer(fresh.release());
+            return;
+        }
+        // A spawned external-pointer buffer describes the same memory.
+        replaceBuffer(fresh.release());
+    }
+    auto *storage = static_cast<unsigned char *>(_buffer->storageAddress());
+    auto *heap = dynamic_cast<DataArrayHeapMemoryBuffer *>(_buffer);
+    if (heap == nullptr || storage == nullptr || moved == 0) {
+        // Caller's memory (or an unknown kind of buffer) is rearranged where
+        // it lies, through a copy aside.
+        qvl_dataArray::moveElements(storage, storage, move);
+        return;
+    }
+    // An own heap buffer: the elements move once, into new bytes that the
+    // buffer then adopts.
+    const std::size_t total = qvl_dataArray::byteLength(type, _buffer->size());
+    std::unique_ptr<unsigned char[]> bytes(new unsigned char[total]);
+    qvl_dataArray::copyBytes(bytes.get() + moved, storage + moved, total - moved);
+    qvl_dataArray::moveElements(storage, bytes.get(), move);
+    heap->adoptBytes(std::move(bytes));
 }
 
 DataType AbstractDataArray::getTemplateDataType(signed char)

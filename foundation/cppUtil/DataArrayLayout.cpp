@@ -2,10 +2,11 @@
 
 #include <qvl/cppUtil/Exception.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <cstring>
 #include <limits>
-#include <vector>
 
 namespace qvl_dataArray {
 
@@ -28,19 +29,35 @@ std::uint64_t checkedProduct(std::uint64_t a, std::uint64_t b)
     return product;
 }
 
+// The elements move in tiles of kTile × kTile over the two fastest axes of
+// the source, so that the strided side of a transposition stays in cache
+// while the tile is written; within a tile the source is read along its
+// storage. Each element is copied as N bytes of a compile-time size, which
+// is one load and one store and needs no alignment of the caller's memory.
+constexpr std::size_t kTile = 32;
+
 template <std::size_t N>
 void moveSized(const unsigned char *source, unsigned char *target, const ElementMove &m)
 {
     const unsigned int outer = m.fromAxes[0], middle = m.fromAxes[1], inner = m.fromAxes[2];
+    const std::size_t outerFrom = m.fromDeltas[outer], outerTo = m.toDeltas[outer];
+    const std::size_t middleFrom = m.fromDeltas[middle], middleTo = m.toDeltas[middle];
     const std::size_t innerFrom = m.fromDeltas[inner], innerTo = m.toDeltas[inner];
+    const std::size_t middleLength = m.lengths[middle], innerLength = m.lengths[inner];
     for (std::size_t a = 0; a < m.lengths[outer]; ++a) {
-        for (std::size_t b = 0; b < m.lengths[middle]; ++b) {
-            std::size_t from = a * m.fromDeltas[outer] + b * m.fromDeltas[middle];
-            std::size_t to = a * m.toDeltas[outer] + b * m.toDeltas[middle];
-            for (std::size_t c = 0; c < m.lengths[inner]; ++c) {
-                std::memcpy(target + to * N, source + from * N, N);
-                from += innerFrom;
-                to += innerTo;
+        for (std::size_t b0 = 0; b0 < middleLength; b0 += kTile) {
+            const std::size_t bEnd = std::min(middleLength, b0 + kTile);
+            for (std::size_t c0 = 0; c0 < innerLength; c0 += kTile) {
+                const std::size_t cEnd = std::min(innerLength, c0 + kTile);
+                for (std::size_t b = b0; b < bEnd; ++b) {
+                    const unsigned char *from = source + (a * outerFrom + b * middleFrom + c0 * innerFrom) * N;
+                    unsigned char *to = target + (a * outerTo + b * middleTo + c0 * innerTo) * N;
+                    for (std::size_t c = c0; c < cEnd; ++c) {
+                        std::memcpy(to, from, N);
+                        from += innerFrom * N;
+                        to += innerTo * N;
+                    }
+                }
             }
         }
     }
@@ -104,11 +121,12 @@ void moveElements(const void *source, void *target, const ElementMove &move)
     const std::size_t bytes = count * move.elementSize;
     if (bytes == 0 || source == nullptr || target == nullptr)
         return;
-    std::vector<unsigned char> aside;
+    std::unique_ptr<unsigned char[]> aside;
     if (source == target) {
-        const auto *first = static_cast<const unsigned char *>(source);
-        aside.assign(first, first + bytes);
-        source = aside.data();
+        // Not value-initialised: every byte is overwritten by the copy.
+        aside.reset(new unsigned char[bytes]);
+        std::memcpy(aside.get(), source, bytes);
+        source = aside.get();
     }
     const auto *from = static_cast<const unsigned char *>(source);
     auto *to = static_cast<unsigned char *>(target);

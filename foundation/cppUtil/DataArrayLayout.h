@@ -45,10 +45,9 @@ struct ElementMove {
 };
 
 /// Performs `move` from `source` to `target`, both holding at least
-/// L1 × L2 × L3 elements. When both are the same memory (an unshared buffer,
-/// or a private copy of an external-pointer buffer, which describes the same
-/// memory) the source is first copied aside, so every element reaches its
-/// new place.
+/// L1 × L2 × L3 elements. When both are the same memory (an external-pointer
+/// buffer, whose private copy describes the same memory) the source is first
+/// copied aside, so every element reaches its new place.
 void moveElements(const void *source, void *target, const ElementMove &move);
 
 } // namespace qvl_dataArray

@@ -13,15 +13,21 @@ using qvl_dataArray::copyBytes;
 // ---------------------------------------------------------------------------
 // DataArrayMemoryBuffer
 
-DataArrayMemoryBuffer::DataArrayMemoryBuffer() : _referenceCount(0) {}
+DataArrayMemoryBuffer::DataArrayMemoryBuffer() : _referenceCount(0), _knownStorage(nullptr), _unsharedStorage(nullptr)
+{
+}
 
-DataArrayMemoryBuffer::DataArrayMemoryBuffer(const DataArrayMemoryBuffer &) : _referenceCount(0) {}
+DataArrayMemoryBuffer::DataArrayMemoryBuffer(const DataArrayMemoryBuffer &)
+    : _referenceCount(0), _knownStorage(nullptr), _unsharedStorage(nullptr)
+{
+}
 
 DataArrayMemoryBuffer::~DataArrayMemoryBuffer() = default;
 
 void DataArrayMemoryBuffer::ref()
 {
     ++_referenceCount;
+    noteHolders();
 }
 
 void DataArrayMemoryBuffer::unRef()
@@ -32,11 +38,7 @@ void DataArrayMemoryBuffer::unRef()
     }
     if (_referenceCount > 0)
         --_referenceCount;
-}
-
-unsigned int DataArrayMemoryBuffer::refCount() const
-{
-    return _referenceCount;
+    noteHolders();
 }
 
 bool DataArrayMemoryBuffer::operator==(const DataArrayMemoryBuffer &other) const
@@ -69,6 +71,7 @@ DataArrayHeapMemoryBuffer::DataArrayHeapMemoryBuffer(DataType type, unsigned int
     : _bytes(), _elementCount(count > 0 ? count : 1), _elementType(type)
 {
     _bytes.reset(new unsigned char[byteLength(_elementType, _elementCount)]);
+    knowStorage(_bytes.get());
 }
 
 DataArrayHeapMemoryBuffer::DataArrayHeapMemoryBuffer(const DataArrayHeapMemoryBuffer &other)
@@ -77,6 +80,7 @@ DataArrayHeapMemoryBuffer::DataArrayHeapMemoryBuffer(const DataArrayHeapMemoryBu
     const std::size_t bytes = byteLength(_elementType, _elementCount);
     _bytes.reset(new unsigned char[bytes]);
     copyBytes(_bytes.get(), other._bytes.get(), bytes);
+    knowStorage(_bytes.get());
 }
 
 DataArrayHeapMemoryBuffer::~DataArrayHeapMemoryBuffer() = default;
@@ -99,7 +103,7 @@ void DataArrayHeapMemoryBuffer::setDataTypeAndSize(DataType type, unsigned int c
         return;
     // Allocate first: a failed allocation leaves the buffer as it was.
     std::unique_ptr<unsigned char[]> bytes(new unsigned char[byteLength(type, count)]);
-    _bytes = std::move(bytes);
+    adoptBytes(std::move(bytes));
     _elementType = type;
     _elementCount = count;
 }
@@ -111,7 +115,7 @@ void DataArrayHeapMemoryBuffer::setSize(unsigned int count, bool keep)
     std::unique_ptr<unsigned char[]> bytes(new unsigned char[byteLength(_elementType, count)]);
     if (keep)
         copyBytes(bytes.get(), _bytes.get(), byteLength(_elementType, std::min(count, _elementCount)));
-    _bytes = std::move(bytes);
+    adoptBytes(std::move(bytes));
     _elementCount = count;
 }
 
@@ -123,6 +127,12 @@ unsigned int DataArrayHeapMemoryBuffer::size() const
 void *DataArrayHeapMemoryBuffer::storage() const
 {
     return _bytes.get();
+}
+
+void DataArrayHeapMemoryBuffer::adoptBytes(std::unique_ptr<unsigned char[]> bytes)
+{
+    _bytes = std::move(bytes);
+    knowStorage(_bytes.get());
 }
 
 DataArrayMemoryBuffer *DataArrayHeapMemoryBuffer::spawn(DataType type, unsigned int count) const
@@ -137,6 +147,7 @@ DataArrayExternalPointerMemoryBuffer::DataArrayExternalPointerMemoryBuffer(DataT
                                                                            void *memory)
     : _externalPointer(memory), _elementCount(count), _elementType(type)
 {
+    knowStorage(_externalPointer);
 }
 
 DataArrayExternalPointerMemoryBuffer::DataArrayExternalPointerMemoryBuffer(
@@ -144,6 +155,7 @@ DataArrayExternalPointerMemoryBuffer::DataArrayExternalPointerMemoryBuffer(
     : DataArrayMemoryBuffer(other), _externalPointer(other._externalPointer), _elementCount(other._elementCount),
       _elementType(other._elementType)
 {
+    knowStorage(_externalPointer);
 }
 
 DataArrayExternalPointerMemoryBuffer::~DataArrayExternalPointerMemoryBuffer() = default;
@@ -187,6 +199,7 @@ DataArrayMemoryBuffer *DataArrayExternalPointerMemoryBuffer::spawn(DataType type
 void DataArrayExternalPointerMemoryBuffer::setExternalPointer(void *memory)
 {
     _externalPointer = memory;
+    knowStorage(_externalPointer);
 }
 
 void *DataArrayExternalPointerMemoryBuffer::getExternalPointer() const

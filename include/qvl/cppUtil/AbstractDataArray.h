@@ -65,10 +65,18 @@ public:
     /// The buffer's data type.
     DataType dataType() const;
     /// The buffer's storage, for reading; never copies.
-    const void *rawStorage() const;
+    const void *rawStorage() const { return _buffer->storageAddress(); }
     /// The buffer's storage, for writing: a shared buffer is first made
-    /// private when copy-on-write is on.
-    void *rawStorage();
+    /// private when copy-on-write is on. Inline, so that writing element by
+    /// element into an unshared buffer costs no call.
+    void *rawStorage()
+    {
+        // One load and one test while the array is the buffer's only holder.
+        if (void *unshared = _buffer->unsharedStorageAddress())
+            return unshared;
+        makePrivate();
+        return _buffer->storageAddress();
+    }
 
     /// Makes the buffer private (copy-on-write) and sets each of its elements
     /// to its own position, converted to the element type: signed and
@@ -128,9 +136,12 @@ protected:
     /// from AXIS1 on): every element moves from its place under `fromOrder`
     /// to its place under `toOrder`, so that each (i, j[, k]) keeps its value.
     /// Nothing when either order lies outside the enumeration of the rank.
-    /// The buffer is made private first under copy-on-write (the others keep
-    /// the old storage); over an external-pointer buffer the move goes
-    /// through a temporary copy of the bytes. Throws as requireBufferElements
+    /// Under copy-on-write a shared buffer is left to the others and the
+    /// elements move from it straight into this array's own new buffer; a
+    /// heap buffer gets new bytes holding the moved elements (pointers into
+    /// the old storage dangle afterwards); over an external-pointer buffer the
+    /// move goes through a temporary copy of the bytes, so the caller's memory
+    /// is rearranged in place. Throws as requireBufferElements
     /// when the buffer holds fewer than size() elements. The orders and
     /// deltas themselves are the caller's to change.
     void rearrangeElements(unsigned int rank, int fromOrder, int toOrder, const unsigned int *lengths,

@@ -86,12 +86,13 @@ public:
     /// that every element (i, j, k) keeps its value (the buffer is made
     /// private first under copy-on-write; over an external-pointer buffer the
     /// move goes through a temporary copy of the bytes); then the order
-    /// changes and the deltas are recomputed. Without `rearrange` only the
-    /// labelling changes. An order outside the enumeration is stored, keeps
-    /// the deltas and rearranges nothing. Rearranging throws
-    /// BadArgumentsException "The memory buffer holds fewer elements than the
-    /// data array's axis lengths require." when another sharer has shrunk the
-    /// buffer below L1 × L2 × L3.
+    /// changes and the deltas are recomputed. Rearranging a heap buffer gives
+    /// it new bytes, so pointers into the storage taken before it dangle.
+    /// Without `rearrange` only the labelling changes. An order outside the
+    /// enumeration is stored, keeps the deltas and rearranges nothing.
+    /// Rearranging throws BadArgumentsException "The memory buffer holds
+    /// fewer elements than the data array's axis lengths require." when
+    /// another sharer has shrunk the buffer below L1 × L2 × L3.
     void setDataStorageOrder(DataStorageOrder3d order, bool rearrange);
 
     /// Gives the array lengths L1 × L2 × L3; the elements are not kept.

@@ -56,7 +56,15 @@ public:
     /// whoever created it.
     void unRef();
     /// The number of holders.
-    unsigned int refCount() const;
+    unsigned int refCount() const { return _referenceCount; }
+    /// The same address as storage(). The heap and external-pointer buffers
+    /// keep it at hand, so that element access needs no virtual call; any
+    /// other implementation is asked through storage().
+    void *storageAddress() const { return _knownStorage != nullptr ? _knownStorage : storage(); }
+    /// storageAddress() while at most one holder references the buffer, so
+    /// that an array may write without copying first; null while the buffer
+    /// is shared, and always for a kind that does not keep its address here.
+    void *unsharedStorageAddress() const { return _unsharedStorage; }
 
     /// False when the element counts differ; otherwise true exactly when both
     /// storages hold the same bytes, over count × element size bytes. The
@@ -73,9 +81,22 @@ protected:
     DataArrayMemoryBuffer();
     /// Reference count 0: a copy is a new buffer that nobody holds yet.
     DataArrayMemoryBuffer(const DataArrayMemoryBuffer &other);
+    /// For an implementation whose storage() returns one pointer it owns:
+    /// records that pointer every time it changes, so storageAddress() can
+    /// skip the virtual call. Such an implementation declares storage()
+    /// final, so no subclass can answer differently.
+    void knowStorage(void *address)
+    {
+        _knownStorage = address;
+        noteHolders();
+    }
 
 private:
+    void noteHolders() { _unsharedStorage = _referenceCount < 2 ? _knownStorage : nullptr; }
+
     std::uint32_t _referenceCount;
+    void *_knownStorage;
+    void *_unsharedStorage;
 };
 
 /// A buffer that allocates and owns its bytes.
@@ -105,13 +126,18 @@ public:
     /// true, none initialised otherwise.
     void setSize(unsigned int count, bool keep) override;
     unsigned int size() const override;
-    void *storage() const override;
+    void *storage() const final;
     /// A new heap buffer constructed with (type, count).
     DataArrayMemoryBuffer *spawn(DataType type, unsigned int count) const override;
 
     DataArrayHeapMemoryBuffer &operator=(const DataArrayHeapMemoryBuffer &) = delete;
 
 private:
+    // The arrays rearrange an unshared heap buffer by moving its elements into
+    // new bytes and adopting those, in one pass.
+    friend class AbstractDataArray;
+    void adoptBytes(std::unique_ptr<unsigned char[]> bytes);
+
     std::unique_ptr<unsigned char[]> _bytes;
     std::uint32_t _elementCount;
     DataType _elementType;
@@ -142,7 +168,7 @@ public:
     /// Records the new count; `keep` has no effect.
     void setSize(unsigned int count, bool keep) override;
     unsigned int size() const override;
-    void *storage() const override;
+    void *storage() const final;
     /// A new external-pointer buffer with the given type and count over the
     /// same memory.
     DataArrayMemoryBuffer *spawn(DataType type, unsigned int count) const override;

@@ -318,4 +318,66 @@ TEST(DataArrayMemoryBuffer, EqualityOfBuffersWithoutElementsOrMemory)
     EXPECT_TRUE(unknown1 == unknown2);
 }
 
+// The arrays reach the elements through storageAddress(); it must follow
+// every change of a buffer's bytes or memory, and ask any other kind of
+// buffer through its own storage().
+TEST(DataArrayMemoryBuffer, StorageAddressFollowsEveryChangeOfTheStorage)
+{
+    DataArrayHeapMemoryBuffer heap(DATA_TYPE_INT, 4);
+    EXPECT_EQ(heap.storageAddress(), heap.storage());
+    heap.setSize(100, true);
+    EXPECT_EQ(heap.storageAddress(), heap.storage());
+    heap.setDataTypeAndSize(DATA_TYPE_DOUBLE, 3);
+    EXPECT_EQ(heap.storageAddress(), heap.storage());
+    heap.setDataType(DATA_TYPE_SHORT);
+    EXPECT_EQ(heap.storageAddress(), heap.storage());
+    heap.setDataTypeAndSize(DATA_TYPE_SHORT, 0);
+    EXPECT_EQ(heap.storageAddress(), heap.storage());
+    const DataArrayHeapMemoryBuffer heapCopy(heap);
+    EXPECT_EQ(heapCopy.storageAddress(), heapCopy.storage());
+    std::unique_ptr<DataArrayMemoryBuffer> spawned(heap.spawn(DATA_TYPE_FLOAT, 5));
+    EXPECT_EQ(spawned->storageAddress(), spawned->storage());
+
+    int first[2] = {1, 2};
+    int second[2] = {3, 4};
+    DataArrayExternalPointerMemoryBuffer external(DATA_TYPE_INT, 2, first);
+    EXPECT_EQ(external.storageAddress(), static_cast<void *>(first));
+    external.setExternalPointer(second);
+    EXPECT_EQ(external.storageAddress(), static_cast<void *>(second));
+    external.setExternalPointer(nullptr);
+    EXPECT_EQ(external.storageAddress(), nullptr);
+    external.setExternalPointer(first);
+    const DataArrayExternalPointerMemoryBuffer externalCopy(external);
+    EXPECT_EQ(externalCopy.storageAddress(), static_cast<void *>(first));
+}
+
+// A buffer of another kind, whose storage moves without telling the base.
+class MovingBuffer : public DataArrayMemoryBuffer {
+public:
+    DataType dataType() const override { return DATA_TYPE_INT; }
+    void setDataType(DataType) override {}
+    void setDataTypeAndSize(DataType, unsigned int) override {}
+    void setSize(unsigned int, bool) override {}
+    unsigned int size() const override { return 2; }
+    void *storage() const override { return _current; }
+    DataArrayMemoryBuffer *spawn(DataType, unsigned int) const override { return new MovingBuffer; }
+
+    void moveTo(int *memory) { _current = memory; }
+
+private:
+    int *_current = nullptr;
+};
+
+TEST(DataArrayMemoryBuffer, StorageAddressOfAnotherKindAsksItsStorage)
+{
+    int first[2] = {0, 0};
+    int second[2] = {0, 0};
+    MovingBuffer buffer;
+    EXPECT_EQ(buffer.storageAddress(), nullptr);
+    buffer.moveTo(first);
+    EXPECT_EQ(buffer.storageAddress(), static_cast<void *>(first));
+    buffer.moveTo(second);
+    EXPECT_EQ(buffer.storageAddress(), static_cast<void *>(second));
+}
+
 } // namespace

@@ -931,4 +931,153 @@ TEST(DataArray, RearrangingABufferShrunkByASharerIsRefused)
     EXPECT_EQ(plane.getDataStorageOrder(), DATA_STORAGE_ORDER_2D_21);
 }
 
+// Element writes check the sharing on every write, not once: a copy taken
+// between two writes keeps what it saw.
+TEST(DataArray, EveryWriteChecksTheSharingAnew)
+{
+    qvl_cppUtil_DataArray1dTypeOf<double> line(4);
+    const DataArrayMemoryBuffer *own = line.dataBuffer();
+    for (unsigned int i = 0; i < 4; ++i)
+        line.set(i, i + 0.5);
+    EXPECT_EQ(line.dataBuffer(), own) << "an unshared buffer is written in place";
+
+    const qvl_cppUtil_DataArray1dTypeOf<double> copy(line);
+    line.set(0, -1.0);
+    EXPECT_NE(line.dataBuffer(), own);
+    EXPECT_EQ(copy.get(0), 0.5);
+    EXPECT_EQ(line.get(0), -1.0);
+    EXPECT_EQ(line.get(3), 3.5);
+    const DataArrayMemoryBuffer *second = line.dataBuffer();
+    line(1) = -2.0;
+    EXPECT_EQ(line.dataBuffer(), second) << "the private copy is made once";
+    EXPECT_EQ(copy(1), 1.5);
+
+    // A sharer that arrives over the bare buffer is seen too.
+    auto *buffer = new DataArrayHeapMemoryBuffer(DATA_TYPE_INT, 2);
+    qvl_cppUtil_DataArray3dTypeOf<int> cube(DataArray3d(1, 1, 2, DATA_STORAGE_ORDER_3D_123, buffer));
+    cube.set(0, 0, 0, 7);
+    cube.set(0, 0, 1, 8);
+    const DataArray1d late(buffer);
+    cube(0, 0, 1) = 80;
+    EXPECT_EQ(stored<int>(late, 2), (std::vector<int>{7, 8}));
+    EXPECT_EQ(cube.get(0, 0, 1), 80);
+}
+
+// An array over caller memory follows the buffer to new memory.
+TEST(DataArray, WritesFollowTheCallerMemoryOfTheBuffer)
+{
+    float first[2] = {0, 0};
+    float second[2] = {0, 0};
+    auto *buffer = new DataArrayExternalPointerMemoryBuffer(DATA_TYPE_FLOAT, 2, first);
+    qvl_cppUtil_DataArray2dTypeOf<float> plane(DataArray2d(1, 2, DATA_STORAGE_ORDER_2D_12, buffer));
+    plane.set(0, 1, 1.5f);
+    buffer->setExternalPointer(second);
+    plane.set(0, 1, 2.5f);
+    EXPECT_EQ(first[1], 1.5f);
+    EXPECT_EQ(second[1], 2.5f);
+    EXPECT_EQ(plane.get(0, 1), 2.5f);
+}
+
+// Shapes around the tile edge of the moving loop, both ways of both orders.
+TEST(DataArray2d, RearrangingLargerShapesKeepsEveryElement)
+{
+    struct Shape {
+        unsigned int length1, length2;
+    };
+    const Shape shapes[] = {{1, 1}, {1, 70}, {70, 1}, {31, 33}, {32, 32}, {33, 65}, {100, 7}};
+    for (const Shape &shape : shapes) {
+        SCOPED_TRACE(std::to_string(shape.length1) + " x " + std::to_string(shape.length2));
+        qvl_cppUtil_DataArray2dTypeOf<int> plane(shape.length1, shape.length2);
+        plane.indexFill();
+        plane.setDataStorageOrder(DATA_STORAGE_ORDER_2D_21, true);
+        for (unsigned int i = 0; i < shape.length1; ++i)
+            for (unsigned int j = 0; j < shape.length2; ++j)
+                ASSERT_EQ(plane.typedStorage()[i + j * shape.length1], static_cast<int>(i * shape.length2 + j));
+        plane.setDataStorageOrder(DATA_STORAGE_ORDER_2D_12, true);
+        for (unsigned int p = 0; p < plane.size(); ++p)
+            ASSERT_EQ(plane.typedStorage()[p], static_cast<int>(p));
+    }
+}
+
+TEST(DataArray3d, RearrangingLargerShapesKeepsEveryElement)
+{
+    const unsigned int shapes[][3] = {{33, 2, 40}, {3, 41, 35}, {40, 34, 1}};
+    for (const auto &shape : shapes) {
+        for (int from = 0; from < 6; ++from) {
+            for (int to = 0; to < 6; ++to) {
+                SCOPED_TRACE(std::to_string(shape[0]) + "x" + std::to_string(shape[1]) + "x" +
+                             std::to_string(shape[2]) + " " + std::to_string(from) + " -> " + std::to_string(to));
+                qvl_cppUtil_DataArray3dTypeOf<double> cube(shape[0], shape[1], shape[2]);
+                cube.setDataStorageOrder(static_cast<DataStorageOrder3d>(from), false);
+                const auto value = [&](unsigned int i, unsigned int j, unsigned int k) {
+                    return (i * 1000.0 + j) * 1000.0 + k;
+                };
+                for (unsigned int i = 0; i < shape[0]; ++i)
+                    for (unsigned int j = 0; j < shape[1]; ++j)
+                        for (unsigned int k = 0; k < shape[2]; ++k)
+                            cube(i, j, k) = value(i, j, k);
+                cube.setDataStorageOrder(static_cast<DataStorageOrder3d>(to), true);
+                for (unsigned int i = 0; i < shape[0]; ++i)
+                    for (unsigned int j = 0; j < shape[1]; ++j)
+                        for (unsigned int k = 0; k < shape[2]; ++k)
+                            ASSERT_EQ(cube.get(i, j, k), value(i, j, k)) << i << "," << j << "," << k;
+            }
+        }
+    }
+}
+
+// A buffer larger than the array: the elements past the array's own stay
+// where they are, whether the buffer is the array's own, shared or the
+// caller's.
+TEST(DataArray, RearrangingKeepsTheElementsPastTheArray)
+{
+    const std::vector<int> before{0, 1, 2, 3, 4, 5, 60, 70};
+    const std::vector<int> after{0, 3, 1, 4, 2, 5, 60, 70};
+
+    int destroyed = 0;
+    auto *own = new CountedBuffer(DATA_TYPE_INT, 8, destroyed);
+    DataArray2d alone(2, 3, DATA_STORAGE_ORDER_2D_12, own);
+    storeInto<int>(alone, before);
+    alone.setDataStorageOrder(DATA_STORAGE_ORDER_2D_21, true);
+    EXPECT_EQ(alone.dataBuffer(), own) << "an unshared buffer stays the array's";
+    EXPECT_EQ(destroyed, 0);
+    EXPECT_EQ(stored<int>(alone, 8), after);
+
+    DataArray2d shared(2, 3, DATA_STORAGE_ORDER_2D_12, new DataArrayHeapMemoryBuffer(DATA_TYPE_INT, 8));
+    storeInto<int>(shared, before);
+    const DataArray2d other(shared);
+    shared.setDataStorageOrder(DATA_STORAGE_ORDER_2D_21, true);
+    EXPECT_NE(shared.dataBuffer(), other.dataBuffer());
+    EXPECT_EQ(shared.dataBuffer()->size(), 8u);
+    EXPECT_EQ(stored<int>(shared, 8), after);
+    EXPECT_EQ(stored<int>(other, 8), before);
+
+    int memory[8] = {0, 1, 2, 3, 4, 5, 60, 70};
+    DataArray2d caller(2, 3, DATA_STORAGE_ORDER_2D_12,
+                       new DataArrayExternalPointerMemoryBuffer(DATA_TYPE_INT, 8, memory));
+    caller.setDataStorageOrder(DATA_STORAGE_ORDER_2D_21, true);
+    EXPECT_EQ(std::vector<int>(memory, memory + 8), after);
+}
+
+// With copy-on-write off the rearranging array writes through: every sharer
+// reads the moved elements from the one buffer.
+TEST(DataArray, RearrangingWithCopyOnWriteOffMovesTheSharedElements)
+{
+    DataArray3d cube(2, 3, 4, DATA_TYPE_SHORT);
+    cube.indexFill();
+    const DataArray3d sharer(cube);
+    cube.setCopyOnWriteEnabled(false);
+    cube.setDataStorageOrder(DATA_STORAGE_ORDER_3D_321, true);
+    EXPECT_EQ(cube.dataBuffer(), sharer.dataBuffer());
+    EXPECT_EQ(sharer.dataBuffer()->refCount(), 2u);
+    const qvl_cppUtil_DataArray3dTypeOf<short> view(cube);
+    const std::vector<short> moved = stored<short>(sharer, 24);
+    for (unsigned int i = 0; i < 2; ++i)
+        for (unsigned int j = 0; j < 3; ++j)
+            for (unsigned int k = 0; k < 4; ++k) {
+                EXPECT_EQ(view.get(i, j, k), static_cast<short>(12 * i + 4 * j + k));
+                EXPECT_EQ(moved[i + 2 * j + 6 * k], static_cast<short>(12 * i + 4 * j + k));
+            }
+}
+
 } // namespace
