@@ -221,21 +221,10 @@ void AbstractDataArray::rearrangeElements(unsigned int rank, int fromOrder, int 
         // A spawned external-pointer buffer describes the same memory.
         replaceBuffer(fresh.release());
     }
-    auto *storage = static_cast<unsigned char *>(_buffer->storageAddress());
-    auto *heap = dynamic_cast<DataArrayHeapMemoryBuffer *>(_buffer);
-    if (heap == nullptr || storage == nullptr || moved == 0) {
-        // Caller's memory (or an unknown kind of buffer) is rearranged where
-        // it lies, through a copy aside.
-        qvl_dataArray::moveElements(storage, storage, move);
-        return;
-    }
-    // An own heap buffer: the elements move once, into new bytes that the
-    // buffer then adopts.
-    const std::size_t total = qvl_dataArray::byteLength(type, _buffer->size());
-    std::unique_ptr<unsigned char[]> bytes(new unsigned char[total]);
-    qvl_dataArray::copyBytes(bytes.get() + moved, storage + moved, total - moved);
-    qvl_dataArray::moveElements(storage, bytes.get(), move);
-    heap->adoptBytes(std::move(bytes));
+    // The elements are rearranged where they lie (through a copy aside), so
+    // pointers into the storage stay valid, over the caller's memory and
+    // over the array's own bytes alike.
+    qvl_dataArray::moveElements(_buffer->storageAddress(), _buffer->storageAddress(), move);
 }
 
 DataType AbstractDataArray::getTemplateDataType(signed char)

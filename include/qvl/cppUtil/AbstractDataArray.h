@@ -137,11 +137,9 @@ protected:
     /// to its place under `toOrder`, so that each (i, j[, k]) keeps its value.
     /// Nothing when either order lies outside the enumeration of the rank.
     /// Under copy-on-write a shared buffer is left to the others and the
-    /// elements move from it straight into this array's own new buffer; a
-    /// heap buffer gets new bytes holding the moved elements (pointers into
-    /// the old storage dangle afterwards); over an external-pointer buffer the
-    /// move goes through a temporary copy of the bytes, so the caller's memory
-    /// is rearranged in place. Throws as requireBufferElements
+    /// elements move from it straight into this array's own new buffer;
+    /// otherwise the move goes through a temporary copy of the bytes, so the
+    /// storage is rearranged in place and pointers into it stay valid. Throws as requireBufferElements
     /// when the buffer holds fewer than size() elements. The orders and
     /// deltas themselves are the caller's to change.
     void rearrangeElements(unsigned int rank, int fromOrder, int toOrder, const unsigned int *lengths,

@@ -71,10 +71,8 @@ public:
     /// Nothing for the current order. Otherwise the order changes and the
     /// deltas are recomputed. With `rearrange` the elements move so that every
     /// element (i, j) keeps its value (the buffer is made private first under
-    /// copy-on-write; over an external-pointer buffer the move goes through a
-    /// temporary copy of the bytes); without it only the labelling changes.
-    /// Rearranging a heap buffer gives it new bytes, so pointers into the
-    /// storage taken before it dangle.
+    /// copy-on-write; the move goes through a temporary copy of the bytes, so
+    /// pointers into the storage stay valid); without it only the labelling changes.
     /// An order outside the enumeration is stored, keeps the deltas and
     /// rearranges nothing. Rearranging throws BadArgumentsException "The
     /// memory buffer holds fewer elements than the data array's axis lengths

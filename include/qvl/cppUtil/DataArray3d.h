@@ -84,10 +84,9 @@ public:
     DataStorageOrder3d getDataStorageOrder() const;
     /// Nothing for the current order. With `rearrange` the elements move so
     /// that every element (i, j, k) keeps its value (the buffer is made
-    /// private first under copy-on-write; over an external-pointer buffer the
-    /// move goes through a temporary copy of the bytes); then the order
-    /// changes and the deltas are recomputed. Rearranging a heap buffer gives
-    /// it new bytes, so pointers into the storage taken before it dangle.
+    /// private first under copy-on-write; the move goes through a temporary
+    /// copy of the bytes, so pointers into the storage stay valid); then the order
+    /// changes and the deltas are recomputed.
     /// Without `rearrange` only the labelling changes. An order outside the
     /// enumeration is stored, keeps the deltas and rearranges nothing.
     /// Rearranging throws BadArgumentsException "The memory buffer holds

@@ -1043,6 +1043,15 @@ TEST(DataArray, RearrangingKeepsTheElementsPastTheArray)
     EXPECT_EQ(destroyed, 0);
     EXPECT_EQ(stored<int>(alone, 8), after);
 
+    // An own heap buffer is rearranged where it lies: a pointer into its
+    // storage taken before still reads the elements after.
+    DataArray2d heap(2, 3, DATA_STORAGE_ORDER_2D_12, new DataArrayHeapMemoryBuffer(DATA_TYPE_INT, 8));
+    storeInto<int>(heap, before);
+    const void *storage = heap.rawStorage();
+    heap.setDataStorageOrder(DATA_STORAGE_ORDER_2D_21, true);
+    EXPECT_EQ(heap.rawStorage(), storage);
+    EXPECT_EQ(std::vector<int>(static_cast<const int *>(storage), static_cast<const int *>(storage) + 8), after);
+
     DataArray2d shared(2, 3, DATA_STORAGE_ORDER_2D_12, new DataArrayHeapMemoryBuffer(DATA_TYPE_INT, 8));
     storeInto<int>(shared, before);
     const DataArray2d other(shared);
