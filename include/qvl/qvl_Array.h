@@ -324,8 +324,8 @@ protected:
                         to[k++] = from[j];
             } else {
                 const unsigned int kept = oldSize < n ? oldSize : n;
-                for (unsigned int j = 0; j < kept; ++j)
-                    to[j] = from[j];
+                // Assignment element by element; for numbers one block move.
+                std::copy(from, from + kept, to);
                 // Storage with spare room starts unset: the counted places no
                 // old element fills get a value-created one (numbers 0).
                 if (std::is_trivially_default_constructible<T>::value && fresh->_capacity > n)
