@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -383,6 +384,42 @@ void StorageOrder_Ref(benchmark::State &state)
     }
 }
 
+// ---- the locking rows again, once the process has had a second thread ----
+//
+// The library's mutex skips its atomic operations while the process has
+// only ever had one thread, as this program has up to here; applications
+// that lock usually have more. One short-lived thread ends that state for
+// the rest of the run, so these rows are registered last.
+
+void leaveSingleThreadedState()
+{
+    std::thread([] {}).join();
+}
+
+void AddElementThreaded_Lib(benchmark::State &state)
+{
+    leaveSingleThreadedState();
+    AddElement_Lib(state);
+}
+
+void AddElementThreaded_Ref(benchmark::State &state)
+{
+    leaveSingleThreadedState();
+    AddElement_Ref(state);
+}
+
+void ArraySetThreaded_Lib(benchmark::State &state)
+{
+    leaveSingleThreadedState();
+    ArraySet_Lib(state);
+}
+
+void ArraySetThreaded_Ref(benchmark::State &state)
+{
+    leaveSingleThreadedState();
+    ArraySet_Ref(state);
+}
+
 #define QVL_PAIR(row, ...)                                                                                             \
     BENCHMARK(row##_Lib)->MinTime(kMinTime)->Unit(benchmark::kMicrosecond) __VA_ARGS__;                                \
     BENCHMARK(row##_Ref)->MinTime(kMinTime)->Unit(benchmark::kMicrosecond) __VA_ARGS__
@@ -397,5 +434,8 @@ QVL_PAIR(DataArrayFill, ->Arg(kElementRow));
 QVL_PAIR(HashInsert, ->Arg(10000)->Arg(1000000));
 QVL_PAIR(HashFind, ->Arg(10000)->Arg(1000000));
 QVL_PAIR(StorageOrder, ->Args({1000, 700}));
+// Last: they leave the process with more than one thread.
+QVL_PAIR(AddElementThreaded, ->Arg(100000));
+QVL_PAIR(ArraySetThreaded, ->Arg(kElementRow));
 
 } // namespace
