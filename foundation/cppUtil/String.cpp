@@ -1,9 +1,12 @@
 // qvl_cppUtil::String.
 #include <qvl/cppUtil/String.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <limits>
 #include <memory>
+#include <new>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -15,31 +18,32 @@ namespace {
 /// The exception object of every bad index: the character string itself.
 const char *const kOutOfBounds = "String index out of bounds.";
 
-/// A new heap copy (array `new`) of the first `n` bytes of `s`, terminated.
-char *copyOf(const char *s, std::size_t n)
+/// The longest text the unsigned length and capacity can describe.
+constexpr std::size_t kMaxLength = std::numeric_limits<unsigned>::max() - 1U;
+
+/// The smallest buffer an append grows to: short texts built piece by piece
+/// do not reallocate on every byte.
+constexpr std::size_t kMinGrownCapacity = 16;
+
+/// `n` as a text length; a longer text cannot be held, which is reported as
+/// the failed allocation it would be.
+unsigned checkedLength(std::size_t n)
 {
-    std::unique_ptr<char[]> text(new char[n + 1]);
+    if (n > kMaxLength)
+        throw std::bad_alloc();
+    return static_cast<unsigned>(n);
+}
+
+/// A new heap buffer (array `new`) of `capacity` bytes holding the first `n`
+/// bytes of `a`, then the `m` bytes of `b`, then a terminator.
+char *joined(std::size_t capacity, const char *a, std::size_t n, const char *b = nullptr, std::size_t m = 0)
+{
+    std::unique_ptr<char[]> text(new char[capacity]);
     if (n > 0)
-        std::memcpy(text.get(), s, n);
-    text[n] = '\0';
-    return text.release();
-}
-
-/// A new heap copy of `s` (null gives the empty text).
-char *copyOf(const char *s)
-{
-    return s ? copyOf(s, std::strlen(s)) : copyOf("", 0);
-}
-
-/// A new heap text made of `a` (length `na`) followed by `b` (length `nb`).
-char *joined(const char *a, std::size_t na, const char *b, std::size_t nb)
-{
-    std::unique_ptr<char[]> text(new char[na + nb + 1]);
-    if (na > 0)
-        std::memcpy(text.get(), a, na);
-    if (nb > 0)
-        std::memcpy(text.get() + na, b, nb);
-    text[na + nb] = '\0';
+        std::memcpy(text.get(), a, n);
+    if (m > 0)
+        std::memcpy(text.get() + n, b, m);
+    text[n + m] = '\0';
     return text.release();
 }
 
@@ -61,19 +65,57 @@ void appendNumber(String &s, N v)
 static_assert(sizeof(std::atomic<unsigned>) == sizeof(unsigned) && std::atomic<unsigned>::is_always_lock_free,
               "the cached hash must stay a plain word");
 
-void String::adopt(char *text)
+void String::adopt(char *text, unsigned length, unsigned capacity)
 {
     delete[] _text;
     _text = text;
+    _length = length;
+    _capacity = capacity;
     _hash.store(0, std::memory_order_relaxed);
 }
 
-String::String() : _text(copyOf("", 0)), _hash(0) {}
+void String::adopt(char *text)
+{
+    const unsigned n = text ? checkedLength(std::strlen(text)) : 0U;
+    adopt(text, n, text ? n + 1U : 0U);
+}
 
-String::String(const char *s) : _text(copyOf(s)), _hash(0) {}
+void String::append(const char *s, std::size_t n)
+{
+    const std::size_t length = checkedLength(_length + n);
+    if (length < _capacity) {
+        // In place. `s` may lie in the own text, but only before its
+        // terminator, so it does not overlap the bytes written here.
+        std::memcpy(_text + _length, s, n);
+        _text[length] = '\0';
+        _length = static_cast<unsigned>(length);
+        _hash.store(0, std::memory_order_relaxed);
+        return;
+    }
+    // Doubling keeps the bytes copied by all growths below twice the final
+    // length. The new buffer is complete before the old one (which `s` may
+    // point into) is freed.
+    std::size_t capacity = std::max<std::size_t>(2 * std::size_t{_capacity}, kMinGrownCapacity);
+    capacity = std::min(std::max(capacity, length + 1), kMaxLength + 1);
+    adopt(joined(capacity, _text, _length, s, n), static_cast<unsigned>(length), static_cast<unsigned>(capacity));
+}
+
+String::String() : _text(joined(1, "", 0)), _length(0), _capacity(1), _hash(0) {}
+
+String::String(const char *s) : _text(nullptr), _length(0), _capacity(0), _hash(0)
+{
+    const unsigned n = s ? checkedLength(std::strlen(s)) : 0U;
+    _text = joined(std::size_t{n} + 1, s, n);
+    _length = n;
+    _capacity = n + 1U;
+}
+
+String::String(char *text, unsigned length) noexcept : _text(text), _length(length), _capacity(length + 1U), _hash(0) {}
 
 String::String(const String &other)
-    : _text(other._text ? copyOf(other._text) : nullptr), _hash(other._hash.load(std::memory_order_relaxed))
+    : _text(other._text ? joined(std::size_t{other._length} + 1, other._text, other._length) : nullptr),
+      _length(other._length), _capacity(other._text ? other._length + 1U : 0U),
+      _hash(other._hash.load(std::memory_order_relaxed))
 {
 }
 
@@ -86,7 +128,10 @@ String &String::operator=(const String &other)
 {
     if (this == &other)
         return *this;
-    adopt(other._text ? copyOf(other._text) : nullptr);
+    if (other._text)
+        adopt(joined(std::size_t{other._length} + 1, other._text, other._length), other._length, other._length + 1U);
+    else
+        adopt(nullptr, 0, 0);
     _hash.store(other._hash.load(std::memory_order_relaxed), std::memory_order_relaxed);
     return *this;
 }
@@ -97,19 +142,17 @@ String &String::operator=(const char *s)
     // text, also on a string without text (whose pointer is null too).
     if (s != nullptr && s == _text)
         return *this;
-    adopt(copyOf(s)); // copied before the old text is freed: `s` may point into it
+    // Copied before the old text is freed: `s` may point into it.
+    const unsigned n = s ? checkedLength(std::strlen(s)) : 0U;
+    adopt(joined(std::size_t{n} + 1, s, n), n, n + 1U);
     return *this;
 }
 
 String &String::operator=(char c)
 {
-    adopt(c ? copyOf(&c, 1) : copyOf("", 0));
+    const unsigned n = c ? 1U : 0U;
+    adopt(joined(n + 1U, &c, n), n, n + 1U);
     return *this;
-}
-
-unsigned String::length() const
-{
-    return _text ? static_cast<unsigned>(std::strlen(_text)) : 0U;
 }
 
 const char *String::value() const
@@ -119,7 +162,7 @@ const char *String::value() const
 
 char String::charAt(unsigned i) const
 {
-    if (i >= length())
+    if (i >= _length)
         throw kOutOfBounds;
     return _text[i];
 }
@@ -166,9 +209,9 @@ int String::lastIndexOf(char c) const
 
 int String::lastIndexOf(const char *s) const
 {
-    if (!_text || !*_text || !s || !*s)
+    if (_length == 0 || !s || !*s)
         return -1;
-    const std::size_t n = std::strlen(_text);
+    const std::size_t n = _length;
     const std::size_t m = std::strlen(s);
     if (m > n)
         return -1;
@@ -200,7 +243,7 @@ bool String::equalsIgnoreCase(const char *s) const
 {
     if (!s || !_text)
         return !s && !_text;
-    const std::size_t n = std::strlen(_text);
+    const std::size_t n = _length;
     if (std::strlen(s) != n)
         return false;
     // From the last byte to the first. The Part widens each byte as a signed
@@ -220,7 +263,7 @@ bool String::startsWith(const char *prefix) const
 {
     if (!prefix || !_text)
         return !prefix && !_text;
-    const std::size_t n = std::strlen(_text);
+    const std::size_t n = _length;
     const std::size_t m = std::strlen(prefix);
     return m <= n && std::memcmp(_text, prefix, m) == 0;
 }
@@ -229,7 +272,7 @@ bool String::endsWith(const char *suffix) const
 {
     if (!suffix || !_text)
         return !suffix && !_text;
-    const std::size_t n = std::strlen(_text);
+    const std::size_t n = _length;
     const std::size_t m = std::strlen(suffix);
     return m <= n && std::memcmp(_text + (n - m), suffix, m) == 0;
 }
@@ -238,13 +281,7 @@ String &String::operator+=(const char *s)
 {
     if (!s || !*s)
         return *this;
-    if (!_text) {
-        adopt(copyOf(s));
-        return *this;
-    }
-    // The new buffer is complete before the old one is freed, so `s` may be
-    // (a part of) this string's own text.
-    adopt(joined(_text, std::strlen(_text), s, std::strlen(s)));
+    append(s, std::strlen(s)); // a string without text grows from nothing
     return *this;
 }
 
@@ -252,18 +289,26 @@ String &String::operator+=(char c)
 {
     if (c == '\0')
         return *this;
-    if (!_text)
-        adopt(copyOf(&c, 1));
-    else
-        adopt(joined(_text, std::strlen(_text), &c, 1));
+    if (_length + 1U < _capacity) { // the common case, kept short
+        const unsigned n = _length;
+        _text[n] = c;
+        _text[n + 1] = '\0';
+        _length = n + 1;
+        // Byte by byte the hash is rarely cached: skip the atomic store then.
+        if (_hash.load(std::memory_order_relaxed) != 0)
+            _hash.store(0, std::memory_order_relaxed);
+        return *this;
+    }
+    append(&c, 1);
     return *this;
 }
 
 String &String::operator+=(const String &other)
 {
-    if (!other._text)
+    if (other._length == 0)
         return *this;
-    return *this += other._text;
+    append(other._text, other._length); // `other` may be this string
+    return *this;
 }
 
 String &String::operator<<(unsigned int n)
@@ -302,7 +347,7 @@ String &String::trim(const char *set)
         return *this;
     _hash.store(0, std::memory_order_relaxed);
     // Backwards from the last byte; the first byte is never removed here.
-    std::size_t n = std::strlen(_text);
+    std::size_t n = _length;
     while (n > 1 && std::strchr(set, _text[n - 1]) != nullptr) {
         _text[n - 1] = '\0';
         --n;
@@ -310,44 +355,44 @@ String &String::trim(const char *set)
     const std::size_t lead = std::strspn(_text, set);
     if (lead > 0)
         std::memmove(_text, _text + lead, n - lead + 1); // terminator included
+    _length = static_cast<unsigned>(n - lead);
     return *this;
 }
 
 String String::operator+(const String &other) const
 {
-    String result(*this);
-    result += other;
-    return result;
+    return *this + other._text;
 }
 
 String String::operator+(const char *s) const
 {
-    String result(*this);
-    result += s;
-    return result;
+    // Nothing appended: the copy keeps the text, or its absence, and the hash.
+    if (!s || !*s)
+        return *this;
+    // One exact buffer for the whole result.
+    const std::size_t m = std::strlen(s);
+    const unsigned n = checkedLength(_length + m);
+    return String(joined(std::size_t{n} + 1, _text, _length, s, m), n);
 }
 
 String String::operator+(char c) const
 {
-    String result(*this);
-    result += c;
-    return result;
+    const char text[2] = {c, '\0'};
+    return *this + text;
 }
 
 String String::substring(unsigned from) const
 {
-    if (from >= length())
+    if (from >= _length)
         throw kOutOfBounds;
-    return String(_text + from);
+    return substring(from, _length);
 }
 
 String String::substring(unsigned from, unsigned to) const
 {
-    if (from >= to || to > length())
+    if (from >= to || to > _length)
         throw kOutOfBounds;
-    String result;
-    result.adopt(copyOf(_text + from, to - from));
-    return result;
+    return String(joined(std::size_t{to - from} + 1, _text + from, to - from), to - from);
 }
 
 String String::toLowerCase() const
@@ -368,9 +413,7 @@ String String::toUpperCase() const
 
 String operator+(const char *s, const String &t)
 {
-    String result(s);
-    result += t;
-    return result;
+    return String(s) + t;
 }
 
 std::ostream &operator<<(std::ostream &os, const String &s)

@@ -5,6 +5,7 @@
 #include <qvl/Export.h>
 
 #include <atomic>
+#include <cstddef>
 #include <iosfwd>
 
 namespace qvl_cppUtil {
@@ -23,6 +24,14 @@ namespace qvl_cppUtil {
 ///
 /// `charAt` and `substring` throw the C string "String index out of bounds."
 /// (a `const char *`, not an exception class) for an index outside the text.
+///
+/// The string keeps its length, and its buffer may hold more than the text:
+/// appending grows the buffer geometrically, so building a text piece by
+/// piece takes time linear in its final length, and `length()` is constant
+/// time. Construction, copying, assignment and the derived strings
+/// (`substring`, `operator+`, case mapping) allocate exactly the text plus its
+/// terminator; a text is limited to 2^32 - 2 bytes (a longer one throws
+/// std::bad_alloc, as a failed allocation does).
 class QVL_API String {
 public:
     /// The empty text.
@@ -41,8 +50,8 @@ public:
     /// The single byte `c`; NUL gives the empty text.
     String &operator=(char c);
 
-    /// Bytes before the terminator; 0 without text.
-    unsigned length() const;
+    /// Bytes before the terminator; 0 without text. Constant time.
+    unsigned length() const { return _length; }
     /// The text; never null. Valid until the string next changes.
     const char *value() const;
     operator const char *() const { return value(); }
@@ -72,9 +81,12 @@ public:
     bool startsWith(const char *prefix) const;
     bool endsWith(const char *suffix) const;
 
-    /// Appends `s`; null or "" changes nothing (the hash stays).
+    /// Appends `s`; null or "" changes nothing (the hash stays). `s` may be
+    /// (a part of) this string's own text. Amortised constant time per byte
+    /// appended: the text stays in place while the buffer has room, so
+    /// `value()` pointers taken before may or may not survive the change.
     String &operator+=(const char *s);
-    /// Appends one byte; NUL changes nothing.
+    /// Appends one byte; NUL changes nothing. Amortised constant time.
     String &operator+=(char c);
     String &operator+=(const String &other);
     /// Appends the number in decimal.
@@ -100,19 +112,34 @@ public:
     String toUpperCase() const;
 
 private:
-    /// Frees the current text and takes ownership of `text` (allocated with
-    /// array `new`, may be null); resets the hash. Every change of the text
+    /// Takes ownership of `text`: `length` bytes and a terminator in a buffer
+    /// of exactly `length` + 1 bytes from array `new`. Hash 0.
+    String(char *text, unsigned length) noexcept;
+
+    /// Frees the current buffer and takes ownership of `text` (allocated with
+    /// array `new`, may be null): `length` bytes and a terminator in a buffer
+    /// of `capacity` bytes; resets the hash. Every change that moves the text
     /// goes through here after the new buffer is complete, so a failed
     /// allocation leaves the string as it was.
+    void adopt(char *text, unsigned length, unsigned capacity);
+    /// The same for a buffer of exactly strlen(text) + 1 bytes (or null).
     void adopt(char *text);
+    /// Appends the `n` > 0 bytes at `s` (which may lie in this string's own
+    /// text) and resets the hash.
+    void append(const char *s, std::size_t n);
 
     /// Test-only access (tests/foundation/cppUtil/StringTest.cpp), used to
     /// build the "string without text" that no public operation produces.
     friend struct StringTestAccess;
 
-    /// Heap text from array `new`, exactly length()+1 bytes except after
-    /// trim(); null only for a string without text.
+    /// Heap buffer from array `new` holding the text and its terminator;
+    /// null only for a string without text.
     char *_text;
+    /// Bytes before the terminator (0 without text).
+    unsigned _length;
+    /// Size of the buffer at `_text` in bytes, at least _length + 1 (0 without
+    /// text). Spare room is left by appends (growth) and by trim().
+    unsigned _capacity;
     /// Cached hashCode(); 0 means "not computed". Atomic because computing
     /// it writes to a string that other threads may be reading (hashing or
     /// copying it) at the same time; a plain 32-bit word in memory.

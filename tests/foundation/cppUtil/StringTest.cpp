@@ -576,6 +576,168 @@ TEST(CppUtilString, TrimWithNothingToDoKeepsHash)
     EXPECT_EQ(Access::rawText(none), nullptr);
 }
 
+TEST(CppUtilString, GrowingTextMatchesModelAtEveryStep)
+{
+    // Every kind of append, own text included, across many growths of the
+    // buffer; length, bytes and hash are checked after each step.
+    String s;
+    std::string model;
+    for (int step = 0; step < 400; ++step) {
+        const std::string before = model;
+        switch (step % 7) {
+        case 0:
+            s += static_cast<char>('a' + step % 26);
+            model += static_cast<char>('a' + step % 26);
+            break;
+        case 1:
+            s += "xyz";
+            model += "xyz";
+            break;
+        case 2:
+            s += String("0123456789");
+            model += "0123456789";
+            break;
+        case 3: // a tail of the own text, kept short enough
+            if (model.size() < 2000) {
+                s += s.value() + model.size() / 2;
+                model += before.substr(before.size() / 2);
+            }
+            break;
+        case 4:
+            s << step;
+            model += std::to_string(step);
+            break;
+        case 5: // the whole own text, kept short enough
+            if (model.size() < 2000) {
+                s += s;
+                model += before;
+            }
+            break;
+        default:
+            s.hashCode(); // cached, then reset by the next change
+            break;
+        }
+        ASSERT_EQ(s.length(), model.size()) << step;
+        ASSERT_STREQ(s.value(), model.c_str()) << step;
+        ASSERT_EQ(s.hashCode(), String(model.c_str()).hashCode()) << step;
+    }
+}
+
+TEST(CppUtilString, AppendsMoveTheTextOnlyLogarithmicallyOften)
+{
+    // A reallocation always yields a new address (the old buffer is still
+    // held while the new one is made), so counting address changes counts
+    // reallocations: a geometric growth needs about log2(n) of them.
+    const unsigned n = 1U << 20;
+    struct Piece {
+        const char *name;
+        void (*append)(String &);
+        unsigned width;
+    };
+    const Piece pieces[] = {
+        {"char", [](String &s) { s += 'q'; }, 1},
+        {"text", [](String &s) { s += "0123456789abcdef"; }, 16},
+        {"String", [](String &s) { s += String("0123456789abcdef"); }, 16},
+    };
+    for (const Piece &p : pieces) {
+        String s;
+        unsigned moves = 0;
+        const char *at = Access::rawText(s);
+        for (unsigned length = 0; length < n; length += p.width) {
+            p.append(s);
+            if (Access::rawText(s) != at) {
+                ++moves;
+                at = Access::rawText(s);
+            }
+        }
+        EXPECT_EQ(s.length(), n) << p.name;
+        EXPECT_LE(moves, 40U) << p.name;
+        EXPECT_EQ(std::strspn(s.value(), p.width == 1 ? "q" : "0123456789abcdef"), n) << p.name;
+    }
+}
+
+TEST(CppUtilString, AppendInPlaceResetsTheHash)
+{
+    String s;
+    s += "ab"; // grown with room to spare
+    EXPECT_EQ(s.hashCode(), 3105U);
+    const char *before = Access::rawText(s);
+    s += 'c';
+    ASSERT_EQ(Access::rawText(s), before); // appended in place
+    EXPECT_EQ(Access::cachedHash(s), 0U);
+    EXPECT_EQ(s.hashCode(), String("abc").hashCode());
+    s.hashCode();
+    s += "d";
+    EXPECT_EQ(Access::cachedHash(s), 0U);
+    EXPECT_EQ(s.hashCode(), String("abcd").hashCode());
+}
+
+TEST(CppUtilString, TrimThenAppendContinuesAfterTheShorterText)
+{
+    String s;
+    s += "  ab  ";
+    s.trim(" ");
+    EXPECT_EQ(s.length(), 2U);
+    s += 'c';
+    s += "de";
+    EXPECT_STREQ(s.value(), "abcde");
+    EXPECT_EQ(s.length(), 5U);
+    s += "xyz";
+    s.trim("xyz");
+    EXPECT_EQ(s.length(), 5U);
+    s += s;
+    EXPECT_STREQ(s.value(), "abcdeabcde");
+}
+
+TEST(CppUtilString, CopiesOfAGrownTextAreIndependentAndExact)
+{
+    String grown;
+    for (int i = 0; i < 100; ++i)
+        grown += static_cast<char>('a' + i % 26);
+    grown.hashCode();
+    const String copy(grown);
+    String assigned;
+    assigned = grown;
+    grown += "tail";
+    for (const String *s : {&copy, static_cast<const String *>(&assigned)}) {
+        EXPECT_EQ(s->length(), 100U);
+        EXPECT_EQ(std::strlen(s->value()), 100U);
+        EXPECT_NE(Access::cachedHash(*s), 0U); // the hash came along
+        EXPECT_EQ(s->hashCode(), String(std::string(grown.value(), 100).c_str()).hashCode());
+    }
+    // A copy is exact: its first append moves it to a new buffer.
+    String again(copy);
+    const char *before = Access::rawText(again);
+    again += 'x';
+    EXPECT_NE(Access::rawText(again), before);
+    EXPECT_EQ(again.length(), 101U);
+}
+
+TEST(CppUtilString, LengthFollowsEveryChange)
+{
+    String s("abcdef");
+    s = "xy";
+    EXPECT_EQ(s.length(), 2U);
+    s = 'z';
+    EXPECT_EQ(s.length(), 1U);
+    s = '\0';
+    EXPECT_EQ(s.length(), 0U);
+    s = static_cast<const char *>(nullptr);
+    EXPECT_EQ(s.length(), 0U);
+    s += "hello";
+    s = s.value() + 3; // a part of the own text
+    EXPECT_STREQ(s.value(), "lo");
+    EXPECT_EQ(s.length(), 2U);
+    String none = Access::withoutText();
+    s = none;
+    EXPECT_EQ(s.length(), 0U);
+    s += 'q';
+    EXPECT_EQ(s.length(), 1U);
+    EXPECT_EQ(String("abcdef").substring(2).length(), 4U);
+    EXPECT_EQ((String("ab") + "cde").length(), 5U);
+    EXPECT_EQ(String("AbC").toLowerCase().length(), 3U);
+}
+
 // ---------------------------------------------------------------------------
 // Deriving new strings
 
