@@ -174,11 +174,18 @@ unsigned String::hashCode() const
         return cached;
     if (!_text)
         return 0;
+    // h = 31·h + byte over the text, each byte read as a signed char
+    // (0x80..0xFF add -128..-1), modulo 2^32; four bytes a step with the
+    // powers of 31, which gives the same value with a shorter chain.
+    auto byte = [](char c) { return static_cast<unsigned>(static_cast<int>(static_cast<signed char>(c))); };
+    const char *p = _text;
+    const unsigned n = _length;
     unsigned h = 0;
-    for (const char *p = _text; *p; ++p) {
-        // The byte as a signed char (0x80..0xFF add -128..-1), then modulo 2^32.
-        h = 31U * h + static_cast<unsigned>(static_cast<int>(static_cast<signed char>(*p)));
-    }
+    unsigned i = 0;
+    for (; i + 4U <= n; i += 4U)
+        h = h * 923521U + byte(p[i]) * 29791U + byte(p[i + 1]) * 961U + byte(p[i + 2]) * 31U + byte(p[i + 3]);
+    for (; i < n; ++i)
+        h = 31U * h + byte(p[i]);
     _hash.store(h, std::memory_order_relaxed);
     return h;
 }
