@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <new>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,10 +24,13 @@ class QVL_API qvl_ArrayOutOfBoundsException {};
 /// The shared, reference-counted storage behind qvl_Array handles. Internal:
 /// applications only meet it through qvl_Array.
 ///
-/// The storage is created once for max(n, 1) value-initialised elements, or
-/// more when the array grows by appending, and never grows itself. The size
-/// may shrink in place (qvl_Array::setSize) and, while one handle alone uses
-/// the representation, grow in place into the spare elements by appending.
+/// The storage is created for max(n, 1) value-initialised elements, or more
+/// when the array grows by appending. The size may shrink in place
+/// (qvl_Array::setSize) and, while one handle alone uses the representation,
+/// grow in place into the spare elements by appending. Storage of plain
+/// numbers (trivially copyable elements) lives in malloc'd memory, so that an
+/// array used by one handle alone grows it with realloc: large blocks move
+/// by remapping their pages instead of copying and touching every element.
 /// The mutex guards every element store; the reference count is atomic so
 /// that the decision to destroy the representation is one step.
 ///
@@ -45,8 +50,8 @@ public:
     /// (and their memory untouched) until assigned. The caller assigns the
     /// first n before anyone reads them.
     qvl_ArrayRep(unsigned int n, unsigned int capacity)
-        : _elements(capacity > n ? new T[storageFor(n, capacity)] : new T[storageFor(n, capacity)]()), _count(1),
-          _size(n), _capacity(storageFor(n, capacity))
+        : _elements(allocate(storageFor(n, capacity), capacity <= n)), _count(1), _size(n),
+          _capacity(storageFor(n, capacity))
     {
     }
 
@@ -78,6 +83,49 @@ private:
     template <class>
     friend class qvl_Array;
 
+    /// Elements that are plain bytes: created, copied and destroyed as memory.
+    static constexpr bool plainMemory = std::is_trivially_copyable<T>::value &&
+                                        std::is_trivially_default_constructible<T>::value &&
+                                        std::is_trivially_destructible<T>::value;
+
+    struct FreeStorage {
+        void operator()(T *elements) const noexcept
+        {
+            if constexpr (plainMemory)
+                std::free(elements);
+            else
+                delete[] elements;
+        }
+    };
+
+    /// Storage for `n` elements, value-initialised (numbers 0) when `zeroed`,
+    /// otherwise only default-created.
+    static T *allocate(unsigned int n, bool zeroed)
+    {
+        if constexpr (plainMemory) {
+            void *storage = zeroed ? std::calloc(n, sizeof(T)) : std::malloc(std::size_t(n) * sizeof(T));
+            if (storage == nullptr)
+                throw std::bad_alloc();
+            return static_cast<T *>(storage);
+        } else {
+            return zeroed ? new T[n]() : new T[n];
+        }
+    }
+
+    /// Moves plain-number storage to room for `capacity` elements, keeping
+    /// the first _size; the spare ones stay unset. Throws std::bad_alloc and
+    /// keeps the storage as it was when there is no memory.
+    void growStorage(unsigned int capacity)
+    {
+        static_assert(plainMemory, "only plain numbers grow their storage in place");
+        void *moved = std::realloc(_elements.get(), std::size_t(capacity) * sizeof(T));
+        if (moved == nullptr)
+            throw std::bad_alloc();
+        (void)_elements.release(); // realloc has freed or kept it
+        _elements.reset(static_cast<T *>(moved));
+        _capacity = capacity;
+    }
+
     /// Capacity for a representation that grows to `n` by appending.
     static unsigned int roomToGrow(unsigned int n)
     {
@@ -104,7 +152,7 @@ private:
     }
 
     qvl_cppUtil::Mutex _mutex;
-    std::unique_ptr<T[]> _elements;
+    std::unique_ptr<T[], FreeStorage> _elements;
     std::atomic<unsigned int> _count;
     unsigned int _size;
     unsigned int _capacity; // elements in the storage, live until destruction
@@ -291,9 +339,11 @@ protected:
     /// modes); the only operation that replaces the representation.
     ///
     /// Growing by appending (QVL_REALLOC_GROW) stays in the representation
-    /// when this array alone uses it and it has a spare element; otherwise the
-    /// new representation holds about twice the elements asked for, so that n
-    /// appends cost on the order of n element copies.
+    /// when this array alone uses it and it has a spare element, or, for
+    /// plain numbers, once realloc has given its storage room for about twice
+    /// the elements asked for; otherwise the new representation holds about
+    /// twice the elements asked for, so that n appends cost on the order of n
+    /// element copies.
     ///
     /// The new representation is built and filled while this array still
     /// holds its share of the old one, and only then is the old share given
@@ -309,6 +359,15 @@ protected:
             // handle's alone and the handle's mutex is held.
             old->_size = n;
             return;
+        }
+        if constexpr (Rep::plainMemory) {
+            if (mode == QVL_REALLOC_GROW && old->_size < n && old->_count.load(std::memory_order_acquire) <= 1) {
+                // The same for a representation this handle alone uses,
+                // once its storage has room for about as many again.
+                old->growStorage(Rep::roomToGrow(n));
+                old->_size = n;
+                return;
+            }
         }
 
         std::unique_ptr<Rep> fresh(new Rep(n, mode == QVL_REALLOC_GROW ? Rep::roomToGrow(n) : n));

@@ -352,7 +352,9 @@ TEST(qvl_Array, AppendingAfterSetSize)
 }
 
 // Appending an element of the array itself, over many appends, so that some
-// move the array to new storage and some fill spare room.
+// move the array to new storage and some fill spare room. Numbers grow their
+// storage in place with realloc, which may move it too; past a few hundred
+// kilobytes the blocks are remapped rather than copied.
 TEST(qvl_Array, AppendingItsOwnElementsWhileGrowing)
 {
     qvl_Array<String> a;
@@ -364,6 +366,26 @@ TEST(qvl_Array, AppendingItsOwnElementsWhileGrowing)
     ASSERT_EQ(a.size(), 141u);
     for (unsigned int i = 0; i < a.size(); ++i)
         ASSERT_EQ(a[i], "first") << "at " << i;
+
+    qvl_Array<double> numbers;
+    numbers.addElement(0.5);
+    const unsigned int n = 300000; // 2.4 MB of storage at the end
+    while (numbers.size() < n) {
+        numbers.addElement(numbers.get(numbers.size() - 1) + 1.0);
+        if (numbers.size() % 1000 == 0)
+            numbers.addElement(numbers.get(0));
+    }
+    unsigned int i = 0;
+    double expected = 0.5;
+    for (; i < n; ++i) {
+        if (i > 0 && i % 1000 == 0) {
+            ASSERT_EQ(numbers[i], 0.5) << "at " << i;
+            expected = 1.5;
+            continue;
+        }
+        ASSERT_EQ(numbers[i], expected) << "at " << i;
+        expected += 1.0;
+    }
 }
 
 // A refused element assignment fails the append and leaves the size and the
