@@ -102,6 +102,15 @@ public:
 /// message for a null stub. Inside the class's methods `remote()` is the
 /// reference as `Interface`: `remote()->name()`.
 #define QVL_DEFINE_REMOTE_CLASS(Class, Base, Interface, nullText)                                                      \
+    QVL_DEFINE_REMOTE_CLASS_CHECKED(Class, Base, Interface,                                                            \
+                                    [](const qvl_RemoteStub &stub) -> const qvl_RemoteStub & {                         \
+                                        return qvl_RemoteAccess::nonNull(stub, nullText);                              \
+                                    })
+
+/// The same, with `check` (a callable taking and returning the stub, which
+/// throws for a null one) in place of the null-stub text: for a family of
+/// classes that share their base's refusal.
+#define QVL_DEFINE_REMOTE_CLASS_CHECKED(Class, Base, Interface, check)                                                 \
     struct Class::Remote {                                                                                             \
         Interface::_ptr_type reference;                                                                                \
         Interface::_ptr_type operator->() const { return reference; }                                                  \
@@ -109,7 +118,7 @@ public:
     };                                                                                                                 \
     Class::Class() = default;                                                                                          \
     Class::Class(const qvl_RemoteStub &stub, bool duplicate)                                                           \
-        : Base(qvl_RemoteAccess::nonNull(stub, nullText), qvl_RemoteAccess::internal())                                \
+        : Base((check)(stub), qvl_RemoteAccess::internal())                                                            \
     {                                                                                                                  \
         if (duplicate)                                                                                                 \
             qvl_RemoteAccess::duplicate(*this);                                                                        \
@@ -117,6 +126,11 @@ public:
     Class::Class(const Class &other) : Base(other, qvl_RemoteAccess::internal())                                       \
     {                                                                                                                  \
         qvl_RemoteAccess::takeCount(*this);                                                                            \
+    }                                                                                                                  \
+    Class::Class(const Class &other, bool duplicate) : Base(other, qvl_RemoteAccess::internal())                       \
+    {                                                                                                                  \
+        if (duplicate)                                                                                                 \
+            qvl_RemoteAccess::takeCount(*this);                                                                        \
     }                                                                                                                  \
     Class &Class::operator=(const Class &other)                                                                        \
     {                                                                                                                  \

@@ -128,6 +128,8 @@ private:
 ///   qvl_SystemException with the class's own text for a null stub;
 /// - copy and assignment: the copy holds the same reference and owns a
 ///   count of its own (a nil wrapper copies to a nil wrapper);
+///   `Class(const Class &other, bool duplicate)` with `duplicate` false
+///   makes a view that owns no count and must not outlive `other`;
 /// - the class name and the base object the base class asks for;
 /// - `remote()`, the reference as the class's own interface (for the
 ///   library's definition of the class only).
@@ -138,6 +140,7 @@ public:                                                                         
     Class();                                                                                                           \
     Class(const qvl_RemoteStub &stub, bool duplicate);                                                                 \
     Class(const Class &other);                                                                                         \
+    Class(const Class &other, bool duplicate);                                                                         \
     Class &operator=(const Class &other);                                                                              \
     ~Class() override;                                                                                                 \
                                                                                                                        \
