@@ -103,8 +103,8 @@ public:
 /// reference as `Interface`: `remote()->name()`.
 #define QVL_DEFINE_REMOTE_CLASS(Class, Base, Interface, nullText)                                                      \
     QVL_DEFINE_REMOTE_CLASS_CHECKED(Class, Base, Interface,                                                            \
-                                    [](const qvl_RemoteStub &stub) -> const qvl_RemoteStub & {                         \
-                                        return qvl_RemoteAccess::nonNull(stub, nullText);                              \
+                                    [](const qvl_RemoteStub &given) -> const qvl_RemoteStub & {                        \
+                                        return qvl_RemoteAccess::nonNull(given, nullText);                             \
                                     })
 
 /// The same, with `check` (a callable taking and returning the stub, which
@@ -117,8 +117,7 @@ public:
         Interface::_ptr_type in() const { return reference; }                                                          \
     };                                                                                                                 \
     Class::Class() = default;                                                                                          \
-    Class::Class(const qvl_RemoteStub &stub, bool duplicate)                                                           \
-        : Base((check)(stub), qvl_RemoteAccess::internal())                                                            \
+    Class::Class(const qvl_RemoteStub &stub, bool duplicate) : Base((check)(stub), qvl_RemoteAccess::internal())       \
     {                                                                                                                  \
         if (duplicate)                                                                                                 \
             qvl_RemoteAccess::duplicate(*this);                                                                        \
