@@ -2,9 +2,8 @@
 // promises, and every key they make writes a text that reads back to it.
 #include "FuzzCheck.h"
 
-#include "foundation/cppUtil/KeyParser.h"
-
 #include <qvl/cppUtil/Key.h>
+#include <qvl/cppUtil/KeyParser.h>
 
 #include <fuzzer/FuzzedDataProvider.h>
 

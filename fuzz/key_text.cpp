@@ -2,10 +2,9 @@
 // to the same key, and nothing but a refusal may come of the rest.
 #include "FuzzCheck.h"
 
-#include "foundation/cppUtil/KeyParser.h"
-
 #include <qvl/cppUtil/Array.h>
 #include <qvl/cppUtil/Key.h>
+#include <qvl/cppUtil/KeyParser.h>
 
 #include <cstdint>
 #include <cstring>

@@ -1,14 +1,72 @@
 // Uses the installed library as an application would, and fails loudly when
 // anything does not behave.
+#include "WellKey.h"
+
+#include <qvl/cppUtil/Key.h>
+#include <qvl/cppUtil/KeyParser.h>
 #include <qvl/cppUtil/String.h>
 #include <qvl/qvl_Array.h>
 #include <qvl/qvl_Exception.h>
 
 #include <iostream>
 
+namespace {
+
+void expect(bool holds, const char *what)
+{
+    if (!holds)
+        throw qvl_SystemException(what);
+}
+
+/// An application's key goes through its key text and back with every field
+/// and its own well, and a text that lacks the well is not one of its keys.
+void checkWellKey()
+{
+    const WellKey written("North field", "Well::Log", 3, "T<1>", "S&S", "A-7 \"deep\"", 4711);
+    expect(written.table() == "Well_Log", "The table did not follow the entity. ");
+    expect(written.getXML() == "<key v=\"3\" type=\"T&lt;1&gt;\" store=\"S&amp;S\" project=\"North field\" "
+                               "entity=\"Well::Log\"><well><name>A-7 &quot;deep&quot;</name><id>4711</id></well></key>",
+           "The well key's text is not the expected one. ");
+
+    qvl_cppUtil::KeyParser parser;
+    WellKey read;
+    expect(parser.parseKey(written.getXML(), read), "The well key's own text did not read. ");
+    expect(read.type() == "T<1>" && read.store() == "S&S" && read.project() == "North field" &&
+               read.entity() == "Well::Log" && read.table() == "Well_Log" && read.version() == 3,
+           "The key's fields did not read back. ");
+    expect(read.wellName() == "A-7 \"deep\"" && read.wellId() == 4711, "The well did not read back. ");
+    expect(parser.elements().size() == 3, "The key element's children were not all handed over. ");
+
+    // The same key without a well, and with half of one, is no well key.
+    const qvl_cppUtil::Key plain("North field", "Well::Log", 3, "T<1>", "S&S");
+    WellKey refused;
+    expect(!parser.parseKey(plain.getXML(), refused), "A key text without a well was read as a well key. ");
+    const char *withoutId = "<key v=\"3\" type=\"T\" store=\"S\" project=\"P\" entity=\"A::B\">"
+                            "<well><name>A-7</name></well></key>";
+    expect(!parser.parseKey(withoutId, refused), "A well without its id was read. ");
+    const char *badId = "<key v=\"3\" type=\"T\" store=\"S\" project=\"P\" entity=\"A::B\">"
+                        "<well><name>A-7</name><id>7x</id></well></key>";
+    expect(!parser.parseKey(badId, refused), "A well whose id is no number was read. ");
+
+    // A key that already names its store takes only texts of that store (and
+    // of its version, which is always compared).
+    WellKey matching;
+    matching.version(3);
+    matching.store("Other");
+    expect(!parser.parseMatchingKey(written.getXML(), matching), "A key of another store matched. ");
+    matching.store("S&S");
+    expect(parser.parseMatchingKey(written.getXML(), matching) && matching.project() == "North field" &&
+               matching.wellId() == 4711,
+           "A key of the same store did not match. ");
+}
+
+} // namespace
+
 int main()
 {
     try {
+        checkWellKey();
+
         qvl_Array<qvl_cppUtil::String> names(2);
         names.set(0, "first");
         names.set(1, "second");
@@ -29,6 +87,8 @@ int main()
         return 0;
     } catch (const qvl_Exception &e) {
         std::cerr << "qvl consumer failed: " << e.getClassName() << e.toString();
+    } catch (const char *e) {
+        std::cerr << "qvl consumer failed: " << e << "\n";
     } catch (...) {
         std::cerr << "qvl consumer failed with an unknown exception\n";
     }

@@ -1,7 +1,6 @@
 // qvl_cppUtil::Key.
 #include <qvl/cppUtil/Key.h>
-
-#include "foundation/cppUtil/KeyParser.h"
+#include <qvl/cppUtil/KeyParser.h>
 
 #include <cstring>
 #include <string>

@@ -1,5 +1,5 @@
 // qvl_cppUtil::KeyParser.
-#include "foundation/cppUtil/KeyParser.h"
+#include <qvl/cppUtil/KeyParser.h>
 
 #include <cerrno>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // qvl_cppUtil::XmlParser.
-#include "foundation/cppUtil/XmlParser.h"
+#include <qvl/cppUtil/XmlParser.h>
 
 #include <cstring>
 

@@ -1,7 +1,6 @@
 // Tests of qvl_cppUtil::Key, its key text, and qvl_cppUtil::KeyParser.
 #include <qvl/cppUtil/Key.h>
-
-#include "foundation/cppUtil/KeyParser.h"
+#include <qvl/cppUtil/KeyParser.h>
 
 #include <gtest/gtest.h>
 

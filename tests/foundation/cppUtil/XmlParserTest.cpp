@@ -1,5 +1,5 @@
 // Tests of qvl_cppUtil::XmlParser, through a parser that records its events.
-#include "foundation/cppUtil/XmlParser.h"
+#include <qvl/cppUtil/XmlParser.h>
 
 #include <gtest/gtest.h>
 

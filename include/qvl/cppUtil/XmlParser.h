@@ -1,7 +1,8 @@
 // qvl_cppUtil::XmlParser: the minimal XML reader under the key text reader.
-// Internal: not installed, not exported.
-#ifndef QVL_FOUNDATION_CPPUTIL_XMLPARSER_H
-#define QVL_FOUNDATION_CPPUTIL_XMLPARSER_H
+#ifndef QVL_CPPUTIL_XMLPARSER_H
+#define QVL_CPPUTIL_XMLPARSER_H
+
+#include <qvl/Export.h>
 
 #include <vector>
 
@@ -19,7 +20,7 @@ namespace qvl_cppUtil {
 ///
 /// Holds no data: copies share nothing. Not thread-safe per object; any
 /// number of parsers may run at once.
-class XmlParser {
+class QVL_API XmlParser {
 public:
     XmlParser() = default;
     XmlParser(const XmlParser &) = default;

@@ -1,12 +1,11 @@
 // qvl_cppUtil::KeyParser: reads key texts into qvl_cppUtil::Key.
-// Internal: not installed, not exported.
-#ifndef QVL_FOUNDATION_CPPUTIL_KEYPARSER_H
-#define QVL_FOUNDATION_CPPUTIL_KEYPARSER_H
+#ifndef QVL_CPPUTIL_KEYPARSER_H
+#define QVL_CPPUTIL_KEYPARSER_H
 
-#include "foundation/cppUtil/XmlParser.h"
-
+#include <qvl/Export.h>
 #include <qvl/cppUtil/Array.h>
 #include <qvl/cppUtil/Key.h>
+#include <qvl/cppUtil/XmlParser.h>
 
 #include <string>
 #include <vector>
@@ -28,7 +27,7 @@ namespace qvl_cppUtil {
 /// Reusable: every read starts from the reset state; the element list of the
 /// last read stays until the next one. Copies hold their own state and
 /// element list. One thread at a time.
-class KeyParser : public XmlParser {
+class QVL_API KeyParser : public XmlParser {
 public:
     /// Deepest nesting of child elements below the key element that a key
     /// text may hold; deeper texts do not read.
