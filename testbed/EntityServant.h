@@ -251,8 +251,8 @@ protected:
 // The ten attributes and five operations of EpDataStore::Data.
 // setWritePolicy accepts the policies of "writePolicies" (all four when
 // missing) and refuses any other with UnsupportedWritePolicyException
-// naming it; writeChanges, discardCachedData and removeFromStore only
-// show in the journal.
+// naming it; writeChanges and discardCachedData leave nothing to write
+// (needWrite false); removeFromStore only shows in the journal.
 struct DataValues {
     std::string dataStore;
     std::string storeType;
@@ -273,7 +273,8 @@ template <class Base>
 class DataServant : public Base {
 public:
     DataServant(const nlohmann::json &entry, FixtureContext &context)
-        : Base(entry, context), values_(readFields(entry, context, dataFields())), policy_(values_.policy)
+        : Base(entry, context), values_(readFields(entry, context, dataFields())), policy_(values_.policy),
+          needWrite_(values_.needWrite)
     {
         if (!values_.dataStore.empty())
             fileDataKey(values_.dataStore, values_.key, values_.keyString);
@@ -292,10 +293,10 @@ public:
     CORBA::Boolean isReadOnly() override { return values_.readOnly; }
     CORBA::Boolean isStoreless() override { return values_.storeless; }
     EpDataStore::WritePolicy policy() override { return policy_; }
-    CORBA::Boolean needWrite() override { return values_.needWrite; }
+    CORBA::Boolean needWrite() override { return needWrite_; }
 
-    void writeChanges() override {}
-    void discardCachedData() override {}
+    void writeChanges() override { needWrite_ = false; }
+    void discardCachedData() override { needWrite_ = false; }
     void removeFromStore() override {}
 
     char *getLastModifiedDate() override { return CORBA::string_dup(values_.lastModified.c_str()); }
@@ -312,6 +313,7 @@ public:
 private:
     const DataValues values_;
     std::atomic<EpDataStore::WritePolicy> policy_;
+    std::atomic<bool> needWrite_;
 };
 
 // A persistent entity: event producer, base object and datum. Base is

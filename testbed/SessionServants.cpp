@@ -12,6 +12,9 @@
 //   preferredUnits: { "timeUnit": unit object, ... "angleUnit": ... }
 //   factories: as for the kind "FactoryFinder"
 //   keys: { data-key text: name of the object it stands for }
+//   keyErrors: { data-key text: { "type": "KEY_PROJECT_NOT_EXIST" (a
+//     KeyConversionErrorType), "reason", "detail" } }: keys that fail to
+//     convert with that error
 //   properties: [ { "name", and one of: "string": text, "strings": [...],
 //     "long": n, "interpreterRoles": [ { "installation", "projects":
 //     [ { "project", "interpreter" } ] } ] (a property list of naming
@@ -48,6 +51,31 @@ namespace {
 using Json = nlohmann::json;
 
 // ---- Fixture values ----
+
+// The field "keyErrors": the key texts that fail, each with its error.
+std::map<std::string, EpTypes::KeyConversionError> keyErrors(const Json &entry, FixtureContext &context)
+{
+    static const char *const types[] = {"KEY_INVALID_FORMAT",    "KEY_SERVER_START",    "KEY_STORE_NOT_EXIST",
+                                        "KEY_PROJECT_NOT_EXIST", "KEY_STORE_EXCEPTION", "KEY_UNKNOWN"};
+    std::map<std::string, EpTypes::KeyConversionError> errors;
+    const Json *listed = context.field(entry, "keyErrors");
+    if (!listed)
+        return errors;
+    if (!listed->is_object())
+        context.fail(entry, "'keyErrors' must map key texts to errors");
+    for (auto key = listed->begin(); key != listed->end(); ++key) {
+        const std::string type = context.text(key.value(), "type");
+        const auto known = std::find(std::begin(types), std::end(types), type);
+        if (known == std::end(types))
+            context.fail(entry, "unknown key conversion error '" + type + "'");
+        EpTypes::KeyConversionError &error = errors[key.key()];
+        error.type = static_cast<EpTypes::KeyConversionErrorType>(known - std::begin(types));
+        error.reason = context.text(key.value(), "reason").c_str();
+        error.detail = context.text(key.value(), "detail").c_str();
+        error.key = key.key().c_str();
+    }
+    return errors;
+}
 
 // A property value of the fixture.
 CORBA::Any propertyValue(const Json &entry, FixtureContext &context)
@@ -345,14 +373,38 @@ public:
     CORBA::Object_ptr dataKeyToObject(const char *dataKey) override
     {
         note("dataKey", dataKey);
-        return keys_.toObject(testbed_, dataKey);
+        return keyObject(dataKey);
     }
 
+    // One object per key that converts, one error per key that does not,
+    // each in the order of the keys.
     DosTypes::ObjectSeq *dataKeysToObjects(const DosTypes::StringSeq &dataKeys,
                                            EpTypes::KeyConversionErrorSeq_out errors) override
     {
         note("dataKeys", std::to_string(dataKeys.length()));
-        return keys_.toObjects(testbed_, dataKeys, errors);
+        DosTypes::ObjectSeq_var objects = new DosTypes::ObjectSeq;
+        EpTypes::KeyConversionErrorSeq_var failed = new EpTypes::KeyConversionErrorSeq;
+        for (CORBA::ULong i = 0; i < dataKeys.length(); ++i) {
+            try {
+                CORBA::Object_var object = keyObject(dataKeys[i].in());
+                objects->length(objects->length() + 1);
+                objects[objects->length() - 1] = object._retn();
+            } catch (const EpTypes::KeyConversionException &e) {
+                failed->length(failed->length() + 1);
+                failed[failed->length() - 1] = e.why;
+            }
+        }
+        errors = failed._retn();
+        return objects._retn();
+    }
+
+    // The object of a key text, or KeyConversionException.
+    CORBA::Object_ptr keyObject(const char *key) const
+    {
+        auto failing = keyErrors_.find(key);
+        if (failing != keyErrors_.end())
+            throw EpTypes::KeyConversionException(failing->second);
+        return keys_.toObject(testbed_, key);
     }
 
     // ---- The factory finder it is ----
@@ -515,6 +567,7 @@ private:
     bool removed_ = false;
     FactoryTable factories_;
     KeyTable keys_{"The data key is not known to this session.", ""};
+    std::map<std::string, EpTypes::KeyConversionError> keyErrors_;
     std::vector<Property> properties_;
     std::vector<EpBase::BaseObject_var> members_;
     std::map<std::string, CosLifeCycle::FactoryFinder_var> finders_;
@@ -544,6 +597,7 @@ const Fields<Session> &Session::fields()
         compound<Session>([](const Json &entry, FixtureContext &context, Session &session) {
             session.factories_ = FactoryTable(entry, context);
             session.keys_.read(entry, context);
+            session.keyErrors_ = keyErrors(entry, context);
         }),
         // { "name", and one value of the forms propertyValue reads }
         records("properties", &Session::properties_, nullptr,

@@ -27,8 +27,9 @@ class QVL_API qvl_Entity : public qvl_RemoteObject {
     QVL_REMOTE_CLASS(qvl_Entity)
 public:
     /// When changes reach the data store, in the order and with the values of
-    /// the servers' own policy.
-    enum WritePolicy { WP_ON_REQUEST = 0, WP_IMMEDIATE = 1, WP_AS_NEEDED = 2, WP_NEVER = 3 };
+    /// the servers' own policy. The underlying type is fixed, so any int is a
+    /// valid value; setWritePolicy refuses those beyond the four.
+    enum WritePolicy : int { WP_ON_REQUEST = 0, WP_IMMEDIATE = 1, WP_AS_NEEDED = 2, WP_NEVER = 3 };
 
     /// One key text that did not convert into an entity: the text of the
     /// error kind and the key as the server reports it.
@@ -36,10 +37,7 @@ public:
         qvl_cppUtil::String message;
         qvl_cppUtil::String key;
 
-        bool operator==(const qvl_KeyException &other) const
-        {
-            return message == other.message && key == other.key;
-        }
+        bool operator==(const qvl_KeyException &other) const { return message == other.message && key == other.key; }
         bool operator<(const qvl_KeyException &other) const { return key < other.key; }
     };
 
