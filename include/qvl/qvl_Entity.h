@@ -41,7 +41,9 @@ public:
         bool operator<(const qvl_KeyException &other) const { return key < other.key; }
     };
 
-    /// The diagnostic channel "qvl_Entity".
+    /// The diagnostic channel "qvl_Entity": every failure of a member that
+    /// calls the server is written to it, as the first entry of the thrown
+    /// exception's trace, before it is thrown.
     static qvl_Debug debug;
 
     /// The repository ID of EpEntity::Entity.
@@ -77,18 +79,23 @@ public:
     bool isStoreless() const;
     bool isReadOnly() const;
     WritePolicy getWritePolicy() const;
+    /// Asks the store to follow `policy`. A value beyond the four is refused
+    /// before any request; a policy the entity does not support is refused
+    /// by the store.
     void setWritePolicy(WritePolicy policy);
     /// True when changes were made that are not yet written to the store.
     bool isWriteNeeded() const;
     void writeChanges();
     void discardCachedData();
     /// The last change as the store reports it; the null date when the store
-    /// gives none.
+    /// gives none. A text that is no date throws qvl_UserException. Unlike
+    /// the other members, its failures are not written to the channel.
     qvl_Date getLastModifiedDate() const;
     /// Removes the entity's data from its store, then the remote object; the
     /// second step's failure is ignored.
     void removeFromStore();
-    /// The entity's data key as its store writes it.
+    /// The entity's data key as its store writes it (three requests:
+    /// store, key, text). An entity without a store throws.
     qvl_cppUtil::String getDataKey() const;
 };
 

@@ -361,6 +361,53 @@ TEST_F(EntityTest, FromDataKeysLeavesOutWhatIsNoEntity)
     EXPECT_EQ(0u, errors.size());
 }
 
+// A reply of dataKeysToObjects as it travels: the objects, then the errors.
+CORBA::Any keysReply(const std::vector<const char *> &objects)
+{
+    CORBA::ORB_ptr orb = qvl_testbed_client::orb();
+    CORBA::StructMemberSeq members;
+    members.length(2);
+    members[0].name = "objects";
+    members[0].type = CORBA::TypeCode::_duplicate(DosTypes::_tc_ObjectSeq);
+    members[1].name = "errors";
+    members[1].type = CORBA::TypeCode::_duplicate(EpTypes::_tc_KeyConversionErrorSeq);
+    CORBA::TypeCode_var type = orb->create_struct_tc("IDL:qvl.org/Tests/KeysReply:1.0", "KeysReply", members);
+
+    DosTypes::ObjectSeq references;
+    references.length(static_cast<CORBA::ULong>(objects.size()));
+    for (CORBA::ULong i = 0; i < references.length(); ++i)
+        references[i] = qvl_testbed_client::object<CORBA::Object>(objects[i]);
+    CORBA::Any held;
+    held <<= references;
+
+    CORBA::Object_var made = orb->resolve_initial_references("DynAnyFactory");
+    DynamicAny::DynAnyFactory_var factory = DynamicAny::DynAnyFactory::_narrow(made.in());
+    DynamicAny::DynAny_var reply = factory->create_dyn_any_from_type_code(type.in());
+    reply->seek(0);
+    DynamicAny::DynAny_var first = reply->current_component();
+    first->from_any(held);
+    CORBA::Any_var result = reply->to_any();
+    reply->destroy();
+    return result.in();
+}
+
+TEST_F(EntityTest, FromDataKeysRefusesMoreAnswersThanKeys)
+{
+    control_->injectReply("session", "dataKeysToObjects", keysReply({"trace", "project"}), 1);
+    qvl_Array<qvl_Entity::qvl_KeyException> errors(1);
+    EXPECT_EQ(
+        (Failure{system,
+                 "Couldn't return a list of entity objects from datakeys. ",
+                 {caughtSystem("fromDataKeys"), "The server answered more objects and errors than keys were sent. "}}),
+        failureOf([&] { qvl_Entity::fromDataKeys(keyArray({traceKey}), session(), errors); }));
+    EXPECT_EQ(1u, errors.size()) << "left as it was";
+
+    // The same reply for as many keys is taken.
+    control_->injectReply("session", "dataKeysToObjects", keysReply({"trace", "project"}), 1);
+    EXPECT_EQ(2u, qvl_Entity::fromDataKeys(keyArray({"a", "b"}), session(), errors).size());
+    EXPECT_EQ(0u, errors.size());
+}
+
 TEST_F(EntityTest, FromDataKeysRefusesANilSession)
 {
     qvl_Array<qvl_Entity::qvl_KeyException> errors;
