@@ -73,6 +73,41 @@ const char *keyErrorText(EpTypes::KeyConversionErrorType type)
     return index < sizeof texts / sizeof texts[0] ? texts[index] : "### Couldn't parse the KeyConversionErrorType ### ";
 }
 
+// The texts as a string sequence, in their order.
+DosTypes::StringSeq stringSeq(const qvl_Array<qvl_cppUtil::String> &texts)
+{
+    DosTypes::StringSeq sequence;
+    sequence.length(texts.size());
+    for (CORBA::ULong i = 0; i < sequence.length(); ++i)
+        sequence[i] = texts[i].value();
+    return sequence;
+}
+
+// The references that are entities, wrapped, in their order; the others
+// are left out.
+qvl_Array<qvl_Entity> entitiesOf(const DosTypes::ObjectSeq &objects)
+{
+    qvl_Array<qvl_Entity> found(objects.length());
+    unsigned int kept = 0;
+    for (CORBA::ULong i = 0; i < objects.length(); ++i) {
+        EpEntity::Entity_var entity = EpEntity::Entity::_narrow(objects[i]);
+        if (!CORBA::is_nil(entity.in()))
+            found.set(kept++, wrap(entity.in()));
+    }
+    if (kept < found.size())
+        found.setSize(kept);
+    return found;
+}
+
+// One element per failed key, in the server's order.
+qvl_Array<qvl_Entity::qvl_KeyException> keyErrorsOf(const EpTypes::KeyConversionErrorSeq &failed)
+{
+    qvl_Array<qvl_Entity::qvl_KeyException> reported(failed.length());
+    for (CORBA::ULong i = 0; i < failed.length(); ++i)
+        reported.set(i, qvl_Entity::qvl_KeyException{keyErrorText(failed[i].type), failed[i].key.in()});
+    return reported;
+}
+
 // What a failed conversion of one key says after the location: its kind,
 // the server's reason and detail, and the key.
 struct KeyFailureText {
@@ -280,30 +315,14 @@ qvl_Array<qvl_Entity> qvl_Entity::fromDataKeys(const qvl_Array<qvl_cppUtil::Stri
     return runTraced(
         QVL_SITE(qvl_Entity, fromDataKeys, "Couldn't return a list of entity objects from datakeys. "), [&] {
             EpSession::Session_ptr remoteSession = sessionOf(session, "qvl_Entity::fromDataKeys: ");
-            DosTypes::StringSeq texts;
-            texts.length(keys.size());
-            for (CORBA::ULong i = 0; i < texts.length(); ++i)
-                texts[i] = keys[i].value();
+            const DosTypes::StringSeq texts = stringSeq(keys);
             EpTypes::KeyConversionErrorSeq_var failed;
             DosTypes::ObjectSeq_var objects = remoteSession->dataKeysToObjects(texts, failed.out());
             // Each key gives an object or an error, never both.
             if (objects->length() > texts.length() || failed->length() > texts.length() - objects->length())
                 throw qvl_SystemException("The server answered more objects and errors than keys were sent. ");
-
-            qvl_Array<qvl_Entity> found(objects->length());
-            unsigned int kept = 0;
-            for (CORBA::ULong i = 0; i < objects->length(); ++i) {
-                EpEntity::Entity_var entity = EpEntity::Entity::_narrow(objects[i]);
-                if (!CORBA::is_nil(entity.in()))
-                    found.set(kept++, wrap(entity.in()));
-            }
-            if (kept < found.size())
-                found.setSize(kept);
-
-            qvl_Array<qvl_KeyException> reported(failed->length());
-            for (CORBA::ULong i = 0; i < failed->length(); ++i)
-                reported.set(i, qvl_KeyException{keyErrorText(failed[i].type), failed[i].key.in()});
-            errors = reported;
+            const qvl_Array<qvl_Entity> found = entitiesOf(objects.in());
+            errors = keyErrorsOf(failed.in());
             return found;
         });
 }
