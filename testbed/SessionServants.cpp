@@ -20,7 +20,12 @@
 //     [ { "project", "interpreter" } ] } ] (a property list of naming
 //     sequences, one per installation), "sourcePriorities": [
 //     { "dataStoreName", "priorities": [ { "projectName",
-//     "interpreters": [...] } ] } ] } ]
+//     "interpreters": [...] } ] } ] } ], or, for the property objects'
+//     tests, "boolean": b, "double": x, "longs": [n, ...] or
+//     "propertyList": [ { "name", "string" } ]
+//   readOnly: [ property names ] that define_property refuses with
+//     ReadOnlyProperty (define_properties reports them in
+//     MultipleExceptions and defines the others)
 //   removable: false refuses remove (default true)
 //
 // Kind "SessionManager": an EpSession::SessionManager.
@@ -87,6 +92,33 @@ CORBA::Any propertyValue(const Json &entry, FixtureContext &context)
         value <<= stringSeq(texts(entry, "strings", context)); // the any adopts it
     } else if (entry.contains("long")) {
         value <<= static_cast<CORBA::Long>(context.integer(entry, "long", 0, -2147483648ll, 2147483647ll));
+    } else if (entry.contains("boolean")) {
+        if (!entry["boolean"].is_boolean())
+            context.fail(entry, "'boolean' must be true or false");
+        value <<= CORBA::Any::from_boolean(entry["boolean"].get<bool>());
+    } else if (entry.contains("double")) {
+        if (!entry["double"].is_number())
+            context.fail(entry, "'double' must be a number");
+        value <<= static_cast<CORBA::Double>(entry["double"].get<double>());
+    } else if (entry.contains("longs")) {
+        const Json &numbers = array(entry, "longs", context);
+        DosTypes::LongSeq longs;
+        longs.length(static_cast<CORBA::ULong>(numbers.size()));
+        for (CORBA::ULong i = 0; i < longs.length(); ++i) {
+            if (!numbers[i].is_number_integer())
+                context.fail(entry, "'longs' must hold integers");
+            longs[i] = static_cast<CORBA::Long>(numbers[i].get<long long>());
+        }
+        value <<= longs;
+    } else if (entry.contains("propertyList")) {
+        const Json &listed = array(entry, "propertyList", context);
+        CosPropertyService::Properties list;
+        list.length(static_cast<CORBA::ULong>(listed.size()));
+        for (CORBA::ULong i = 0; i < list.length(); ++i) {
+            list[i].property_name = context.text(listed[i], "name").c_str();
+            list[i].property_value <<= context.text(listed[i], "string").c_str();
+        }
+        value <<= list;
     } else if (entry.contains("interpreterRoles")) {
         const Json &roles = array(entry, "interpreterRoles", context);
         CosPropertyService::Properties list;
@@ -119,8 +151,8 @@ CORBA::Any propertyValue(const Json &entry, FixtureContext &context)
         }
         value <<= list;
     } else {
-        context.fail(entry, "a property needs a value: 'string', 'strings', 'long', "
-                            "'interpreterRoles' or 'sourcePriorities'");
+        context.fail(entry, "a property needs a value: 'string', 'strings', 'long', 'boolean', 'double', "
+                            "'longs', 'propertyList', 'interpreterRoles' or 'sourcePriorities'");
     }
     return value;
 }
@@ -419,16 +451,33 @@ public:
     void define_property(const char *name, const CORBA::Any &value) override
     {
         note("property", name);
-        if (*name == '\0')
-            throw CosPropertyService::InvalidPropertyName();
-        std::lock_guard<std::mutex> lock(mutex_);
-        for (auto &property : properties_) {
-            if (property.name == name) {
-                property.value = value;
-                return;
+        defineProperty(name, value);
+    }
+
+    // Defines every property it accepts; the refused ones come back
+    // together, in the order given.
+    void define_properties(const CosPropertyService::Properties &properties) override
+    {
+        CosPropertyService::PropertyExceptions refused;
+        for (CORBA::ULong i = 0; i < properties.length(); ++i) {
+            const char *name = properties[i].property_name.in();
+            note("property", name);
+            CosPropertyService::ExceptionReason reason;
+            try {
+                defineProperty(name, properties[i].property_value);
+                continue;
+            } catch (const CosPropertyService::InvalidPropertyName &) {
+                reason = CosPropertyService::invalid_property_name;
+            } catch (const CosPropertyService::ReadOnlyProperty &) {
+                reason = CosPropertyService::read_only_property;
             }
+            const CORBA::ULong n = refused.length();
+            refused.length(n + 1);
+            refused[n].reason = reason;
+            refused[n].failing_property_name = name;
         }
-        properties_.push_back({name, value});
+        if (refused.length() != 0)
+            throw CosPropertyService::MultipleExceptions(refused);
     }
 
     CORBA::ULong get_number_of_properties() override
@@ -502,6 +551,24 @@ public:
                            [name](const auto &property) { return property.name == name; });
     }
 
+    // An empty name is invalid; a name of the fixture's readOnly list is
+    // refused.
+    void defineProperty(const char *name, const CORBA::Any &value)
+    {
+        if (*name == '\0')
+            throw CosPropertyService::InvalidPropertyName();
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (std::find(readOnly_.begin(), readOnly_.end(), name) != readOnly_.end())
+            throw CosPropertyService::ReadOnlyProperty();
+        for (auto &property : properties_) {
+            if (property.name == name) {
+                property.value = value;
+                return;
+            }
+        }
+        properties_.push_back({name, value});
+    }
+
     // ---- The base object it is ----
 
     DosTypes::UUID_slice *id() override { return uuid(id_); }
@@ -569,6 +636,7 @@ private:
     KeyTable keys_{"The data key is not known to this session.", ""};
     std::map<std::string, EpTypes::KeyConversionError> keyErrors_;
     std::vector<Property> properties_;
+    std::vector<std::string> readOnly_;
     std::vector<EpBase::BaseObject_var> members_;
     std::map<std::string, CosLifeCycle::FactoryFinder_var> finders_;
 };
@@ -608,6 +676,7 @@ const Fields<Session> &Session::fields()
                               return propertyValue(property, context);
                           }),
                 }),
+        field("readOnly", &Session::readOnly_),
     };
     return table;
 }
