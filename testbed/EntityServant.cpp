@@ -6,7 +6,12 @@
 //   dataKey: its data key; readOnly, storeless, needWrite: booleans
 //   policy: its write policy ("WP_ON_REQUEST" when missing)
 //   writePolicies: the policies setWritePolicy accepts (all when missing)
+//   entityType (the library form, "EpiWell_Well"; default
+//     "EpEntity_Entity"), projectName, entityName: what entity queries
+//     compare (EntityQuery.h)
 #include "EntityServant.h"
+
+#include "EntityQuery.h"
 
 #include "Observed.h"
 
@@ -395,7 +400,42 @@ void PushConsumers::push(const CORBA::Any &event)
 
 namespace {
 
-const bool registered = registerKind<EntityServant<qvl_defaults::EpEntity_Entity>>("Entity");
+// The kind "Entity", also an entity that entity queries find (EntityQuery.h).
+const Fields<QueryableEntity> &queryableFields()
+{
+    static const Fields<QueryableEntity> table = {
+        field("entityType", &QueryableEntity::entityType),
+        field("projectName", &QueryableEntity::projectName),
+        field("entityName", &QueryableEntity::name),
+    };
+    return table;
+}
+
+using EntityBase = EntityServant<qvl_defaults::EpEntity_Entity>;
+
+class Entity : public EntityBase {
+public:
+    Entity(const nlohmann::json &entry, FixtureContext &context)
+        : EntityBase(entry, context), object_(context.text(entry, "name"))
+    {
+        fileQueryable(object_, this, queryable(entry, context));
+    }
+
+    ~Entity() override { withdrawQueryable(object_, this); }
+
+private:
+    static QueryableEntity queryable(const nlohmann::json &entry, FixtureContext &context)
+    {
+        QueryableEntity entity;
+        entity.entityType = "EpEntity_Entity";
+        readFields(entry, entry, context, queryableFields(), entity);
+        return entity;
+    }
+
+    const std::string object_;
+};
+
+const bool registered = registerKind<Entity>("Entity");
 
 } // namespace
 } // namespace qvl_testbed

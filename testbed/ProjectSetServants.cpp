@@ -20,7 +20,9 @@
 //   deniedUsers: [ user profiles refused the set ]; readOnlyUsers: [ user
 //     profiles refused its administration and removal ]
 //   queries: [ { "text", "entities": [ objects ] } or { "text", "count" } ]
-//     what evaluate answers; any other text is an invalid query
+//     what evaluate answers; any other text is an invalid query. Without
+//     the field, evaluate answers entity queries over the testbed's
+//     entities (EntityQuery.h)
 //   factories: as for the kind "FactoryFinder"
 //
 // Kind "ProjectSetManager": an EpProject::ProjectSetManager.
@@ -30,6 +32,7 @@
 // serving it.
 //
 // Users are known by the fixture names of their profile objects.
+#include "EntityQuery.h"
 #include "ServantSupport.h"
 
 #include <EpProjectDefaults.hh>
@@ -229,11 +232,13 @@ public:
     CosQuery::QueryEvaluator::QLTypes *ql_types() override { return new CosQuery::QueryEvaluator::QLTypes; }
     CORBA::InterfaceDef_ptr default_ql_type() override { return CORBA::InterfaceDef::_nil(); }
 
+    // With literal answers in the fixture the set answers those texts only;
+    // without, it evaluates entity queries over the testbed's entities.
     CORBA::Any *evaluate(const char *query, CORBA::InterfaceDef_ptr, const CosQuery::ParameterList &params) override
     {
-        note("query", query);
-        for (CORBA::ULong i = 0; i < params.length(); ++i)
-            note("parameter", params[i].name.in());
+        noteQuery(testbed_, query, params);
+        if (!hasAnswers_)
+            return evaluateEntityQuery(testbed_, query, params);
         for (const Answer &answer : answers_) {
             if (answer.text != query)
                 continue;
@@ -465,6 +470,7 @@ private:
     EpProject::ProjectIdentifierSeq projects_;
     std::vector<std::string> deniedUsers_;
     std::vector<std::string> readOnlyUsers_;
+    bool hasAnswers_ = false;
     std::vector<Answer> answers_;
     FactoryTable factories_;
 };
@@ -508,6 +514,8 @@ const Fields<ProjectSet> &ProjectSet::fields()
         field("deniedUsers", &ProjectSet::deniedUsers_),
         field("readOnlyUsers", &ProjectSet::readOnlyUsers_),
         // { "text", "count" or "entities" }
+        field("queries", &ProjectSet::hasAnswers_,
+              [](const Json &entry, const char *name, FixtureContext &) { return entry.contains(name); }),
         records("queries", &ProjectSet::answers_, nullptr,
                 Fields<Answer>{
                     field("text", &Answer::text),
