@@ -118,36 +118,33 @@ CORBA::Any *evaluateOnDataServer(const qvl_Project &project, const char *text,
 // ---- Construction ----
 
 qvl_EntityQuery::qvl_EntityQuery()
-    : _parameters(newParameters().release()), _resultAvailable(false), _countQueryFlag(false), _countResult(0)
+    : _parameters(newParameters()), _resultAvailable(false), _countQueryFlag(false), _countResult(0)
 {
 }
 
 qvl_EntityQuery::qvl_EntityQuery(const qvl_Session &session, const qvl_cppUtil::String &type)
-    : qvl_Query(session.isNil() ? qvl_ProjectSet() : session.getProjectSet()), _parameters(nullptr),
+    : qvl_Query(session.isNil() ? qvl_ProjectSet() : session.getProjectSet()), _parameters(newParameters()),
       _resultAvailable(false), _entityType(type), _countQueryFlag(false), _countResult(0), _session(session)
 {
-    _parameters = newParameters().release();
 }
 
 qvl_EntityQuery::qvl_EntityQuery(const qvl_Session &session, const qvl_ProjectSet &set, const qvl_cppUtil::String &type)
-    : qvl_Query(set), _parameters(nullptr), _resultAvailable(false), _entityType(type), _countQueryFlag(false),
+    : qvl_Query(set), _parameters(newParameters()), _resultAvailable(false), _entityType(type), _countQueryFlag(false),
       _countResult(0), _session(session)
 {
-    _parameters = newParameters().release();
 }
 
 qvl_EntityQuery::qvl_EntityQuery(const qvl_Project &project, const qvl_cppUtil::String &type)
-    : _parameters(nullptr), _resultAvailable(false), _entityType(type), _countQueryFlag(false), _countResult(0),
+    : _parameters(newParameters()), _resultAvailable(false), _entityType(type), _countQueryFlag(false), _countResult(0),
       _project(project)
 {
     if (!project.isNil())
         _session = project.getSession();
     if (!_session.isNil())
         _projectSet = _session.getProjectSet();
-    _parameters = newParameters().release();
 }
 
-qvl_EntityQuery::qvl_EntityQuery(const qvl_EntityQuery &other) : qvl_Query(other), _parameters(nullptr)
+qvl_EntityQuery::qvl_EntityQuery(const qvl_EntityQuery &other) : qvl_Query(other)
 {
     copyFrom(other);
 }
@@ -163,9 +160,7 @@ qvl_EntityQuery &qvl_EntityQuery::operator=(const qvl_EntityQuery &other)
 
 void qvl_EntityQuery::copyFrom(const qvl_EntityQuery &other)
 {
-    std::unique_ptr<qvl_util::QueryParameters> parameters = copiedParameters(*other._parameters);
-    delete _parameters;
-    _parameters = parameters.release();
+    _parameters = copiedParameters(*other._parameters);
     _countQueryFlag = other._countQueryFlag;
     _resultAvailable = other._resultAvailable;
     _countResult = other._countResult;
@@ -176,10 +171,7 @@ void qvl_EntityQuery::copyFrom(const qvl_EntityQuery &other)
     _project = other._project;
 }
 
-qvl_EntityQuery::~qvl_EntityQuery()
-{
-    delete _parameters;
-}
+qvl_EntityQuery::~qvl_EntityQuery() = default;
 
 // ---- The query ----
 

@@ -13,6 +13,8 @@
 #include <qvl/qvl_Session.h>
 #include <qvl/qvl_StringPair.h>
 
+#include <memory>
+
 namespace qvl_util {
 class QueryParameters;
 }
@@ -108,7 +110,7 @@ public:
 private:
     void copyFrom(const qvl_EntityQuery &other);
 
-    qvl_util::QueryParameters *_parameters; // owned; never null
+    std::unique_ptr<qvl_util::QueryParameters> _parameters; // never null
     bool _resultAvailable;
     qvl_Array<qvl_Entity> _entityResult;
     qvl_cppUtil::String _whereClause;

@@ -124,6 +124,7 @@ struct Route {
     const char *projectName;
     const char *answeredBy; // the object that evaluates the query
     Names wells;
+    Names requests; // what one execute asks, "<object> <operation>"
 };
 
 class WellsOfAProject : public EntityQueryTest, public testing::WithParamInterface<Route> {};
@@ -132,7 +133,13 @@ TEST_P(WellsOfAProject, ListAndCountExactlyTheWellsOfTheProject)
 {
     const Route &route = GetParam();
     qvl_EntityQuery query = wellsOf(project(route.project), route.projectName);
+    control_->clearJournal();
     query.execute();
+    Names asked;
+    for (const auto &request :
+         qvl_idl_test::journalWhere(control_.in(), [](const QvlTestbed::Request &) { return true; }))
+        asked.push_back(std::string(request.target.in()) + " " + request.operation.in());
+    EXPECT_EQ(route.requests, asked);
     EXPECT_TRUE(query.isResultAvailable());
     EXPECT_EQ(idsOf(route.wells), idsOf(query.getEntityResult()));
     EXPECT_EQ(static_cast<long>(route.wells.size()), query.getCount());
@@ -155,11 +162,40 @@ TEST_P(WellsOfAProject, ListAndCountExactlyTheWellsOfTheProject)
 }
 
 const Route routes[] = {
-    {"DataServerQueryManager", "trollProject", "Troll", "northQueries", {"wellA1", "wellA2"}},
-    {"NoLocalFactoryFinder", "osebergProject", "Oseberg", "exploration", {"wellB1"}},
-    {"NoFactory", "gullfaksProject", "Gullfaks", "exploration", {"wellC1", "wellC2", "wellC3"}},
-    {"EmptyFactoryList", "heidrunProject", "Heidrun", "exploration", {"wellD1"}},
-    {"FactoryIsNoQueryManager", "draugenProject", "Draugen", "exploration", {"wellE1", "wellE2"}},
+    {"DataServerQueryManager",
+     "trollProject",
+     "Troll",
+     "northQueries",
+     {"wellA1", "wellA2"},
+     {"trollProject _get_server", "northServer getLocalFactoryFinder", "northFinder find_factories",
+      "northQueries evaluate"}},
+    {"NoLocalFactoryFinder",
+     "osebergProject",
+     "Oseberg",
+     "exploration",
+     {"wellB1"},
+     {"osebergProject _get_server", "southServer getLocalFactoryFinder", "exploration evaluate"}},
+    {"NoFactory",
+     "gullfaksProject",
+     "Gullfaks",
+     "exploration",
+     {"wellC1", "wellC2", "wellC3"},
+     {"gullfaksProject _get_server", "eastServer getLocalFactoryFinder", "eastFinder find_factories",
+      "exploration evaluate"}},
+    {"EmptyFactoryList",
+     "heidrunProject",
+     "Heidrun",
+     "exploration",
+     {"wellD1"},
+     {"heidrunProject _get_server", "westServer getLocalFactoryFinder", "westFinder find_factories",
+      "exploration evaluate"}},
+    {"FactoryIsNoQueryManager",
+     "draugenProject",
+     "Draugen",
+     "exploration",
+     {"wellE1", "wellE2"},
+     {"draugenProject _get_server", "plainServer getLocalFactoryFinder", "plainFinder find_factories", "probe _is_a",
+      "exploration evaluate"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Routes, WellsOfAProject, testing::ValuesIn(routes), qvl_idl_test::caseName<Route>);
