@@ -29,15 +29,14 @@ qvl_PropertyObject::qvl_PropertyObject(const qvl_PropertyObject &other, bool dup
 
 qvl_PropertyObject &qvl_PropertyObject::operator=(const qvl_PropertyObject &other)
 {
-    return qvl_failure::run(
-        QVL_SITE(qvl_PropertyObject, operator=, "Could not copy the provided property object. "),
-        [&]() -> qvl_PropertyObject & {
-            if (&other != this) {
-                qvl_RemoteObject::operator=(other);
-                qvl_RemoteAccess::takeCount(*this);
-            }
-            return *this;
-        });
+    return qvl_failure::run(QVL_SITE(qvl_PropertyObject, operator=, "Could not copy the provided property object. "),
+                            [&]() -> qvl_PropertyObject & {
+                                if (&other != this) {
+                                    qvl_RemoteObject::operator=(other);
+                                    qvl_RemoteAccess::takeCount(*this);
+                                }
+                                return *this;
+                            });
 }
 
 qvl_PropertyObject::~qvl_PropertyObject() = default;
@@ -276,19 +275,20 @@ void qvl_PropertyObject::setStringArrayProperty(const qvl_cppUtil::String &name,
 
 void qvl_PropertyObject::setStringPropertyPairs(const qvl_Array<qvl_StringPair> &pairs)
 {
-    qvl_failure::run(QVL_SITE(qvl_PropertyObject, setStringPropertyPairs,
-                              "Could not insert/update the given list of provided properties. "),
-                     [&] {
-                         CosPropertyService::PropertySetDef_var set = propertySet(*this);
-                         CosPropertyService::Properties list;
-                         list.length(pairs.size());
-                         for (unsigned i = 0; i < pairs.size(); ++i) {
-                             list[i].property_name = pairs[i].getKey().value();
-                             list[i].property_value <<= pairs[i].getValue().value();
-                         }
-                         set->define_properties(list);
-                     },
-                     QVL_RAISE_WITH(CosPropertyService::MultipleExceptions, refusedProperties));
+    qvl_failure::run(
+        QVL_SITE(qvl_PropertyObject, setStringPropertyPairs,
+                 "Could not insert/update the given list of provided properties. "),
+        [&] {
+            CosPropertyService::PropertySetDef_var set = propertySet(*this);
+            CosPropertyService::Properties list;
+            list.length(pairs.size());
+            for (unsigned i = 0; i < pairs.size(); ++i) {
+                list[i].property_name = pairs[i].getKey().value();
+                list[i].property_value <<= pairs[i].getValue().value();
+            }
+            set->define_properties(list);
+        },
+        QVL_RAISE_WITH(CosPropertyService::MultipleExceptions, refusedProperties));
 }
 
 qvl_Array<qvl_cppUtil::String> qvl_PropertyObject::getPropertyNames() const
@@ -314,8 +314,8 @@ qvl_Array<qvl_cppUtil::String> qvl_PropertyObject::getPropertyNames() const
 
 qvl_Array<qvl_StringPair> qvl_PropertyObject::getStringPropertyPairs() const
 {
-    const qvl_failure::Site site =
-        QVL_SITE(qvl_PropertyObject, getStringPropertyPairs, "Could not return the string values for given property names. ");
+    const qvl_failure::Site site = QVL_SITE(qvl_PropertyObject, getStringPropertyPairs,
+                                            "Could not return the string values for given property names. ");
     try {
         const qvl_Array<qvl_cppUtil::String> names = getPropertyNames();
         qvl_Array<qvl_StringPair> pairs(names.size());

@@ -103,16 +103,25 @@ void makeTypes()
 {
     CORBA::ORB_ptr orb = qvl_util::getOrb();
     const CORBA::TypeCode_ptr plain[] = {
-        CORBA::_tc_null,          CORBA::_tc_long,
-        CORBA::_tc_ulong,         CORBA::_tc_float,
-        CORBA::_tc_boolean,       CORBA::_tc_string,
-        CORBA::_tc_longlong,      CORBA::_tc_ulonglong,
-        CORBA::_tc_double,        CORBA::_tc_octet,
-        CORBA::_tc_Object,        EpDataStore::_tc_WritePolicy,
-        DosTypes::_tc_StringSeq,  DosTypes::_tc_LongSeq,
+        CORBA::_tc_null,
+        CORBA::_tc_long,
+        CORBA::_tc_ulong,
+        CORBA::_tc_float,
+        CORBA::_tc_boolean,
+        CORBA::_tc_string,
+        CORBA::_tc_longlong,
+        CORBA::_tc_ulonglong,
+        CORBA::_tc_double,
+        CORBA::_tc_octet,
+        CORBA::_tc_Object,
+        EpDataStore::_tc_WritePolicy,
+        DosTypes::_tc_StringSeq,
+        DosTypes::_tc_LongSeq,
         EpTypes::_tc_DataValue,
-        EpiTypes::_tc_DataQuantity,            EpCoordinateService::_tc_Coordinate,
-        EpiTypes::_tc_CoordinateAngle,         EpTypes::_tc_Point,
+        EpiTypes::_tc_DataQuantity,
+        EpCoordinateService::_tc_Coordinate,
+        EpiTypes::_tc_CoordinateAngle,
+        EpTypes::_tc_Point,
     };
     for (CORBA::TypeCode_ptr type : plain)
         types().emplace_back(CORBA::TypeCode::_duplicate(type));

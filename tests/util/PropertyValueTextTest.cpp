@@ -35,7 +35,8 @@ CORBA::Any anyOf(CORBA::TypeCode_ptr type, const std::function<void(cdrStream &)
     return value;
 }
 
-CORBA::TypeCode_ptr structType(const char *name, std::initializer_list<std::pair<const char *, CORBA::TypeCode_ptr>> members)
+CORBA::TypeCode_ptr structType(const char *name,
+                               std::initializer_list<std::pair<const char *, CORBA::TypeCode_ptr>> members)
 {
     CORBA::StructMemberSeq list;
     list.length(static_cast<CORBA::ULong>(members.size()));
@@ -106,8 +107,7 @@ const Case cases[] = {
     {"NegativeLong", holding(CORBA::Long(-2147483647 - 1)), "-2147483648", ""},
     {"UnsignedLong", holding(CORBA::ULong(4000000000U)), "4000000000", ""},
     {"Float", holding(CORBA::Float(1.5f)), "1.500000", ""},
-    {"HugeFloatHasNoFixedBuffer", holding(CORBA::Float(3.0e38f)),
-     "300000000549775575777803994281145270272.000000", ""},
+    {"HugeFloatHasNoFixedBuffer", holding(CORBA::Float(3.0e38f)), "300000000549775575777803994281145270272.000000", ""},
     {"LongLong", holding(CORBA::LongLong(5000000000LL)), "5000000000", ""},
     {"UnsignedLongLong", holding(CORBA::ULongLong(18446744073709551615ULL)), "18446744073709551615", ""},
     {"False", holding(CORBA::Any::from_boolean(false)), "no", ""},
@@ -222,10 +222,9 @@ const Case cases[] = {
      "", ""},
     {"AxesWithoutUnit",
      [] {
-         CORBA::TypeCode_var axes = structType(
-             "Axes", {{"semiMajorAxis", CORBA::_tc_float},
-                      {"semiMinorAxis", CORBA::_tc_float},
-                      {"unit", EpUnitOfMeasureService::_tc_Unit}});
+         CORBA::TypeCode_var axes = structType("Axes", {{"semiMajorAxis", CORBA::_tc_float},
+                                                        {"semiMinorAxis", CORBA::_tc_float},
+                                                        {"unit", EpUnitOfMeasureService::_tc_Unit}});
          return anyOf(axes.in(), [](cdrStream &s) {
              CORBA::Float(1) >>= s;
              CORBA::Float(2) >>= s;
