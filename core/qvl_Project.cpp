@@ -22,24 +22,25 @@ qvl_Array<qvl_Project> qvl_Project::narrow(const qvl_Array<qvl_Entity> &entities
 
 bool qvl_Project::operator==(const qvl_Project &other) const
 {
-    return qvl_failure::run(
-        QVL_SITE(qvl_Project, operator==, "Could not compare this project with given project. "), [&] {
-            const qvl_cppUtil::String theirs = other.getId();
-            return getId() == theirs;
-        });
+    return qvl_failure::run(QVL_SITE(qvl_Project, operator==, "Could not compare this project with given project. "),
+                            [&] {
+                                const qvl_cppUtil::String theirs = other.getId();
+                                return getId() == theirs;
+                            });
 }
 
 bool qvl_Project::operator<(const qvl_Project &other) const
 {
-    return qvl_failure::run(
-        QVL_SITE(qvl_Project, operator<, "Could not compare this project with given project. "), [&] {
-            const qvl_cppUtil::String theirs = other.getId();
-            return getId() < theirs;
-        });
+    return qvl_failure::run(QVL_SITE(qvl_Project, operator<, "Could not compare this project with given project. "),
+                            [&] {
+                                const qvl_cppUtil::String theirs = other.getId();
+                                return getId() < theirs;
+                            });
 }
 
 qvl_cppUtil::String qvl_Project::getName() const
 {
-    return qvl_failure::run(QVL_SITE(qvl_Project, getName, "Could not return the name of this project. "),
-                            [&] { return qvl_idl::fromIdl(remote()->getName()); }, QVL_STORE_FAILURE);
+    return qvl_failure::run(
+        QVL_SITE(qvl_Project, getName, "Could not return the name of this project. "),
+        [&] { return qvl_idl::fromIdl(remote()->getName()); }, QVL_STORE_FAILURE);
 }

@@ -35,11 +35,11 @@ qvl_cppUtil::String qvl_Session::getName() const
 
 qvl_cppUtil::String qvl_Session::getId() const
 {
-    return qvl_failure::run(
-        QVL_SITE(qvl_Session, getId, "Could not return this Session's identification (UUID). "), [&] {
-            DosTypes::UUID_var id = remote()->id();
-            return qvl_idl::uuidText(id.in());
-        });
+    return qvl_failure::run(QVL_SITE(qvl_Session, getId, "Could not return this Session's identification (UUID). "),
+                            [&] {
+                                DosTypes::UUID_var id = remote()->id();
+                                return qvl_idl::uuidText(id.in());
+                            });
 }
 
 qvl_ProjectSet qvl_Session::getProjectSet() const

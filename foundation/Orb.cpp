@@ -6,6 +6,10 @@
 
 #include <EpTypes.hh>
 
+// Read only to learn whether some ORB_init already set the code sets up.
+#include <omniORB4/internal/orbParameters.h>
+
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -175,6 +179,32 @@ bool registerProcessStateReset(void (*reset)())
     std::lock_guard<std::mutex> lock(s.resetsMutex);
     s.resets.push_back(reset);
     return true;
+}
+
+void prepareAnyCopies()
+{
+    static std::atomic<bool> ready{false};
+    if (ready.load(std::memory_order_acquire))
+        return;
+    // Under the connection mutex no ORB of the library is created or
+    // destroyed meanwhile, so the throwaway ORB below is never the one a
+    // connection holds.
+    qvl_cppUtil::MutexLock lock(connectionMutex());
+    if (ready.load(std::memory_order_relaxed))
+        return;
+    try {
+        getOrb();
+    } catch (const EpTypes::FailedOperationException &) {
+        // No connection arguments yet. ORB_init would hand out an ORB the
+        // application made itself, so only when no ORB was ever made here.
+        if (omni::orbParameters::nativeCharCodeSet == nullptr || omni::orbParameters::anyCharCodeSet == nullptr) {
+            int argc = 0;
+            char *argv[] = {nullptr};
+            CORBA::ORB_var orb = CORBA::ORB_init(argc, argv, "");
+            orb->destroy();
+        }
+    }
+    ready.store(true, std::memory_order_release);
 }
 
 } // namespace qvl_util

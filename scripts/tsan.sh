@@ -14,14 +14,29 @@ export CCACHE_BASEDIR=$root
 # Arrays copied across threads, texts shared by them, mutexes, threads and
 # diagnostic channels.
 programs=(concurrency_tests threads_tests array_tests)
+# Programs that talk to a testbed: CTest starts one for each (itself built
+# with ThreadSanitizer, so its reports count too). Entity queries whose
+# parameters change on other threads.
+testbed_programs=(entity_query_tests)
 if [ $# -gt 0 ]; then
-  programs=("$@")
+  programs=()
+  testbed_programs=()
+  for program in "$@"; do
+    case $program in
+      entity_query_tests) testbed_programs+=("$program") ;;
+      *) programs+=("$program") ;;
+    esac
+  done
 fi
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DQVL_TSAN=ON -DQVL_SANITIZE=OFF -DQVL_BUILD_TESTS=ON \
   -DQVL_BUILD_EXAMPLES=OFF -DQVL_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" -j "$jobs" --target "${programs[@]}"
+targets=("${programs[@]}" "${testbed_programs[@]}")
+if [ ${#testbed_programs[@]} -gt 0 ]; then
+  targets+=(qvl-testbed)
+fi
+cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 
 # Every report counts, and all of them are shown before the program exits
 # with status 66.
@@ -35,8 +50,15 @@ for program in "${programs[@]}"; do
   fi
 done
 
+for program in "${testbed_programs[@]}"; do
+  echo "== $program (ThreadSanitizer, with its testbed)"
+  if ! ctest --test-dir "$build" -R "^$program(\\.testbed\\..*)?\$" --output-on-failure; then
+    failed+=("$program")
+  fi
+done
+
 if [ ${#failed[@]} -gt 0 ]; then
   echo "ThreadSanitizer run failed: ${failed[*]}" >&2
   exit 1
 fi
-echo "ThreadSanitizer run passed: ${programs[*]}"
+echo "ThreadSanitizer run passed: ${programs[*]} ${testbed_programs[*]}"

@@ -4,39 +4,9 @@
 
 #include <EpTypes.hh>
 
-// Read only to learn whether some ORB_init already set the code sets up.
-#include <omniORB4/internal/orbParameters.h>
-
-#include <atomic>
 #include <cstring>
 
 namespace qvl_util {
-
-void prepareAnyCopies()
-{
-    static std::atomic<bool> ready{false};
-    if (ready.load(std::memory_order_acquire))
-        return;
-    // Under the connection mutex no ORB of the library is created or
-    // destroyed meanwhile, so the throwaway ORB below is never the one a
-    // connection holds.
-    qvl_cppUtil::MutexLock lock(connectionMutex());
-    if (ready.load(std::memory_order_relaxed))
-        return;
-    try {
-        getOrb();
-    } catch (const EpTypes::FailedOperationException &) {
-        // No connection arguments yet. ORB_init would hand out an ORB the
-        // application made itself, so only when no ORB was ever made here.
-        if (omni::orbParameters::nativeCharCodeSet == nullptr || omni::orbParameters::anyCharCodeSet == nullptr) {
-            int argc = 0;
-            char *argv[] = {nullptr};
-            CORBA::ORB_var orb = CORBA::ORB_init(argc, argv, "");
-            orb->destroy();
-        }
-    }
-    ready.store(true, std::memory_order_release);
-}
 
 NVP::NVP(const char *text, const CORBA::Any &any) : name(CORBA::string_dup(text)), value(any) {}
 

@@ -16,18 +16,6 @@
 
 namespace qvl_util {
 
-/// Makes sure the ORB's code-set machinery is set up before an `any` that
-/// holds a string or an object reference is copied (omniORB crashes on such
-/// a copy before its first ORB_init). With stored connection arguments this
-/// creates the process ORB; before any, it initialises a throwaway ORB and
-/// destroys it at once, which leaves the code sets in place and lets the
-/// connection's own ORB start later with the application's settings. Does
-/// nothing once done, or when an ORB of the application already set them
-/// up. Thread-safe; takes the global connection mutex the first time.
-/// Throws what ORB_init throws and `qvl_cppUtil::FailedOperationException`
-/// on a lock time-out.
-void prepareAnyCopies();
-
 /// One parameter: a name (compared byte for byte) and its value, both owned.
 struct NVP {
     NVP(const char *text, const CORBA::Any &any);
