@@ -3,6 +3,7 @@
 #include "foundation/Failure.h"
 #include "foundation/RemoteAccess.h"
 #include "util/QueryParameters.h"
+#include "util/ServiceLookup.h"
 
 #include <qvl/cppUtil/Exception.h>
 
@@ -19,10 +20,6 @@
 #include <memory>
 
 namespace {
-
-// The kind of the one key component that finds a query manager among a
-// data server's local factories.
-const char *const kFactoryInterface = "factory interface";
 
 // A parameter set as every constructor makes it.
 std::unique_ptr<qvl_util::QueryParameters> newParameters()
@@ -95,13 +92,10 @@ CORBA::Any *evaluateOnDataServer(const qvl_Project &project, const char *text,
     CosLifeCycle::FactoryFinder_var finder = server->getLocalFactoryFinder();
     if (CORBA::is_nil(finder.in()))
         return nullptr;
-    CosLifeCycle::Key key;
-    key.length(1);
-    key[0].id = CosQuery::_tc_QueryManager->id();
-    key[0].kind = kFactoryInterface;
+    CosLifeCycle::Key_var key = qvl_util::makeFactoryKey("", "", CosQuery::_tc_QueryManager->id());
     CosLifeCycle::Factories_var factories;
     try {
-        factories = finder->find_factories(key);
+        factories = finder->find_factories(key.in());
     } catch (const CosLifeCycle::NoFactory &) {
         return nullptr;
     }
