@@ -238,6 +238,17 @@ qvl_Unit qvl_UnitCaches::detached(const qvl_Unit &unit)
     return copy;
 }
 
+void qvl_UnitCaches::keepFactors(const qvl_UnitFactors &factors)
+{
+    FactorTable &all = factorTable();
+    const std::uint32_t hash = static_cast<std::uint32_t>(factors._fromAcronym.hashCode()) +
+                               static_cast<std::uint32_t>(factors._targetAcronym.hashCode());
+    std::unique_ptr<qvl_UnitFactors> entry(new qvl_UnitFactors(factors));
+    qvl_cppUtil::MutexLock lock(all.mutex);
+    if (all.table.insert(hash, entry.get(), entry.get()))
+        entry.release();
+}
+
 unsigned qvl_UnitCaches::cachedUnitCount()
 {
     UnitTable &units = unitTable();

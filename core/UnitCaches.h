@@ -41,6 +41,10 @@ struct qvl_UnitCaches {
     /// the ORB turns into, so that it can be fetched again by acronym.
     static qvl_Unit detached(const qvl_Unit &unit);
 
+    /// For tests and benchmarks: caches `factors` as if the unit service
+    /// had answered them (an entry of the same pair stays).
+    static void keepFactors(const qvl_UnitFactors &factors);
+
     /// For tests: how many units and factors are cached.
     static unsigned cachedUnitCount();
     static unsigned cachedFactorCount();

@@ -183,26 +183,31 @@ bool qvl_Unit::unitExist(const qvl_cppUtil::String &acronym)
 
 qvl_Unit qvl_Unit::getUnit(const qvl_cppUtil::String &acronym)
 {
-    qvl_cppUtil::String location("qvl_Unit::getUnit method for acronym:  ");
-    location += acronym;
-    location += " .";
-    const Site site{"Could not return a unit for this acronym. ", location.value()};
-    return qvl_failure::run(
-        site,
-        [&] {
-            qvl_Unit cached = qvl_UnitCaches::cachedUnit(acronym);
-            if (!cached.isNil())
-                return cached;
-            EpUnitOfMeasureService::Unit_var found = qvl_failure::nonNil(
-                EpUnitOfMeasure::findUnit(acronym.value() ? acronym.value() : ""),
-                "The EpUnitOfMeasureService::Unit came back null. ");
-            EpUnitOfMeasureService::Unit::Specification_var specification = found->specify();
-            qvl_Unit unit(specification->acronym.in(), specification->name.in(), specification->description.in(),
-                          qvl_RemoteAccess::stubOf(found.in()), true);
-            qvl_UnitCaches::addUnit(unit);
-            return unit;
-        },
-        QVL_UNIT_BAD_ARGUMENTS_AS_USER);
+    // The location names the acronym, so it is written only when something
+    // failed: a cached unit costs one lookup and one copy.
+    auto report = [&acronym]() {
+        qvl_cppUtil::String location("qvl_Unit::getUnit method for acronym:  ");
+        location += acronym;
+        location += " .";
+        const Site site{"Could not return a unit for this acronym. ", location.value()};
+        qvl_failure::rethrowMatching(site, QVL_UNIT_BAD_ARGUMENTS_AS_USER);
+    };
+    try {
+        qvl_Unit cached = qvl_UnitCaches::cachedUnit(acronym);
+        if (!cached.isNil())
+            return cached;
+        EpUnitOfMeasureService::Unit_var found =
+            qvl_failure::nonNil(EpUnitOfMeasure::findUnit(acronym.value() ? acronym.value() : ""),
+                                "The EpUnitOfMeasureService::Unit came back null. ");
+        EpUnitOfMeasureService::Unit::Specification_var specification = found->specify();
+        qvl_Unit unit(specification->acronym.in(), specification->name.in(), specification->description.in(),
+                      qvl_RemoteAccess::stubOf(found.in()), true);
+        qvl_UnitCaches::addUnit(unit);
+        return unit;
+    } catch (...) {
+        report();
+    }
+    return qvl_Unit(); // not reached: report() always throws
 }
 
 qvl_Unit qvl_Unit::declareUnit(const qvl_cppUtil::String &acronym, const qvl_cppUtil::String &name,

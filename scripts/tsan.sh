@@ -16,8 +16,9 @@ export CCACHE_BASEDIR=$root
 programs=(concurrency_tests threads_tests array_tests)
 # Programs that talk to a testbed: CTest starts one for each (itself built
 # with ThreadSanitizer, so its reports count too). Entity queries whose
-# parameters change on other threads.
-testbed_programs=(entity_query_tests)
+# parameters change on other threads; units converted through the unit
+# caches by several threads at once.
+testbed_programs=(entity_query_tests unit_tests)
 if [ $# -gt 0 ]; then
   programs=()
   testbed_programs=()
