@@ -93,6 +93,9 @@ struct TransformData {
     bool bounded = false;
     std::array<double, 3> low{};
     std::array<double, 3> high{};
+    // At most this many points in an answer of applyToSet (no limit when
+    // negative): a reply that does not match its request.
+    long long answerLimit = -1;
 
     bool inDomain(const EpTypes::Point &point) const;
     EpTypes::Point apply(const EpTypes::Point &point) const;

@@ -11,6 +11,8 @@
 //   isDynamic (false), isValid (true): booleans
 //   cost: integer 0 to 65535
 //   specification, description: texts
+//   answerLimit: at most this many points in an answer of applyToSet,
+//                whatever was sent (every point when missing)
 // Points outside the domain are converted all the same; the result says
 // whether none, some or all of them were outside.
 //
@@ -65,6 +67,8 @@ public:
         note("points", std::to_string(sources.length()));
         EpTypes::PointSeq_var converted = new EpTypes::PointSeq;
         const EpCoordinateService::Result_t outcome = data_->apply(sources, converted.inout());
+        if (data_->answerLimit >= 0 && converted->length() > data_->answerLimit)
+            converted->length(static_cast<CORBA::ULong>(data_->answerLimit));
         results = converted._retn();
         return outcome;
     }
@@ -147,6 +151,7 @@ const Fields<TransformData> transformFields = {
     field("description", &TransformData::description),
     field("matrix", &TransformData::matrix, readMatrix),
     field("offset", &TransformData::offset, readOrigin),
+    integer("answerLimit", &TransformData::answerLimit, 0, 0xffffffffLL),
     // { "low": [x, y, z], "high": [x, y, z] }
     compound<TransformData>([](const nlohmann::json &entry, FixtureContext &context, TransformData &transform) {
         const nlohmann::json *domain = context.field(entry, "domain");
