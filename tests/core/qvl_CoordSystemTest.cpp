@@ -19,9 +19,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -138,6 +140,33 @@ TEST_F(CoordSystemTest, PreferredSystemsRefuseTheWrongKindAndPickTheDefault)
     EXPECT_TRUE(qvl_CoordSystem::getDefaultSystem() == twt);
     qvl_CoordSystem::setZDomain(DEPTH_DOMAIN);
     EXPECT_TRUE(qvl_CoordSystem::getDefaultSystem() == local);
+}
+
+TEST_F(CoordSystemTest, PreferredSystemsAreSharedSafelyBetweenThreads)
+{
+    const qvl_CoordSystem local = byKey("LOCAL");
+    const qvl_CoordSystem map = byKey("MAP:UTM31");
+    std::vector<std::thread> threads;
+    std::atomic<int> failures{0};
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 20; ++i) {
+                try {
+                    qvl_CoordSystem::setPreferredDepthSystem((t + i) % 2 == 0 ? local : map);
+                    const qvl_CoordSystem got = qvl_CoordSystem::getPreferredDepthSystem();
+                    if (got.isNil())
+                        ++failures;
+                } catch (...) {
+                    ++failures;
+                }
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    EXPECT_EQ(0, failures.load());
+    const qvl_CoordSystem last = qvl_CoordSystem::getPreferredDepthSystem();
+    EXPECT_TRUE(last == local || last == map);
 }
 
 TEST_F(CoordSystemTest, PreferredSystemsGoWithTheOrb)
@@ -361,6 +390,20 @@ TEST_F(CoordSystemTest, TransformsAnArrayInOneRequest)
     const qvl_CoordinateArray same = local.transform(qvl_CoordinateArray(local, points));
     EXPECT_EQ(points.count(), same.points.count());
     EXPECT_EQ(1u, requests("localToUtm", "applyToSet"));
+}
+
+TEST_F(CoordSystemTest, ALargeArrayTravelsInOneRequest)
+{
+    // 4.8 MB each way: more than one message of the ORB's default size.
+    const unsigned int n = 200000;
+    qvl_Array<qvl_CoordPoint> points;
+    for (unsigned int i = 0; i < n; ++i)
+        points.addElement(qvl_CoordPoint(i % 100, (i / 100) % 100, 1));
+    const qvl_CoordinateArray converted = byKey("MAP:UTM31").transform(qvl_CoordinateArray(byKey("LOCAL"), points));
+    EXPECT_EQ(1u, requests("localToUtm", "applyToSet"));
+    ASSERT_EQ(n, converted.points.size());
+    for (unsigned int i : {0u, 1u, 12345u, n - 1})
+        EXPECT_TRUE(converted.points[i] == qvl_CoordPoint(1000.0 + i % 100, 2000.0 + (i / 100) % 100, 1)) << i;
 }
 
 TEST_F(CoordSystemTest, PointsOutOfTheDomainFailTheWholeTransform)
