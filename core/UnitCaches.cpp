@@ -26,11 +26,21 @@ const qvl_Debug &debug()
     return channel;
 }
 
+} // namespace
+
+// Units are found by their acronym alone: no search unit need be built.
+bool operator==(const qvl_Unit &unit, const qvl_cppUtil::String &acronym)
+{
+    return qvl_UnitCaches::acronymOf(unit) == acronym;
+}
+
+namespace {
+
 // The units are copies holding references of the process ORB: they go
 // when the ORB shuts down, before it is destroyed.
 class UnitTable final : public qvl_util::OrbBoundCache {
 public:
-    QVL_UTIL_HashTableTmpl<qvl_Unit> table{false, 0};
+    QVL_UTIL_HashTableKeyTmpl<qvl_Unit, qvl_cppUtil::String> table{false, 0};
     qvl_cppUtil::Mutex mutex;
 
     void clear() noexcept override
@@ -164,9 +174,9 @@ qvl_Unit qvl_UnitCaches::cachedUnit(const qvl_cppUtil::String &acronym)
 {
     try {
         UnitTable &units = unitTable();
-        const qvl_Unit key(acronym);
+        const unsigned hash = acronym.hashCode();
         qvl_cppUtil::MutexLock lock(units.mutex);
-        const auto *found = static_cast<const qvl_Unit *>(units.table.find(acronym.hashCode(), &key, false, false));
+        const auto *found = static_cast<const qvl_Unit *>(units.table.find(hash, &acronym, false, false));
         return found == nullptr ? qvl_Unit() : qvl_Unit(*found);
     } catch (...) {
         throw qvl_SystemException("Could not return unit from the cache. ",
@@ -179,12 +189,11 @@ void qvl_UnitCaches::addUnit(const qvl_Unit &unit)
     try {
         UnitTable &units = unitTable();
         const unsigned hash = unit._acronym.hashCode();
-        const qvl_Unit key(unit._acronym);
         qvl_cppUtil::MutexLock lock(units.mutex);
-        if (units.table.find(hash, &key, false, false) != nullptr)
+        if (units.table.find(hash, &unit._acronym, false, false) != nullptr)
             return;
         std::unique_ptr<qvl_Unit> entry(new qvl_Unit(unit));
-        units.table.insert(hash, entry.get(), entry.get());
+        units.table.insert(hash, entry.get(), &entry->_acronym);
         entry.release();
     } catch (...) {
         throw qvl_SystemException("Could not add unit to cache. ",
@@ -197,8 +206,8 @@ qvl_UnitFactors qvl_UnitCaches::unitFactors(const qvl_cppUtil::String &fromAcron
 {
     try {
         FactorTable &factors = factorTable();
-        const std::uint32_t hash = static_cast<std::uint32_t>(fromAcronym.hashCode()) +
-                                   static_cast<std::uint32_t>(targetAcronym.hashCode());
+        const std::uint32_t hash =
+            static_cast<std::uint32_t>(fromAcronym.hashCode()) + static_cast<std::uint32_t>(targetAcronym.hashCode());
         const qvl_UnitFactors key(fromAcronym, targetAcronym);
         const Arrival arrival;
         qvl_cppUtil::MutexLock lock(factors.mutex);

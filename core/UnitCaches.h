@@ -41,6 +41,9 @@ struct qvl_UnitCaches {
     /// the ORB turns into, so that it can be fetched again by acronym.
     static qvl_Unit detached(const qvl_Unit &unit);
 
+    /// The acronym `unit` is cached under.
+    static const qvl_cppUtil::String &acronymOf(const qvl_Unit &unit) { return unit._acronym; }
+
     /// For tests and benchmarks: caches `factors` as if the unit service
     /// had answered them (an entry of the same pair stays).
     static void keepFactors(const qvl_UnitFactors &factors);

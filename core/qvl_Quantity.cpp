@@ -57,14 +57,13 @@ bool qvl_FloatQuantity::operator<(const qvl_FloatQuantity &other) const
 
 qvl_cppUtil::String qvl_FloatQuantity::toString() const
 {
-    return qvl_failure::run(QVL_SITE(qvl_FloatQuantity, toString,
-                                     "Couldn't make a string of this qvl_FloatQuantity object. "),
-                            [&] {
-                                qvl_cppUtil::String text = unitLine("The qvl_FloatQuantity's unit is: ", unit);
-                                text += "\nThe qvl_FloatQuantity's value is:";
-                                text << value;
-                                return text;
-                            });
+    return qvl_failure::run(
+        QVL_SITE(qvl_FloatQuantity, toString, "Couldn't make a string of this qvl_FloatQuantity object. "), [&] {
+            qvl_cppUtil::String text = unitLine("The qvl_FloatQuantity's unit is: ", unit);
+            text += "\nThe qvl_FloatQuantity's value is:";
+            text << value;
+            return text;
+        });
 }
 
 // qvl_DoubleQuantity
@@ -95,14 +94,13 @@ bool qvl_DoubleQuantity::operator<(const qvl_DoubleQuantity &other) const
 
 qvl_cppUtil::String qvl_DoubleQuantity::toString() const
 {
-    return qvl_failure::run(QVL_SITE(qvl_DoubleQuantity, toString,
-                                     "Couldn't make a string of this qvl_DoubleQuantity object. "),
-                            [&] {
-                                qvl_cppUtil::String text = unitLine("The qvl_DoubleQuantity's unit is: ", unit);
-                                text += "\nThe qvl_DoubleQuantity's value is:\n";
-                                text << value;
-                                return text;
-                            });
+    return qvl_failure::run(
+        QVL_SITE(qvl_DoubleQuantity, toString, "Couldn't make a string of this qvl_DoubleQuantity object. "), [&] {
+            qvl_cppUtil::String text = unitLine("The qvl_DoubleQuantity's unit is: ", unit);
+            text += "\nThe qvl_DoubleQuantity's value is:\n";
+            text << value;
+            return text;
+        });
 }
 
 // qvl_FloatQuantities
@@ -139,14 +137,13 @@ bool qvl_FloatQuantities::operator<(const qvl_FloatQuantities &other) const
 
 qvl_cppUtil::String qvl_FloatQuantities::toString() const
 {
-    return qvl_failure::run(QVL_SITE(qvl_FloatQuantities, toString,
-                                     "Couldn't make a string of this qvl_FloatQuantities object. "),
-                            [&] {
-                                qvl_cppUtil::String text = unitLine("The qvl_FloatQuantities' unit is: ", unit);
-                                text += "\nThe qvl_FloatQuantities' values are:";
-                                appendLines(text, values);
-                                return text;
-                            });
+    return qvl_failure::run(
+        QVL_SITE(qvl_FloatQuantities, toString, "Couldn't make a string of this qvl_FloatQuantities object. "), [&] {
+            qvl_cppUtil::String text = unitLine("The qvl_FloatQuantities' unit is: ", unit);
+            text += "\nThe qvl_FloatQuantities' values are:";
+            appendLines(text, values);
+            return text;
+        });
 }
 
 // qvl_DoubleQuantities
@@ -183,14 +180,13 @@ bool qvl_DoubleQuantities::operator<(const qvl_DoubleQuantities &other) const
 
 qvl_cppUtil::String qvl_DoubleQuantities::toString() const
 {
-    return qvl_failure::run(QVL_SITE(qvl_DoubleQuantities, toString,
-                                     "Couldn't make a string of this qvl_DoubleQuantities object. "),
-                            [&] {
-                                qvl_cppUtil::String text = unitLine("The qvl_DoubleQuantities' unit is: ", unit);
-                                text += "\nThe qvl_DoubleQuantities' values are:";
-                                appendLines(text, values);
-                                return text;
-                            });
+    return qvl_failure::run(
+        QVL_SITE(qvl_DoubleQuantities, toString, "Couldn't make a string of this qvl_DoubleQuantities object. "), [&] {
+            qvl_cppUtil::String text = unitLine("The qvl_DoubleQuantities' unit is: ", unit);
+            text += "\nThe qvl_DoubleQuantities' values are:";
+            appendLines(text, values);
+            return text;
+        });
 }
 
 // qvl_FloatQuantitiesSeq
@@ -227,17 +223,17 @@ bool qvl_FloatQuantitiesSeq::operator<(const qvl_FloatQuantitiesSeq &other) cons
 
 qvl_cppUtil::String qvl_FloatQuantitiesSeq::toString() const
 {
-    return qvl_failure::run(QVL_SITE(qvl_FloatQuantitiesSeq, toString,
-                                     "Couldn't make a string of this qvl_FloatQuantitiesSeq object. "),
-                            [&] {
-                                qvl_cppUtil::String text = unitLine("The qvl_FloatQuantitiesSeq's unit is: ", unit);
-                                const unsigned int n = values.size();
-                                for (unsigned int i = 0; i < n; ++i) {
-                                    text += "\nIndex: ";
-                                    text << i;
-                                    text += " , values: ";
-                                    appendLines(text, values[i]);
-                                }
-                                return text;
-                            });
+    return qvl_failure::run(
+        QVL_SITE(qvl_FloatQuantitiesSeq, toString, "Couldn't make a string of this qvl_FloatQuantitiesSeq object. "),
+        [&] {
+            qvl_cppUtil::String text = unitLine("The qvl_FloatQuantitiesSeq's unit is: ", unit);
+            const unsigned int n = values.size();
+            for (unsigned int i = 0; i < n; ++i) {
+                text += "\nIndex: ";
+                text << i;
+                text += " , values: ";
+                appendLines(text, values[i]);
+            }
+            return text;
+        });
 }

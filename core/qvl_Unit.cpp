@@ -68,9 +68,11 @@ qvl_Unit::qvl_Unit(const qvl_cppUtil::String &acronym) : _acronym(acronym) {}
 
 qvl_Unit::qvl_Unit(const qvl_Unit &other) : qvl_Unit(other, true) {}
 
-qvl_Unit::qvl_Unit(const qvl_Unit &other, bool duplicate) : qvl_RemoteObject(other, qvl_RemoteAccess::internal())
+qvl_Unit::qvl_Unit(const qvl_Unit &other, bool duplicate)
+    : qvl_RemoteObject(other, qvl_RemoteAccess::internal()), _acronym(other._acronym), _name(other._name),
+      _description(other._description)
 {
-    assignment(other, duplicate);
+    takeReference(other, duplicate);
 }
 
 qvl_Unit &qvl_Unit::operator=(const qvl_Unit &other)
@@ -108,15 +110,23 @@ qvl_Unit::Remote qvl_Unit::remote() const
 
 void qvl_Unit::assignment(const qvl_Unit &other, bool duplicate)
 {
-    // A copy without a count of its own stays a view of `other`'s reference.
-    if (duplicate && !other.isNil()) {
-        qvl_failure::run(
-            ::qvl_failure::Site{"Could not narrow the provided unit object. ", "qvl_Unit::assignment method. "},
-            [&] { qvl_RemoteAccess::takeNarrowed<EpUnitOfMeasureService::Unit>(*this, other); });
-    }
+    takeReference(other, duplicate);
     _acronym = other._acronym;
     _name = other._name;
     _description = other._description;
+}
+
+void qvl_Unit::takeReference(const qvl_Unit &other, bool duplicate)
+{
+    // The caller has made this unit a view of `other`'s reference; with
+    // `duplicate` it takes a count of its own. A unit's reference entered it
+    // as an EpUnitOfMeasureService::Unit (stubOf of a typed reference), so
+    // the narrowing the copy stands for is a count on the same reference.
+    if (duplicate && !other.isNil()) {
+        qvl_failure::run(
+            ::qvl_failure::Site{"Could not narrow the provided unit object. ", "qvl_Unit::assignment method. "},
+            [&] { qvl_RemoteAccess::takeCount(*this); });
+    }
 }
 
 qvl_cppUtil::String qvl_Unit::getAcronym() const
@@ -193,16 +203,17 @@ qvl_Unit qvl_Unit::getUnit(const qvl_cppUtil::String &acronym)
         qvl_failure::rethrowMatching(site, QVL_UNIT_BAD_ARGUMENTS_AS_USER);
     };
     try {
-        qvl_Unit cached = qvl_UnitCaches::cachedUnit(acronym);
-        if (!cached.isNil())
-            return cached;
-        EpUnitOfMeasureService::Unit_var found =
-            qvl_failure::nonNil(EpUnitOfMeasure::findUnit(acronym.value() ? acronym.value() : ""),
-                                "The EpUnitOfMeasureService::Unit came back null. ");
-        EpUnitOfMeasureService::Unit::Specification_var specification = found->specify();
-        qvl_Unit unit(specification->acronym.in(), specification->name.in(), specification->description.in(),
-                      qvl_RemoteAccess::stubOf(found.in()), true);
-        qvl_UnitCaches::addUnit(unit);
+        // One named result, so that a cached unit is copied once.
+        qvl_Unit unit = qvl_UnitCaches::cachedUnit(acronym);
+        if (unit.isNil()) {
+            EpUnitOfMeasureService::Unit_var found =
+                qvl_failure::nonNil(EpUnitOfMeasure::findUnit(acronym.value() ? acronym.value() : ""),
+                                    "The EpUnitOfMeasureService::Unit came back null. ");
+            EpUnitOfMeasureService::Unit::Specification_var specification = found->specify();
+            unit = qvl_Unit(specification->acronym.in(), specification->name.in(), specification->description.in(),
+                            qvl_RemoteAccess::stubOf(found.in()), true);
+            qvl_UnitCaches::addUnit(unit);
+        }
         return unit;
     } catch (...) {
         report();

@@ -46,22 +46,22 @@ bool qvl_UnitFactors::operator<(const qvl_UnitFactors &other) const
 
 qvl_cppUtil::String qvl_UnitFactors::toString() const
 {
-    return qvl_failure::run(QVL_SITE(qvl_UnitFactors, toString, "Couldn't make a string of this qvl_UnitFactors object. "),
-                            [&] {
-                                qvl_cppUtil::String text("a: ");
-                                text << _a;
-                                text += "\nb: ";
-                                text << _b;
-                                text += "\nc: ";
-                                text << _c;
-                                text += "\nd: ";
-                                text << _d;
-                                text += "\n\nfromAcronym: ";
-                                text += _fromAcronym;
-                                text += "\ntargetAcronym: ";
-                                text += _targetAcronym;
-                                return text;
-                            });
+    return qvl_failure::run(
+        QVL_SITE(qvl_UnitFactors, toString, "Couldn't make a string of this qvl_UnitFactors object. "), [&] {
+            qvl_cppUtil::String text("a: ");
+            text << _a;
+            text += "\nb: ";
+            text << _b;
+            text += "\nc: ";
+            text << _c;
+            text += "\nd: ";
+            text << _d;
+            text += "\n\nfromAcronym: ";
+            text += _fromAcronym;
+            text += "\ntargetAcronym: ";
+            text += _targetAcronym;
+            return text;
+        });
 }
 
 // The conversion formula, in the precision of T; the float form works on

@@ -109,17 +109,18 @@ void qvl_UnitMeasure::addUnit(const qvl_Unit &other)
         },
         QVL_AS_USER_TEXT(EpUnitOfMeasureService::ConversionException,
                          CaughtIdl{"Caught an EpUnitOfMeasureService::ConversionException in the "}),
-        QVL_AS_USER_TEXT(EpTypes::BadArgumentsException, CaughtIdl{"Caught an EpTypes::BadArgumentsException in the "}));
+        QVL_AS_USER_TEXT(EpTypes::BadArgumentsException,
+                         CaughtIdl{"Caught an EpTypes::BadArgumentsException in the "}));
 }
 
 void qvl_UnitMeasure::addUnits(const qvl_Array<qvl_Unit> &list)
 {
-    qvl_failure::run(
-        QVL_SITE(qvl_UnitMeasure, addUnits, "Could not add units to this unit measure's list of units. "), [&] {
-            const qvl_Array<qvl_Unit> given(list);
-            for (unsigned int i = 0; i < given.size(); ++i)
-                addUnit(given[i]);
-        });
+    qvl_failure::run(QVL_SITE(qvl_UnitMeasure, addUnits, "Could not add units to this unit measure's list of units. "),
+                     [&] {
+                         const qvl_Array<qvl_Unit> given(list);
+                         for (unsigned int i = 0; i < given.size(); ++i)
+                             addUnit(given[i]);
+                     });
 }
 
 bool qvl_UnitMeasure::operator==(const qvl_UnitMeasure &other) const
@@ -144,29 +145,29 @@ qvl_UnitMeasure qvl_UnitMeasure::standard(const qvl_cppUtil::String &type, const
 }
 
 // Each factory: its site, its type, its base unit and its list.
-#define QVL_STANDARD_MEASURE(method, words, typeName, base, ...)                                                     \
-    qvl_UnitMeasure qvl_UnitMeasure::method()                                                                        \
-    {                                                                                                                \
-        static const char *const acronyms[] = {__VA_ARGS__};                                                         \
-        return qvl_failure::run(                                                                                     \
-            QVL_SITE(qvl_UnitMeasure, method,                                                                        \
-                     "Could not return a unit measure object for the " words " measure type. "),                     \
-            [&] { return standard(typeName, base, acronyms, sizeof acronyms / sizeof acronyms[0]); });               \
+#define QVL_STANDARD_MEASURE(method, words, typeName, base, ...)                                                       \
+    qvl_UnitMeasure qvl_UnitMeasure::method()                                                                          \
+    {                                                                                                                  \
+        static const char *const acronyms[] = {__VA_ARGS__};                                                           \
+        return qvl_failure::run(                                                                                       \
+            QVL_SITE(qvl_UnitMeasure, method,                                                                          \
+                     "Could not return a unit measure object for the " words " measure type. "),                       \
+            [&] { return standard(typeName, base, acronyms, sizeof acronyms / sizeof acronyms[0]); });                 \
     }
 
 QVL_STANDARD_MEASURE(getAngle, "angle", angleType, "rad", "rad", "dega", "rev", "c", "mina", "seca")
-QVL_STANDARD_MEASURE(getHorizontalDistance, "horizontal distance", horizontalDistanceType, "m", "km", "m", "dm",
-                     "cm", "mm", "in", "ft", "yd", "mi")
+QVL_STANDARD_MEASURE(getHorizontalDistance, "horizontal distance", horizontalDistanceType, "m", "km", "m", "dm", "cm",
+                     "mm", "in", "ft", "yd", "mi")
 QVL_STANDARD_MEASURE(getDensity, "density", densityType, "g/m3", "g/m3", "kg/m3", "mg/m3", "lbm/ft3", "lbm/in3")
 QVL_STANDARD_MEASURE(getMass, "mass", massType, "g", "kg", "g", "kg", "dg", "cg", "mg", "Mg", "t", "lbm")
 QVL_STANDARD_MEASURE(getPorosity, "porosity", porosityType, "%", "%")
 QVL_STANDARD_MEASURE(getTime, "time", timeType, "s", "s", "ms")
 QVL_STANDARD_MEASURE(getVolume, "volume", volumeType, "m3", "m3", "cm3", "in3", "ft3", "yd3", "mm3", "dm3")
 QVL_STANDARD_MEASURE(getArea, "area", areaType, "m2", "m2", "cm2", "in2", "ft2", "yd2", "mm2", "dm2")
-QVL_STANDARD_MEASURE(getVerticalDistance, "vertical distance", verticalDistanceType, "m", "km", "m", "dm", "cm",
-                     "mm", "in", "ft", "yd", "mi")
+QVL_STANDARD_MEASURE(getVerticalDistance, "vertical distance", verticalDistanceType, "m", "km", "m", "dm", "cm", "mm",
+                     "in", "ft", "yd", "mi")
 QVL_STANDARD_MEASURE(getFrequency, "frequency", frequencyType, "Hz", "Hz", "kHz", "GHz", "mHz", "dHz", "cHz", "uHz")
-QVL_STANDARD_MEASURE(getPressure, "pressure", pressureType, "Pa", "Pa", "bar", "kPa", "MPa", "dPa", "cPa", "mPa",
-                     "uPa", "GPa")
+QVL_STANDARD_MEASURE(getPressure, "pressure", pressureType, "Pa", "Pa", "bar", "kPa", "MPa", "dPa", "cPa", "mPa", "uPa",
+                     "GPa")
 QVL_STANDARD_MEASURE(getTemperature, "temperature", temperatureType, "degC", "degC", "degF")
 QVL_STANDARD_MEASURE(getVelocity, "velocity", velocityType, "m/s", "m/s", "cm/s", "km/s", "in/s", "ft/s")

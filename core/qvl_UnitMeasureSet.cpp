@@ -55,14 +55,19 @@ public:
 private:
     static qvl_Array<qvl_cppUtil::String> standardTypes()
     {
-        const qvl_cppUtil::String *const all[] = {
-            &qvl_UnitMeasure::angleType,     &qvl_UnitMeasure::horizontalDistanceType,
-            &qvl_UnitMeasure::densityType,   &qvl_UnitMeasure::massType,
-            &qvl_UnitMeasure::porosityType,  &qvl_UnitMeasure::timeType,
-            &qvl_UnitMeasure::volumeType,    &qvl_UnitMeasure::areaType,
-            &qvl_UnitMeasure::verticalDistanceType, &qvl_UnitMeasure::frequencyType,
-            &qvl_UnitMeasure::pressureType,  &qvl_UnitMeasure::temperatureType,
-            &qvl_UnitMeasure::velocityType};
+        const qvl_cppUtil::String *const all[] = {&qvl_UnitMeasure::angleType,
+                                                  &qvl_UnitMeasure::horizontalDistanceType,
+                                                  &qvl_UnitMeasure::densityType,
+                                                  &qvl_UnitMeasure::massType,
+                                                  &qvl_UnitMeasure::porosityType,
+                                                  &qvl_UnitMeasure::timeType,
+                                                  &qvl_UnitMeasure::volumeType,
+                                                  &qvl_UnitMeasure::areaType,
+                                                  &qvl_UnitMeasure::verticalDistanceType,
+                                                  &qvl_UnitMeasure::frequencyType,
+                                                  &qvl_UnitMeasure::pressureType,
+                                                  &qvl_UnitMeasure::temperatureType,
+                                                  &qvl_UnitMeasure::velocityType};
         qvl_Array<qvl_cppUtil::String> types(13);
         for (unsigned int i = 0; i < 13; ++i)
             types.set(i, *all[i]);
@@ -98,20 +103,17 @@ const bool resetRegistered = qvl_util::registerProcessStateReset([] { defaultUni
 
 qvl_UnitMeasureSet::qvl_UnitMeasureSet() = default;
 
-qvl_UnitMeasureSet::qvl_UnitMeasureSet(const qvl_Unit &angleUnit,
-                                       const qvl_Unit &horizontalDistanceUnit,
-                                       const qvl_Unit &densityUnit,
-                                       const qvl_Unit &massUnit,
-                                       const qvl_Unit &porosityUnit,
-                                       const qvl_Unit &timeUnit,
-                                       const qvl_Unit &volumeUnit,
-                                       const qvl_Unit &areaUnit,
-                                       const qvl_Unit &verticalDistanceUnit,
-                                       const qvl_Unit &frequencyUnit,
-                                       const qvl_Unit &pressureUnit,
-                                       const qvl_Unit &temperatureUnit,
+qvl_UnitMeasureSet::qvl_UnitMeasureSet(const qvl_Unit &angleUnit, const qvl_Unit &horizontalDistanceUnit,
+                                       const qvl_Unit &densityUnit, const qvl_Unit &massUnit,
+                                       const qvl_Unit &porosityUnit, const qvl_Unit &timeUnit,
+                                       const qvl_Unit &volumeUnit, const qvl_Unit &areaUnit,
+                                       const qvl_Unit &verticalDistanceUnit, const qvl_Unit &frequencyUnit,
+                                       const qvl_Unit &pressureUnit, const qvl_Unit &temperatureUnit,
                                        const qvl_Unit &velocityUnit)
-    : angle(angleUnit), horizontalDistance(horizontalDistanceUnit), density(densityUnit), mass(massUnit), porosity(porosityUnit), time(timeUnit), volume(volumeUnit), area(areaUnit), verticalDistance(verticalDistanceUnit), frequency(frequencyUnit), pressure(pressureUnit), temperature(temperatureUnit), velocity(velocityUnit)
+    : angle(angleUnit), horizontalDistance(horizontalDistanceUnit), density(densityUnit), mass(massUnit),
+      porosity(porosityUnit), time(timeUnit), volume(volumeUnit), area(areaUnit),
+      verticalDistance(verticalDistanceUnit), frequency(frequencyUnit), pressure(pressureUnit),
+      temperature(temperatureUnit), velocity(velocityUnit)
 {
 }
 
@@ -146,7 +148,7 @@ qvl_UnitMeasureSet &qvl_UnitMeasureSet::operator=(const qvl_UnitMeasureSet &othe
 qvl_UnitMeasureSet::~qvl_UnitMeasureSet() = default;
 
 #define QVL_ALL_SLOTS(op)                                                                                              \
-    op(angle) op(horizontalDistance) op(density) op(mass) op(porosity) op(time) op(volume) op(area)                   \
+    op(angle) op(horizontalDistance) op(density) op(mass) op(porosity) op(time) op(volume) op(area)                    \
         op(verticalDistance) op(frequency) op(pressure) op(temperature) op(velocity)
 
 bool qvl_UnitMeasureSet::operator==(const qvl_UnitMeasureSet &other) const
@@ -251,22 +253,22 @@ qvl_UnitMeasureSet builtIn(const char *const (&acronyms)[13])
     qvl_Unit units[13];
     for (int i = 12; i >= 0; --i)
         units[i] = qvl_Unit::getUnit(acronyms[i]);
-    return qvl_UnitMeasureSet(units[0], units[1], units[2], units[3], units[4], units[5], units[6], units[7],
-                              units[8], units[9], units[10], units[11], units[12]);
+    return qvl_UnitMeasureSet(units[0], units[1], units[2], units[3], units[4], units[5], units[6], units[7], units[8],
+                              units[9], units[10], units[11], units[12]);
 }
 
 } // namespace
 
 qvl_UnitMeasureSet qvl_UnitMeasureSet::getMetric()
 {
-    static const char *const acronyms[13] = {"rad", "m",  "g/cm3", "g",   "%",   "s",  "m3",
-                                             "m2",  "m",  "Hz",    "Pa",  "degC", "m/s"};
+    static const char *const acronyms[13] = {"rad", "m", "g/cm3", "g",  "%",    "s",  "m3",
+                                             "m2",  "m", "Hz",    "Pa", "degC", "m/s"};
     return builtIn(acronyms);
 }
 
 qvl_UnitMeasureSet qvl_UnitMeasureSet::getImperial()
 {
-    static const char *const acronyms[13] = {"dega", "ft", "lbf/ft3", "lbf", "%",   "s",   "ft3",
+    static const char *const acronyms[13] = {"dega", "ft", "lbf/ft3", "lbf", "%",    "s",   "ft3",
                                              "ft2",  "ft", "Hz",      "bar", "degF", "ft/s"};
     return builtIn(acronyms);
 }

@@ -41,9 +41,9 @@ typename Interface::_ptr_type lookUp()
 template <class Interface, class Probe>
 typename Interface::_ptr_type cachedService(Probe probe, const char *failure)
 {
-    typename Interface::_var_type service = cacheOf<Interface>().get(probe, [] { return lookUp<Interface>(); }, [] {
-        debug().printf("A cached %s did not answer; looking it up again.\n", Interface::_PD_repoId);
-    });
+    typename Interface::_var_type service = cacheOf<Interface>().get(
+        probe, [] { return lookUp<Interface>(); },
+        [] { debug().printf("A cached %s did not answer; looking it up again.\n", Interface::_PD_repoId); });
     if (CORBA::is_nil(service.in()))
         throw EpTypes::FailedOperationException(failure);
     return service._retn();
@@ -54,7 +54,9 @@ typename Interface::_ptr_type cachedService(Probe probe, const char *failure)
 EpUnitOfMeasureService::Finder_ptr getFinder()
 {
     return cachedService<EpUnitOfMeasureService::Finder>(
-        [](EpUnitOfMeasureService::Finder_ptr finder) { EpUnitOfMeasureService::Unit_var probe = finder->findUnit("m"); },
+        [](EpUnitOfMeasureService::Finder_ptr finder) {
+            EpUnitOfMeasureService::Unit_var probe = finder->findUnit("m");
+        },
         "EpUnitOfMeasure::getFinder() cannot resolve EpUnitOfMeasureService::Finder.\n");
 }
 

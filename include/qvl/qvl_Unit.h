@@ -121,6 +121,9 @@ protected:
     void assignment(const qvl_Unit &other, bool duplicate);
 
 private:
+    // The reference part of a copy: a count of its own when `duplicate`.
+    void takeReference(const qvl_Unit &other, bool duplicate);
+
     friend struct qvl_UnitCaches;
 
     qvl_cppUtil::String _acronym;

@@ -78,8 +78,8 @@ public:
 private:
     // A standard measure: its list filled as given, without checks.
     qvl_UnitMeasure(const qvl_Unit &baseUnit, const qvl_cppUtil::String &type, const qvl_Array<qvl_Unit> &units);
-    static qvl_UnitMeasure standard(const qvl_cppUtil::String &type, const char *base,
-                                    const char *const *acronyms, unsigned int count);
+    static qvl_UnitMeasure standard(const qvl_cppUtil::String &type, const char *base, const char *const *acronyms,
+                                    unsigned int count);
 
     qvl_cppUtil::String _type;
     qvl_Array<qvl_Unit> _units;

@@ -64,8 +64,7 @@ TEST(UnitFactorsTest, TextOfDefaultFactorsIsSevenLines)
 TEST(UnitFactorsTest, TextWritesSixSignificantDigits)
 {
     const qvl_UnitFactors f("ft", "m", 1e-5, 0.3048, 1234567.0, -2.5);
-    EXPECT_EQ("a: 1e-05\nb: 0.3048\nc: 1.23457e+06\nd: -2.5\n\nfromAcronym: ft\ntargetAcronym: m",
-              text(f.toString()));
+    EXPECT_EQ("a: 1e-05\nb: 0.3048\nc: 1.23457e+06\nd: -2.5\n\nfromAcronym: ft\ntargetAcronym: m", text(f.toString()));
 }
 
 TEST(UnitFactorsTest, EqualityIsThePairOrderNeedsBothAcronymsLess)
@@ -170,7 +169,8 @@ TEST(UnitTest, CachedFactorsConvertWithoutAService)
     const qvl_UnitFactors f = unitNamed("ft").tranformToFactors(unitNamed("m"));
     EXPECT_EQ("m", text(f.getFromAcronym()));
     EXPECT_EQ("ft", text(f.getTargetAcronym()));
-    const qvl_FloatQuantities converted = unitNamed("ft").transform(qvl_FloatQuantities(unitNamed("m"), floats({3.048f})));
+    const qvl_FloatQuantities converted =
+        unitNamed("ft").transform(qvl_FloatQuantities(unitNamed("m"), floats({3.048f})));
     EXPECT_EQ("ft", text(converted.unit.getAcronym()));
     EXPECT_FLOAT_EQ(10.0f, converted.values[0]);
 }
@@ -198,9 +198,15 @@ const QuantityText quantityTexts[] = {
      "The qvl_DoubleQuantity's unit is: unitless\nThe qvl_DoubleQuantity's value is:\n1.23457e+06"},
     {"ft", [](const qvl_Unit &u) { return text(qvl_FloatQuantities(u, qvl_Array<float>()).toString()); },
      "The qvl_FloatQuantities' unit is: ft\nThe qvl_FloatQuantities' values are:"},
-    {"ft", [](const qvl_Unit &u) { return text(qvl_FloatQuantities(u, floats({1, 0.5f})).toString()); },
+    {"ft",
+     [](const qvl_Unit &u) {
+         return text(qvl_FloatQuantities(u, floats({1, 0.5f})).toString());
+     },
      "The qvl_FloatQuantities' unit is: ft\nThe qvl_FloatQuantities' values are:\n1\n0.5"},
-    {"s", [](const qvl_Unit &u) { return text(qvl_DoubleQuantities(u, doubles({0.0001, 3})).toString()); },
+    {"s",
+     [](const qvl_Unit &u) {
+         return text(qvl_DoubleQuantities(u, doubles({0.0001, 3})).toString());
+     },
      "The qvl_DoubleQuantities' unit is: s\nThe qvl_DoubleQuantities' values are:\n0.0001\n3"},
     {"ms",
      [](const qvl_Unit &u) {
@@ -227,7 +233,8 @@ TEST(QuantityTest, ComparisonsUseValuesAndAcronyms)
     // "m" is not less than "ft", so the smaller value alone does not order.
     EXPECT_FALSE(qvl_FloatQuantity(unitNamed("m"), 1) < qvl_FloatQuantity(unitNamed("ft"), 2));
     EXPECT_TRUE(qvl_FloatQuantity(unitNamed("ft"), 1) < qvl_FloatQuantity(unitNamed("m"), 2));
-    EXPECT_TRUE(qvl_FloatQuantities(unitNamed("ft"), floats({9})) < qvl_FloatQuantities(unitNamed("m"), floats({1, 2})));
+    EXPECT_TRUE(qvl_FloatQuantities(unitNamed("ft"), floats({9})) <
+                qvl_FloatQuantities(unitNamed("m"), floats({1, 2})));
     EXPECT_TRUE(qvl_DoubleQuantities(unitNamed("m"), doubles({1, 2})) ==
                 qvl_DoubleQuantities(unitNamed("m"), doubles({1, 2})));
     EXPECT_FALSE(qvl_DoubleQuantities(unitNamed("m"), doubles({1, 2})) ==
@@ -274,15 +281,22 @@ TEST(UnitMeasureSetTest, SlotsAndFurtherTypes)
 
 TEST(UnitMeasureTest, TypeNames)
 {
-    const qvl_cppUtil::String *names[] = {
-        &qvl_UnitMeasure::angleType,    &qvl_UnitMeasure::horizontalDistanceType, &qvl_UnitMeasure::densityType,
-        &qvl_UnitMeasure::massType,     &qvl_UnitMeasure::porosityType,           &qvl_UnitMeasure::timeType,
-        &qvl_UnitMeasure::volumeType,   &qvl_UnitMeasure::areaType,               &qvl_UnitMeasure::verticalDistanceType,
-        &qvl_UnitMeasure::frequencyType, &qvl_UnitMeasure::pressureType,          &qvl_UnitMeasure::temperatureType,
-        &qvl_UnitMeasure::velocityType};
-    const char *expected[] = {"Angle",  "HorizontalDistance", "Density",   "Mass",     "Porosity",
-                              "Time",   "Volume",             "Area",      "VerticalDistance",
-                              "Frequency", "Pressure",        "Temperature", "Velocity"};
+    const qvl_cppUtil::String *names[] = {&qvl_UnitMeasure::angleType,
+                                          &qvl_UnitMeasure::horizontalDistanceType,
+                                          &qvl_UnitMeasure::densityType,
+                                          &qvl_UnitMeasure::massType,
+                                          &qvl_UnitMeasure::porosityType,
+                                          &qvl_UnitMeasure::timeType,
+                                          &qvl_UnitMeasure::volumeType,
+                                          &qvl_UnitMeasure::areaType,
+                                          &qvl_UnitMeasure::verticalDistanceType,
+                                          &qvl_UnitMeasure::frequencyType,
+                                          &qvl_UnitMeasure::pressureType,
+                                          &qvl_UnitMeasure::temperatureType,
+                                          &qvl_UnitMeasure::velocityType};
+    const char *expected[] = {
+        "Angle", "HorizontalDistance", "Density",   "Mass",     "Porosity",    "Time",    "Volume",
+        "Area",  "VerticalDistance",   "Frequency", "Pressure", "Temperature", "Velocity"};
     for (unsigned i = 0; i < 13; ++i)
         EXPECT_EQ(expected[i], text(*names[i]));
 }

@@ -217,7 +217,8 @@ TEST_F(UnitTest, GetUnitWithoutAUnitServiceFails)
 TEST_F(UnitTest, DeclaredUnitsAreNotCached)
 {
     const qvl_Unit m = qvl_Unit::getUnit("m");
-    const qvl_Unit chain = qvl_Unit::declareUnit("ch", "chain", "Gunter's chain", qvl_UnitFactors("", "", 0, 20.1168, 1, 0), m);
+    const qvl_Unit chain =
+        qvl_Unit::declareUnit("ch", "chain", "Gunter's chain", qvl_UnitFactors("", "", 0, 20.1168, 1, 0), m);
     EXPECT_EQ("ch", text(chain.getAcronym()));
     EXPECT_EQ("Gunter's chain", text(chain.getDescription()));
     EXPECT_EQ(1u, qvl_UnitCaches::cachedUnitCount());
