@@ -12,6 +12,7 @@
 #include <omniORB4/CORBA.h>
 #include <omnithread.h>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -76,8 +77,15 @@ FactorTable &factorTable()
 // Built at load, units first; neither needs a connection.
 const bool tablesBuilt = (unitTable(), factorTable(), true);
 
+std::atomic<long long> &budgetMilliseconds()
+{
+    static std::atomic<long long> budget{qvl_UnitCaches::lockedRequestsBudget.count()};
+    return budget;
+}
+
 void resetCaches()
 {
+    budgetMilliseconds() = qvl_UnitCaches::lockedRequestsBudget.count();
     unitTable().clear();
     try {
         FactorTable &factors = factorTable();
@@ -219,7 +227,8 @@ qvl_UnitFactors qvl_UnitCaches::unitFactors(const qvl_cppUtil::String &fromAcron
         // other, so each pair is asked of the service once. A slow service
         // must not make the threads waiting here time out, so the requests
         // of this miss end before the longest waiter's wait could.
-        const RequestDeadline deadline(arrivals().earliest(arrival.at()) + lockedRequestsBudget);
+        const RequestDeadline deadline(arrivals().earliest(arrival.at()) +
+                                       std::chrono::milliseconds(budgetMilliseconds().load()));
         qvl_Unit source = cachedUnit(fromAcronym);
         qvl_Unit target = cachedUnit(targetAcronym);
         if (target.isNil())
@@ -256,6 +265,11 @@ void qvl_UnitCaches::keepFactors(const qvl_UnitFactors &factors)
     qvl_cppUtil::MutexLock lock(all.mutex);
     if (all.table.insert(hash, entry.get(), entry.get()))
         entry.release();
+}
+
+void qvl_UnitCaches::setLockedRequestsBudget(std::chrono::milliseconds budget)
+{
+    budgetMilliseconds() = budget.count();
 }
 
 unsigned qvl_UnitCaches::cachedUnitCount()

@@ -35,7 +35,12 @@ struct qvl_UnitCaches {
     /// How long the requests of one miss may take, counted from the moment
     /// the longest-waiting thread asked for the factor mutex: all requests
     /// made under it end before any waiter's lock wait (60000 ms) runs out.
+    /// A per-thread deadline of the ORB, which omniORB honours only when the
+    /// ORB runs with -ORBsupportPerThreadTimeOut 1.
     static constexpr std::chrono::milliseconds lockedRequestsBudget{45000};
+
+    /// For tests: another budget until the process state is reset.
+    static void setLockedRequestsBudget(std::chrono::milliseconds budget);
 
     /// A nil unit with `unit`'s texts: what a unit kept beyond the life of
     /// the ORB turns into, so that it can be fetched again by acronym.

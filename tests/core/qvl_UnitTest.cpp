@@ -7,6 +7,7 @@
 #include "TestbedClient.h"
 #include "core/UnitCaches.h"
 #include "foundation/Orb.h"
+#include "foundation/RemoteAccess.h"
 
 #include <qvl/qvl_Quantity.h>
 #include <qvl/qvl_Unit.h>
@@ -17,9 +18,16 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -43,7 +51,12 @@ protected:
         ::setenv("QVL_PORT", std::to_string(qvl_testbed_client::port()).c_str(), 1);
         for (const char *name : {"OSAGENT_ADDR", "OSAGENT_PORT", "QVL_SHAREDSERVER_IOR", "QVL_HOME"})
             ::unsetenv(name);
-        qvl_util::setConnectionArgs(qvl_cppUtil_Array<qvl_cppUtil::String>());
+        // The deadline of the requests made under the factor lock is a
+        // per-thread one, which the ORB honours only with this setting.
+        qvl_cppUtil_Array<qvl_cppUtil::String> arguments;
+        arguments.append(qvl_cppUtil::String("-ORBsupportPerThreadTimeOut"));
+        arguments.append(qvl_cppUtil::String("1"));
+        qvl_util::setConnectionArgs(arguments);
         qvl_util::getOrb();
         control_ = qvl_testbed_client::control();
     }
@@ -311,6 +324,60 @@ TEST_F(UnitTest, BuiltInAndDefaultSets)
 TEST_F(UnitTest, DefaultSetStartsMetricInEachTest)
 {
     EXPECT_TRUE(qvl_UnitMeasureSet::getDefaultUnits() == qvl_UnitMeasureSet::getMetric());
+}
+
+// A server that takes connections and never answers.
+class SilentServer {
+public:
+    SilentServer() : fd_(::socket(AF_INET, SOCK_STREAM, 0))
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr *>(&address), length) != 0 || ::listen(fd_, 16) != 0 ||
+            ::getsockname(fd_, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            throw std::runtime_error("no listening socket");
+        port_ = ntohs(address.sin_port);
+    }
+    ~SilentServer() { ::close(fd_); }
+    SilentServer(const SilentServer &) = delete;
+    SilentServer &operator=(const SilentServer &) = delete;
+
+    std::string corbaloc(const char *key) const { return "corbaloc::127.0.0.1:" + std::to_string(port_) + "/" + key; }
+
+private:
+    int fd_;
+    unsigned short port_ = 0;
+};
+
+// First conversions wait for each other under the factor lock; the
+// requests of one must end before a waiting thread's lock wait could run
+// out, however slow the service (here the budget is cut to 300 ms).
+TEST_F(UnitTest, SilentServiceCannotHoldTheFactorLockPastTheBudget)
+{
+    SilentServer server;
+    CORBA::Object_var object = qvl_util::getOrb()->string_to_object(server.corbaloc("unit").c_str());
+    EpUnitOfMeasureService::Unit_var silent = EpUnitOfMeasureService::Unit::_unchecked_narrow(object.in());
+    qvl_UnitCaches::addUnit(qvl_Unit("mute", "mute", "", qvl_RemoteAccess::stubOf(silent.in()), true));
+    qvl_UnitCaches::setLockedRequestsBudget(std::chrono::milliseconds(300));
+    const qvl_Unit m = qvl_Unit::getUnit("m");
+    const qvl_Unit mute = qvl_Unit::getUnit("mute");
+
+    const auto start = std::chrono::steady_clock::now();
+    Failure waiting;
+    std::thread other([&] { waiting = failureOf([&] { m.transform(1.0, mute); }); });
+    const Failure holding = failureOf([&] { m.transform(2.0, mute); });
+    other.join();
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+
+    EXPECT_LT(elapsed, std::chrono::milliseconds(3000));
+    for (const Failure &failure : {holding, waiting}) {
+        EXPECT_EQ("Could not transform the supplied value (double) to a value of this Unit. ", failure.message);
+        ASSERT_EQ(5u, failure.trace.size());
+        EXPECT_EQ("Could not return unit factors from the cache. ", failure.trace[3]);
+    }
+    EXPECT_EQ(0u, qvl_UnitCaches::cachedFactorCount());
 }
 
 // Threads converting through both caches at once: every result right, and
