@@ -6,6 +6,7 @@
 #include "core/CoordParameters.h"
 #include "core/IdlText.h"
 #include "foundation/Failure.h"
+#include "foundation/FreshArray.h"
 #include "foundation/Orb.h"
 #include "foundation/RemoteAccess.h"
 #include "util/ServiceLookup.h"
@@ -84,19 +85,14 @@ EpTypes::PointSeq *toIdl(const qvl_Array<qvl_CoordPoint> &points)
     return sequence._retn();
 }
 
-// The points of `sequence` as a new array. Filled through the elements of
-// an array no one else holds yet, so that a large answer is not copied
-// point by point under the array's lock.
+// The points of `sequence` as a new array, filled in one loop.
 qvl_Array<qvl_CoordPoint> fromIdl(const EpTypes::PointSeq &sequence)
 {
     const CORBA::ULong n = sequence.length();
-    qvl_Array<qvl_CoordPoint> points(n);
-    for (CORBA::ULong i = 0; i < n; ++i) {
-        qvl_CoordPoint &point = const_cast<qvl_CoordPoint &>(points[i]);
-        point.x = sequence[i].x;
-        point.y = sequence[i].y;
-        point.z = sequence[i].z;
-    }
+    qvl_util::FreshArray<qvl_CoordPoint> points(n);
+    qvl_CoordPoint *point = points.elements();
+    for (CORBA::ULong i = 0; i < n; ++i)
+        point[i] = qvl_CoordPoint(sequence[i].x, sequence[i].y, sequence[i].z);
     return points;
 }
 

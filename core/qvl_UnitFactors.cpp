@@ -1,7 +1,7 @@
 #include <qvl/qvl_Unit.h>
 #include <qvl/qvl_UnitFactors.h>
 
-#include "core/UnitArrays.h"
+#include "foundation/FreshArray.h"
 #include "foundation/Failure.h"
 
 qvl_UnitFactors::qvl_UnitFactors() : _a(0), _b(0), _c(0), _d(0) {}
@@ -85,10 +85,10 @@ qvl_Array<T> transformAll(const qvl_Array<T> &values, const qvl_UnitFactors &fac
     const Coefficients<T> k(factors);
     const qvl_Array<T> source(values); // keeps the elements alive while they are read
     const unsigned int n = source.size();
-    qvl_units::FreshArray<T> result(n);
+    qvl_util::FreshArray<T> result(n);
     if (n == 0)
         return result;
-    const T *from = qvl_units::elementsOf(source);
+    const T *from = qvl_util::elementsOf(source);
     T *to = result.elements();
     for (unsigned int i = 0; i < n; ++i)
         to[i] = k.apply(from[i]);

@@ -50,6 +50,9 @@ const char *const kDefaultSettings[][2] = {
     {"-ORBgiopMaxMsgSize", "67108864"},
     {"-ORBnativeCharCodeSet", "ISO-8859-1"},
     {"-ORBclientCallTimeOutPeriod", "60000"},
+    // Lets a call made under a shared lock carry a deadline of its own, so
+    // that the threads waiting for that lock never wait past their limit.
+    {"-ORBsupportPerThreadTimeOut", "1"},
 };
 
 bool given(const qvl_cppUtil_Array<qvl_cppUtil::String> &args, const char *option)

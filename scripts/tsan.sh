@@ -17,16 +17,19 @@ programs=(concurrency_tests threads_tests array_tests)
 # Programs that talk to a testbed: CTest starts one for each (itself built
 # with ThreadSanitizer, so its reports count too). Entity queries whose
 # parameters change on other threads; units converted through the unit
-# caches by several threads at once.
-testbed_programs=(entity_query_tests unit_tests)
+# caches by several threads at once; the preferred coordinate systems set
+# and read by several threads.
+testbed_programs=(entity_query_tests unit_tests coordinate_tests)
 if [ $# -gt 0 ]; then
+  known_testbed=" ${testbed_programs[*]} "
   programs=()
   testbed_programs=()
   for program in "$@"; do
-    case $program in
-      entity_query_tests) testbed_programs+=("$program") ;;
-      *) programs+=("$program") ;;
-    esac
+    if [[ $known_testbed == *" $program "* ]]; then
+      testbed_programs+=("$program")
+    else
+      programs+=("$program")
+    fi
   done
 fi
 

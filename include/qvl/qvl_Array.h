@@ -395,6 +395,10 @@ protected:
         Rep::release(old);
     }
 
+    /// The elements of the representation, writable without a lock: for a
+    /// derived array that fills storage nobody else shares yet.
+    T *unsharedElements() { return _rep->_elements.get(); }
+
     // Derived arrays that copy element by element instead of sharing work on
     // the representation directly.
     qvl_cppUtil::Mutex _mutex;

@@ -51,12 +51,9 @@ protected:
         ::setenv("QVL_PORT", std::to_string(qvl_testbed_client::port()).c_str(), 1);
         for (const char *name : {"OSAGENT_ADDR", "OSAGENT_PORT", "QVL_SHAREDSERVER_IOR", "QVL_HOME"})
             ::unsetenv(name);
-        // The deadline of the requests made under the factor lock is a
-        // per-thread one, which the ORB honours only with this setting.
-        qvl_cppUtil_Array<qvl_cppUtil::String> arguments;
-        arguments.append(qvl_cppUtil::String("-ORBsupportPerThreadTimeOut"));
-        arguments.append(qvl_cppUtil::String("1"));
-        qvl_util::setConnectionArgs(arguments);
+        // The library's own settings only: among them the per-thread
+        // deadlines that the requests made under the factor lock rely on.
+        qvl_util::setConnectionArgs(qvl_cppUtil_Array<qvl_cppUtil::String>());
         qvl_util::getOrb();
         control_ = qvl_testbed_client::control();
     }

@@ -24,6 +24,7 @@ resize(unsigned int)
 set(unsigned int, T const&)
 setSize(unsigned int)
 size() const
+unsharedElements()
 ~qvl_Array()'
 
 # Spacing around ">" differs between the demangler's class and argument
