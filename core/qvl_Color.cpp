@@ -2,6 +2,7 @@
 
 #include "core/ColourText.h"
 #include "foundation/Failure.h"
+#include "util/Iterators.h"
 #include "util/ServiceLookup.h"
 
 #include <EpReferenceValueService.hh>
@@ -118,26 +119,15 @@ void append(Bindings &bindings, const RV::ReferenceValueBindingSeq &batch)
         bindings.push_back(batch[i]);
 }
 
-// Reads the iterator until it has nothing left, then gives it back to the
-// server, also when reading fails.
+// Reads the iterator to its end, keeping every binding, and destroys it.
 void drain(Bindings &bindings, RV::ReferenceValueBindingIterator_ptr iterator)
 {
-    try {
-        for (;;) {
-            RV::ReferenceValueBindingSeq_var batch;
-            const CORBA::Boolean more = iterator->nextN(kBindingsPerBatch, batch.out());
-            append(bindings, batch.in());
-            if (!more || batch->length() == 0)
-                break;
-        }
-    } catch (...) {
-        try {
-            iterator->destroy();
-        } catch (...) {
-        }
-        throw;
-    }
-    iterator->destroy();
+    qvl_util::drainIterator(iterator, [&](RV::ReferenceValueBindingIterator_ptr it) {
+        RV::ReferenceValueBindingSeq_var batch;
+        const CORBA::Boolean more = it->nextN(kBindingsPerBatch, batch.out());
+        append(bindings, batch.in());
+        return more && batch->length() > 0;
+    });
 }
 
 // Every binding of the map, in the order the server hands them out: as many

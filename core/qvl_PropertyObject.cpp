@@ -3,6 +3,7 @@
 #include "core/qvl_Converter.h"
 #include "foundation/Failure.h"
 #include "foundation/RemoteAccess.h"
+#include "util/Iterators.h"
 #include "util/PropertyValueText.h"
 
 #include <CosPropertyService.hh>
@@ -169,26 +170,15 @@ void appendNames(qvl_Array<qvl_cppUtil::String> &names, const CosPropertyService
 // How many names one request to the iterator asks for.
 const CORBA::ULong kNamesPerBatch = 100;
 
-// Reads the iterator until it has nothing left, then gives it back to the
-// server, also when reading fails.
+// Reads the iterator to its end, keeping every name, and destroys it.
 void drainNames(qvl_Array<qvl_cppUtil::String> &names, CosPropertyService::PropertyNamesIterator_ptr iterator)
 {
-    try {
-        for (;;) {
-            CosPropertyService::PropertyNames_var batch;
-            const CORBA::Boolean more = iterator->next_n(kNamesPerBatch, batch.out());
-            appendNames(names, batch.in());
-            if (!more || batch->length() == 0)
-                break;
-        }
-    } catch (...) {
-        try {
-            iterator->destroy();
-        } catch (...) {
-        }
-        throw;
-    }
-    iterator->destroy();
+    qvl_util::drainIterator(iterator, [&](CosPropertyService::PropertyNamesIterator_ptr it) {
+        CosPropertyService::PropertyNames_var batch;
+        const CORBA::Boolean more = it->next_n(kNamesPerBatch, batch.out());
+        appendNames(names, batch.in());
+        return more && batch->length() > 0;
+    });
 }
 
 } // namespace

@@ -14,22 +14,8 @@ namespace {
 
 using qvl_failure::Site;
 
-// "Caught an <IDL exception> in the " + location + reason: how the unit
-// members name the IDL user exceptions they catch.
-struct CaughtIdl {
-    const char *prefix;
-    template <class E>
-    qvl_cppUtil::String operator()(const E &e, const Site &site) const
-    {
-        qvl_cppUtil::String text(prefix);
-        text += site.location;
-        text += e.reason.in();
-        return text;
-    }
-};
-
-const CaughtIdl caughtBadArguments{"Caught an EpTypes::BadArgumentsException in the "};
-const CaughtIdl caughtFailedOperation{"Caught an EpTypes::FailedOperationException in the "};
+const qvl_failure::PrefixedReason caughtBadArguments{"Caught an EpTypes::BadArgumentsException in the "};
+const qvl_failure::PrefixedReason caughtFailedOperation{"Caught an EpTypes::FailedOperationException in the "};
 
 #define QVL_UNIT_BAD_ARGUMENTS_AS_USER QVL_AS_USER_TEXT(EpTypes::BadArgumentsException, caughtBadArguments)
 

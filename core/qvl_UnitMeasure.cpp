@@ -25,19 +25,6 @@ namespace {
 
 using qvl_failure::Site;
 
-// "Caught an <IDL exception> in the " + location + reason.
-struct CaughtIdl {
-    const char *prefix;
-    template <class E>
-    qvl_cppUtil::String operator()(const E &e, const Site &site) const
-    {
-        qvl_cppUtil::String text(prefix);
-        text += site.location;
-        text += e.reason.in();
-        return text;
-    }
-};
-
 } // namespace
 
 qvl_UnitMeasure::qvl_UnitMeasure(const qvl_Unit &baseUnit, const qvl_cppUtil::String &type)
@@ -108,9 +95,9 @@ void qvl_UnitMeasure::addUnit(const qvl_Unit &other)
             _units.addElement(copy);
         },
         QVL_AS_USER_TEXT(EpUnitOfMeasureService::ConversionException,
-                         CaughtIdl{"Caught an EpUnitOfMeasureService::ConversionException in the "}),
+                         qvl_failure::PrefixedReason{"Caught an EpUnitOfMeasureService::ConversionException in the "}),
         QVL_AS_USER_TEXT(EpTypes::BadArgumentsException,
-                         CaughtIdl{"Caught an EpTypes::BadArgumentsException in the "}));
+                         qvl_failure::PrefixedReason{"Caught an EpTypes::BadArgumentsException in the "}));
 }
 
 void qvl_UnitMeasure::addUnits(const qvl_Array<qvl_Unit> &list)

@@ -140,6 +140,22 @@ struct StandardText {
     }
 };
 
+/// A location text of the units' form: `prefix` (which names the caught
+/// IDL exception, e.g. "Caught an EpTypes::BadArgumentsException in the ")
+/// + the location name + the exception's reason.
+struct PrefixedReason {
+    const char *prefix;
+
+    template <class E>
+    qvl_cppUtil::String operator()(const E &e, const Site &site) const
+    {
+        qvl_cppUtil::String text(prefix);
+        text += site.location;
+        text += e.reason.in();
+        return text;
+    }
+};
+
 template <class Detail>
 StandardText<Detail> standardText(const char *name, Detail detail)
 {
