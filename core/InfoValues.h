@@ -1,0 +1,83 @@
+// The servers' descriptions of sessions, users, aliases and project sets as
+// library values, member by member.
+#ifndef QVL_CORE_INFOVALUES_H
+#define QVL_CORE_INFOVALUES_H
+
+#include <qvl/qvl_AliasInfo.h>
+#include <qvl/qvl_ProjectSetInfo.h>
+#include <qvl/qvl_SessionInfo.h>
+#include <qvl/qvl_UserInfo.h>
+
+#include <EpProject.hh>
+#include <EpSession.hh>
+#include <EpUser.hh>
+
+namespace qvl_info {
+
+/// A text the server sent; an absent one is empty.
+inline qvl_cppUtil::String text(const char *sent)
+{
+    return qvl_cppUtil::String(sent != nullptr ? sent : "");
+}
+
+inline qvl_SessionInfo toInfo(const EpSession::SessionInfo &from)
+{
+    qvl_SessionInfo info;
+    info.name = text(from.name.in());
+    info.description = text(from.description.in());
+    info.projectSetName = text(from.projectSetName.in());
+    info.creationDate = text(from.creationDate.in());
+    info.lastModifiedDate = text(from.lastModifiedDate.in());
+    return info;
+}
+
+inline qvl_UserInfo toInfo(const EpUser::UserInfo &from)
+{
+    qvl_UserInfo info;
+    info.ID = from.ID;
+    info.name = text(from.name.in());
+    info.description = text(from.description.in());
+    info.masterHost = text(from.masterHost.in());
+    info.masterLogin = text(from.masterLogin.in());
+    return info;
+}
+
+/// The sequence's elements converted in order (the element types that
+/// toInfo takes).
+template <class Sequence>
+auto toInfos(const Sequence &from) -> qvl_Array<decltype(toInfo(from[0]))>
+{
+    qvl_Array<decltype(toInfo(from[0]))> infos(from.length());
+    for (CORBA::ULong i = 0; i < from.length(); ++i)
+        infos.set(i, toInfo(from[i]));
+    return infos;
+}
+
+inline qvl_Array<qvl_cppUtil::String> toTexts(const DosTypes::StringSeq &from)
+{
+    qvl_Array<qvl_cppUtil::String> texts(from.length());
+    for (CORBA::ULong i = 0; i < from.length(); ++i)
+        texts.set(i, text(from[i].in()));
+    return texts;
+}
+
+inline qvl_ProjectSetInfo toInfo(const EpProject::ProjectSetInfo &from)
+{
+    qvl_ProjectSetInfo info;
+    info.name = text(from.name.in());
+    info.description = text(from.description.in());
+    info.publicReadAccess = from.publicReadAccess != 0;
+    info.owner = text(from.owner.in());
+    info.administrators = toTexts(from.administrators);
+    info.users = toTexts(from.users);
+    info.creationDate = text(from.creationDate.in());
+    info.lastModifiedDate = text(from.lastModifiedDate.in());
+    info.setOwner = toInfo(from.setOwner);
+    info.setUsers = toInfos(from.setUsers);
+    info.setAdministrators = toInfos(from.setAdministrators);
+    return info;
+}
+
+} // namespace qvl_info
+
+#endif
