@@ -9,6 +9,7 @@
 #include <qvl/qvl_Exception.h>
 
 #include <iostream>
+#include <string>
 
 namespace {
 
@@ -81,9 +82,15 @@ int main()
         } catch (const qvl_ArrayOutOfBoundsException &) {
         }
 
+        // A failure chained under another keeps both messages in its text.
         qvl_UserException inner("Inner failure. ");
         qvl_SystemException outer("Outer failure. ", "where it was caught", inner);
-        std::cout << "qvl consumer: " << outer.getClassName() << outer.toString();
+        const std::string text = outer.toString().value();
+        if (text.find("Outer failure. ") == std::string::npos || text.find("Inner failure. ") == std::string::npos)
+            throw qvl_SystemException("A chained exception lost a message. ");
+
+        std::cout << "qvl consumer: an application key, copy-on-write arrays and chained exceptions work "
+                     "through the installed headers.\n";
         return 0;
     } catch (const qvl_Exception &e) {
         std::cerr << "qvl consumer failed: " << e.getClassName() << e.toString();
