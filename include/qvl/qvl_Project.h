@@ -5,10 +5,17 @@
 #include <qvl/Export.h>
 #include <qvl/cppUtil/String.h>
 #include <qvl/qvl_Array.h>
+#include <qvl/qvl_CoordSystem.h>
 #include <qvl/qvl_Entity.h>
+#include <qvl/qvl_ProjectIdentifier.h>
+#include <qvl/qvl_SpatialExtent.h>
 
-/// A project: a persistent entity (qvl_Entity) with a name, the scope most
-/// domain calls take.
+class qvl_Session;
+
+/// A project: a persistent entity (qvl_Entity) with a name, a description,
+/// coordinate systems, an extent and the interpreters that work in it; the
+/// scope most domain calls take. The user's interpreter and source-priority
+/// preferences for the project are asked of the project's session.
 ///
 /// Nothing is cached: every member asks the server. Copies hold their own
 /// reference (see QVL_REMOTE_CLASS). Failures throw qvl_SystemException (or
@@ -25,7 +32,36 @@ public:
     /// entity of another type fails the call, otherwise it is left out.
     static qvl_Array<qvl_Project> narrow(const qvl_Array<qvl_Entity> &entities, bool mustNarrow);
 
+    /// The projects of the session's project set (an entity query).
+    static qvl_Array<qvl_Project> getProjects(const qvl_Session &session);
+    /// The first project of that name in the session's project set; none
+    /// throws qvl_UserException.
+    static qvl_Project getProjectByName(const qvl_cppUtil::String &name, const qvl_Session &session);
+    /// The session's projects whose data server lists `entityType` among its
+    /// entity types, each once, in the order of getProjects.
+    static qvl_Array<qvl_Project> getProjectsByType(const qvl_Session &session, const qvl_cppUtil::String &entityType);
+
     qvl_cppUtil::String getName() const;
+    qvl_cppUtil::String getDescription() const;
+    void setDescription(const qvl_cppUtil::String &description);
+    /// Store type, installation name and project name (three requests, each
+    /// failing with its own message).
+    qvl_ProjectIdentifier getIdentifier() const;
+    /// The project's systems; nil when it has none.
+    qvl_CoordSystem getCoordinateSystem() const;
+    qvl_CoordSystem getTimeCoordinateSystem() const;
+    qvl_CoordSystem getDepthCoordinateSystem() const;
+    /// The project's extent in `system` (a nil system is sent as such).
+    qvl_SpatialExtent getSpatialExtent(const qvl_CoordSystem &system) const;
+    /// The extent in qvl_CoordSystem::getDefaultSystem().
+    qvl_SpatialExtent getSpatialExtent() const;
+    /// The interpreters available to the user in this project.
+    qvl_Array<qvl_cppUtil::String> getInterpreters() const;
+    /// The session's source priorities for this project (see
+    /// qvl_Session::getSourcePriority).
+    qvl_Array<qvl_cppUtil::String> getSourcePriority() const;
+    /// The user's preferred interpreter for this project, or the empty text.
+    qvl_cppUtil::String getPreferredInterpreter() const;
 };
 
 extern template class QVL_API qvl_Array<qvl_Project>;
