@@ -11,6 +11,9 @@
 //     "max": [x, y, z] } ], the extent getExtent answers in each system;
 //     for any other system no transform is known
 //   interpreters: [ names ]
+// Entity queries find it as an "EpiProject_Project" whose name and project
+// name are its projectName.
+#include "EntityQuery.h"
 #include "EntityServant.h"
 
 #include <EpiProjectDefaults.hh>
@@ -60,10 +63,14 @@ const Fields<ProjectValues> projectFields = {
 class Project : public ProjectEntity {
 public:
     Project(const Json &entry, FixtureContext &context)
-        : ProjectEntity(entry, context), values_(readFields(entry, context, projectFields)),
-          description_(values_.description)
+        : ProjectEntity(entry, context), object_(context.text(entry, "name")),
+          values_(readFields(entry, context, projectFields)), description_(values_.description)
     {
+        // Entity queries find a project by its own name.
+        fileQueryable(object_, this, QueryableEntity{"EpiProject_Project", values_.name, values_.name});
     }
+
+    ~Project() override { withdrawQueryable(object_, this); }
 
     char *getName() override { return CORBA::string_dup(values_.name.c_str()); }
 
@@ -120,6 +127,7 @@ private:
         return served<EpCoordinateService::System>(testbed_, name);
     }
 
+    const std::string object_;
     const ProjectValues values_;
     std::mutex mutex_;
     std::string description_;
