@@ -140,6 +140,8 @@ protected:
     static qvl_cppUtil::String toQVLEntityType(qvl_cppUtil::String name);
 
 private:
+    friend class qvl_DataStoreTypeMaker;
+
     /// Wraps `descriptor` under `type`, taking a count of its own; the
     /// caller keeps its reference. Throws "Unable to create new data store
     /// type object." (a null stub included).
