@@ -38,11 +38,10 @@ auto userAsSystem(const char *prefix)
 
 // Lets CORBA exceptions fall through to the catch-all: the location text
 // names no CORBA exception.
-const auto corbaAsUnknown =
-    QVL_RAISE_WITH(CORBA::Exception, [](const CORBA::Exception &, const qvl_failure::Site &site) {
-        return qvl_SystemException(site.failure,
-                                   qvl_failure::locationText("Caught an Unknown Exception in the ", site));
-    });
+const auto corbaAsUnknown = QVL_RAISE_WITH(CORBA::Exception, [](const CORBA::Exception &,
+                                                                const qvl_failure::Site &site) {
+    return qvl_SystemException(site.failure, qvl_failure::locationText("Caught an Unknown Exception in the ", site));
+});
 
 } // namespace
 
@@ -230,8 +229,7 @@ qvl_Project qvl_Project::getProjectByName(const qvl_cppUtil::String &name, const
         });
 }
 
-qvl_Array<qvl_Project> qvl_Project::getProjectsByType(const qvl_Session &session,
-                                                      const qvl_cppUtil::String &entityType)
+qvl_Array<qvl_Project> qvl_Project::getProjectsByType(const qvl_Session &session, const qvl_cppUtil::String &entityType)
 {
     const qvl_cppUtil::String failure =
         qvl_cppUtil::String("Could not return a list of projects that support entity type of '") + entityType + "'";

@@ -8,6 +8,7 @@
 #include "util/SessionManager.h"
 #include "util/UserProfile.h"
 
+#include <qvl/qvl_EntityQuery.h>
 #include <qvl/qvl_Project.h>
 #include <qvl/qvl_ProjectSet.h>
 #include <qvl/qvl_UnitMeasure.h>
@@ -27,9 +28,9 @@ const auto noDetail = [](const auto &) { return qvl_cppUtil::String(); };
 
 // Methods that let CORBA exceptions fall through to the catch-all: the
 // location text names no CORBA exception.
-const auto corbaAsUnknown = QVL_RAISE_WITH(CORBA::Exception, [](const CORBA::Exception &, const qvl_failure::Site &site) {
-    return qvl_SystemException(site.failure,
-                               qvl_failure::locationText("Caught an Unknown Exception in the ", site));
+const auto corbaAsUnknown = QVL_RAISE_WITH(CORBA::Exception, [](const CORBA::Exception &,
+                                                                const qvl_failure::Site &site) {
+    return qvl_SystemException(site.failure, qvl_failure::locationText("Caught an Unknown Exception in the ", site));
 });
 
 // The reference a coordinate-system wrapper holds, duplicated; nil for a
@@ -144,8 +145,7 @@ qvl_Date qvl_Session::getCreatedDate() const
 qvl_Date qvl_Session::getModifiedDate() const
 {
     return qvl_failure::run(
-        QVL_SITE(qvl_Session, getModifiedDate, "Could not return the date when this Session was last modified. "),
-        [&] {
+        QVL_SITE(qvl_Session, getModifiedDate, "Could not return the date when this Session was last modified. "), [&] {
             EpTypes::Date_var date = remote()->lastModifiedDate();
             return toDate(date.in());
         });
@@ -227,8 +227,11 @@ qvl_UnitMeasureSet qvl_Session::getPreferredUnits() const
 qvl_Array<qvl_Project> qvl_Session::getProjects() const
 {
     return qvl_failure::run(
-        QVL_SITE(qvl_Session, getProjects, "Couldn't return the Projects this object's ProjectSet contains. "),
-        [&] { return qvl_Project::getProjects(*this); });
+        QVL_SITE(qvl_Session, getProjects, "Couldn't return the Projects this object's ProjectSet contains. "), [&] {
+            qvl_EntityQuery query(*this, qvl_Project::getEntityType());
+            query.execute();
+            return qvl_Project::narrow(query.getEntityResult(), true);
+        });
 }
 
 qvl_Array<qvl_cppUtil::String>
@@ -356,8 +359,7 @@ void qvl_Session::remove()
 bool qvl_Session::sessionExist(const qvl_cppUtil::String &name)
 {
     return qvl_failure::run(
-        QVL_SITE(qvl_Session, sessionExist,
-                 "Could not determine if a Session exist, within Quorvel, for given name. "),
+        QVL_SITE(qvl_Session, sessionExist, "Could not determine if a Session exist, within Quorvel, for given name. "),
         [&] {
             try {
                 EpSession::Session_var session = qvl_util::getSession(name.value());
@@ -394,8 +396,7 @@ qvl_Session qvl_Session::createSession(const qvl_cppUtil::String &name, const qv
         QVL_SITE(qvl_Session, createSession, "Could not create a Session object, within Quorvel, for given name. "),
         [&] {
             EpSession::SessionManager_var manager = qvl_util::getSessionManager();
-            EpSession::Session_var session =
-                manager->createSession(name.value(), EpProject::ProjectSet::_nil());
+            EpSession::Session_var session = manager->createSession(name.value(), EpProject::ProjectSet::_nil());
             qvl_failure::nonNil(session.in(), "The EpSession::Session came back NULL");
             session->description(description.value());
             return qvl_Session(qvl_RemoteAccess::stubOf(session.in()), true);

@@ -63,8 +63,8 @@ TEST(ProjectIdentifierTest, LessOnlyWhenEveryMemberIsLess)
         {{"\xe6", "a", "a"}, {"z", "b", "b"}, false, false}, // bytes compare unsigned
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.left.dataStoreType.value()) + "/" + c.left.dataStoreInstallationName.value() +
-                     "/" + c.left.projectName.value());
+        SCOPED_TRACE(std::string(c.left.dataStoreType.value()) + "/" + c.left.dataStoreInstallationName.value() + "/" +
+                     c.left.projectName.value());
         EXPECT_EQ(c.less, c.left < c.right);
         EXPECT_EQ(c.greater, c.right < c.left);
     }

@@ -70,12 +70,12 @@ TEST_F(SessionTest, FromAStringifiedReference)
     EXPECT_STREQ("Morning", morning.getName().value());
 
     const std::string project = iorOf("p1north");
-    EXPECT_EQ(failureOf([&] { qvl_Session::getFromString(project.c_str()); }),
-              (Failure{"qvl_UserException",
-                       "Couldn't create a Session object from given stringified Session. ",
-                       {"Caught an qvl_UserException exception in the qvl_Session::getFromString method for: " +
-                            project,
-                        "Nil reference in getFromString. "}}));
+    EXPECT_EQ(
+        failureOf([&] { qvl_Session::getFromString(project.c_str()); }),
+        (Failure{"qvl_UserException",
+                 "Couldn't create a Session object from given stringified Session. ",
+                 {"Caught an qvl_UserException exception in the qvl_Session::getFromString method for: " + project,
+                  "Nil reference in getFromString. "}}));
 }
 
 // ---- The user's sessions ----
@@ -113,6 +113,24 @@ TEST_F(SessionTest, CreatedReadChangedAndRemoved)
     EXPECT_FALSE(qvl_Session::sessionExist("Evening"));
     EXPECT_EQ((Texts{"Morning", "Bare", "Lonely"}), listedSessions());
     EXPECT_EQ(failureOf([&] { evening.getName(); }).message, "Could not return the name of this Session. ");
+}
+
+// A session by name asks the profile for its manager every time; the
+// other roads keep the manager and probe it before reuse.
+TEST_F(SessionTest, WhereTheManagerComesFrom)
+{
+    qvl_Session::getSession("Morning");
+    qvl_Session::getSession("Bare");
+    EXPECT_EQ(2U, requests("profile", "_get_sessionMgr"));
+    EXPECT_EQ(0U, requests("sessionManager", "_non_existent"));
+
+    control_->clearJournal();
+    qvl_Session::getSessionInfo();
+    qvl_Session::getSessionInfo();
+    EXPECT_TRUE(qvl_Session::sessionExist("Morning"));
+    EXPECT_EQ(1U, requests("profile", "_get_sessionMgr"));
+    EXPECT_EQ(1U, requests("sessionManager", "_non_existent"));
+    EXPECT_EQ(1U, requests("sessionManager", "getSession"));
 }
 
 TEST_F(SessionTest, SessionInfoAsTheManagerTellsIt)
@@ -165,21 +183,25 @@ TEST_F(SessionTest, NoUserServer)
         Failure failure;
     };
     const Case cases[] = {
-        {"getSession", [] { qvl_Session::getSession("Morning"); },
+        {"getSession",
+         [] { qvl_Session::getSession("Morning"); },
          {"qvl_SystemException",
           "Could not return a session object for given name. ",
           {"Caught an EpTypes::FailedOperationException exception in the qvl_Session::getSession method. " +
            noServer}}},
-        {"getSessionInfo", [] { qvl_Session::getSessionInfo(); },
+        {"getSessionInfo",
+         [] { qvl_Session::getSessionInfo(); },
          {"qvl_SystemException",
           "Could not return a list of SessionInfo objects.",
           {"Caught an EpTypes::FailedOperationExceptionn in the qvl_Session::getSessionInfo method. " + noServer}}},
-        {"sessionExist", [] { qvl_Session::sessionExist("Morning"); },
+        {"sessionExist",
+         [] { qvl_Session::sessionExist("Morning"); },
          {"qvl_SystemException",
           "Could not determine if a Session exist, within Quorvel, for given name. ",
           {"Caught an EpTypes::FailedOperationException exception in the qvl_Session::sessionExist method. " +
            noServer}}},
-        {"createSession", [] { qvl_Session::createSession("Night", ""); },
+        {"createSession",
+         [] { qvl_Session::createSession("Night", ""); },
          {"qvl_SystemException",
           "Could not create a Session object, within Quorvel, for given name. ",
           {"Caught an EpTypes::FailedOperationException exception in the qvl_Session::createSession method. " +
@@ -273,9 +295,10 @@ TEST_F(SessionTest, ReadersThatFail)
 TEST_F(SessionTest, CoordinateSystemsFallBackToTheSetThenTheProcess)
 {
     EXPECT_EQ(failureOf([] {
-        qvl_CoordSystem::setPreferredDepthSystem(system("processDepth"));
-        qvl_CoordSystem::setPreferredTimeSystem(system("processTime"));
-    }), (Failure{"none", "", {}}));
+                  qvl_CoordSystem::setPreferredDepthSystem(system("processDepth"));
+                  qvl_CoordSystem::setPreferredTimeSystem(system("processTime"));
+              }),
+              (Failure{"none", "", {}}));
     struct Case {
         const char *session;
         const char *depth;
@@ -318,14 +341,19 @@ TEST_F(SessionTest, SystemsWrittenAndCleared)
 
 Texts acronymsOf(const qvl_UnitMeasureSet &units)
 {
-    const qvl_cppUtil::String *const types[] = {
-        &qvl_UnitMeasure::angleType,       &qvl_UnitMeasure::horizontalDistanceType,
-        &qvl_UnitMeasure::densityType,     &qvl_UnitMeasure::massType,
-        &qvl_UnitMeasure::porosityType,    &qvl_UnitMeasure::timeType,
-        &qvl_UnitMeasure::volumeType,      &qvl_UnitMeasure::areaType,
-        &qvl_UnitMeasure::verticalDistanceType, &qvl_UnitMeasure::frequencyType,
-        &qvl_UnitMeasure::pressureType,    &qvl_UnitMeasure::temperatureType,
-        &qvl_UnitMeasure::velocityType};
+    const qvl_cppUtil::String *const types[] = {&qvl_UnitMeasure::angleType,
+                                                &qvl_UnitMeasure::horizontalDistanceType,
+                                                &qvl_UnitMeasure::densityType,
+                                                &qvl_UnitMeasure::massType,
+                                                &qvl_UnitMeasure::porosityType,
+                                                &qvl_UnitMeasure::timeType,
+                                                &qvl_UnitMeasure::volumeType,
+                                                &qvl_UnitMeasure::areaType,
+                                                &qvl_UnitMeasure::verticalDistanceType,
+                                                &qvl_UnitMeasure::frequencyType,
+                                                &qvl_UnitMeasure::pressureType,
+                                                &qvl_UnitMeasure::temperatureType,
+                                                &qvl_UnitMeasure::velocityType};
     Texts acronyms;
     for (const qvl_cppUtil::String *type : types) {
         const qvl_Unit unit = units.getUnit(*type);
@@ -391,8 +419,7 @@ TEST_F(SessionTest, PreferredInterpretersByInstallationAndProject)
     EXPECT_EQ(0U, morning.getPreferredInterpreters(qvl_Array<qvl_ProjectIdentifier>()).size());
     EXPECT_EQ(1U, requests("morning", "get_property_value"));
     // Without the property every identifier gets the empty text.
-    EXPECT_EQ((Texts{"", ""}), textsOf(session("bare").getPreferredInterpreters(
-                                   qvl_Array<qvl_ProjectIdentifier>(2))));
+    EXPECT_EQ((Texts{"", ""}), textsOf(session("bare").getPreferredInterpreters(qvl_Array<qvl_ProjectIdentifier>(2))));
 }
 
 TEST_F(SessionTest, PreferredInterpreterFailures)
