@@ -42,8 +42,18 @@ inline qvl_UserInfo toInfo(const EpUser::UserInfo &from)
     return info;
 }
 
-/// The sequence's elements converted in order (the element types that
-/// toInfo takes).
+inline qvl_Array<qvl_cppUtil::String> toTexts(const DosTypes::StringSeq &from)
+{
+    qvl_Array<qvl_cppUtil::String> texts(from.length());
+    for (CORBA::ULong i = 0; i < from.length(); ++i)
+        texts.set(i, text(from[i].in()));
+    return texts;
+}
+
+inline qvl_ProjectSetInfo toInfo(const EpProject::ProjectSetInfo &from);
+
+/// The sequence's elements converted in order (any element type toInfo
+/// takes).
 template <class Sequence>
 auto toInfos(const Sequence &from) -> qvl_Array<decltype(toInfo(from[0]))>
 {
@@ -51,14 +61,6 @@ auto toInfos(const Sequence &from) -> qvl_Array<decltype(toInfo(from[0]))>
     for (CORBA::ULong i = 0; i < from.length(); ++i)
         infos.set(i, toInfo(from[i]));
     return infos;
-}
-
-inline qvl_Array<qvl_cppUtil::String> toTexts(const DosTypes::StringSeq &from)
-{
-    qvl_Array<qvl_cppUtil::String> texts(from.length());
-    for (CORBA::ULong i = 0; i < from.length(); ++i)
-        texts.set(i, text(from[i].in()));
-    return texts;
 }
 
 inline qvl_ProjectSetInfo toInfo(const EpProject::ProjectSetInfo &from)

@@ -9,9 +9,9 @@ qvl_SessionInfo::~qvl_SessionInfo() = default;
 
 bool qvl_SessionInfo::operator==(const qvl_SessionInfo &other) const
 {
-    return this == &other || (name == other.name && description == other.description &&
-                              projectSetName == other.projectSetName && creationDate == other.creationDate &&
-                              lastModifiedDate == other.lastModifiedDate);
+    return this == &other ||
+           (name == other.name && description == other.description && projectSetName == other.projectSetName &&
+            creationDate == other.creationDate && lastModifiedDate == other.lastModifiedDate);
 }
 
 bool qvl_SessionInfo::operator<(const qvl_SessionInfo &other) const

@@ -145,12 +145,7 @@ qvl_Array<qvl_ProjectSetInfo> qvl_User::getProjectSetInfo()
             if (CORBA::is_nil(manager.in()))
                 throw EpTypes::FailedOperationException("User Profile failed to return ProjectSet manager.");
             EpProject::ProjectSetInfoSeq_var sets = manager->getProjectSetInfo();
-            // qvl_info::toInfos is declared before this element's toInfo,
-            // so it cannot find it.
-            qvl_Array<qvl_ProjectSetInfo> infos(sets->length());
-            for (CORBA::ULong i = 0; i < sets->length(); ++i)
-                infos.set(i, qvl_info::toInfo(sets[i]));
-            return infos;
+            return qvl_info::toInfos(sets.in());
         },
         QVL_AS_SYSTEM(EpTypes::FailedOperationException));
 }

@@ -86,6 +86,15 @@ TEST(InfoValues, ConvertMemberByMember)
     EXPECT_EQ(info.setUsers[0].masterLogin, "bob8");
     EXPECT_EQ(info.setAdministrators.size(), 0u);
 
+    EpProject::ProjectSetInfoSeq sets;
+    sets.length(2);
+    sets[0] = EpProject::ProjectSetInfo(); // scalars zero, not whatever length() left
+    sets[1] = from;
+    const qvl_Array<qvl_ProjectSetInfo> infos = qvl_info::toInfos(sets);
+    ASSERT_EQ(infos.size(), 2u);
+    EXPECT_EQ(infos[0].name, "");
+    EXPECT_TRUE(infos[1] == info);
+
     EpSession::SessionInfo session{"s1", "", "North Sea", "d1", "d2"};
     const qvl_SessionInfo sessionInfo = qvl_info::toInfo(session);
     EXPECT_EQ(sessionInfo.projectSetName, "North Sea");
