@@ -119,13 +119,12 @@ qvl_DataStore &qvl_DataStore::operator=(const qvl_DataStore &other)
 {
     if (&other == this)
         return *this;
-    return qvl_failure::run(
-        QVL_SITE(qvl_DataStore, operator=, "Unable not copy the provided data store object."),
-        [&]() -> qvl_DataStore & {
-            qvl_RemoteAccess::takeNarrowed<EpProject::DataStoreInstallation>(*this, other);
-            _name = other._name;
-            return *this;
-        });
+    return qvl_failure::run(QVL_SITE(qvl_DataStore, operator=, "Unable not copy the provided data store object."),
+                            [&]() -> qvl_DataStore & {
+                                qvl_RemoteAccess::takeNarrowed<EpProject::DataStoreInstallation>(*this, other);
+                                _name = other._name;
+                                return *this;
+                            });
 }
 
 qvl_DataStore::~qvl_DataStore() = default;
@@ -142,21 +141,19 @@ qvl_DataStore::qvl_DataStore(const qvl_RemoteObject &other, const qvl_Internal &
 
 qvl_DataStore::qvl_DataStore(qvl_cppUtil::String name, const qvl_RemoteStub &installation)
 {
-    qvl_failure::run({"Unable to create new data store object.", "qvl_DataStore::qvl_DataStore(private) constructor. "},
-                     [&] {
-                         _name = name;
-                         // A view of the caller's reference, from which this
-                         // wrapper takes the one count it owns.
-                         const qvl_DataStore given(
-                             qvl_RemoteAccess::nonNull(installation,
-                                                       "The EpProject::DataStoreInstallation came back nil. "),
-                             false);
-                         qvl_RemoteAccess::takeNarrowed<EpProject::DataStoreInstallation>(*this, given);
-                         // A nil reference (the ORB's nil object, not a null pointer) leaves
-                         // this wrapper nil.
-                         if (isNil())
-                             throw qvl_SystemException("The EpProject::DataStoreInstallation came back nil. ");
-                     });
+    qvl_failure::run(
+        {"Unable to create new data store object.", "qvl_DataStore::qvl_DataStore(private) constructor. "}, [&] {
+            _name = name;
+            // A view of the caller's reference, from which this
+            // wrapper takes the one count it owns.
+            const qvl_DataStore given(
+                qvl_RemoteAccess::nonNull(installation, "The EpProject::DataStoreInstallation came back nil. "), false);
+            qvl_RemoteAccess::takeNarrowed<EpProject::DataStoreInstallation>(*this, given);
+            // A nil reference (the ORB's nil object, not a null pointer) leaves
+            // this wrapper nil.
+            if (isNil())
+                throw qvl_SystemException("The EpProject::DataStoreInstallation came back nil. ");
+        });
 }
 
 void *qvl_DataStore::getBaseObject() const
@@ -197,9 +194,8 @@ bool qvl_DataStore::supportsRemoveProject() const
 
 bool qvl_DataStore::checkAccess(const qvl_Array<qvl_StringPair> &attributes)
 {
-    return qvl_failure::run(
-        QVL_SITE(qvl_DataStore, checkAccess, "Unable to check access on the data store object."),
-        [&] { return static_cast<bool>(remote()->checkAccess(toAttributes(attributes))); });
+    return qvl_failure::run(QVL_SITE(qvl_DataStore, checkAccess, "Unable to check access on the data store object."),
+                            [&] { return static_cast<bool>(remote()->checkAccess(toAttributes(attributes))); });
 }
 
 void qvl_DataStore::addProject(qvl_cppUtil::String projectName, const qvl_User &user,
@@ -235,8 +231,7 @@ qvl_Array<qvl_StringPair> qvl_DataStore::getAttributes() const
 qvl_Array<qvl_StringPair> qvl_DataStore::getProjectAttributes(qvl_cppUtil::String projectName) const
 {
     return qvl_failure::run(
-        QVL_SITE(qvl_DataStore, getProjectAttributes, "Unable to get project attributes from data store object."),
-        [&] {
+        QVL_SITE(qvl_DataStore, getProjectAttributes, "Unable to get project attributes from data store object."), [&] {
             EpProject::DataStoreAttributeSeq_var attributes = remote()->getProjectAttributes(projectName.value());
             return toPairs(attributes.in());
         });
@@ -254,8 +249,7 @@ qvl_Array<qvl_cppUtil::String> qvl_DataStore::getProjectNames() const
 qvl_Array<qvl_cppUtil::String> qvl_DataStore::getProjectNamesByUser(const qvl_User &user) const
 {
     return qvl_failure::run(
-        QVL_SITE(qvl_DataStore, getProjectNamesByUser, "Unable to get project names from the data store object."),
-        [&] {
+        QVL_SITE(qvl_DataStore, getProjectNamesByUser, "Unable to get project names from the data store object."), [&] {
             DosTypes::StringSeq_var names = remote()->getProjectNamesByUser(profileOf(user));
             return toTexts(names.in());
         });
@@ -301,9 +295,9 @@ void qvl_DataStore::setProjectPassword(const qvl_cppUtil::String &projectName, c
         records[0].password = password.value();
         qvl_util::setProjectPassword(profileOf(user), records);
     } catch (const EpTypes::FailedOperationException &e) {
-        throw qvl_UserException(e.reason.in(),
-                                projectQuoted("FailedOperationException caught in setProjectPassword.  ProjectName = '",
-                                              projectName));
+        throw qvl_UserException(
+            e.reason.in(),
+            projectQuoted("FailedOperationException caught in setProjectPassword.  ProjectName = '", projectName));
     } catch (...) {
         throw qvl_SystemException(
             projectQuoted("Unknown exception caught in setProjectPasswordProjectName = '", projectName));

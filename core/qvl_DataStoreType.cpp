@@ -163,23 +163,21 @@ qvl_DataStoreType qvl_DataStoreType::find(qvl_cppUtil::String dataStoreType)
 
 qvl_DataStoreType qvl_DataStoreType::findForDataStoreName(qvl_cppUtil::String dataStoreName)
 {
-    return qvl_failure::run(QVL_SITE(qvl_DataStoreType, findForDataStoreName, "Unable to find data store type."),
-                            [&] {
-                                EpProject::DataStoreDescriptorFinder_var found = finder();
-                                EpProject::DataStoreDescriptor_var descriptor =
-                                    found->findForInstallationName(dataStoreName.value());
-                                return qvl_DataStoreTypeMaker::wrap(descriptor.in());
-                            });
+    return qvl_failure::run(QVL_SITE(qvl_DataStoreType, findForDataStoreName, "Unable to find data store type."), [&] {
+        EpProject::DataStoreDescriptorFinder_var found = finder();
+        EpProject::DataStoreDescriptor_var descriptor = found->findForInstallationName(dataStoreName.value());
+        return qvl_DataStoreTypeMaker::wrap(descriptor.in());
+    });
 }
 
 qvl_Array<qvl_cppUtil::String> qvl_DataStoreType::getDataStoreTypeNames()
 {
-    return qvl_failure::run(
-        QVL_SITE(qvl_DataStoreType, getDataStoreTypeNames, "Unable to get data store type names."), [&] {
-            EpProject::DataStoreDescriptorFinder_var found = finder();
-            DosTypes::StringSeq_var names = found->dataStoreTypes();
-            return toTexts(names.in());
-        });
+    return qvl_failure::run(QVL_SITE(qvl_DataStoreType, getDataStoreTypeNames, "Unable to get data store type names."),
+                            [&] {
+                                EpProject::DataStoreDescriptorFinder_var found = finder();
+                                DosTypes::StringSeq_var names = found->dataStoreTypes();
+                                return toTexts(names.in());
+                            });
 }
 
 qvl_Array<qvl_DataStoreType> qvl_DataStoreType::getDataStoreTypes()
@@ -249,11 +247,10 @@ qvl_DataStore qvl_DataStoreType::defineAndFindDataStore(qvl_cppUtil::String name
 
 bool qvl_DataStoreType::registerDataStore(const qvl_DataStore &store, const qvl_User &user)
 {
-    return qvl_failure::run(
-        QVL_SITE(qvl_DataStoreType, registerDataStore, "Unable to register data store."), [&] {
-            return static_cast<bool>(remote()->registerDataStoreInstallation(
-                qvl_RemoteAccess::reference<EpProject::DataStoreInstallation>(store), profileOf(user)));
-        });
+    return qvl_failure::run(QVL_SITE(qvl_DataStoreType, registerDataStore, "Unable to register data store."), [&] {
+        return static_cast<bool>(remote()->registerDataStoreInstallation(
+            qvl_RemoteAccess::reference<EpProject::DataStoreInstallation>(store), profileOf(user)));
+    });
 }
 
 void qvl_DataStoreType::deregisterDataStore(const qvl_DataStore &store, const qvl_User &user)
@@ -327,13 +324,13 @@ qvl_Array<qvl_cppUtil::String> qvl_DataStoreType::getAllDataStoreNames() const
 
 qvl_Array<qvl_cppUtil::String> qvl_DataStoreType::getProjectNamesByDataStore(qvl_cppUtil::String name) const
 {
-    return qvl_failure::run(
-        QVL_SITE(qvl_DataStoreType, getProjectNamesByDataStore,
-                 "Unable to get project names of the data store from the data store type object."),
-        [&] {
-            DosTypes::StringSeq_var names = remote()->getProjectNamesByDataStoreInstallation(name.value());
-            return toTexts(names.in());
-        });
+    return qvl_failure::run(QVL_SITE(qvl_DataStoreType, getProjectNamesByDataStore,
+                                     "Unable to get project names of the data store from the data store type object."),
+                            [&] {
+                                DosTypes::StringSeq_var names =
+                                    remote()->getProjectNamesByDataStoreInstallation(name.value());
+                                return toTexts(names.in());
+                            });
 }
 
 qvl_Array<qvl_cppUtil::String> qvl_DataStoreType::getProjectNamesByDataStore(const qvl_DataStore &store) const
@@ -364,14 +361,13 @@ qvl_Array<qvl_cppUtil::String> qvl_DataStoreType::getProjectNamesByDataStoreAndU
 qvl_Array<qvl_ProjectIdentifier> qvl_DataStoreType::getDependentProjects(qvl_cppUtil::String dataStoreName,
                                                                          qvl_cppUtil::String projectName) const
 {
-    return qvl_failure::run(
-        QVL_SITE(qvl_DataStoreType, getDependentProjects,
-                 "Unable to get dependent projects from the data store type object."),
-        [&] {
-            EpProject::ProjectIdentifierSeq_var projects =
-                remote()->getDependentProjects(dataStoreName.value(), projectName.value());
-            return toIdentifiers(projects.in());
-        });
+    return qvl_failure::run(QVL_SITE(qvl_DataStoreType, getDependentProjects,
+                                     "Unable to get dependent projects from the data store type object."),
+                            [&] {
+                                EpProject::ProjectIdentifierSeq_var projects =
+                                    remote()->getDependentProjects(dataStoreName.value(), projectName.value());
+                                return toIdentifiers(projects.in());
+                            });
 }
 
 qvl_Array<qvl_ProjectIdentifier> qvl_DataStoreType::getDependentProjects(const qvl_DataStore &store,
@@ -382,13 +378,13 @@ qvl_Array<qvl_ProjectIdentifier> qvl_DataStoreType::getDependentProjects(const q
 
 qvl_Array<qvl_ProjectIdentifier> qvl_DataStoreType::getDependentDataStores(qvl_cppUtil::String name) const
 {
-    return qvl_failure::run(
-        QVL_SITE(qvl_DataStoreType, getDependentDataStores,
-                 "Unable to get dependent data stores from the data store type object."),
-        [&] {
-            EpProject::ProjectIdentifierSeq_var projects = remote()->getDependentDataStores(name.value());
-            return toIdentifiers(projects.in());
-        });
+    return qvl_failure::run(QVL_SITE(qvl_DataStoreType, getDependentDataStores,
+                                     "Unable to get dependent data stores from the data store type object."),
+                            [&] {
+                                EpProject::ProjectIdentifierSeq_var projects =
+                                    remote()->getDependentDataStores(name.value());
+                                return toIdentifiers(projects.in());
+                            });
 }
 
 qvl_Array<qvl_ProjectIdentifier> qvl_DataStoreType::getDependentDataStores(const qvl_DataStore &store) const
@@ -408,38 +404,35 @@ qvl_Array<qvl_cppUtil::String> qvl_DataStoreType::getUnregisteredDataStoreNames(
 
 qvl_Array<qvl_cppUtil::String> qvl_DataStoreType::entityTypes() const
 {
-    return qvl_failure::run(
-        QVL_SITE(qvl_DataStoreType, entityTypes, "Unable to get supported entity types."), [&] {
-            DosTypes::StringSeq_var names = remote()->entityTypes();
-            qvl_Array<qvl_cppUtil::String> types(names->length());
-            for (CORBA::ULong i = 0; i < names->length(); ++i)
-                types.set(i, toQVLEntityType(qvl_datastore::text(names[i].in())));
-            return types;
-        });
+    return qvl_failure::run(QVL_SITE(qvl_DataStoreType, entityTypes, "Unable to get supported entity types."), [&] {
+        DosTypes::StringSeq_var names = remote()->entityTypes();
+        qvl_Array<qvl_cppUtil::String> types(names->length());
+        for (CORBA::ULong i = 0; i < names->length(); ++i)
+            types.set(i, toQVLEntityType(qvl_datastore::text(names[i].in())));
+        return types;
+    });
 }
 
 bool qvl_DataStoreType::supportsEntityType(qvl_cppUtil::String entityType) const
 {
     // The failure text ends with the name as the caller wrote it.
     const qvl_cppUtil::String failure = qvl_cppUtil::String("Unable to get support flag for entity type.") + entityType;
-    return qvl_failure::run(
-        {failure.value(), "qvl_DataStoreType::supportsEntityType method. "},
-        [&] { return static_cast<bool>(remote()->supportsEntityType(toIDLEntityType(entityType).value())); });
+    return qvl_failure::run({failure.value(), "qvl_DataStoreType::supportsEntityType method. "}, [&] {
+        return static_cast<bool>(remote()->supportsEntityType(toIDLEntityType(entityType).value()));
+    });
 }
 
 bool qvl_DataStoreType::isProjectAccessInfoValid(const qvl_ProjectAccess &access) const
 {
     return qvl_failure::run(
-        QVL_SITE(qvl_DataStoreType, isProjectAccessInfoValid, "Unable to verify project access information."), [&] {
-            return static_cast<bool>(remote()->isProjectAccessInfoValid(qvl_datastore::toAccessInfo(access)));
-        });
+        QVL_SITE(qvl_DataStoreType, isProjectAccessInfoValid, "Unable to verify project access information."),
+        [&] { return static_cast<bool>(remote()->isProjectAccessInfoValid(qvl_datastore::toAccessInfo(access))); });
 }
 
 qvl_ProjectAccessPolicy qvl_DataStoreType::getProjectAccessPolicy() const
 {
     return qvl_failure::run(
-        QVL_SITE(qvl_DataStoreType, getProjectAccessPolicy, "Unable to get project access policy information."),
-        [&] {
+        QVL_SITE(qvl_DataStoreType, getProjectAccessPolicy, "Unable to get project access policy information."), [&] {
             const EpProject::ProjectAccessPolicy answer = remote()->getProjectAccessPolicy();
             qvl_ProjectAccessPolicy policy;
             switch (answer.scope) {

@@ -94,8 +94,7 @@ public:
     /// access on the data store object."
     bool checkAccess(const qvl_Array<qvl_StringPair> &attributes);
     /// Throws "Unable to add project to the data store object."
-    void addProject(qvl_cppUtil::String projectName, const qvl_User &user,
-                    const qvl_Array<qvl_StringPair> &attributes);
+    void addProject(qvl_cppUtil::String projectName, const qvl_User &user, const qvl_Array<qvl_StringPair> &attributes);
     /// Throws "Unable to remove project from the data store object."
     void removeProject(qvl_cppUtil::String projectName, const qvl_User &user);
     /// Sends the record as it stands (its own data-store name, the password
@@ -134,8 +133,7 @@ public:
     /// '<project>'", or "Unknown exception caught in projectPasswordExists
     /// for project '<project>'" (an empty project name and a nil user
     /// included).
-    qvl_ProjectPasswordInfo getProjectPasswordInfo(const qvl_cppUtil::String &projectName,
-                                                   const qvl_User &user) const;
+    qvl_ProjectPasswordInfo getProjectPasswordInfo(const qvl_cppUtil::String &projectName, const qvl_User &user) const;
 
 private:
     friend class qvl_DataStoreType;

@@ -73,8 +73,8 @@ Texts identifiersOf(const qvl_Array<qvl_ProjectIdentifier> &array)
 {
     Texts texts;
     for (unsigned i = 0; i < array.size(); ++i)
-        texts.push_back(std::string(array[i].dataStoreType.value()) + "/" +
-                        array[i].dataStoreInstallationName.value() + "/" + array[i].projectName.value());
+        texts.push_back(std::string(array[i].dataStoreType.value()) + "/" + array[i].dataStoreInstallationName.value() +
+                        "/" + array[i].projectName.value());
     return texts;
 }
 
@@ -203,8 +203,7 @@ TEST_F(DataStoreTest, ListsTypesInTheFindersOrder)
 
 TEST_F(DataStoreTest, EntityTypesTravelInTheServersForm)
 {
-    EXPECT_EQ(typesOf(qvl_DataStoreType::getDataStoreTypesWithEntitySupport("EpiSeismic_Survey")),
-              Texts{"SeisStore"});
+    EXPECT_EQ(typesOf(qvl_DataStoreType::getDataStoreTypesWithEntitySupport("EpiSeismic_Survey")), Texts{"SeisStore"});
     // A name without a usable underscore is sent empty.
     EXPECT_EQ(typesOf(qvl_DataStoreType::getDataStoreTypesWithEntitySupport("Plain")), Texts{});
     EXPECT_EQ(sent("descriptorFinder", "getDataStoreDescriptorsWithEntitySupport", "entityType"),
@@ -401,7 +400,9 @@ TEST_F(DataStoreTest, AFailedDefinitionAsksForNoDataStore)
 
     // A defined installation is not registered yet, and the testbed hands
     // out registered ones only: the definition went, then the lookup.
-    EXPECT_EQ(failureOf([&] { geo.defineAndFindDataStore("far", arrayOf({{"host", "delta"}})); }).message,
+    EXPECT_EQ(failureOf([&] {
+                  geo.defineAndFindDataStore("far", arrayOf({{"host", "delta"}}));
+              }).message,
               "Unable to get data store infomration.");
     EXPECT_EQ(sent("geoDescriptor", "defineDataStoreInstallation", "installationName"), (Texts{"east", "far"}));
     EXPECT_EQ(sent("geoDescriptor", "getDataStoreInstallation", "installationName"), Texts{"far"});
@@ -499,8 +500,8 @@ TEST_F(DataStoreTest, NilReferencesFromTheServersFailTheCall)
                         "The EpProject::DataStoreDescriptor came back nil. "}}));
 
     const qvl_DataStoreType geo = qvl_DataStoreType::find("GeoStore");
-    control_->injectReply("geoDescriptor", "getDataStoreInstallation",
-                          anyOf(EpProject::DataStoreInstallation::_nil()), 1);
+    control_->injectReply("geoDescriptor", "getDataStoreInstallation", anyOf(EpProject::DataStoreInstallation::_nil()),
+                          1);
     EXPECT_EQ(failureOf([&] { geo.getDataStore("north"); }),
               (Failure{"qvl_SystemException",
                        "Unable to get data store infomration.",
@@ -633,7 +634,8 @@ TEST_F(DataStoreTest, PasswordFailuresNameOnlyTheProject)
     control_->injectException("profile", "get_property_value", anyOf(CORBA::TRANSIENT(0, CORBA::COMPLETED_NO)), 1);
     EXPECT_EQ(failureOf([&] { north.getProjectPasswordInfo("Troll", tester); }),
               (Failure{"qvl_SystemException",
-                       "Unknown CORBA exception caught in projectPasswordExists for project 'Troll'", {}}));
+                       "Unknown CORBA exception caught in projectPasswordExists for project 'Troll'",
+                       {}}));
 }
 
 // Every password road with every channel on (the program's environment):
@@ -642,7 +644,7 @@ TEST_F(DataStoreTest, PasswordFailuresNameOnlyTheProject)
 TEST_F(DataStoreTest, NoPasswordReachesALogATraceOrTheJournal)
 {
     const char *const passwords[] = {"Log-Troll-Pa55", "Log-Refused-Pa55", "Log-Empty-Pa55", "Log-Access-Pa55",
-                                      "Log-Second-Pa55"};
+                                     "Log-Second-Pa55"};
     const qvl_DataStoreType geo = qvl_DataStoreType::find("GeoStore");
     const qvl_DataStore north = geo.getDataStore("north");
     qvl_User tester = user("profile");
@@ -685,8 +687,8 @@ TEST_F(DataStoreTest, NoPasswordReachesALogATraceOrTheJournal)
         for (const auto &written : {std::make_pair("log", log.str()), std::make_pair("failure", failures),
                                     std::make_pair("journal", journal)}) {
             EXPECT_EQ(written.second.find(password), std::string::npos) << password << " in the " << written.first;
-            EXPECT_EQ(written.second.find(stored), std::string::npos) << password << " stored form in the "
-                                                                      << written.first;
+            EXPECT_EQ(written.second.find(stored), std::string::npos)
+                << password << " stored form in the " << written.first;
         }
     }
 }

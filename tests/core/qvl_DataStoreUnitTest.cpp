@@ -32,15 +32,15 @@ TEST(EntityTypeNames, PublicToIdlAtTheFirstUnderscore)
 {
     const Mapping cases[] = {
         {"EpiWell_WellBore", "EpiWell::WellBore"},
-        {"A_B_C", "A::B_C"},            // only the first separator
-        {"A_B::C", "A::B::C"},          // a later double colon passes unchanged
-        {"A_B", "A::B"},                // shortest usable name
-        {"_X", ""},                     // separator first
-        {"X_", ""},                     // first separator last
-        {"X", ""},                      // none
+        {"A_B_C", "A::B_C"},   // only the first separator
+        {"A_B::C", "A::B::C"}, // a later double colon passes unchanged
+        {"A_B", "A::B"},       // shortest usable name
+        {"_X", ""},            // separator first
+        {"X_", ""},            // first separator last
+        {"X", ""},             // none
         {"", ""},
-        {"X__Y", "X::_Y"},              // the second underscore belongs to the rest
-        {"EpiWell::WellBore", ""},      // already the other form: no underscore
+        {"X__Y", "X::_Y"},         // the second underscore belongs to the rest
+        {"EpiWell::WellBore", ""}, // already the other form: no underscore
         {"__", ""},
     };
     for (const Mapping &c : cases)
@@ -52,16 +52,16 @@ TEST(EntityTypeNames, IdlToPublicAtTheFirstDoubleColon)
     const Mapping cases[] = {
         {"EpiWell::WellBore", "EpiWell_WellBore"},
         {"EpiSeismic::PostStack3d", "EpiSeismic_PostStack3d"},
-        {"A::B::C", "A_B::C"},          // only the first separator
+        {"A::B::C", "A_B::C"}, // only the first separator
         {"A::B_C", "A_B_C"},
         {"A::B", "A_B"},
-        {"::X", ""},                    // separator first
-        {"X::", ""},                    // first separator last
-        {"X", ""},                      // none
-        {"X:Y", ""},                    // a single colon is no separator
+        {"::X", ""}, // separator first
+        {"X::", ""}, // first separator last
+        {"X", ""},   // none
+        {"X:Y", ""}, // a single colon is no separator
         {"", ""},
         {"::", ""},
-        {"X:::Y", "X_:Y"},              // the first "::" wins
+        {"X:::Y", "X_:Y"}, // the first "::" wins
     };
     for (const Mapping &c : cases)
         EXPECT_EQ(EntityTypeNames::toQvl(c.from), c.to) << c.from;
@@ -135,11 +135,12 @@ TEST(NilDataStores, RefusedPasswordCallsNameOnlyTheProject)
 {
     const qvl_DataStore store;
     qvl_User nobody;
-    EXPECT_EQ(failureOf([&] { store.setProjectPassword("Troll", "geo", "Never-Shown-1", nobody); }),
-              (Failure{"qvl_SystemException", "Unknown exception caught in setProjectPasswordProjectName = 'Troll'", {}}));
-    EXPECT_EQ(failureOf([&] { store.getProjectPasswordInfo("Troll", nobody); }),
-              (Failure{"qvl_SystemException", "Unknown exception caught in projectPasswordExists for project 'Troll'",
-                       {}}));
+    EXPECT_EQ(
+        failureOf([&] { store.setProjectPassword("Troll", "geo", "Never-Shown-1", nobody); }),
+        (Failure{"qvl_SystemException", "Unknown exception caught in setProjectPasswordProjectName = 'Troll'", {}}));
+    EXPECT_EQ(
+        failureOf([&] { store.getProjectPasswordInfo("Troll", nobody); }),
+        (Failure{"qvl_SystemException", "Unknown exception caught in projectPasswordExists for project 'Troll'", {}}));
 }
 
 } // namespace
