@@ -44,15 +44,13 @@ EpProject::ProjectSetAdministrator_ptr administratorFor(const qvl_ProjectSet &se
 struct PermissionText {
     const char *caught;
 
-    qvl_cppUtil::String operator()(const EpProject::PermissionDeniedException &e,
-                                   const qvl_failure::Site &site) const;
+    qvl_cppUtil::String operator()(const EpProject::PermissionDeniedException &e, const qvl_failure::Site &site) const;
 };
 
 /// The same refusal as the lookups by name write it: "userId = u #
 /// projectSetName = s # reason = r".
 struct PermissionByNameText {
-    qvl_cppUtil::String operator()(const EpProject::PermissionDeniedException &e,
-                                   const qvl_failure::Site &site) const;
+    qvl_cppUtil::String operator()(const EpProject::PermissionDeniedException &e, const qvl_failure::Site &site) const;
 };
 
 /// A set name the manager refused (unknown, or taken): the caught
@@ -77,8 +75,9 @@ private:
 /// The manager's refusals as the changes of a set report them (caught
 /// exception "EpProject::PermissionDeniedException").
 #define QVL_PROJECTSET_PERMISSION                                                                                      \
-    QVL_AS_USER_TEXT(EpProject::PermissionDeniedException,                                                             \
-                     ::qvl_projectset::PermissionText{"Caught an EpProject::PermissionDeniedException exception in the "})
+    QVL_AS_USER_TEXT(                                                                                                  \
+        EpProject::PermissionDeniedException,                                                                          \
+        ::qvl_projectset::PermissionText{"Caught an EpProject::PermissionDeniedException exception in the "})
 /// The same as the lookups and removal by name report them.
 #define QVL_PROJECTSET_PERMISSION_BY_NAME                                                                              \
     QVL_AS_USER_TEXT(EpProject::PermissionDeniedException, ::qvl_projectset::PermissionByNameText{})

@@ -67,16 +67,6 @@ qvl_ProjectIdentifier toIdentifier(const EpProject::ProjectIdentifier &project)
                                  qvl_info::text(project.projectName.in()));
 }
 
-// Converted here rather than by qvl_info::toInfos, whose template is
-// declared before the project-set overload of toInfo and so cannot see it.
-qvl_Array<qvl_ProjectSetInfo> setInfos(const EpProject::ProjectSetInfoSeq &from)
-{
-    qvl_Array<qvl_ProjectSetInfo> infos(from.length());
-    for (CORBA::ULong i = 0; i < from.length(); ++i)
-        infos.set(i, qvl_info::toInfo(from[i]));
-    return infos;
-}
-
 void appendAll(qvl_Array<qvl_cppUtil::String> &to, const DosTypes::StringSeq &names)
 {
     for (CORBA::ULong i = 0; i < names.length(); ++i)
@@ -125,27 +115,31 @@ qvl_Array<qvl_UserInfo> qvl_ProjectSet::getAuthorizedUsers() const
     return qvl_failure::run(
         QVL_SITE(qvl_ProjectSet, getAuthorizedUsers, "Could not return a list of allowed users of this ProjectSet. "),
         [&] {
-            EpUser::UserInfoSeq_var users = qvl_RemoteAccess::reference<EpProject::ProjectSet>(*this)->authorizedUsers();
+            EpUser::UserInfoSeq_var users =
+                qvl_RemoteAccess::reference<EpProject::ProjectSet>(*this)->authorizedUsers();
             return qvl_info::toInfos(users.in());
         });
 }
 
 qvl_Array<qvl_UserInfo> qvl_ProjectSet::getAdministrators() const
 {
-    return qvl_failure::run(QVL_SITE(qvl_ProjectSet, getAdministrators,
-                                     "Could not return a list of administrators having the privileges to give "
-                                     "users access to this ProjectSet. "),
-                            [&] {
-                                EpUser::UserInfoSeq_var administrators = qvl_RemoteAccess::reference<EpProject::ProjectSet>(*this)->authorizedAdministrators();
-                                return qvl_info::toInfos(administrators.in());
-                            });
+    return qvl_failure::run(
+        QVL_SITE(qvl_ProjectSet, getAdministrators,
+                 "Could not return a list of administrators having the privileges to give "
+                 "users access to this ProjectSet. "),
+        [&] {
+            EpUser::UserInfoSeq_var administrators =
+                qvl_RemoteAccess::reference<EpProject::ProjectSet>(*this)->authorizedAdministrators();
+            return qvl_info::toInfos(administrators.in());
+        });
 }
 
 qvl_Array<qvl_ProjectIdentifier> qvl_ProjectSet::getProjects() const
 {
     return qvl_failure::run(
         QVL_SITE(qvl_ProjectSet, getProjects, "Could not return the project identifiers in this ProjectSet. "), [&] {
-            EpProject::ProjectIdentifierSeq_var projects = qvl_RemoteAccess::reference<EpProject::ProjectSet>(*this)->projectNames();
+            EpProject::ProjectIdentifierSeq_var projects =
+                qvl_RemoteAccess::reference<EpProject::ProjectSet>(*this)->projectNames();
             qvl_Array<qvl_ProjectIdentifier> identifiers(projects->length());
             for (CORBA::ULong i = 0; i < projects->length(); ++i)
                 identifiers.set(i, toIdentifier(projects[i]));
@@ -202,9 +196,7 @@ void qvl_ProjectSet::removeProject(const qvl_ProjectIdentifier &project)
 {
     qvl_failure::run(
         QVL_SITE(qvl_ProjectSet, removeProject, "Could not remove project from this ProjectSet. "),
-        [&] {
-            removeMatching(*this, project.dataStoreType, project.dataStoreInstallationName, project.projectName);
-        },
+        [&] { removeMatching(*this, project.dataStoreType, project.dataStoreInstallationName, project.projectName); },
         QVL_PROJECTSET_MEMBERSHIP_PERMISSION);
 }
 
@@ -284,8 +276,8 @@ qvl_Array<qvl_ProjectIdentifier> qvl_ProjectSet::getProjects(const qvl_Array<qvl
                 for (unsigned int n = 0; n < installationNames.size(); ++n) {
                     DosTypes::StringSeq_var names;
                     try {
-                        names = descriptor->getProjectNamesByDataStoreInstallationAndUser(
-                            found.profile.in(), installationNames[n].value());
+                        names = descriptor->getProjectNamesByDataStoreInstallationAndUser(found.profile.in(),
+                                                                                          installationNames[n].value());
                     } catch (const CORBA::Exception &) {
                         continue; // an installation this data store does not know
                     }
@@ -306,7 +298,7 @@ qvl_Array<qvl_ProjectSetInfo> qvl_ProjectSet::getProjectSetInfo()
         [&] {
             const qvl_projectset::Manager found = qvl_projectset::lookupManager(qvl_failure::Kind::System);
             EpProject::ProjectSetInfoSeq_var infos = found.manager->getProjectSetInfo();
-            return setInfos(infos.in());
+            return qvl_info::toInfos(infos.in());
         },
         QVL_AS_SYSTEM_TEXT(EpTypes::FailedOperationException,
                            ::qvl_failure::PrefixedReason{"Caught an EpTypes::FailedOperationExceptionn in the "}));
@@ -320,7 +312,7 @@ qvl_Array<qvl_ProjectSetInfo> qvl_ProjectSet::getProjectSetInfoByUser()
         [&] {
             const qvl_projectset::Manager found = qvl_projectset::lookupManager(qvl_failure::Kind::System);
             EpProject::ProjectSetInfoSeq_var infos = found.manager->getProjectSetInfoByUser(found.profile.in());
-            return setInfos(infos.in());
+            return qvl_info::toInfos(infos.in());
         },
         QVL_AS_SYSTEM_TEXT(EpTypes::FailedOperationException,
                            ::qvl_failure::PrefixedReason{"Caught an EpTypes::FailedOperationExceptionn in the "}));

@@ -137,8 +137,8 @@ public:
     /// Removes every entry of the set that equals the project exactly (byte
     /// for byte), one request each; a project not in the set is no error.
     /// Throws "Could not remove project from this ProjectSet. ".
-    void removeProject(const qvl_cppUtil::String &dataStoreType,
-                       const qvl_cppUtil::String &dataStoreInstallationName, const qvl_cppUtil::String &projectName);
+    void removeProject(const qvl_cppUtil::String &dataStoreType, const qvl_cppUtil::String &dataStoreInstallationName,
+                       const qvl_cppUtil::String &projectName);
     void removeProject(const qvl_ProjectIdentifier &project);
     /// Removes all in one request, in array order. Throws "Could not remove
     /// projects from this ProjectSet. " (also when the server knows one of

@@ -202,12 +202,12 @@ TEST_F(ProjectSetTest, PreferredUnitsFallBackToTheDefaultSetPerMeasureType)
         const char *exploration; // the set's unit where it has one
     };
     const Row rows[] = {
-        {&qvl_UnitMeasure::angleType, "dega"},   {&qvl_UnitMeasure::horizontalDistanceType, "m"},
-        {&qvl_UnitMeasure::densityType, "g/cm3"}, {&qvl_UnitMeasure::massType, "g"},
-        {&qvl_UnitMeasure::porosityType, "%"},    {&qvl_UnitMeasure::timeType, "ms"},
-        {&qvl_UnitMeasure::volumeType, "m3"},     {&qvl_UnitMeasure::areaType, "m2"},
+        {&qvl_UnitMeasure::angleType, "dega"},          {&qvl_UnitMeasure::horizontalDistanceType, "m"},
+        {&qvl_UnitMeasure::densityType, "g/cm3"},       {&qvl_UnitMeasure::massType, "g"},
+        {&qvl_UnitMeasure::porosityType, "%"},          {&qvl_UnitMeasure::timeType, "ms"},
+        {&qvl_UnitMeasure::volumeType, "m3"},           {&qvl_UnitMeasure::areaType, "m2"},
         {&qvl_UnitMeasure::verticalDistanceType, "ft"}, {&qvl_UnitMeasure::frequencyType, "Hz"},
-        {&qvl_UnitMeasure::pressureType, "Pa"},   {&qvl_UnitMeasure::temperatureType, "degC"},
+        {&qvl_UnitMeasure::pressureType, "Pa"},         {&qvl_UnitMeasure::temperatureType, "degC"},
         {&qvl_UnitMeasure::velocityType, "m/s"},
     };
     const qvl_UnitMeasureSet exploration = fixtureSet("explorationSet").getPreferredUnits();
@@ -266,12 +266,12 @@ TEST_F(ProjectSetTest, GetFromStringFindsTheSetOfAReference)
     CORBA::Object_var profileObject = control()->objectNamed("profile");
     const CORBA::String_var profileText = qvl_util::getOrb()->object_to_string(profileObject.in());
     const std::string profile = profileText.in();
-    EXPECT_EQ(failureOf([&] { qvl_ProjectSet::getFromString(profile.c_str()); }),
-              (Failure{"qvl_UserException",
-                       "Couldn't create a ProjectSet object from given stringified ProjectSet. ",
-                       {"Caught an qvl_UserException exception in the qvl_ProjectSet::getFromString method for: " +
-                            profile,
-                        "The EpProject::ProjectSet came back nil. "}}));
+    EXPECT_EQ(
+        failureOf([&] { qvl_ProjectSet::getFromString(profile.c_str()); }),
+        (Failure{"qvl_UserException",
+                 "Couldn't create a ProjectSet object from given stringified ProjectSet. ",
+                 {"Caught an qvl_UserException exception in the qvl_ProjectSet::getFromString method for: " + profile,
+                  "The EpProject::ProjectSet came back nil. "}}));
 }
 
 TEST_F(ProjectSetTest, ANullStubIsRefused)
@@ -292,6 +292,7 @@ TEST_F(ProjectSetTest, ChangesGoThroughTheAdministratorTheManagerHandsOut)
     const Texts oneChange{"profile _get_projectSetMgr", "explorationSet _get_name",
                           "projectSetManager getProjectSetAdministrator", "explorationSet setDescription"};
     EXPECT_EQ(setRequests(), oneChange);
+    EXPECT_EQ(requests("", "_is_a"), 0U) << "every reference narrows by its type";
     QvlTestbed::Control_var testbed = control();
     const auto asked = journalOf(testbed.in(), "projectSetManager", "getProjectSetAdministrator");
     ASSERT_EQ(asked.size(), 1U);
@@ -429,44 +430,56 @@ INSTANTIATE_TEST_SUITE_P(
                 [] { qvl_ProjectSet::getProjectSet("Secret"); },
                 {"qvl_UserException",
                  "Could not return a ProjectSet object for given name. ",
-                 {kPermission + "qvl_ProjectSet::getProjectSet method. userId = profile # projectSetName = Secret # "
-                                "reason = " + kDenied}}},
+                 {kPermission +
+                  "qvl_ProjectSet::getProjectSet method. userId = profile # projectSetName = Secret # "
+                  "reason = " +
+                  kDenied}}},
         Refusal{"DeniedExistence",
                 [] { qvl_ProjectSet::projectSetExist("Secret"); },
                 {"qvl_UserException",
                  "Could not determine if a ProjectSet exist, within Quorvel, for given name. ",
-                 {kPermission + "qvl_ProjectSet::projectSetExist method. userId = profile # projectSetName = Secret "
-                                "# reason = " + kDenied}}},
+                 {kPermission +
+                  "qvl_ProjectSet::projectSetExist method. userId = profile # projectSetName = Secret "
+                  "# reason = " +
+                  kDenied}}},
         Refusal{"DeniedRemoval",
                 [] { fixtureSet("archiveSet").remove(); },
                 {"qvl_UserException",
                  "Could not remove this ProjectSet from Quorvel. ",
-                 {kPermission + "qvl_ProjectSet::remove method. userId = profile # projectSetName = Archive # "
-                                "reason = " + kReadOnly}}},
+                 {kPermission +
+                  "qvl_ProjectSet::remove method. userId = profile # projectSetName = Archive # "
+                  "reason = " +
+                  kReadOnly}}},
         Refusal{"DeniedChange",
                 [] { fixtureSet("archiveSet").setDescription("mine"); },
                 {"qvl_UserException",
                  "Could not update the description of this ProjectSet. ",
-                 {kPermission + "qvl_ProjectSet::setDescription method. userid = profile. projectSetName = Archive. "
-                                "reason = " + kReadOnly}}},
+                 {kPermission +
+                  "qvl_ProjectSet::setDescription method. userid = profile. projectSetName = Archive. "
+                  "reason = " +
+                  kReadOnly}}},
         Refusal{"DeniedUnits",
                 [] { fixtureSet("archiveSet").setPreferredUnits(qvl_UnitMeasureSet()); },
                 {"qvl_UserException",
                  "Could not update this ProjectSet's set of preferred units. ",
-                 {kPermission + "qvl_ProjectSet::setPreferredUnits method. userid = profile. projectSetName = "
-                                "Archive. reason = " + kReadOnly}}},
+                 {kPermission +
+                  "qvl_ProjectSet::setPreferredUnits method. userid = profile. projectSetName = "
+                  "Archive. reason = " +
+                  kReadOnly}}},
         Refusal{"DeniedMembership",
                 [] { fixtureSet("archiveSet").addProject("GeoStore", "north", "Gullfaks"); },
                 {"qvl_UserException",
                  "Could not add project to this ProjectSet. ",
                  {std::string("Caught an EpProject exception in the qvl_ProjectSet::addProject method. userid = "
-                              "profile. projectSetName = Archive. reason = ") + kReadOnly}}},
+                              "profile. projectSetName = Archive. reason = ") +
+                  kReadOnly}}},
         Refusal{"DeniedRemovalOfProjects",
                 [] { fixtureSet("archiveSet").removeProjects(qvl_Array<qvl_ProjectIdentifier>()); },
                 {"qvl_UserException",
                  "Could not remove projects from this ProjectSet. ",
                  {std::string("Caught an EpProject exception in the qvl_ProjectSet::removeProjects method. userid "
-                              "= profile. projectSetName = Archive. reason = ") + kReadOnly}}},
+                              "= profile. projectSetName = Archive. reason = ") +
+                  kReadOnly}}},
         Refusal{"TakenName",
                 [] { qvl_ProjectSet::createProjectSet("Archive", "again"); },
                 {"qvl_UserException",
@@ -528,12 +541,14 @@ TEST_F(ProjectSetTest, WithoutAUserServer)
               (Failure{"qvl_SystemException",
                        "Could not return a ProjectSet object for given name. ",
                        {"Caught an EpTypes::FailedOperationException exception in the qvl_ProjectSet::getProjectSet "
-                        "method. " + reason}}));
+                        "method. " +
+                        reason}}));
     EXPECT_EQ(failureOf([] { qvl_ProjectSet::getProjectSetInfoByUser(); }),
               (Failure{"qvl_SystemException",
                        "Could not return a list of ProjectSet info objects available to current user. ",
                        {"Caught an EpTypes::FailedOperationExceptionn in the qvl_ProjectSet::getProjectSetInfoByUser "
-                        "method. " + reason}}));
+                        "method. " +
+                        reason}}));
     EXPECT_EQ(failureOf([] { qvl_ProjectSet::getAllDataStoreNames(); }),
               (Failure{"qvl_SystemException",
                        "Could not return the data store names. ",
@@ -554,7 +569,7 @@ TEST_F(ProjectSetTest, ProjectsAddedAndRemovedShowInTheTestbed)
     exploration.addProject("GeoStore", "north", "Gullfaks");
     exploration.addProject(qvl_ProjectIdentifier("GeoStore", "west", "Heidrun"));
     EXPECT_EQ(projectsHeld("explorationSet"), (Texts{"GeoStore/north/Troll", "SeisStore/south/Survey3D",
-                                                    "GeoStore/north/Gullfaks", "GeoStore/west/Heidrun"}));
+                                                     "GeoStore/north/Gullfaks", "GeoStore/west/Heidrun"}));
     EXPECT_EQ(projectTexts(exploration.getProjects()), projectsHeld("explorationSet"));
 
     exploration.removeProject("GeoStore", "north", "Troll");
@@ -574,8 +589,8 @@ TEST_F(ProjectSetTest, ArraysOfProjectsTravelInOneRequestInOrder)
               (Texts{"LogStore/east/Logs", "GeoStore/west/Heidrun", "GeoStore/north/Gullfaks"}));
 
     control()->clearJournal();
-    exploration.removeProjects(identifiers({qvl_ProjectIdentifier("GeoStore", "west", "Heidrun"),
-                                            qvl_ProjectIdentifier("GeoStore", "north", "Troll")}));
+    exploration.removeProjects(identifiers(
+        {qvl_ProjectIdentifier("GeoStore", "west", "Heidrun"), qvl_ProjectIdentifier("GeoStore", "north", "Troll")}));
     EXPECT_EQ(requests("explorationSet", "removeProjects"), 1U);
     EXPECT_EQ(projectsHeld("explorationSet"),
               (Texts{"SeisStore/south/Survey3D", "LogStore/east/Logs", "GeoStore/north/Gullfaks"}));
