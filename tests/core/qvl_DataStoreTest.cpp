@@ -10,6 +10,7 @@
 #include "foundation/RemoteAccess.h"
 #include "util/IdentityToken.h"
 
+#include <qvl/qvl_Connection.h>
 #include <qvl/qvl_DataStore.h>
 #include <qvl/qvl_DataStoreType.h>
 #include <qvl/qvl_User.h>
@@ -524,6 +525,25 @@ TEST_F(DataStoreTest, WithoutTheFinderTheStaticFunctionsFail)
 }
 
 // ---- Project passwords ----
+
+// The road an application takes: a connection, the local user, a type, one
+// of its data stores, the user's projects there and a project password.
+TEST_F(DataStoreTest, FromAConnectionToTheUsersProjectPasswords)
+{
+    registerLocalAccount();
+    qvl_Connection connection(noArguments());
+    connection.connect();
+    qvl_User me = qvl_User::getUser();
+    const qvl_DataStore north = qvl_DataStoreType::find("GeoStore").getDataStore("north");
+    EXPECT_EQ(textsOf(north.getProjectNamesByUser(me)), Texts{"Troll"});
+    EXPECT_EQ(sent("northInstallation", "getProjectNamesByUser", "user"), Texts{"profile"});
+
+    north.setProjectPassword("Troll", "geo", "Road-Pa55", me);
+    const qvl_ProjectPasswordInfo info = north.getProjectPasswordInfo("Troll", me);
+    EXPECT_TRUE(info.passwordExists);
+    EXPECT_STREQ(info.accountName.value(), "geo");
+    EXPECT_EQ(info.passwordLength, 9);
+}
 
 TEST_F(DataStoreTest, ProjectPasswordsAreStoredScrambledAndSummarised)
 {
