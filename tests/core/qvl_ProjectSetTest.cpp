@@ -183,6 +183,13 @@ TEST_F(ProjectSetTest, SetsCompareByName)
     EXPECT_TRUE(archive < exploration);
     EXPECT_FALSE(exploration < archive);
     EXPECT_FALSE(exploration < exploration);
+
+    // Another set that reports the same name is the same set.
+    CORBA::Any name;
+    name <<= "Exploration";
+    control()->injectReply("archiveSet", "_get_name", name, 0);
+    EXPECT_TRUE(archive == exploration);
+    EXPECT_FALSE(archive < exploration);
 }
 
 TEST_F(ProjectSetTest, ADateTheLibraryRefusesFailsTheReader)
