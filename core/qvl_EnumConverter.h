@@ -5,12 +5,17 @@
 #define QVL_CORE_ENUMCONVERTER_H
 
 #include "foundation/Failure.h"
+#include "foundation/RemoteAccess.h"
 
 #include <qvl/cppUtil/DataType.h>
+#include <qvl/qvl_CoordSystem.h>
 #include <qvl/qvl_Entity.h>
+#include <qvl/qvl_Unit.h>
 
+#include <EpCoordinateService.hh>
 #include <EpDataStore.hh>
 #include <EpTypes.hh>
+#include <EpUnitOfMeasureService.hh>
 
 #include <string>
 
@@ -70,6 +75,34 @@ public:
         if (type > EpTypes::UBYTE_TYPE)
             throw qvl_SystemException("Invalid input in qvl_EnumConverter::makeQvlDataType");
         return static_cast<DataType>(type);
+    }
+
+    /// The unit's reference as the servers take it, duplicated (the caller
+    /// releases it); nil for a unit that holds none.
+    static EpUnitOfMeasureService::Unit_ptr makeEpUnit(const qvl_Unit &unit)
+    {
+        return qvl_failure::run(QVL_SITE(qvl_EnumConverter, makeEpUnit,
+                                         "Could not convert an qvl_Unit to an EpUnitOfMeasureService::Unit. "),
+                                [&] {
+                                    if (unit.isNil())
+                                        return EpUnitOfMeasureService::Unit::_nil();
+                                    return EpUnitOfMeasureService::Unit::_duplicate(
+                                        qvl_RemoteAccess::reference<EpUnitOfMeasureService::Unit>(unit));
+                                });
+    }
+
+    /// The system's reference as the servers take it, duplicated (the
+    /// caller releases it); nil for a nil system.
+    static EpCoordinateService::System_ptr makeEpCoordinateSystem(const qvl_CoordSystem &system)
+    {
+        return qvl_failure::run(QVL_SITE(qvl_EnumConverter, makeEpCoordinateSystem,
+                                         "Could not convert an qvl_CoordSystem to an EpCoordinateService::System. "),
+                                [&] {
+                                    if (system.isNil())
+                                        return EpCoordinateService::System::_nil();
+                                    return EpCoordinateService::System::_duplicate(
+                                        qvl_RemoteAccess::reference<EpCoordinateService::System>(system));
+                                });
     }
 };
 

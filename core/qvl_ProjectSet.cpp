@@ -1,5 +1,6 @@
 #include <qvl/qvl_ProjectSet.h>
 
+#include "core/UnitPreferences.h"
 #include "core/IdlText.h"
 #include "core/InfoValues.h"
 #include "core/ProjectSetLookup.h"
@@ -120,60 +121,6 @@ qvl_CoordSystem wrappedOr(EpCoordinateService::System_ptr system, qvl_CoordSyste
     return qvl_CoordSystem(qvl_RemoteAccess::stubOf(system), true);
 }
 
-// A coordinate system as the servers take it: its reference duplicated, or
-// nil for a nil system.
-EpCoordinateService::System_ptr epSystem(const qvl_CoordSystem &system)
-{
-    return qvl_failure::run(
-        qvl_failure::Site{"Could not convert an qvl_CoordSystem to an EpCoordinateService::System. ",
-                          "qvl_EnumConverter::makeEpCoordinateSystem method. "},
-        [&] {
-            if (system.isNil())
-                return EpCoordinateService::System::_nil();
-            return EpCoordinateService::System::_duplicate(
-                qvl_RemoteAccess::reference<EpCoordinateService::System>(system));
-        });
-}
-
-// A unit as the servers take it: its reference duplicated, or nil for a
-// unit that holds none.
-EpUnitOfMeasureService::Unit_ptr epUnit(const qvl_Unit &unit)
-{
-    return qvl_failure::run(qvl_failure::Site{"Could not convert an qvl_Unit to an EpUnitOfMeasureService::Unit. ",
-                                              "qvl_EnumConverter::makeEpUnit method. "},
-                            [&] {
-                                if (unit.isNil())
-                                    return EpUnitOfMeasureService::Unit::_nil();
-                                return EpUnitOfMeasureService::Unit::_duplicate(
-                                    qvl_RemoteAccess::reference<EpUnitOfMeasureService::Unit>(unit));
-                            });
-}
-
-// The servers' preference slots, in their member order, with the library's
-// name of each measure type.
-using UnitSlot = decltype(EpUnitOfMeasureService::UnitPreferences::timeUnit);
-
-struct MeasureSlot {
-    UnitSlot EpUnitOfMeasureService::UnitPreferences::*slot;
-    const qvl_cppUtil::String *type;
-};
-
-const MeasureSlot kMeasureSlots[] = {
-    {&EpUnitOfMeasureService::UnitPreferences::timeUnit, &qvl_UnitMeasure::timeType},
-    {&EpUnitOfMeasureService::UnitPreferences::horizontalDistanceUnit, &qvl_UnitMeasure::horizontalDistanceType},
-    {&EpUnitOfMeasureService::UnitPreferences::verticalDistanceUnit, &qvl_UnitMeasure::verticalDistanceType},
-    {&EpUnitOfMeasureService::UnitPreferences::areaUnit, &qvl_UnitMeasure::areaType},
-    {&EpUnitOfMeasureService::UnitPreferences::densityUnit, &qvl_UnitMeasure::densityType},
-    {&EpUnitOfMeasureService::UnitPreferences::frequencyUnit, &qvl_UnitMeasure::frequencyType},
-    {&EpUnitOfMeasureService::UnitPreferences::massUnit, &qvl_UnitMeasure::massType},
-    {&EpUnitOfMeasureService::UnitPreferences::porosityUnit, &qvl_UnitMeasure::porosityType},
-    {&EpUnitOfMeasureService::UnitPreferences::pressureUnit, &qvl_UnitMeasure::pressureType},
-    {&EpUnitOfMeasureService::UnitPreferences::temperatureUnit, &qvl_UnitMeasure::temperatureType},
-    {&EpUnitOfMeasureService::UnitPreferences::velocityUnit, &qvl_UnitMeasure::velocityType},
-    {&EpUnitOfMeasureService::UnitPreferences::volumeUnit, &qvl_UnitMeasure::volumeType},
-    {&EpUnitOfMeasureService::UnitPreferences::angleUnit, &qvl_UnitMeasure::angleType},
-};
-
 } // namespace
 
 // ---- Comparison ----
@@ -270,16 +217,7 @@ qvl_UnitMeasureSet qvl_ProjectSet::getPreferredUnits() const
         QVL_SITE(qvl_ProjectSet, getPreferredUnits, "Could not return the Preferred Units set on this ProjectSet. "),
         [&] {
             EpUnitOfMeasureService::UnitPreferences_var preferences = remote()->preferredUnits();
-            const qvl_UnitMeasureSet defaults = qvl_UnitMeasureSet::getDefaultUnits();
-            qvl_UnitMeasureSet units;
-            for (const MeasureSlot &measure : kMeasureSlots) {
-                EpUnitOfMeasureService::Unit_ptr unit = (preferences.in().*measure.slot).in();
-                if (CORBA::is_nil(unit))
-                    units.setUnit(*measure.type, defaults.getUnit(*measure.type));
-                else
-                    units.setUnit(*measure.type, qvl_Unit::getUnit(qvl_idl::fromIdl(unit->acronym())));
-            }
-            return units;
+            return qvl_units::fromPreferences(preferences.in(), qvl_UnitMeasureSet::getDefaultUnits());
         });
 }
 
@@ -328,7 +266,7 @@ void qvl_ProjectSet::setPreferredDepthSystem(const qvl_CoordSystem &system)
                  "Could not update this ProjectSet's preferred depth coordinate system. "),
         [&] {
             EpProject::ProjectSetAdministrator_var administrator = administratorFor(*this);
-            EpCoordinateService::System_var sent = epSystem(system);
+            EpCoordinateService::System_var sent = qvl_EnumConverter::makeEpCoordinateSystem(system);
             administrator->setDepthCoordinateSystem(sent.in());
         },
         QVL_PROJECTSET_PERMISSION);
@@ -341,7 +279,7 @@ void qvl_ProjectSet::setPreferredTimeSystem(const qvl_CoordSystem &system)
                  "Could not update this ProjectSet's preferred time coordinate system. "),
         [&] {
             EpProject::ProjectSetAdministrator_var administrator = administratorFor(*this);
-            EpCoordinateService::System_var sent = epSystem(system);
+            EpCoordinateService::System_var sent = qvl_EnumConverter::makeEpCoordinateSystem(system);
             administrator->setTimeCoordinateSystem(sent.in());
         },
         QVL_PROJECTSET_PERMISSION);
@@ -353,9 +291,7 @@ void qvl_ProjectSet::setPreferredUnits(const qvl_UnitMeasureSet &units)
         QVL_SITE(qvl_ProjectSet, setPreferredUnits, "Could not update this ProjectSet's set of preferred units. "),
         [&] {
             // Built before the lookup: a unit that cannot be sent costs no request.
-            EpUnitOfMeasureService::UnitPreferences preferences;
-            for (const MeasureSlot &measure : kMeasureSlots)
-                preferences.*measure.slot = epUnit(units.getUnit(*measure.type));
+            const EpUnitOfMeasureService::UnitPreferences preferences = qvl_units::toPreferences(units);
             EpProject::ProjectSetAdministrator_var administrator = administratorFor(*this);
             administrator->setUnitPreferences(preferences);
         },

@@ -2,6 +2,7 @@
 // listings for choosing projects and sets.
 #include <qvl/qvl_ProjectSet.h>
 
+#include "core/DataStoreValues.h"
 #include "core/IdlText.h"
 #include "core/InfoValues.h"
 #include "core/ProjectSetLookup.h"
@@ -58,13 +59,6 @@ EpProject::ProjectIdentifierSeq oneProject(const EpProject::ProjectIdentifier &p
     sequence.length(1);
     sequence[0] = project;
     return sequence;
-}
-
-qvl_ProjectIdentifier toIdentifier(const EpProject::ProjectIdentifier &project)
-{
-    return qvl_ProjectIdentifier(qvl_info::text(project.dataStoreType.in()),
-                                 qvl_info::text(project.dataStoreInstallationName.in()),
-                                 qvl_info::text(project.projectName.in()));
 }
 
 void appendAll(qvl_Array<qvl_cppUtil::String> &to, const DosTypes::StringSeq &names)
@@ -140,10 +134,7 @@ qvl_Array<qvl_ProjectIdentifier> qvl_ProjectSet::getProjects() const
         QVL_SITE(qvl_ProjectSet, getProjects, "Could not return the project identifiers in this ProjectSet. "), [&] {
             EpProject::ProjectIdentifierSeq_var projects =
                 qvl_RemoteAccess::reference<EpProject::ProjectSet>(*this)->projectNames();
-            qvl_Array<qvl_ProjectIdentifier> identifiers(projects->length());
-            for (CORBA::ULong i = 0; i < projects->length(); ++i)
-                identifiers.set(i, toIdentifier(projects[i]));
-            return identifiers;
+            return qvl_datastore::toIdentifiers(projects.in());
         });
 }
 

@@ -1,5 +1,6 @@
 #include <qvl/qvl_Session.h>
 
+#include "core/UnitPreferences.h"
 #include "core/IdlText.h"
 #include "core/InfoValues.h"
 #include "foundation/Failure.h"
@@ -33,15 +34,6 @@ const auto corbaAsUnknown = QVL_RAISE_WITH(CORBA::Exception, [](const CORBA::Exc
     return qvl_SystemException(site.failure, qvl_failure::locationText("Caught an Unknown Exception in the ", site));
 });
 
-// The reference a coordinate-system wrapper holds, duplicated; nil for a
-// nil wrapper.
-EpCoordinateService::System_ptr systemOf(const qvl_CoordSystem &system)
-{
-    if (system.isNil())
-        return EpCoordinateService::System::_nil();
-    return EpCoordinateService::System::_duplicate(qvl_RemoteAccess::reference<EpCoordinateService::System>(system));
-}
-
 // A system the server handed back, wrapped with a reference of its own; nil
 // stays nil.
 qvl_CoordSystem wrapSystem(EpCoordinateService::System_ptr system)
@@ -50,39 +42,6 @@ qvl_CoordSystem wrapSystem(EpCoordinateService::System_ptr system)
         return qvl_CoordSystem();
     return qvl_CoordSystem(qvl_RemoteAccess::stubOf(system), true);
 }
-
-// The reference a unit holds, duplicated; nil for a unit without one.
-EpUnitOfMeasureService::Unit_ptr unitOf(const qvl_Unit &unit)
-{
-    if (unit.isNil())
-        return EpUnitOfMeasureService::Unit::_nil();
-    return EpUnitOfMeasureService::Unit::_duplicate(qvl_RemoteAccess::reference<EpUnitOfMeasureService::Unit>(unit));
-}
-
-// One measure type: its name in qvl_UnitMeasureSet and its member of the
-// servers' preferences.
-struct MeasureSlot {
-    const qvl_cppUtil::String *type;
-    decltype(EpUnitOfMeasureService::UnitPreferences::angleUnit) EpUnitOfMeasureService::UnitPreferences::*member;
-};
-
-// In the member order of qvl_UnitMeasureSet, the order the units are read
-// back in.
-const MeasureSlot measureSlots[] = {
-    {&qvl_UnitMeasure::angleType, &EpUnitOfMeasureService::UnitPreferences::angleUnit},
-    {&qvl_UnitMeasure::horizontalDistanceType, &EpUnitOfMeasureService::UnitPreferences::horizontalDistanceUnit},
-    {&qvl_UnitMeasure::densityType, &EpUnitOfMeasureService::UnitPreferences::densityUnit},
-    {&qvl_UnitMeasure::massType, &EpUnitOfMeasureService::UnitPreferences::massUnit},
-    {&qvl_UnitMeasure::porosityType, &EpUnitOfMeasureService::UnitPreferences::porosityUnit},
-    {&qvl_UnitMeasure::timeType, &EpUnitOfMeasureService::UnitPreferences::timeUnit},
-    {&qvl_UnitMeasure::volumeType, &EpUnitOfMeasureService::UnitPreferences::volumeUnit},
-    {&qvl_UnitMeasure::areaType, &EpUnitOfMeasureService::UnitPreferences::areaUnit},
-    {&qvl_UnitMeasure::verticalDistanceType, &EpUnitOfMeasureService::UnitPreferences::verticalDistanceUnit},
-    {&qvl_UnitMeasure::frequencyType, &EpUnitOfMeasureService::UnitPreferences::frequencyUnit},
-    {&qvl_UnitMeasure::pressureType, &EpUnitOfMeasureService::UnitPreferences::pressureUnit},
-    {&qvl_UnitMeasure::temperatureType, &EpUnitOfMeasureService::UnitPreferences::temperatureUnit},
-    {&qvl_UnitMeasure::velocityType, &EpUnitOfMeasureService::UnitPreferences::velocityUnit},
-};
 
 qvl_Date toDate(const EpTypes::Date &date)
 {
@@ -211,16 +170,7 @@ qvl_UnitMeasureSet qvl_Session::getPreferredUnits() const
             const qvl_ProjectSet set = getProjectSet();
             if (!set.isNil())
                 fallback = set.getPreferredUnits();
-            qvl_Unit units[13];
-            for (unsigned int i = 0; i < 13; ++i) {
-                EpUnitOfMeasureService::Unit_ptr unit = own.in().*measureSlots[i].member;
-                if (CORBA::is_nil(unit))
-                    units[i] = fallback.getUnit(*measureSlots[i].type);
-                else
-                    units[i] = qvl_Unit::getUnit(qvl_idl::fromIdl(unit->acronym()));
-            }
-            return qvl_UnitMeasureSet(units[0], units[1], units[2], units[3], units[4], units[5], units[6], units[7],
-                                      units[8], units[9], units[10], units[11], units[12]);
+            return qvl_units::fromPreferences(own.in(), fallback);
         });
 }
 
@@ -314,12 +264,8 @@ void qvl_Session::setProjectSet(const qvl_ProjectSet &projectSet)
 void qvl_Session::setPreferredUnits(const qvl_UnitMeasureSet &units)
 {
     qvl_failure::run(
-        QVL_SITE(qvl_Session, setPreferredUnits, "Could not update this Session's set of preferred units. "), [&] {
-            EpUnitOfMeasureService::UnitPreferences preferences;
-            for (const MeasureSlot &slot : measureSlots)
-                preferences.*slot.member = unitOf(units.getUnit(*slot.type));
-            remote()->preferredUnits(preferences);
-        });
+        QVL_SITE(qvl_Session, setPreferredUnits, "Could not update this Session's set of preferred units. "),
+        [&] { remote()->preferredUnits(qvl_units::toPreferences(units)); });
 }
 
 void qvl_Session::setPreferredDepthSystem(const qvl_CoordSystem &system)
@@ -327,7 +273,7 @@ void qvl_Session::setPreferredDepthSystem(const qvl_CoordSystem &system)
     qvl_failure::run(QVL_SITE(qvl_Session, setPreferredDepthSystem,
                               "Could not update this Session's preferred depth coordinate system. "),
                      [&] {
-                         EpCoordinateService::System_var sent = systemOf(system);
+                         EpCoordinateService::System_var sent = qvl_EnumConverter::makeEpCoordinateSystem(system);
                          remote()->depthCoordinateSystem(sent.in());
                      });
 }
@@ -337,7 +283,7 @@ void qvl_Session::setPreferredTimeSystem(const qvl_CoordSystem &system)
     qvl_failure::run(QVL_SITE(qvl_Session, setPreferredTimeSystem,
                               "Could not update this Session's preferred time coordinate system. "),
                      [&] {
-                         EpCoordinateService::System_var sent = systemOf(system);
+                         EpCoordinateService::System_var sent = qvl_EnumConverter::makeEpCoordinateSystem(system);
                          remote()->timeCoordinateSystem(sent.in());
                      });
 }
