@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The main job: builds the library, installs it with its headers into a
-# prefix and says where, then runs the example client against a testbed it
-# starts (and stops by its pid).
+# prefix and says where, then runs the two example clients (connect, and
+# the listing client) against a testbed each starts (and stops by its pid).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -17,4 +17,6 @@ scripts/build-consumer.sh "$prefix" "$build/consumer"
 
 echo "qvl is installed in $prefix: library in $prefix/lib, headers in $prefix/include/qvl"
 
-examples/run-connect.sh "$build/testbed/qvl-testbed" "$build/examples/qvl_connect"
+examples/run-example.sh "$build/testbed/qvl-testbed" "$build/examples/qvl_connect" examples/connect/fixture.json.in
+echo
+examples/run-example.sh "$build/testbed/qvl-testbed" "$build/examples/qvl_client" examples/client/fixture.json.in
