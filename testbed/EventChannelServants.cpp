@@ -21,6 +21,8 @@
 // Admins and proxies have no name: their requests show in the journal with
 // an empty target and carry their label as the argument "admin" or
 // "proxy" ("<channel>/consumerAdmin/<n>", "<channel>/proxySupplier/<n>"...).
+// A push into a proxy consumer records "domain", "type", "event" (the
+// event name) and "header" (the variable header's entry names, "a,b,c").
 // Ending a proxy (its disconnect) again raises OBJECT_NOT_EXIST; pushing
 // into a proxy consumer before its connect or after its disconnect raises
 // CosEventComm::Disconnected; connecting twice raises AlreadyConnected.
@@ -305,10 +307,11 @@ private:
     Testbed &testbed_;
     const std::string name_;
     std::once_flag sinkSet_;
-    std::mutex mutex_;
-    bool closed_ = false;
+    std::mutex adminMutex_; // the admins
+    std::atomic<bool> closed_{false};
     CosNotifyChannelAdmin::ConsumerAdmin_var consumerAdmin_;
     CosNotifyChannelAdmin::SupplierAdmin_var supplierAdmin_;
+    std::mutex mutex_; // the consumers
     std::map<unsigned long, std::shared_ptr<Outlet>> outlets_;
     std::list<std::shared_ptr<Outlet>> retired_;
     unsigned long nextOutlet_ = 1;
@@ -348,8 +351,16 @@ protected:
     const std::shared_ptr<Channel> channel_;
 };
 
+// Locks, each taken only after those before it: adminMutex_,
+// handedMutex_, a proxy's own mutex, mutex_.
 void Channel::shutDown()
 {
+    {
+        std::lock_guard<std::mutex> lock(adminMutex_);
+        closed_ = true;
+        consumerAdmin_ = CosNotifyChannelAdmin::ConsumerAdmin::_nil();
+        supplierAdmin_ = CosNotifyChannelAdmin::SupplierAdmin::_nil();
+    }
     {
         std::lock_guard<std::recursive_mutex> lock(handedMutex_);
         while (!handedOut_.empty()) {
@@ -362,11 +373,8 @@ void Channel::shutDown()
     std::list<std::shared_ptr<Outlet>> retired;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        closed_ = true;
         outlets.swap(outlets_);
         retired.swap(retired_);
-        consumerAdmin_ = CosNotifyChannelAdmin::ConsumerAdmin::_nil();
-        supplierAdmin_ = CosNotifyChannelAdmin::SupplierAdmin::_nil();
     }
     for (auto &outlet : outlets)
         outlet.second->stop();
@@ -471,6 +479,10 @@ public:
         note("domain", event.header.fixed_header.event_type.domain_name.in());
         note("type", event.header.fixed_header.event_type.type_name.in());
         note("event", event.header.fixed_header.event_name.in());
+        std::string header;
+        for (CORBA::ULong i = 0; i < event.header.variable_header.length(); ++i)
+            header += (i == 0 ? "" : ",") + std::string(event.header.variable_header[i].name.in());
+        note("header", header);
         if (!connected_)
             throw CosEventComm::Disconnected();
         channel_->deliver(event, false);
@@ -629,7 +641,7 @@ private:
 
 CosNotifyChannelAdmin::ConsumerAdmin_ptr Channel::consumerAdmin()
 {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(adminMutex_);
     if (closed_)
         throw CORBA::OBJECT_NOT_EXIST(0, CORBA::COMPLETED_NO);
     if (CORBA::is_nil(consumerAdmin_.in())) {
@@ -642,7 +654,7 @@ CosNotifyChannelAdmin::ConsumerAdmin_ptr Channel::consumerAdmin()
 
 CosNotifyChannelAdmin::SupplierAdmin_ptr Channel::supplierAdmin()
 {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(adminMutex_);
     if (closed_)
         throw CORBA::OBJECT_NOT_EXIST(0, CORBA::COMPLETED_NO);
     if (CORBA::is_nil(supplierAdmin_.in())) {

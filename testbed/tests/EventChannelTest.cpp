@@ -61,7 +61,17 @@ public:
         object = poa_->id_to_reference(id_.in());
         reference_ = CosNotifyComm::StructuredPushConsumer::_narrow(object.in());
     }
-    ~Hosted() { deactivate(); }
+    // The servant outlives the object: a delivery still running on an ORB
+    // thread may hold it, and the ORB would then delete it there, after
+    // this thread's last look at it.
+    ~Hosted()
+    {
+        deactivate();
+        static std::mutex mutex;
+        static std::vector<PortableServer::Servant_var<Recorder>> kept;
+        std::lock_guard<std::mutex> lock(mutex);
+        kept.push_back(servant_);
+    }
 
     void deactivate()
     {
@@ -235,6 +245,16 @@ TEST_F(EventChannelTest, FansOutEveryEventToEveryConsumerInOrderUnchanged)
         EXPECT_STREQ("three", received[2].header.fixed_header.event_name.in());
     }
     EXPECT_TRUE(elsewhere.received().empty());
+
+    auto pushes = journalOf(control_.in(), "", "push_structured_event");
+    ASSERT_EQ(3u, pushes.size());
+    EXPECT_EQ((NamedArguments{{"proxy", argument(pushes[0], "proxy")},
+                              {"domain", "ExplorationProduction"},
+                              {"type", "POINT_OF_INTEREST"},
+                              {"event", "poi-1"},
+                              {"header", "Sender,UserID"}}),
+              namedArguments(pushes[0]));
+    EXPECT_EQ(0u, argument(pushes[0], "proxy").rfind("sessionChannel/proxyConsumer/", 0));
 }
 
 // The control injects what no sender would build; when pushEvent returns,
@@ -356,6 +376,35 @@ TEST_F(EventChannelTest, JournalsSubscriptionsUnderTheProxysLabel)
 
     control_->pushEvent("sessionChannel", holding(event("ExplorationProduction", "GRID_SELECTION", "")));
     EXPECT_EQ(1u, consumer.received().size());
+}
+
+// Consumers and suppliers come and go on eight threads while events flow:
+// each consumer hears at least what was sent while it was connected.
+TEST_F(EventChannelTest, ConnectsAndDisconnectsOnManyThreadsAtOnce)
+{
+    Hosted listening;
+    auto listeningProxy = connect(listening);
+    std::vector<std::thread> threads;
+    std::vector<int> heard(8, 0);
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 10; ++round) {
+                Hosted consumer;
+                auto proxy = connect(consumer);
+                auto sender = connectedSupplier();
+                sender->push_structured_event(event("ExplorationProduction", "T", "x"));
+                heard[t] += consumer.await(1).empty() ? 0 : 1;
+                sender->disconnect_structured_push_consumer();
+                proxy->disconnect_structured_push_supplier();
+            }
+        });
+    }
+    for (int i = 0; i < 20; ++i)
+        control_->pushEvent("sessionChannel", holding(event("ExplorationProduction", "T", "control")));
+    for (auto &thread : threads)
+        thread.join();
+    EXPECT_EQ(std::vector<int>(8, 10), heard);
+    EXPECT_EQ(100u, listening.await(100).size());
 }
 
 // A reload ends every admin and proxy of the old channel.
