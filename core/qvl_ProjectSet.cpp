@@ -1,5 +1,6 @@
 #include <qvl/qvl_ProjectSet.h>
 
+#include "core/ChannelCache.h"
 #include "core/UnitPreferences.h"
 #include "core/IdlText.h"
 #include "core/InfoValues.h"
@@ -399,5 +400,15 @@ qvl_ProjectSet qvl_ProjectSet::getFromString(const qvl_cppUtil::String &ior)
             qvl_failure::nonNil(set.in(), "The EpProject::ProjectSet came back nil. ", nullptr,
                                 qvl_failure::Kind::User);
             return qvl_ProjectSet(qvl_RemoteAccess::stubOf(set.in()), true);
+        });
+}
+
+qvl_EventChannel qvl_ProjectSet::getEventChannel() const
+{
+    return qvl_failure::run(
+        QVL_SITE(qvl_ProjectSet, getEventChannel, "Could not return this ProjectSet's Event Channel. "), [&] {
+            return qvl_channels::cached(*this, _eventChannel,
+                                        "The CosNotifyChannelAdmin::EventChannel came back null. ",
+                                        [&] { return remote()->dataStoreEventChannel(); });
         });
 }

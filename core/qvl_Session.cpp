@@ -1,5 +1,6 @@
 #include <qvl/qvl_Session.h>
 
+#include "core/ChannelCache.h"
 #include "core/UnitPreferences.h"
 #include "core/IdlText.h"
 #include "core/InfoValues.h"
@@ -374,4 +375,24 @@ qvl_Array<qvl_SessionInfo> qvl_Session::getSessionInfo()
         },
         QVL_AS_SYSTEM_TEXT(EpTypes::FailedOperationException,
                            ::qvl_failure::PrefixedReason{"Caught an EpTypes::FailedOperationExceptionn in the "}));
+}
+
+qvl_EventChannel qvl_Session::getEventChannel() const
+{
+    return qvl_failure::run(QVL_SITE(qvl_Session, getEventChannel, "Could not return this Session's Event Channel. "),
+                            [&] {
+                                return qvl_channels::cached(*this, _eventChannel,
+                                                            "The CosNotifyChannelAdmin::EventChannel came back nil. ",
+                                                            [&] { return remote()->evtChannel(); });
+                            });
+}
+
+qvl_EventChannel qvl_Session::getCursorEventChannel() const
+{
+    return qvl_failure::run(
+        QVL_SITE(qvl_Session, getCursorEventChannel, "Could not return this Session's Cursor Event Channel. "), [&] {
+            return qvl_channels::cached(*this, _cursorChannel,
+                                        "The CosNotifyChannelAdmin::EventChannel came back nil. ",
+                                        [&] { return remote()->cursorChannel(); });
+        });
 }

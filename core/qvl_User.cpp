@@ -1,5 +1,6 @@
 #include <qvl/qvl_User.h>
 
+#include "core/ChannelCache.h"
 #include "core/AliasConversion.h"
 #include "core/IdlText.h"
 #include "core/InfoValues.h"
@@ -338,4 +339,13 @@ void qvl_User::startUserServer(const qvl_cppUtil::String &host, const qvl_cppUti
                                const qvl_cppUtil::String &password, short timeout)
 {
     startingServer([&] { qvl_userServer::start(false, host, login, password, timeout); });
+}
+
+qvl_EventChannel qvl_User::getEventChannel() const
+{
+    return qvl_failure::run(QVL_SITE(qvl_User, getEventChannel, "Could not return this User's Event Channel. "), [&] {
+        return qvl_channels::cached(*this, _eventChannel,
+                                    "The CosNotifyChannelAdmin::EventChannel came back nil",
+                                    [&] { return remote()->userChannel(); });
+    });
 }

@@ -5,6 +5,7 @@
 #include <qvl/Export.h>
 #include <qvl/cppUtil/String.h>
 #include <qvl/qvl_Array.h>
+#include <qvl/qvl_EventChannel.h>
 #include <qvl/qvl_CoordSystem.h>
 #include <qvl/qvl_Date.h>
 #include <qvl/qvl_ProjectIdentifier.h>
@@ -167,6 +168,12 @@ public:
     /// "Could not return a list of ProjectSet info objects available to
     /// current user. ".
     static qvl_Array<qvl_ProjectSetInfo> getProjectSetInfoByUser();
+    /// The set's data-store event channel, read once per held set and then
+    /// handed out as copies. Throws "Could not return this ProjectSet's
+    /// Event Channel. ".
+    qvl_EventChannel getEventChannel() const;
+private:
+    mutable qvl_EventChannelCache _eventChannel;
 };
 
 #endif

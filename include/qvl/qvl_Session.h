@@ -5,6 +5,7 @@
 #include <qvl/Export.h>
 #include <qvl/cppUtil/String.h>
 #include <qvl/qvl_Array.h>
+#include <qvl/qvl_EventChannel.h>
 #include <qvl/qvl_CoordSystem.h>
 #include <qvl/qvl_Date.h>
 #include <qvl/qvl_ProjectIdentifier.h>
@@ -95,6 +96,16 @@ public:
     static qvl_Session getFromString(const qvl_cppUtil::String &reference);
     /// What the manager tells of each of the user's sessions, in its order.
     static qvl_Array<qvl_SessionInfo> getSessionInfo();
+    /// The session's general event channel, read once per held session and
+    /// then handed out as copies (without sides). Throws "Could not return
+    /// this Session's Event Channel. ".
+    qvl_EventChannel getEventChannel() const;
+    /// The session's cursor channel, cached likewise. Throws "Could not
+    /// return this Session's Cursor Event Channel. ".
+    qvl_EventChannel getCursorEventChannel() const;
+private:
+    mutable qvl_EventChannelCache _eventChannel;
+    mutable qvl_EventChannelCache _cursorChannel;
 };
 
 #endif

@@ -7,6 +7,7 @@
 #include <qvl/cppUtil/String.h>
 #include <qvl/qvl_AliasInfo.h>
 #include <qvl/qvl_Array.h>
+#include <qvl/qvl_EventChannel.h>
 #include <qvl/qvl_ProjectSetInfo.h>
 #include <qvl/qvl_PropertyObject.h>
 #include <qvl/qvl_SessionInfo.h>
@@ -121,6 +122,12 @@ public:
     /// services table's "exec"). Waits and throws as the other overload.
     static void startUserServer(const qvl_cppUtil::String &host, const qvl_cppUtil::String &login,
                                 const qvl_cppUtil::String &password, short timeout);
+    /// The user's event channel, read once per held profile and then
+    /// handed out as copies. Throws "Could not return this User's Event
+    /// Channel. ".
+    qvl_EventChannel getEventChannel() const;
+private:
+    mutable qvl_EventChannelCache _eventChannel;
 };
 
 #endif

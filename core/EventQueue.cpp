@@ -1,0 +1,106 @@
+#include "core/EventQueue.h"
+
+#include "core/EventServants.h"
+#include "foundation/Orb.h"
+
+#include <qvl/qvl_Debug.h>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <utility>
+
+namespace qvl_events {
+namespace {
+
+// Received events beyond this many, waiting for a handler, are dropped.
+constexpr std::size_t bound = 10000;
+
+struct Received {
+    qvl_ConsumerEventChannel *consumer; // one servant reference of its own
+    CosNotification::StructuredEvent event;
+};
+
+struct Queue final : qvl_util::OrbBoundCache {
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::deque<Received> events;
+    unsigned long generation = 0;
+
+    // The ORB goes: its servants may not be reached any more, and the
+    // single-threaded handlers' loops end.
+    void clear() noexcept override
+    {
+        std::deque<Received> dropped;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            dropped.swap(events);
+            ++generation;
+        }
+        ready.notify_all();
+        for (Received &received : dropped)
+            received.consumer->_remove_ref();
+    }
+};
+
+Queue &queue()
+{
+    // Lives as long as the process (see OrbBoundCache).
+    static Queue *const instance = new Queue;
+    return *instance;
+}
+
+} // namespace
+
+void post(qvl_ConsumerEventChannel *consumer, const CosNotification::StructuredEvent &event) noexcept
+{
+    try {
+        Queue &q = queue();
+        Received received{consumer, event};
+        {
+            std::lock_guard<std::mutex> lock(q.mutex);
+            if (q.events.size() >= bound) {
+                consumerDebug().print("Dropped a received event: too many events wait for an event handler.\n");
+                return;
+            }
+            consumer->_add_ref();
+            q.events.push_back(std::move(received));
+        }
+        q.ready.notify_one();
+    } catch (...) {
+        consumerDebug().print("Dropped a received event that could not be queued.\n");
+    }
+}
+
+bool deliverNext(std::chrono::milliseconds wait)
+{
+    Queue &q = queue();
+    Received received{nullptr, {}};
+    {
+        std::unique_lock<std::mutex> lock(q.mutex);
+        const unsigned long generation = q.generation;
+        if (!q.ready.wait_for(lock, wait, [&] { return !q.events.empty() || q.generation != generation; }))
+            return false;
+        if (q.events.empty())
+            return false;
+        received = std::move(q.events.front());
+        q.events.pop_front();
+    }
+    received.consumer->deliver(received.event);
+    received.consumer->_remove_ref();
+    return true;
+}
+
+unsigned long orbGeneration()
+{
+    Queue &q = queue();
+    std::lock_guard<std::mutex> lock(q.mutex);
+    return q.generation;
+}
+
+void clear() noexcept
+{
+    queue().clear();
+}
+
+} // namespace qvl_events

@@ -1,0 +1,433 @@
+#include "core/EventServants.h"
+
+#include "core/EventQueue.h"
+#include "foundation/Failure.h"
+
+#include <qvl/qvl_Debug.h>
+#include <qvl/qvl_Event.h>
+#include <qvl/qvl_EventListener.h>
+#include <qvl/qvl_Exception.h>
+
+#include <CosEventChannelAdmin.hh>
+#include <CosEventComm.hh>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+namespace {
+
+const char *const domain = "ExplorationProduction";
+
+using qvl_events::consumerDebug;
+
+const qvl_Debug &producerDebug()
+{
+    static const qvl_Debug channel("qvl_ProducerEventChannel", true);
+    return channel;
+}
+
+// Built when the library loads, as every diagnostic channel is.
+const bool channelsBuilt = (consumerDebug(), producerDebug(), true);
+
+// A location text naming a caught exception: `prefix` + the location name.
+struct Caught {
+    const char *prefix;
+    template <class E>
+    qvl_cppUtil::String operator()(const E &, const qvl_failure::Site &site) const
+    {
+        return qvl_failure::locationText(prefix, site);
+    }
+};
+
+// Writes the failure leaving `body` to `channel` (its text), then lets it go.
+template <class Body>
+void reported(const qvl_Debug &channel, Body &&body)
+{
+    try {
+        body();
+    } catch (const qvl_Exception &e) {
+        channel.print(e.toString().value());
+        throw;
+    }
+}
+
+CosNotification::EventTypeSeq typesOf(const qvl_Array<qvl_cppUtil::String> &names)
+{
+    CosNotification::EventTypeSeq types;
+    types.length(static_cast<CORBA::ULong>(names.size()));
+    for (CORBA::ULong i = 0; i < types.length(); ++i) {
+        types[i].domain_name = domain;
+        types[i].type_name = names[i].value();
+    }
+    return types;
+}
+
+void printTypes(const char *format, const CosNotification::EventTypeSeq &types)
+{
+    for (CORBA::ULong i = 0; i < types.length(); ++i) {
+        std::string line = format;
+        line += types[i].domain_name.in();
+        line += "   type name: ";
+        line += types[i].type_name.in();
+        line += "\n";
+        consumerDebug().print(line.c_str());
+    }
+}
+
+} // namespace
+
+const qvl_Debug &qvl_events::consumerDebug()
+{
+    static const qvl_Debug channel("qvl_ConsumerEventChannel", true);
+    return channel;
+}
+
+// ---------------------------------------------------------------- consumer
+
+qvl_ConsumerEventChannel::qvl_ConsumerEventChannel(CosNotifyChannelAdmin::StructuredProxyPushSupplier_ptr proxy,
+                                                   PortableServer::POA_ptr poa)
+    : _proxy(proxy), _poa(PortableServer::POA::_duplicate(poa))
+{
+}
+
+qvl_ConsumerEventChannel::~qvl_ConsumerEventChannel() = default;
+
+PortableServer::POA_ptr qvl_ConsumerEventChannel::_default_POA()
+{
+    return PortableServer::POA::_duplicate(_poa.in());
+}
+
+void qvl_ConsumerEventChannel::connectProxySupplier()
+{
+    qvl_failure::run(
+        QVL_SITE(qvl_ConsumerEventChannel, connectProxySupplier, "Could not connect to the proxy supplier. "),
+        [&] {
+            if (_connected)
+                return;
+            qvl_cppUtil::MutexLock lock(_mutex);
+            if (_connected)
+                return;
+            CosNotifyComm::StructuredPushConsumer_var self = _this();
+            _active = true;
+            _proxy->connect_structured_push_consumer(self.in());
+            PortableServer::POAManager_var manager = _poa->the_POAManager();
+            manager->activate();
+            _connected = true;
+        },
+        QVL_AS_SYSTEM_TEXT(CosEventChannelAdmin::TypeError,
+                           Caught{"Caught a CosEventChannelAdmin::TypeError exception in the "}),
+        QVL_AS_SYSTEM_TEXT(CosEventChannelAdmin::AlreadyConnected,
+                           Caught{"Caught a CosEventChannelAdmin::AlreadyConnected exception in the "}));
+}
+
+void qvl_ConsumerEventChannel::subscribe(const CosNotification::EventTypeSeq &added)
+{
+    CosNotification::EventTypeSeq removed;
+    _proxy->subscription_change(added, removed);
+}
+
+void qvl_ConsumerEventChannel::addListener(qvl_EventListener *listener)
+{
+    reported(consumerDebug(), [&] {
+        qvl_failure::run(QVL_SITE(qvl_ConsumerEventChannel, addListener, "Could not add listener. "), [&] {
+            {
+                qvl_cppUtil::MutexLock lock(_mutex);
+                if (std::find(_listeners.begin(), _listeners.end(), listener) != _listeners.end())
+                    return;
+            }
+            qvl_Array<qvl_cppUtil::String> names;
+            names.addElement(listener->getEventType());
+            subscribe(typesOf(names));
+            qvl_cppUtil::MutexLock lock(_mutex);
+            if (std::find(_listeners.begin(), _listeners.end(), listener) == _listeners.end())
+                _listeners.push_back(listener);
+        });
+    });
+}
+
+void qvl_ConsumerEventChannel::addListener(qvl_EventListener *listener, const qvl_Array<qvl_cppUtil::String> &typeNames)
+{
+    reported(consumerDebug(), [&] {
+        qvl_failure::run(QVL_SITE(qvl_ConsumerEventChannel, addListener, "Could not add listener. "), [&] {
+            {
+                qvl_cppUtil::MutexLock lock(_mutex);
+                if (std::find(_listeners.begin(), _listeners.end(), listener) != _listeners.end())
+                    return;
+            }
+            subscribe(typesOf(typeNames));
+            qvl_cppUtil::MutexLock lock(_mutex);
+            if (std::find(_listeners.begin(), _listeners.end(), listener) == _listeners.end())
+                _listeners.push_back(listener);
+        });
+    });
+}
+
+void qvl_ConsumerEventChannel::removeListener(qvl_EventListener *listener)
+{
+    reported(consumerDebug(), [&] {
+        qvl_failure::run(QVL_SITE(qvl_ConsumerEventChannel, removeListener, "Could not remove listener. "), [&] {
+            // Under the servant mutex: a delivery running on the handler's
+            // thread ends before the listener may go away.
+            qvl_cppUtil::MutexLock lock(_mutex);
+            auto found = std::find(_listeners.begin(), _listeners.end(), listener);
+            if (found != _listeners.end())
+                _listeners.erase(found);
+        });
+    });
+}
+
+void qvl_ConsumerEventChannel::suspendChannel()
+{
+    throw qvl_SystemException("qvl_ConsumerEventChannel::suspendChannel: not supported");
+}
+
+void qvl_ConsumerEventChannel::resumeChannel()
+{
+    throw qvl_SystemException("qvl_ConsumerEventChannel::resumeChannel: not supported");
+}
+
+void qvl_ConsumerEventChannel::takeShare()
+{
+    qvl_failure::run(QVL_SITE(qvl_ConsumerEventChannel, takeShare, "Could not share the consumer side. "), [&] {
+        qvl_cppUtil::MutexLock lock(_mutex);
+        ++_shares;
+    });
+}
+
+void qvl_ConsumerEventChannel::dropShare() noexcept
+{
+    try {
+        {
+            qvl_cppUtil::MutexLock lock(_mutex);
+            if (--_shares > 0)
+                return;
+            _closed = true;
+            _listeners.clear();
+        }
+        consumerDebug().print(
+            "~qvl_ConsumerEventChannel() - calling proxySupplier->disconnect_structured_push_supplier()\n");
+        try {
+            _proxy->disconnect_structured_push_supplier();
+        } catch (...) {
+            consumerDebug().print("Caught an Unknown Exception ");
+            consumerDebug().print("in qvl_ConsumerEventChannel::~qvl_ConsumerEventChannel()\n");
+        }
+        deactivate();
+        _remove_ref();
+    } catch (...) {
+        consumerDebug().print("Caught an Unknown Exception in qvl_ConsumerEventChannel::dropShare\n");
+    }
+}
+
+void qvl_ConsumerEventChannel::deactivate() noexcept
+{
+    try {
+        {
+            qvl_cppUtil::MutexLock lock(_mutex);
+            if (!_active)
+                return;
+            _active = false;
+        }
+        PortableServer::ObjectId_var id = _poa->servant_to_id(this);
+        _poa->deactivate_object(id.in());
+    } catch (...) {
+        // Already gone from the POA (the ORB shut down): nothing to undo.
+    }
+}
+
+void qvl_ConsumerEventChannel::push_structured_event(const CosNotification::StructuredEvent &event)
+{
+    try {
+        const qvl_Debug &debug = consumerDebug();
+        const CosNotification::EventType &type = event.header.fixed_header.event_type;
+        debug.print("*********************************************\n");
+        debug.print("----------->  Received event  <--------------:\n");
+        debug.print("======= domain name: %s\n", type.domain_name.in());
+        debug.print("======= event name: %s\n", type.type_name.in());
+        debug.print("*********************************************\n");
+        if (std::string(type.domain_name.in()) != domain) {
+            qvl_cppUtil::String context("The domain name is not recognized. Inform the user: ");
+            context += type.domain_name.in();
+            throw qvl_SystemException("Could not process the push_structured_event call. ", context);
+        }
+        // The listeners run on the thread the application's handler names.
+        qvl_events::post(this, event);
+    } catch (const qvl_Exception &e) {
+        consumerDebug().print(e.toString().value());
+    } catch (const CORBA::Exception &) {
+        consumerDebug().print("Caught a CORBA::Exception \n");
+    } catch (...) {
+        consumerDebug().print("Caught a an Unknown Exception \n");
+    }
+}
+
+void qvl_ConsumerEventChannel::deliver(const CosNotification::StructuredEvent &event) noexcept
+{
+    const char *typeName = event.header.fixed_header.event_type.type_name.in();
+    try {
+        qvl_cppUtil::MutexLock lock(_mutex);
+        // The list is read afresh at each step: a listener may add or remove
+        // listeners (on this thread) from inside its handler.
+        for (std::size_t i = 0; !_closed && i < _listeners.size(); ++i) {
+            qvl_EventListener *listener = _listeners[i];
+            if (!listener->matches(typeName))
+                continue;
+            std::string prefix;
+            qvl_cppUtil::String detail;
+            try {
+                listener->handleEvent(const_cast<CosNotification::StructuredEvent *>(&event));
+                continue;
+            } catch (const qvl_UserException &e) {
+                prefix = "Caught an qvl_UserException exception in the ";
+                detail = e.toString();
+            } catch (const qvl_SystemException &e) {
+                prefix = "Caught an qvl_SystemException exception in the ";
+                detail = e.toString();
+            } catch (const CORBA::Exception &) {
+                prefix = "Caught a CORBA::Exception exception in the ";
+            } catch (...) {
+                prefix = "Caught an Unknown Exception in the ";
+            }
+            std::string text = prefix;
+            text += "qvl_ConsumerEventChannel::push_structured_event method. ";
+            text += "when processing a ";
+            text += typeName;
+            text += " event. ";
+            text += detail.value();
+            consumerDebug().print(text.c_str());
+        }
+    } catch (const qvl_cppUtil::FailedOperationException &e) {
+        qvl_SystemException failure(e.message, e.reason);
+        consumerDebug().print(failure.toString().value());
+    } catch (const qvl_Exception &e) {
+        consumerDebug().print(e.toString().value());
+    } catch (const CORBA::Exception &) {
+        consumerDebug().print("Caught a CORBA::Exception \n");
+    } catch (...) {
+        consumerDebug().print("Caught a an Unknown Exception \n");
+    }
+}
+
+void qvl_ConsumerEventChannel::disconnect_structured_push_consumer()
+{
+    deactivate();
+}
+
+void qvl_ConsumerEventChannel::offer_change(const CosNotification::EventTypeSeq &added,
+                                            const CosNotification::EventTypeSeq &removed)
+{
+    consumerDebug().print("Entering qvl_ConsumerEventChannel::offer_change.\n");
+    printTypes("domain name (added): ", added);
+    printTypes("domain name (removed): ", removed);
+}
+
+// ---------------------------------------------------------------- producer
+
+qvl_ProducerEventChannel::qvl_ProducerEventChannel(CosNotifyChannelAdmin::StructuredProxyPushConsumer_ptr proxy)
+    : _proxy(proxy)
+{
+    const char *const where = "in qvl_ProducerEventChannel::qvl_ProducerEventChannel.  \n";
+    try {
+        CosNotifyComm::StructuredPushSupplier_var self = _this();
+        _active = true;
+        _proxy->connect_structured_push_supplier(self.in());
+    } catch (const CosEventChannelAdmin::AlreadyConnected &) {
+        producerDebug().print("Caught a CosEventChannelAdmin::AlreadyConnected exception ");
+        producerDebug().print(where);
+    } catch (const CORBA::Exception &) {
+        producerDebug().print("Caught a CORBA::Exception exception ");
+        producerDebug().print(where);
+    } catch (...) {
+        producerDebug().print("Caught an Unknown Exception ");
+        producerDebug().print(where);
+    }
+}
+
+qvl_ProducerEventChannel::~qvl_ProducerEventChannel() = default;
+
+void qvl_ProducerEventChannel::sendEvent(const qvl_Event &event)
+{
+    try {
+        qvl_failure::run(
+            QVL_SITE(qvl_ProducerEventChannel, sendEvent, "Couldn't send an Quorvel Event. "),
+            [&] {
+                std::unique_ptr<CosNotification::StructuredEvent> message(
+                    static_cast<CosNotification::StructuredEvent *>(event.createEventStruct()));
+                std::unique_ptr<CosNotification::FilterableEventBody> filterable(
+                    static_cast<CosNotification::FilterableEventBody *>(event.createFilterableData()));
+                std::unique_ptr<CosNotification::OptionalHeaderFields> header(
+                    static_cast<CosNotification::OptionalHeaderFields *>(event.createOptionalHeader()));
+                if (!message || !header)
+                    throw qvl_SystemException("The event gave no structure to send. ");
+                if (header->length() == 0)
+                    header->length(1);
+                CosNotifyChannelAdmin::SupplierAdmin_var admin = _proxy->MyAdmin();
+                CosNotifyChannelAdmin::EventChannel_var channel = admin->MyChannel();
+                (*header)[0].name = "Sender";
+                (*header)[0].value <<= channel.in();
+                // Kinds without filterable values send an empty list.
+                message->filterable_data = filterable ? *filterable : CosNotification::FilterableEventBody();
+                message->header.variable_header = *header;
+                message->remainder_of_body = CORBA::Any();
+                _proxy->push_structured_event(*message);
+            },
+            QVL_AS_SYSTEM_TEXT(CosEventComm::Disconnected,
+                               Caught{"Caught a  CosEventComm::Disconnected exception in the "}));
+    } catch (const qvl_Exception &e) {
+        producerDebug().print("Couldn't send an Quorvel Event. ");
+        producerDebug().print(e.toString().value());
+        throw;
+    }
+}
+
+void qvl_ProducerEventChannel::takeShare()
+{
+    qvl_failure::run(QVL_SITE(qvl_ProducerEventChannel, takeShare, "Could not share the producer side. "), [&] {
+        qvl_cppUtil::MutexLock lock(_mutex);
+        ++_shares;
+    });
+}
+
+void qvl_ProducerEventChannel::dropShare() noexcept
+{
+    try {
+        {
+            qvl_cppUtil::MutexLock lock(_mutex);
+            if (--_shares > 0)
+                return;
+        }
+        producerDebug().print(
+            "~qvl_ProducerEventChannel() - calling proxyConsumer->disconnect_structured_push_consumer()\n");
+        try {
+            _proxy->disconnect_structured_push_consumer();
+        } catch (...) {
+            producerDebug().print("Caught an Unknown Exception ");
+            producerDebug().print("in qvl_ProducerEventChannel::~qvl_ProducerEventChannel()\n");
+        }
+        try {
+            if (_active) {
+                _active = false;
+                PortableServer::POA_var poa = _default_POA();
+                PortableServer::ObjectId_var id = poa->servant_to_id(this);
+                poa->deactivate_object(id.in());
+            }
+        } catch (...) {
+            // Already gone from the POA (the ORB shut down).
+        }
+        _remove_ref();
+    } catch (...) {
+        producerDebug().print("Caught an Unknown Exception in qvl_ProducerEventChannel::dropShare\n");
+    }
+}
+
+void qvl_ProducerEventChannel::subscription_change(const CosNotification::EventTypeSeq &,
+                                                   const CosNotification::EventTypeSeq &)
+{
+    producerDebug().print("#### subscription_change ####\n");
+}
+
+void qvl_ProducerEventChannel::disconnect_structured_push_supplier()
+{
+    producerDebug().print("#### disconnect_structured_push_supplier ####\n");
+}
