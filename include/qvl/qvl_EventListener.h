@@ -35,7 +35,8 @@ public:
     qvl_EventListener(const qvl_EventListener &other);
     /// As the copy; self-assignment does nothing.
     qvl_EventListener &operator=(const qvl_EventListener &other);
-    /// Unregisters (a failure goes to the "qvl_Event" channel, never out).
+    /// Unregisters (a failure goes to the "qvl_ConsumerEventChannel" diagnostic
+    /// channel, never out).
     virtual ~qvl_EventListener();
 
     /// The same object.
