@@ -39,7 +39,18 @@ struct Queue final : qvl_util::OrbBoundCache {
         }
         ready.notify_all();
         for (Received &received : dropped)
-            received.consumer->_remove_ref();
+            letGo(received.consumer);
+    }
+
+    // The servant's count lives in the ORB's library, out of sight of the
+    // thread checkers: every count this process drops is dropped under one
+    // lock of ours, so that the thread that frees a servant is seen to come
+    // after every thread that used it.
+    std::mutex counts;
+    void letGo(qvl_ConsumerEventChannel *consumer) noexcept
+    {
+        std::lock_guard<std::mutex> lock(counts);
+        consumer->_remove_ref();
     }
 };
 
@@ -63,7 +74,10 @@ void post(qvl_ConsumerEventChannel *consumer, const CosNotification::StructuredE
                 consumerDebug().print("Dropped a received event: too many events wait for an event handler.\n");
                 return;
             }
-            consumer->_add_ref();
+            {
+                std::lock_guard<std::mutex> counted(q.counts);
+                consumer->_add_ref();
+            }
             q.events.push_back(std::move(received));
         }
         q.ready.notify_one();
@@ -87,7 +101,7 @@ bool deliverNext(std::chrono::milliseconds wait)
         q.events.pop_front();
     }
     received.consumer->deliver(received.event);
-    received.consumer->_remove_ref();
+    q.letGo(received.consumer);
     return true;
 }
 
@@ -96,6 +110,11 @@ unsigned long orbGeneration()
     Queue &q = queue();
     std::lock_guard<std::mutex> lock(q.mutex);
     return q.generation;
+}
+
+void letGo(qvl_ConsumerEventChannel *consumer) noexcept
+{
+    queue().letGo(consumer);
 }
 
 void clear() noexcept

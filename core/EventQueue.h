@@ -26,6 +26,10 @@ bool deliverNext(std::chrono::milliseconds wait);
 /// count moves. Waiting loops are woken at once.
 unsigned long orbGeneration();
 
+/// Drops the servant reference of `consumer` that its holder owns, under
+/// the lock the queue drops its own with. Never throws.
+void letGo(qvl_ConsumerEventChannel *consumer) noexcept;
+
 /// Drops every queued event (the ORB's shut-down; tests' state reset).
 void clear() noexcept;
 

@@ -214,7 +214,7 @@ void qvl_ConsumerEventChannel::dropShare() noexcept
             consumerDebug().print("in qvl_ConsumerEventChannel::~qvl_ConsumerEventChannel()\n");
         }
         deactivate();
-        _remove_ref();
+        qvl_events::letGo(this);
     } catch (...) {
         consumerDebug().print("Caught an Unknown Exception in qvl_ConsumerEventChannel::dropShare\n");
     }
