@@ -1,0 +1,89 @@
+// What the event kinds share: reading and writing the filterable data of a
+// structured event, the checks a decoder makes on untrusted input, and the
+// one dispatch every listener runs.
+#ifndef QVL_CORE_EVENTKINDS_H
+#define QVL_CORE_EVENTKINDS_H
+
+#include "foundation/Failure.h"
+#include "foundation/Orb.h"
+
+#include <qvl/cppUtil/String.h>
+#include <qvl/qvl_Array.h>
+#include <qvl/qvl_Coordinate.h>
+#include <qvl/qvl_Entity.h>
+#include <qvl/qvl_Exception.h>
+
+#include <CosNotification.hh>
+#include <EpCoordinateService.hh>
+
+#include <memory>
+#include <utility>
+
+namespace qvl_eventkinds {
+
+typedef CosNotification::StructuredEvent Structured;
+typedef CosNotification::FilterableEventBody Body;
+
+/// The structured event a consumer hands a listener.
+const Structured &structured(const void *event);
+
+/// A new, empty body. Anys that hold texts may only be built once the ORB
+/// exists, so this makes sure it does.
+std::unique_ptr<Body> newBody();
+
+/// Appends a property to `body`.
+void append(Body &body, const char *name, const CORBA::Any &value);
+
+/// True when `body` holds at least `least` properties and the first is
+/// named `name` exactly.
+bool startsWith(const Body &body, const char *name, CORBA::ULong least = 1);
+
+/// "body.length() = N. body[0].name = X" (without the name part for an
+/// empty body).
+qvl_cppUtil::String bodyDetail(const Body &body);
+
+/// Throws qvl_SystemException(`message`) with bodyDetail as its trace.
+[[noreturn]] void rejectBody(const char *message, const Body &body);
+
+/// The texts of a sequence<string> held in `value`; throws
+/// qvl_SystemException(`failure`) when it holds none.
+qvl_Array<qvl_cppUtil::String> strings(const CORBA::Any &value, const char *failure);
+/// An any holding `texts` as a sequence<string>, in order.
+void putStrings(CORBA::Any &value, const qvl_Array<qvl_cppUtil::String> &texts);
+
+/// The coordinate held in `value` (a nil system for a nil reference);
+/// throws qvl_SystemException(`failure`) when it holds no coordinate.
+qvl_Coordinate coordinate(const CORBA::Any &value, const char *failure);
+/// An any holding `location` (a nil system reference when it has none).
+void putCoordinate(CORBA::Any &value, const qvl_Coordinate &location);
+
+/// The entity `object` is, or a nil entity when it is nil, not an entity or
+/// does not narrow.
+qvl_Entity entityOf(CORBA::Object_ptr object);
+
+/// The sender of a received event: the first variable-header entry must be
+/// "Sender" and hold a non-nil reference; each refusal throws
+/// qvl_SystemException starting with `invalidText`. A sender that is no
+/// entity gives a nil entity.
+qvl_Entity senderEntity(const Structured &event, const char *invalidText);
+
+/// The dispatch of every listener: decode (`decode` returns the event, or
+/// nothing when the listener drops it), the callback when set, then the
+/// typed handler; any failure leaves as the kind's dispatch failure.
+template <class Event, class Decode, class Handler>
+void dispatch(const qvl_failure::Site &site, Decode &&decode, void (*callBack)(const Event *, void *), void *userData,
+              Handler &&handler)
+{
+    qvl_failure::run(site, [&] {
+        std::unique_ptr<Event> event = decode();
+        if (!event)
+            return;
+        if (callBack != nullptr)
+            callBack(event.get(), userData);
+        handler(*event);
+    });
+}
+
+} // namespace qvl_eventkinds
+
+#endif
