@@ -43,13 +43,15 @@ struct Queue final : qvl_util::OrbBoundCache {
     }
 
     // The servant's count lives in the ORB's library, out of sight of the
-    // thread checkers: every count this process drops is dropped under one
-    // lock of ours, so that the thread that frees a servant is seen to come
-    // after every thread that used it.
-    std::mutex counts;
+    // thread checkers: every count this process takes or drops is changed
+    // under one lock of ours, and a servant's destructor takes the same lock
+    // (settle), so that the thread that frees a servant, an ORB thread
+    // among them, is seen to come after every thread that used it. The lock
+    // is recursive: dropping the last count runs the destructor inside it.
+    std::recursive_mutex counts;
     void letGo(qvl_ConsumerEventChannel *consumer) noexcept
     {
-        std::lock_guard<std::mutex> lock(counts);
+        std::lock_guard<std::recursive_mutex> lock(counts);
         consumer->_remove_ref();
     }
 };
@@ -75,7 +77,7 @@ void post(qvl_ConsumerEventChannel *consumer, const CosNotification::StructuredE
                 return;
             }
             {
-                std::lock_guard<std::mutex> counted(q.counts);
+                std::lock_guard<std::recursive_mutex> counted(q.counts);
                 consumer->_add_ref();
             }
             q.events.push_back(std::move(received));
@@ -120,6 +122,11 @@ void letGo(qvl_ConsumerEventChannel *consumer) noexcept
 void clear() noexcept
 {
     queue().clear();
+}
+
+void settle() noexcept
+{
+    std::lock_guard<std::recursive_mutex> lock(queue().counts);
 }
 
 } // namespace qvl_events

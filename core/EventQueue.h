@@ -33,6 +33,11 @@ void letGo(qvl_ConsumerEventChannel *consumer) noexcept;
 /// Drops every queued event (the ORB's shut-down; tests' state reset).
 void clear() noexcept;
 
+/// Waits until no thread of this process is changing a consumer servant's
+/// count, and makes what those threads did visible here: a servant's
+/// destructor calls it before the servant's memory goes.
+void settle() noexcept;
+
 } // namespace qvl_events
 
 #endif

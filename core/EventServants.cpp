@@ -91,7 +91,12 @@ qvl_ConsumerEventChannel::qvl_ConsumerEventChannel(CosNotifyChannelAdmin::Struct
 {
 }
 
-qvl_ConsumerEventChannel::~qvl_ConsumerEventChannel() = default;
+qvl_ConsumerEventChannel::~qvl_ConsumerEventChannel()
+{
+    // The last count may go on an ORB thread, after a handler's thread
+    // delivered through this servant: see qvl_events::settle.
+    qvl_events::settle();
+}
 
 PortableServer::POA_ptr qvl_ConsumerEventChannel::_default_POA()
 {

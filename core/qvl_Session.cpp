@@ -379,12 +379,11 @@ qvl_Array<qvl_SessionInfo> qvl_Session::getSessionInfo()
 
 qvl_EventChannel qvl_Session::getEventChannel() const
 {
-    return qvl_failure::run(QVL_SITE(qvl_Session, getEventChannel, "Could not return this Session's Event Channel. "),
-                            [&] {
-                                return qvl_channels::cached(*this, _eventChannel,
-                                                            "The CosNotifyChannelAdmin::EventChannel came back nil. ",
-                                                            [&] { return remote()->evtChannel(); });
-                            });
+    return qvl_failure::run(
+        QVL_SITE(qvl_Session, getEventChannel, "Could not return this Session's Event Channel. "), [&] {
+            return qvl_channels::cached(*this, _eventChannel, "The CosNotifyChannelAdmin::EventChannel came back nil. ",
+                                        [&] { return remote()->evtChannel(); });
+        });
 }
 
 qvl_EventChannel qvl_Session::getCursorEventChannel() const

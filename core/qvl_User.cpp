@@ -344,8 +344,7 @@ void qvl_User::startUserServer(const qvl_cppUtil::String &host, const qvl_cppUti
 qvl_EventChannel qvl_User::getEventChannel() const
 {
     return qvl_failure::run(QVL_SITE(qvl_User, getEventChannel, "Could not return this User's Event Channel. "), [&] {
-        return qvl_channels::cached(*this, _eventChannel,
-                                    "The CosNotifyChannelAdmin::EventChannel came back nil",
+        return qvl_channels::cached(*this, _eventChannel, "The CosNotifyChannelAdmin::EventChannel came back nil",
                                     [&] { return remote()->userChannel(); });
     });
 }

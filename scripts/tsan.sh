@@ -19,8 +19,11 @@ programs=(concurrency_tests threads_tests array_tests)
 # parameters change on other threads; units converted through the unit
 # caches by several threads at once; the preferred coordinate systems set
 # and read by several threads. Event channels: eight threads publishing
-# while listeners are added and removed, the handler dispatching meanwhile.
-testbed_programs=(entity_query_tests unit_tests coordinate_tests event_channel_tests)
+# while listeners are added and removed, the handler dispatching meanwhile;
+# event ids made on several threads; the testbed's own channel with
+# consumers and suppliers coming and going.
+testbed_programs=(entity_query_tests unit_tests coordinate_tests event_channel_tests event_tests
+  testbed_event_channel_tests)
 if [ $# -gt 0 ]; then
   known_testbed=" ${testbed_programs[*]} "
   programs=()

@@ -60,7 +60,10 @@ namespace {
 
 // What none of the testbed's channel objects supports: QoS and filters.
 #define QVL_TESTBED_NO_QOS_OR_FILTERS                                                                                  \
-    CosNotification::QoSProperties *get_qos() override { throw CORBA::NO_IMPLEMENT(0, CORBA::COMPLETED_NO); }         \
+    CosNotification::QoSProperties *get_qos() override                                                                 \
+    {                                                                                                                  \
+        throw CORBA::NO_IMPLEMENT(0, CORBA::COMPLETED_NO);                                                             \
+    }                                                                                                                  \
     void set_qos(const CosNotification::QoSProperties &) override                                                      \
     {                                                                                                                  \
         throw CORBA::NO_IMPLEMENT(0, CORBA::COMPLETED_NO);                                                             \
@@ -73,12 +76,18 @@ namespace {
     {                                                                                                                  \
         throw CORBA::NO_IMPLEMENT(0, CORBA::COMPLETED_NO);                                                             \
     }                                                                                                                  \
-    void remove_filter(CosNotifyFilter::FilterID) override { throw CORBA::NO_IMPLEMENT(0, CORBA::COMPLETED_NO); }     \
+    void remove_filter(CosNotifyFilter::FilterID) override                                                             \
+    {                                                                                                                  \
+        throw CORBA::NO_IMPLEMENT(0, CORBA::COMPLETED_NO);                                                             \
+    }                                                                                                                  \
     CosNotifyFilter::Filter_ptr get_filter(CosNotifyFilter::FilterID) override                                         \
     {                                                                                                                  \
         throw CORBA::NO_IMPLEMENT(0, CORBA::COMPLETED_NO);                                                             \
     }                                                                                                                  \
-    CosNotifyFilter::FilterIDSeq *get_all_filters() override { return new CosNotifyFilter::FilterIDSeq; }             \
+    CosNotifyFilter::FilterIDSeq *get_all_filters() override                                                           \
+    {                                                                                                                  \
+        return new CosNotifyFilter::FilterIDSeq;                                                                       \
+    }                                                                                                                  \
     void remove_all_filters() override {}
 
 [[noreturn]] void notImplemented()
@@ -430,8 +439,7 @@ public:
     {
         return new CosNotification::EventTypeSeq;
     }
-    void validate_event_qos(const CosNotification::QoSProperties &,
-                            CosNotification::NamedPropertyRangeSeq_out) override
+    void validate_event_qos(const CosNotification::QoSProperties &, CosNotification::NamedPropertyRangeSeq_out) override
     {
         notImplemented();
     }
@@ -494,8 +502,7 @@ public:
         connected_ = false;
     }
 
-    void offer_change(const CosNotification::EventTypeSeq &added,
-                      const CosNotification::EventTypeSeq &removed) override
+    void offer_change(const CosNotification::EventTypeSeq &added, const CosNotification::EventTypeSeq &removed) override
     {
         noteLabel();
         note("added", typesText(added));
@@ -511,8 +518,7 @@ public:
     {
         return new CosNotification::EventTypeSeq;
     }
-    void validate_event_qos(const CosNotification::QoSProperties &,
-                            CosNotification::NamedPropertyRangeSeq_out) override
+    void validate_event_qos(const CosNotification::QoSProperties &, CosNotification::NamedPropertyRangeSeq_out) override
     {
         notImplemented();
     }
@@ -562,8 +568,8 @@ public:
     {
         notImplemented();
     }
-    CosNotifyChannelAdmin::ProxySupplier_ptr obtain_notification_pull_supplier(CosNotifyChannelAdmin::ClientType,
-                                                                               CosNotifyChannelAdmin::ProxyID &) override
+    CosNotifyChannelAdmin::ProxySupplier_ptr
+    obtain_notification_pull_supplier(CosNotifyChannelAdmin::ClientType, CosNotifyChannelAdmin::ProxyID &) override
     {
         notImplemented();
     }
@@ -618,14 +624,13 @@ public:
     {
         notImplemented();
     }
-    CosNotifyChannelAdmin::ProxyConsumer_ptr obtain_notification_pull_consumer(CosNotifyChannelAdmin::ClientType,
-                                                                               CosNotifyChannelAdmin::ProxyID &) override
+    CosNotifyChannelAdmin::ProxyConsumer_ptr
+    obtain_notification_pull_consumer(CosNotifyChannelAdmin::ClientType, CosNotifyChannelAdmin::ProxyID &) override
     {
         notImplemented();
     }
     void destroy() override { notImplemented(); }
-    void offer_change(const CosNotification::EventTypeSeq &added,
-                      const CosNotification::EventTypeSeq &removed) override
+    void offer_change(const CosNotification::EventTypeSeq &added, const CosNotification::EventTypeSeq &removed) override
     {
         noteLabel();
         note("added", typesText(added));

@@ -172,6 +172,7 @@ public:
     /// handed out as copies. Throws "Could not return this ProjectSet's
     /// Event Channel. ".
     qvl_EventChannel getEventChannel() const;
+
 private:
     mutable qvl_EventChannelCache _eventChannel;
 };

@@ -103,6 +103,7 @@ public:
     /// The session's cursor channel, cached likewise. Throws "Could not
     /// return this Session's Cursor Event Channel. ".
     qvl_EventChannel getCursorEventChannel() const;
+
 private:
     mutable qvl_EventChannelCache _eventChannel;
     mutable qvl_EventChannelCache _cursorChannel;

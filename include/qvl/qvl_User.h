@@ -126,6 +126,7 @@ public:
     /// handed out as copies. Throws "Could not return this User's Event
     /// Channel. ".
     qvl_EventChannel getEventChannel() const;
+
 private:
     mutable qvl_EventChannelCache _eventChannel;
 };

@@ -193,14 +193,14 @@ TEST_P(HandedOutChannelTest, IsAWorkingChannel)
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, HandedOutChannelTest,
-    testing::Values(
-        HandedOut{"SessionEvtChannel", "sessionChannel",
-                  [] { return served<EpSession::Session>("session")->evtChannel(); }},
-        HandedOut{"SessionCursorChannel", "cursorChannel",
-                  [] { return served<EpSession::Session>("session")->cursorChannel(); }},
-        HandedOut{"ProjectSetChannel", "setChannel",
-                  [] { return served<EpProject::ProjectSet>("projectSet")->dataStoreEventChannel(); }},
-        HandedOut{"UserChannel", "userChannel", [] { return served<EpUser::UserProfile>("profile")->userChannel(); }}),
+    testing::Values(HandedOut{"SessionEvtChannel", "sessionChannel",
+                              [] { return served<EpSession::Session>("session")->evtChannel(); }},
+                    HandedOut{"SessionCursorChannel", "cursorChannel",
+                              [] { return served<EpSession::Session>("session")->cursorChannel(); }},
+                    HandedOut{"ProjectSetChannel", "setChannel",
+                              [] { return served<EpProject::ProjectSet>("projectSet")->dataStoreEventChannel(); }},
+                    HandedOut{"UserChannel", "userChannel",
+                              [] { return served<EpUser::UserProfile>("profile")->userChannel(); }}),
     caseName<HandedOut>);
 
 TEST_F(EventChannelTest, FansOutEveryEventToEveryConsumerInOrderUnchanged)
@@ -331,8 +331,7 @@ TEST_F(EventChannelTest, RefusesWhatAChannelRefuses)
 {
     Hosted consumer;
     auto proxy = connect(consumer);
-    EXPECT_THROW(proxy->connect_structured_push_consumer(consumer.reference()),
-                 CosEventChannelAdmin::AlreadyConnected);
+    EXPECT_THROW(proxy->connect_structured_push_consumer(consumer.reference()), CosEventChannelAdmin::AlreadyConnected);
     EXPECT_THROW(proxySupplier()->connect_structured_push_consumer(CosNotifyComm::StructuredPushConsumer::_nil()),
                  CORBA::BAD_PARAM);
 
