@@ -108,8 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
 
     const CORBA::ULong length = data.ConsumeIntegralInRange<CORBA::ULong>(0, 10);
     event.header.variable_header.length(length);
-    bool wellFormed = length >= 8 && std::string(event.header.fixed_header.event_type.domain_name.in()) ==
-                                         "ExplorationProduction";
+    bool wellFormed =
+        length >= 8 && std::string(event.header.fixed_header.event_type.domain_name.in()) == "ExplorationProduction";
     std::string userIdText;
     for (CORBA::ULong i = 0; i < length; ++i) {
         const bool named = i < 8 && data.ConsumeProbability<float>() < 0.9f;
