@@ -123,7 +123,10 @@ qvl_CursorLocationEventListener::qvl_CursorLocationEventListener(const qvl_Curso
 {
 }
 
-qvl_CursorLocationEventListener::~qvl_CursorLocationEventListener() = default;
+qvl_CursorLocationEventListener::~qvl_CursorLocationEventListener()
+{
+    leaveChannel(); // before this listener's own part goes
+}
 
 qvl_CursorLocationEventListener &
 qvl_CursorLocationEventListener::operator=(const qvl_CursorLocationEventListener &other)

@@ -118,7 +118,10 @@ qvl_DataChangedEventListener::qvl_DataChangedEventListener(const qvl_DataChanged
 {
 }
 
-qvl_DataChangedEventListener::~qvl_DataChangedEventListener() = default;
+qvl_DataChangedEventListener::~qvl_DataChangedEventListener()
+{
+    leaveChannel(); // before this listener's own part goes
+}
 
 qvl_DataChangedEventListener &qvl_DataChangedEventListener::operator=(const qvl_DataChangedEventListener &other)
 {

@@ -150,7 +150,10 @@ qvl_DataSelectionEventListener::qvl_DataSelectionEventListener(const qvl_DataSel
 {
 }
 
-qvl_DataSelectionEventListener::~qvl_DataSelectionEventListener() = default;
+qvl_DataSelectionEventListener::~qvl_DataSelectionEventListener()
+{
+    leaveChannel(); // before this listener's own part goes
+}
 
 qvl_DataSelectionEventListener &qvl_DataSelectionEventListener::operator=(const qvl_DataSelectionEventListener &other)
 {

@@ -20,7 +20,10 @@ qvl_EntityEventListener &qvl_EntityEventListener::operator=(const qvl_EntityEven
     return *this;
 }
 
-qvl_EntityEventListener::~qvl_EntityEventListener() = default;
+qvl_EntityEventListener::~qvl_EntityEventListener()
+{
+    leaveChannel(); // before this listener's own part goes
+}
 
 bool qvl_EntityEventListener::operator==(const qvl_EntityEventListener &other) const
 {

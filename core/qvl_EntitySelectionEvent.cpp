@@ -111,7 +111,10 @@ qvl_EntitySelectionEventListener::qvl_EntitySelectionEventListener(const qvl_Ent
 {
 }
 
-qvl_EntitySelectionEventListener::~qvl_EntitySelectionEventListener() = default;
+qvl_EntitySelectionEventListener::~qvl_EntitySelectionEventListener()
+{
+    leaveChannel(); // before this listener's own part goes
+}
 
 qvl_EntitySelectionEventListener &
 qvl_EntitySelectionEventListener::operator=(const qvl_EntitySelectionEventListener &other)

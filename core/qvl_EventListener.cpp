@@ -37,6 +37,11 @@ qvl_EventListener &qvl_EventListener::operator=(const qvl_EventListener &other)
 
 qvl_EventListener::~qvl_EventListener()
 {
+    leaveChannel();
+}
+
+void qvl_EventListener::leaveChannel() noexcept
+{
     // A copy reports the original's flag but was never listed itself;
     // removing an address that is not listed does nothing.
     try {

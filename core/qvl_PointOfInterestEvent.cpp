@@ -169,7 +169,10 @@ qvl_PointOfInterestEventListener::qvl_PointOfInterestEventListener(const qvl_Poi
 {
 }
 
-qvl_PointOfInterestEventListener::~qvl_PointOfInterestEventListener() = default;
+qvl_PointOfInterestEventListener::~qvl_PointOfInterestEventListener()
+{
+    leaveChannel(); // before this listener's own part goes
+}
 
 qvl_PointOfInterestEventListener &
 qvl_PointOfInterestEventListener::operator=(const qvl_PointOfInterestEventListener &other)

@@ -120,7 +120,10 @@ qvl_PropertyEventListener::qvl_PropertyEventListener(const qvl_PropertyEventList
 {
 }
 
-qvl_PropertyEventListener::~qvl_PropertyEventListener() = default;
+qvl_PropertyEventListener::~qvl_PropertyEventListener()
+{
+    leaveChannel(); // before this listener's own part goes
+}
 
 qvl_PropertyEventListener &qvl_PropertyEventListener::operator=(const qvl_PropertyEventListener &other)
 {

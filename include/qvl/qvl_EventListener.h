@@ -96,6 +96,11 @@ protected:
     /// Unregisters (see `unregisterListener`); on a nil channel it only
     /// clears the flag.
     void disconnect();
+    /// Leaves the channel, never throwing (a failure goes to the
+    /// "qvl_ConsumerEventChannel" channel). Every listener class's destructor
+    /// calls it first, so that no dispatch can reach a listener whose own
+    /// part is already gone; leaving twice does nothing.
+    void leaveChannel() noexcept;
 
 private:
     // The consumer side hands received events to the listeners it lists.

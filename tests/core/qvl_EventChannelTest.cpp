@@ -29,6 +29,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -495,6 +496,56 @@ TEST_F(EventChannelTest, EightThreadsPublishWhileListenersComeAndGo)
     EXPECT_EQ(static_cast<std::size_t>(threads * rounds), steadyCalls.names().size());
     handler.stop(true);
     steadyChannel.removeListener(&steady);
+}
+
+// A listener that registers with its channel when made and leaves it first
+// thing when destroyed, as every listener class does, and takes its time
+// over each event.
+class Leaving : public qvl_EventListener {
+public:
+    Leaving(const qvl_EventChannel &channel, std::atomic<int> &calls) : qvl_EventListener(channel), calls_(calls)
+    {
+        connect();
+    }
+    ~Leaving() override { leaveChannel(); }
+
+    qvl_cppUtil::String getEventType() const override { return "LOAD"; }
+
+protected:
+    void handleEvent(void *) override
+    {
+        std::this_thread::sleep_for(1ms);
+        ++calls_;
+    }
+
+private:
+    std::atomic<int> &calls_;
+};
+
+// Listeners destroyed on one thread while the background handler dispatches
+// to them on another: destruction waits for a dispatch under way, and none
+// reaches a listener that is partly gone (the sanitizers watch).
+TEST_F(EventChannelTest, ListenersDestroyedDuringADispatchAreNeverReachedHalfGone)
+{
+    qvl_MTEventHandler handler;
+    handler.start();
+    std::atomic<bool> sending{true};
+    std::thread sender([&] {
+        qvl_EventChannel out = channel();
+        while (sending)
+            out.send(qvl_Event("LOAD"));
+    });
+    std::atomic<int> calls{0};
+    const qvl_EventChannel in = channel();
+    for (int round = 0; round < 50; ++round) {
+        auto listener = std::make_unique<Leaving>(in, calls);
+        std::this_thread::sleep_for(2ms);
+        listener.reset();
+    }
+    sending = false;
+    sender.join();
+    handler.stop(true);
+    EXPECT_GT(calls.load(), 0);
 }
 
 } // namespace
