@@ -99,7 +99,9 @@ protected:
     /// Leaves the channel, never throwing (a failure goes to the
     /// "qvl_ConsumerEventChannel" channel). Every listener class's destructor
     /// calls it first, so that no dispatch can reach a listener whose own
-    /// part is already gone; leaving twice does nothing.
+    /// part is already gone: a dispatch under way on the handler's thread is
+    /// waited for. An application's listener class that overrides a handler
+    /// calls it first in its destructor too. Leaving twice does nothing.
     void leaveChannel() noexcept;
 
 private:
