@@ -31,8 +31,8 @@ qvl_Unit specifiedUnit(Read read, const char *failure, const char *location)
     try {
         EpUnitOfMeasureService::Unit_var unit = read();
         qvl_failure::nonNil(unit.in(), "The EpUnitOfMeasureService::Unit came back null. ");
-        EpUnitOfMeasureService::Unit::Specification_var specification = unit->specify();
-        return qvl_Unit(specification->acronym.in(), specification->name.in(), specification->description.in(),
+        EpUnitOfMeasureService::Unit::Specification_var described = unit->specify();
+        return qvl_Unit(described->acronym.in(), described->name.in(), described->description.in(),
                         qvl_RemoteAccess::stubOf(unit.in()), true);
     } catch (const qvl_UserException &) {
         throw;

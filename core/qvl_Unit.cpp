@@ -195,8 +195,8 @@ qvl_Unit qvl_Unit::getUnit(const qvl_cppUtil::String &acronym)
             EpUnitOfMeasureService::Unit_var found =
                 qvl_failure::nonNil(EpUnitOfMeasure::findUnit(acronym.value() ? acronym.value() : ""),
                                     "The EpUnitOfMeasureService::Unit came back null. ");
-            EpUnitOfMeasureService::Unit::Specification_var specification = found->specify();
-            unit = qvl_Unit(specification->acronym.in(), specification->name.in(), specification->description.in(),
+            EpUnitOfMeasureService::Unit::Specification_var described = found->specify();
+            unit = qvl_Unit(described->acronym.in(), described->name.in(), described->description.in(),
                             qvl_RemoteAccess::stubOf(found.in()), true);
             qvl_UnitCaches::addUnit(unit);
         }

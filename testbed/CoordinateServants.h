@@ -52,7 +52,7 @@ struct SystemData {
     std::string category;
     std::string simile;
     std::string origin;
-    std::string specification;
+    std::string definition; // the text of the system's or transform's attribute of that kind
     std::string description;
     std::array<std::string, 3> labels;
     std::array<std::string, 3> units;
@@ -86,7 +86,7 @@ struct TransformData {
     bool isDynamic = false;
     bool isValid = true;
     CORBA::UShort cost = 0;
-    std::string specification;
+    std::string definition; // the text of the system's or transform's attribute of that kind
     std::string description;
     std::array<std::array<double, 3>, 3> matrix{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
     std::array<double, 3> offset{};

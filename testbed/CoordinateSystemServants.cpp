@@ -3,7 +3,7 @@
 // Kind "CoordinateSystem": an EpCoordinateService::System.
 //   id: 32 hexadecimal digits
 //   systemName, systemKey (the attribute key: "key" is the testbed's own
-//   field), category, simile, origin, specification, description,
+//   field), category, simile, origin, definition, description,
 //   coordLabel1..3, coordType1..3: texts
 //   coordUnit1..3: unit objects (nil if missing or null)
 //   handedness: "none" (when missing), "left" or "right"
@@ -99,7 +99,7 @@ public:
     char *category() override { return CORBA::string_dup(data_->category.c_str()); }
     char *simile() override { return CORBA::string_dup(data_->simile.c_str()); }
     char *origin() override { return CORBA::string_dup(data_->origin.c_str()); }
-    char *specification() override { return CORBA::string_dup(data_->specification.c_str()); }
+    char *specification() override { return CORBA::string_dup(data_->definition.c_str()); }
     char *coordLabel1() override { return CORBA::string_dup(data_->labels[0].c_str()); }
     char *coordLabel2() override { return CORBA::string_dup(data_->labels[1].c_str()); }
     char *coordLabel3() override { return CORBA::string_dup(data_->labels[2].c_str()); }
@@ -423,7 +423,7 @@ const Fields<SystemData> systemFields = {
     field("category", &SystemData::category),
     field("simile", &SystemData::simile),
     field("origin", &SystemData::origin),
-    field("specification", &SystemData::specification),
+    field("definition", &SystemData::definition),
     field("description", &SystemData::description),
     // coordLabel1, coordType1, coordUnit1, ... coordUnit3
     compound<SystemData>([](const nlohmann::json &entry, FixtureContext &context, SystemData &system) {

@@ -10,7 +10,7 @@
 //           points the transform is meant for (every point when missing)
 //   isDynamic (false), isValid (true): booleans
 //   cost: integer 0 to 65535
-//   specification, description: texts
+//   definition, description: texts
 //   answerLimit: at most this many points in an answer of applyToSet,
 //                whatever was sent (every point when missing)
 // Points outside the domain are converted all the same; the result says
@@ -54,7 +54,7 @@ public:
     CORBA::Boolean isDynamic() override { return data_->isDynamic; }
     CORBA::Boolean isValid() override { return data_->isValid; }
     CORBA::UShort cost() override { return data_->cost; }
-    char *specification() override { return CORBA::string_dup(data_->specification.c_str()); }
+    char *specification() override { return CORBA::string_dup(data_->definition.c_str()); }
 
     EpCoordinateService::Result_t applyToPoint(const EpTypes::Point &source, EpTypes::Point &result) override
     {
@@ -147,7 +147,7 @@ const Fields<TransformData> transformFields = {
     field("isDynamic", &TransformData::isDynamic),
     field("isValid", &TransformData::isValid),
     field("cost", &TransformData::cost),
-    field("specification", &TransformData::specification),
+    field("definition", &TransformData::definition),
     field("description", &TransformData::description),
     field("matrix", &TransformData::matrix, readMatrix),
     field("offset", &TransformData::offset, readOrigin),

@@ -35,7 +35,7 @@ public:
     /// pass as the remote call raises them.
     qvl_CoordSystem reference() const;
     /// The units as the server specifies them (one request each for the
-    /// unit and its specification; the unit cache is not used). Throw
+    /// unit and its description; the unit cache is not used). Throw
     /// qvl_SystemException "Could not return horizontalUnit for this
     /// qvl_MapSystem. " (resp. "verticalUnit").
     qvl_Unit getHorizontalUnit() const;

@@ -480,8 +480,8 @@ TEST_F(CoordinateServiceTest, TransformsAnswerTheirSystemsAndDescriptions)
     EXPECT_FALSE(transform->isDynamic());
     EXPECT_TRUE(transform->isValid());
     EXPECT_EQ(3u, transform->cost());
-    CORBA::String_var specification = transform->specification();
-    EXPECT_STREQ("zone shift", specification.in());
+    CORBA::String_var definition = transform->specification();
+    EXPECT_STREQ("zone shift", definition.in());
 
     transform->description("Zone 31 to zone 32");
     CORBA::String_var description = transform->description();

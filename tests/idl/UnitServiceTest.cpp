@@ -84,12 +84,12 @@ TEST_F(UnitServiceTest, FindUnitAnswersTheUnitOfAnAcronymAndItsSpecification)
         ASSERT_TRUE(denotes(found.in(), c.object));
         EXPECT_EQ((Arguments{{"acronym", c.acronym}}), arguments("unitFinder", "findUnit"));
 
-        uom::Unit::Specification_var specification = found->specify();
-        EXPECT_STREQ(c.name, specification->name.in());
-        EXPECT_STREQ(c.acronym, specification->acronym.in());
-        EXPECT_STREQ(c.description, specification->description.in());
-        EXPECT_STREQ(c.definition, specification->definition.in());
-        expectExactly(c.toQuantityBase, specification->conversion_rename_me);
+        uom::Unit::Specification_var described = found->specify();
+        EXPECT_STREQ(c.name, described->name.in());
+        EXPECT_STREQ(c.acronym, described->acronym.in());
+        EXPECT_STREQ(c.description, described->description.in());
+        EXPECT_STREQ(c.definition, described->definition.in());
+        expectExactly(c.toQuantityBase, described->conversion_rename_me);
 
         EXPECT_EQ(c.acronym, acronym(found.in()));
         CORBA::String_var name = found->name();
@@ -238,11 +238,11 @@ TEST_F(UnitServiceTest, ADeclaredUnitReadsBackTheCoefficientsItWasDeclaredWith)
                          {"existing", "m"}}),
               arguments("unitDeclaration", "declareUnit"));
 
-    uom::Unit::Specification_var specification = yard->specify();
-    EXPECT_STREQ("yard", specification->name.in());
-    EXPECT_STREQ("yd", specification->acronym.in());
-    EXPECT_STREQ("Imperial yard", specification->description.in());
-    expectExactly({0, 0.9144, 1, 0}, specification->conversion_rename_me);
+    uom::Unit::Specification_var described = yard->specify();
+    EXPECT_STREQ("yard", described->name.in());
+    EXPECT_STREQ("yd", described->acronym.in());
+    EXPECT_STREQ("Imperial yard", described->description.in());
+    expectExactly({0, 0.9144, 1, 0}, described->conversion_rename_me);
     expectExactly({0, 0.9144, 1, 0}, yard->conversionTo(metre.in()));
 
     // Declared from a length unit, it is one too, and the finder knows it.

@@ -67,16 +67,16 @@ TEST_F(WireFormTest, EmptyStringSequencesTravelAtEveryLevel)
     }
 }
 
-TEST_F(WireFormTest, ASpecificationIsItsNameFourCoefficientsAndThreeTexts)
+TEST_F(WireFormTest, AUnitDescriptionIsItsNameFourCoefficientsAndThreeTexts)
 {
-    EpUnitOfMeasureService::Unit::Specification specification;
-    specification.name = "metre";
-    specification.conversion_rename_me = {0.0, 1.0, 1.0, 0.0};
-    specification.acronym = "m";
-    specification.description = "length";
-    specification.definition = "SI base unit";
+    EpUnitOfMeasureService::Unit::Specification described;
+    described.name = "metre";
+    described.conversion_rename_me = {0.0, 1.0, 1.0, 0.0};
+    described.acronym = "m";
+    described.description = "length";
+    described.definition = "SI base unit";
     cdrMemoryStream stream;
-    specification >>= stream;
+    described >>= stream;
 
     CORBA::String_var text;
     text = stream.unmarshalString();
