@@ -2,6 +2,7 @@
 // writes (its user from the user server, fetched once), a round trip of it
 // through the decoding, and listeners registering, moving and receiving on
 // a session's channel.
+#include "tests/core/TestEvent.h"
 #include "tests/core/SessionTestBase.h"
 
 #include "foundation/Orb.h"
@@ -31,26 +32,7 @@ namespace {
 using qvl_test::Failure;
 using qvl_test::failureOf;
 
-// The event's protected road, open to the tests.
-class TestEvent : public qvl_Event {
-public:
-    explicit TestEvent(const qvl_cppUtil::String &type, const qvl_cppUtil::String &sender = "")
-        : qvl_Event(type, sender)
-    {
-    }
-    explicit TestEvent(void *received) : qvl_Event(received) {}
-
-    std::unique_ptr<CosNotification::OptionalHeaderFields> header() const
-    {
-        return std::unique_ptr<CosNotification::OptionalHeaderFields>(
-            static_cast<CosNotification::OptionalHeaderFields *>(createOptionalHeader()));
-    }
-    std::unique_ptr<CosNotification::StructuredEvent> eventStruct() const
-    {
-        return std::unique_ptr<CosNotification::StructuredEvent>(
-            static_cast<CosNotification::StructuredEvent *>(createEventStruct()));
-    }
-};
+using qvl_test::TestEvent;
 
 // Keeps what it receives; the tests wait for it.
 class RecordingListener : public qvl_EventListener {

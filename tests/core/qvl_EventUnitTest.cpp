@@ -2,6 +2,7 @@
 // filterable data an event writes, and the decoding of received structured
 // events, malformed ones included. Entity events and their listeners' local
 // rules.
+#include "tests/core/TestEvent.h"
 #include "tests/core/PublicFailure.h"
 
 #include "foundation/Orb.h"
@@ -29,27 +30,7 @@ namespace {
 using qvl_test::Failure;
 using qvl_test::failureOf;
 
-// Opens the event's protected road to the tests: the decoding constructor
-// and the three pieces of the structured event.
-class TestEvent : public qvl_Event {
-public:
-    explicit TestEvent(const qvl_cppUtil::String &type, const qvl_cppUtil::String &sender = "")
-        : qvl_Event(type, sender)
-    {
-    }
-    explicit TestEvent(void *received) : qvl_Event(received) {}
-
-    std::unique_ptr<CosNotification::StructuredEvent> eventStruct() const
-    {
-        return std::unique_ptr<CosNotification::StructuredEvent>(
-            static_cast<CosNotification::StructuredEvent *>(createEventStruct()));
-    }
-    std::unique_ptr<CosNotification::FilterableEventBody> filterableData() const
-    {
-        return std::unique_ptr<CosNotification::FilterableEventBody>(
-            static_cast<CosNotification::FilterableEventBody *>(createFilterableData()));
-    }
-};
+using qvl_test::TestEvent;
 
 class TestEntityEvent : public qvl_EntityEvent {
 public:
