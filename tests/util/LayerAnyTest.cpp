@@ -1,0 +1,187 @@
+// The GIS layer sequences in anys, in a program that never connects: the
+// type code the any carries, the fields of the layer records, extraction
+// back and refusal of the other kinds.
+#include "util/LayerAny.h"
+
+#include <EpShape.hh>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// The value's encoding, padding zeroed so that equal values give equal
+// bytes.
+template <class Value>
+std::string encoded(const Value &value)
+{
+    cdrMemoryStream stream(1 << 16, true);
+    value >>= stream;
+    return std::string(static_cast<const char *>(stream.bufPtr()), stream.bufSize());
+}
+
+EpShape::PointLayerSeq pointLayers()
+{
+    EpShape::PointLayerSeq layers;
+    layers.length(2);
+    layers[0].name = "wells";
+    layers[0].features.length(1);
+    layers[0].features[0].name = "W-1";
+    layers[0].features[0].points.length(2);
+    layers[0].features[0].points[1] = {4.0, 5.0, -6.0};
+    layers[1].name = "empty";
+    return layers;
+}
+
+EpShape::PolylineLayerSeq polylineLayers()
+{
+    EpShape::PolylineLayerSeq layers;
+    layers.length(1);
+    layers[0].name = "faults";
+    layers[0].features.length(1);
+    layers[0].features[0].name = "F-7";
+    layers[0].features[0].lines.length(2);
+    layers[0].features[0].lines[1].length(1);
+    layers[0].features[0].lines[1][0] = {1.0, 2.0, 3.0};
+    return layers;
+}
+
+EpShape::PolygonalArea2dLayerSeq areaLayers()
+{
+    EpShape::PolygonalArea2dLayerSeq layers;
+    layers.length(1);
+    layers[0].name = "leases";
+    layers[0].features.length(1);
+    layers[0].features[0].name = "block 4";
+    layers[0].features[0].areas.length(1);
+    layers[0].features[0].areas[0].outerBoundary.length(3);
+    layers[0].features[0].areas[0].outerBoundary[2] = {7.0, 8.0};
+    layers[0].features[0].areas[0].innerBoundaries.length(1);
+    return layers;
+}
+
+// The three kinds side by side: index 0 points, 1 polylines, 2 areas.
+std::vector<CORBA::Any> anyOfEachKind()
+{
+    std::vector<CORBA::Any> anys(3);
+    qvl_util::layersToAny(anys[0], pointLayers());
+    qvl_util::layersToAny(anys[1], polylineLayers());
+    qvl_util::layersToAny(anys[2], areaLayers());
+    return anys;
+}
+
+TEST(LayerAnyTest, EachKindIsTypedAsTheUnnamedSequenceOfItsLayerRecord)
+{
+    const CORBA::TypeCode_ptr records[] = {EpShape::_tc_PointLayer, EpShape::_tc_PolylineLayer,
+                                           EpShape::_tc_PolygonalArea2dLayer};
+    const char *features[] = {"IDL:qvl.org/EpShape/PointFeatureSeq:1.0", "IDL:qvl.org/EpShape/PolylineFeatureSeq:1.0",
+                              "IDL:qvl.org/EpShape/PolygonalArea2dFeatureSeq:1.0"};
+    const std::vector<CORBA::Any> anys = anyOfEachKind();
+    for (size_t i = 0; i < anys.size(); ++i) {
+        CORBA::TypeCode_var type = anys[i].type();
+        EXPECT_EQ(CORBA::tk_sequence, type->kind());
+        EXPECT_EQ(19, static_cast<int>(type->kind()));
+        EXPECT_EQ(0u, type->length());
+        CORBA::TypeCode_var record = type->content_type();
+        EXPECT_TRUE(record->equal(records[i])) << records[i]->name();
+        ASSERT_EQ(3u, record->member_count());
+        EXPECT_STREQ("name", record->member_name(0));
+        EXPECT_STREQ("cs", record->member_name(1));
+        EXPECT_STREQ("features", record->member_name(2));
+        CORBA::TypeCode_var system = record->member_type(1);
+        EXPECT_STREQ("IDL:qvl.org/EpCoordinateService/System:1.0", system->id());
+        CORBA::TypeCode_var featureList = record->member_type(2);
+        EXPECT_STREQ(features[i], featureList->id());
+    }
+}
+
+TEST(LayerAnyTest, EachKindExtractsBackEqualAndTheCallerKeepsItsValue)
+{
+    const EpShape::PointLayerSeq points = pointLayers();
+    const EpShape::PolylineLayerSeq polylines = polylineLayers();
+    const EpShape::PolygonalArea2dLayerSeq areas = areaLayers();
+    CORBA::Any pointAny;
+    CORBA::Any polylineAny;
+    CORBA::Any areaAny;
+    qvl_util::layersToAny(pointAny, points);
+    qvl_util::layersToAny(polylineAny, polylines);
+    qvl_util::layersToAny(areaAny, areas);
+
+    EpShape::PointLayerSeq pointsBack;
+    EpShape::PolylineLayerSeq polylinesBack;
+    EpShape::PolygonalArea2dLayerSeq areasBack;
+    ASSERT_TRUE(qvl_util::layersFromAny(pointAny, pointsBack));
+    ASSERT_TRUE(qvl_util::layersFromAny(polylineAny, polylinesBack));
+    ASSERT_TRUE(qvl_util::layersFromAny(areaAny, areasBack));
+    EXPECT_EQ(encoded(pointLayers()), encoded(pointsBack));
+    EXPECT_EQ(encoded(polylineLayers()), encoded(polylinesBack));
+    EXPECT_EQ(encoded(areaLayers()), encoded(areasBack));
+    EXPECT_EQ(encoded(pointLayers()), encoded(points));
+    EXPECT_TRUE(CORBA::is_nil(pointsBack[0].cs.in()));
+
+    // A copy of the any holds the same value.
+    const CORBA::Any copy(areaAny);
+    EpShape::PolygonalArea2dLayerSeq fromCopy;
+    ASSERT_TRUE(qvl_util::layersFromAny(copy, fromCopy));
+    EXPECT_EQ(encoded(areaLayers()), encoded(fromCopy));
+}
+
+TEST(LayerAnyTest, EachKindRefusesTheOtherKindsAndLeavesTheTargetUntouched)
+{
+    const std::vector<CORBA::Any> anys = anyOfEachKind();
+    CORBA::Any text;
+    text <<= "wells";
+    CORBA::Any empty;
+    const EpShape::PointLayerSeq pointsBefore = pointLayers();
+    const EpShape::PolylineLayerSeq polylinesBefore = polylineLayers();
+    const EpShape::PolygonalArea2dLayerSeq areasBefore = areaLayers();
+    for (size_t i = 0; i < anys.size(); ++i) {
+        EpShape::PointLayerSeq points = pointsBefore;
+        EpShape::PolylineLayerSeq polylines = polylinesBefore;
+        EpShape::PolygonalArea2dLayerSeq areas = areasBefore;
+        EXPECT_EQ(i == 0, qvl_util::layersFromAny(anys[i], points)) << i;
+        EXPECT_EQ(i == 1, qvl_util::layersFromAny(anys[i], polylines)) << i;
+        EXPECT_EQ(i == 2, qvl_util::layersFromAny(anys[i], areas)) << i;
+    }
+    for (const CORBA::Any *other : {&text, &empty}) {
+        EpShape::PointLayerSeq points = pointsBefore;
+        EpShape::PolylineLayerSeq polylines = polylinesBefore;
+        EpShape::PolygonalArea2dLayerSeq areas = areasBefore;
+        EXPECT_FALSE(qvl_util::layersFromAny(*other, points));
+        EXPECT_FALSE(qvl_util::layersFromAny(*other, polylines));
+        EXPECT_FALSE(qvl_util::layersFromAny(*other, areas));
+        EXPECT_EQ(encoded(pointsBefore), encoded(points));
+        EXPECT_EQ(encoded(polylinesBefore), encoded(polylines));
+        EXPECT_EQ(encoded(areasBefore), encoded(areas));
+    }
+}
+
+TEST(LayerAnyTest, AnAnyTypedByTheTypedefIsReadToo)
+{
+    // What a peer that keeps the alias sends.
+    CORBA::Any aliased;
+    aliased <<= polylineLayers();
+    CORBA::TypeCode_var type = aliased.type();
+    ASSERT_EQ(CORBA::tk_alias, type->kind());
+    EpShape::PolylineLayerSeq back;
+    ASSERT_TRUE(qvl_util::layersFromAny(aliased, back));
+    EXPECT_EQ(encoded(polylineLayers()), encoded(back));
+    EpShape::PointLayerSeq points;
+    EXPECT_FALSE(qvl_util::layersFromAny(aliased, points));
+}
+
+TEST(LayerAnyTest, ReplacingAValueRetypesTheAny)
+{
+    CORBA::Any any;
+    any <<= CORBA::Long(5);
+    qvl_util::layersToAny(any, EpShape::PointLayerSeq());
+    CORBA::TypeCode_var type = any.type();
+    EXPECT_EQ(CORBA::tk_sequence, type->kind());
+    EpShape::PointLayerSeq back = pointLayers();
+    ASSERT_TRUE(qvl_util::layersFromAny(any, back));
+    EXPECT_EQ(0u, back.length());
+}
+
+} // namespace
