@@ -23,6 +23,9 @@
 //   installations: [ names of DataStoreInstallation objects ], the
 //     registered ones; unregistered: [ { "name", "attributes" } ]
 //   passwordRequired: boolean
+//   getDataServer answers the server of the installation that lists the
+//   project for the user (ProjectNotExist otherwise; ServerNotExist
+//   without a server; FailedOperation when it is no data server).
 //   accessPolicy: { "scope" ("PROJECT_SCOPE"...), "accountNameRequired",
 //     "passwordRequired" }
 //
@@ -287,6 +290,28 @@ public:
         throw EpProject::ProjectNotExistException(missing);
     }
 
+    // The data server of a project `user` sees: what a descriptor's
+    // getDataServer answers.
+    EpServer::DataServer_ptr dataServerFor(const std::string &projectName, const std::string &user) const
+    {
+        const std::vector<std::string> names = projectNames(&user);
+        if (std::find(names.begin(), names.end(), projectName) == names.end()) {
+            EpProject::ProjectIdentifier missing;
+            missing.dataStoreType = values_.type.c_str();
+            missing.dataStoreInstallationName = values_.name.c_str();
+            missing.projectName = projectName.c_str();
+            throw EpProject::ProjectNotExistException(missing);
+        }
+        if (values_.server.empty())
+            throw EpServer::ServerNotExistException("",
+                                                    ("No server serves data store '" + values_.name + "'.").c_str());
+        EpServer::DataServer_var server = served<EpServer::DataServer>(testbed_, values_.server);
+        if (CORBA::is_nil(server.in()))
+            throw EpTypes::FailedOperationException(
+                ("The server of data store '" + values_.name + "' is no data server.").c_str());
+        return server._retn();
+    }
+
 private:
     using Project = InstalledProject;
 
@@ -467,6 +492,16 @@ public:
     {
         note("installationName", installationName);
         return attributeSeq(installation(installationName).attributeList());
+    }
+
+    EpServer::DataServer_ptr getDataServer(const char *installationName, const char *projectName,
+                                           EpUser::UserProfile_ptr user, const EpServer::ServerHostInfo &) override
+    {
+        const std::string who = describe(testbed_, user);
+        note("installationName", installationName);
+        note("projectName", projectName);
+        note("user", who);
+        return installation(installationName).dataServerFor(projectName, who);
     }
 
     CORBA::Boolean isProjectPasswordRequired() override { return values_.passwordRequired; }
