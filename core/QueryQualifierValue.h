@@ -5,6 +5,8 @@
 
 #include <qvl/qvl_QueryQualifier.h>
 
+#include "foundation/FreshArray.h"
+
 #include <EpQuery.hh>
 
 namespace qvl_util {
@@ -39,6 +41,51 @@ public:
         return result;
     }
 };
+
+// The values of query sequences (qualifier values and result columns) as
+// the library's values, and back.
+inline bool fromQueryElement(CORBA::Boolean value)
+{
+    return value != 0;
+}
+inline double fromQueryElement(CORBA::Double value)
+{
+    return value;
+}
+inline float fromQueryElement(CORBA::Float value)
+{
+    return value;
+}
+inline long fromQueryElement(CORBA::Long value)
+{
+    return value;
+}
+inline unsigned long fromQueryElement(CORBA::ULong value)
+{
+    return value;
+}
+inline qvl_CoordPoint fromQueryElement(const EpTypes::Point &value)
+{
+    return qvl_CoordPoint(value.x, value.y, value.z);
+}
+template <class Element>
+qvl_cppUtil::String fromQueryElement(const Element &text) // a string element
+{
+    return qvl_cppUtil::String(static_cast<const char *>(text));
+}
+
+/// A new array with the elements of `sequence`, in order, written in one
+/// pass.
+template <class T, class Sequence>
+qvl_Array<T> arrayFromQuerySequence(const Sequence &sequence)
+{
+    const CORBA::ULong n = sequence.length();
+    FreshArray<T> result(n);
+    T *elements = n == 0 ? nullptr : result.elements();
+    for (CORBA::ULong i = 0; i < n; ++i)
+        elements[i] = fromQueryElement(sequence[i]);
+    return result;
+}
 
 } // namespace qvl_util
 

@@ -35,6 +35,8 @@
 // kinds; null for a column of CT_TYPE_NULL), or { "columns": [...],
 // "rows": n } where no column says how many rows there are, or
 // { "error": reason }, which getData raises as QueryProcessingException.
+// A batch object may add "reportRows": n, the row count getData reports
+// whatever values the batch holds (a server that miscounts).
 // After the scripted batches every getData answers 0 rows.
 //
 // Queries and result sets are unnamed objects (ServantSupport.h) from their
@@ -327,6 +329,10 @@ Result readResult(const FixtureContext &context, const Json &entry)
         if (batch.rows == 0)
             context.fail(entry, "a scripted batch has rows; the empty last batch comes by itself");
         rows += batch.rows;
+        // A server that miscounts: getData reports this many rows for the
+        // values the batch holds.
+        if (script.is_object() && script.contains("reportRows"))
+            batch.rows = static_cast<CORBA::ULong>(context.integer(script, "reportRows", 0, 0, 1000000));
         result.batches.push_back(std::move(batch));
     }
     result.count =

@@ -12,7 +12,7 @@
 class QVL_API qvl_ColumnType {
 public:
     /// The enumerators are also the texts getColumnTypeName answers.
-    enum ColumnType {
+    enum ColumnType : int {
         CT_TYPE_BOOLEAN = 0,
         CT_TYPE_DOUBLE = 1,
         CT_TYPE_FLOAT = 2,

@@ -133,9 +133,11 @@ private:
 
     void addRef();
     void removeRef();
-    /// The batch of the current row, checked; nothing when none is current.
-    const qvl_util::ResultBatch &currentBatch(const char *failure) const;
-    void checkColumn(unsigned column, const char *failure) const;
+    /// The batch of the current row when it has column `column`; otherwise
+    /// the getter's failure with the message `failure`.
+    const qvl_util::ResultBatch &currentBatch(unsigned column, const char *failure) const;
+    /// next without the conversion of what it throws.
+    bool fetchNext();
 
     mutable qvl_cppUtil::Mutex _mutex;
     qvl_ResultSetObject *_holder;
