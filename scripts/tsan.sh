@@ -23,7 +23,7 @@ programs=(concurrency_tests threads_tests array_tests)
 # event ids made on several threads; the testbed's own channel with
 # consumers and suppliers coming and going.
 testbed_programs=(entity_query_tests unit_tests coordinate_tests event_channel_tests event_tests
-  testbed_event_channel_tests)
+  testbed_event_channel_tests data_store_change_tests)
 if [ $# -gt 0 ]; then
   known_testbed=" ${testbed_programs[*]} "
   programs=()
