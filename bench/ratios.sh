@@ -3,7 +3,9 @@
 # default build/bench), runs it three times over and prints, per row, the
 # median CPU time of the library's path, that of its standard-library
 # reference and their ratio; for the append rows also how the time grows
-# from 10^3 to 10^5 elements (linear growth is about 100 x).
+# from 10^3 to 10^5 elements (linear growth is about 100 x). The
+# SequenceRoundTrip and NormalisedRoundTrip rows (2048 x 2048 floats to an
+# IDL data sequence and back) have two block copies as their reference.
 # Extra arguments go to the benchmark program (e.g. --benchmark_filter=Hash).
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -54,7 +54,7 @@ void dataArrayToDataSeqNormalizeOrder(const qvl_cppUtil::DataArray3d &array, EpT
 /// equal input data sequence length" (a negative u or v counts as a length
 /// mismatch); the array is then unchanged. A discriminator outside 0 to 5
 /// leaves the array as it was, without error.
-void dataSeqToDataArray(int u, int v, EpTypes::DataSequence sequence, qvl_cppUtil::DataArray2d &array);
+void dataSeqToDataArray(int u, int v, const EpTypes::DataSequence &sequence, qvl_cppUtil::DataArray2d &array);
 
 /// One sequence per axis-1 index: element i holds the N2 samples that follow
 /// storage position i·N2 (the rows of an array in storage order 0). An array
@@ -67,6 +67,25 @@ void dataArrayToDataSeqSeq(const qvl_cppUtil::DataArray2d &array, EpTypes::DataS
 /// the array's current type. A row of another type than the first, or one
 /// shorter than the first, throws qvl_SystemException (the array is then
 /// unchanged); elements beyond r of a longer row are ignored.
-void dataSeqSeqToDataArray(EpTypes::DataSequenceSeq sequences, qvl_cppUtil::DataArray2d &array);
+void dataSeqSeqToDataArray(const EpTypes::DataSequenceSeq &sequences, qvl_cppUtil::DataArray2d &array);
+
+/// The members of a data sequence as raw elements, shared by the conversions
+/// and the data-sequence buffer. A union that never had a member set (a
+/// default-constructed DataSequence) has no discriminator to read; every
+/// sequence given here must hold a member.
+namespace qvl_dataSequence {
+
+/// The active member's first element and element count; false, leaving both
+/// alone, for a discriminator outside 0 to 5. The address may be null when
+/// the count is 0.
+bool activeElements(const EpTypes::DataSequence &sequence, const void *&elements, CORBA::ULong &count);
+
+/// Makes the member of `type` the active one with `count` elements whose
+/// values are not set, and answers its first element (null for a count of
+/// 0). For a type outside 0 to 5 the sequence is left alone and the answer
+/// is null.
+void *makeMember(EpTypes::DataSequence &sequence, DataType type, CORBA::ULong count);
+
+} // namespace qvl_dataSequence
 
 #endif
