@@ -21,9 +21,10 @@ programs=(concurrency_tests threads_tests array_tests)
 # and read by several threads. Event channels: eight threads publishing
 # while listeners are added and removed, the handler dispatching meanwhile;
 # event ids made on several threads; the testbed's own channel with
-# consumers and suppliers coming and going.
+# consumers and suppliers coming and going; the lightweight consumers read
+# while the ORB's threads store events, and deleted while one arrives.
 testbed_programs=(entity_query_tests unit_tests coordinate_tests event_channel_tests event_tests
-  testbed_event_channel_tests data_store_change_tests)
+  testbed_event_channel_tests event_util_tests data_store_change_tests)
 if [ $# -gt 0 ]; then
   known_testbed=" ${testbed_programs[*]} "
   programs=()
