@@ -1,5 +1,10 @@
 #include "Control.h"
 
+#include "ShapeModels.h"
+
+#include <set>
+#include <string>
+
 namespace qvl_testbed {
 
 QvlTestbed::RequestSeq *Control::journal()
@@ -33,6 +38,7 @@ void Control::injectReply(const char *target, const char *operation, const CORBA
 void Control::clearInjections()
 {
     testbed_.clearInjections();
+    shape::clearTampering();
 }
 
 void Control::killObject(const char *name)
@@ -68,6 +74,41 @@ DosTypes::StringSeq *Control::objectNames()
 void Control::pushEvent(const char *source, const CORBA::Any &event)
 {
     testbed_.pushEvent(source, event);
+}
+
+CORBA::Any *Control::echoAny(const CORBA::Any &value)
+{
+    return new CORBA::Any(value);
+}
+
+void Control::shapeAccessors(const char *shape, CORBA::ULong &created, CORBA::ULong &destroyed, CORBA::ULong &alive)
+{
+    CORBA::Object_var known = testbed_.reference(shape); // UnknownObject
+    const shape::AccessorCount count = shape::accessorCount(shape);
+    created = count.created;
+    destroyed = count.destroyed;
+    alive = count.created - count.destroyed;
+}
+
+void Control::tamperGrid(const char *grid, const char *operation, const char *how, CORBA::ULong call,
+                         const CORBA::Any &error)
+{
+    CORBA::Object_var known = testbed_.reference(grid); // UnknownObject
+    static const std::set<std::string> operations = {"getValues", "setValues"};
+    static const std::set<std::string> ways = {"short", "long", "dimensions", "dataType", "fail"};
+    if (!operations.count(operation) || !ways.count(how) ||
+        (std::string(operation) == "setValues" && std::string(how) != "fail"))
+        throw CORBA::BAD_PARAM(0, CORBA::COMPLETED_NO);
+    if (std::string(how) == "fail") {
+        CORBA::TypeCode_var type = error.type();
+        if (type->kind() != CORBA::tk_except)
+            throw CORBA::BAD_PARAM(0, CORBA::COMPLETED_NO);
+    }
+    shape::Tampering tampering;
+    tampering.how = how;
+    tampering.call = call;
+    tampering.error = error;
+    shape::tamper(grid, operation, tampering);
 }
 
 } // namespace qvl_testbed

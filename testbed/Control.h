@@ -24,6 +24,11 @@ public:
     CORBA::Object_ptr objectNamed(const char *name) override;
     DosTypes::StringSeq *objectNames() override;
     void pushEvent(const char *source, const CORBA::Any &event) override;
+    CORBA::Any *echoAny(const CORBA::Any &value) override;
+    void shapeAccessors(const char *shape, CORBA::ULong &created, CORBA::ULong &destroyed,
+                        CORBA::ULong &alive) override;
+    void tamperGrid(const char *grid, const char *operation, const char *how, CORBA::ULong call,
+                    const CORBA::Any &error) override;
 
 private:
     Testbed &testbed_;
