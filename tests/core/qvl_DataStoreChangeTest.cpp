@@ -66,14 +66,6 @@ Texts sorted(Texts texts)
     return texts;
 }
 
-qvl_Array<Change::QueryType> typesOf(std::initializer_list<Change::QueryType> types)
-{
-    qvl_Array<Change::QueryType> array;
-    for (Change::QueryType type : types)
-        array.addElement(type);
-    return array;
-}
-
 // The event's protected road: decoding, setters and the body it writes.
 class Exposed : public Change {
 public:
