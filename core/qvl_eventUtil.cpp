@@ -4,8 +4,10 @@
 
 #include <EpTypes.hh>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -70,20 +72,18 @@ void noPoint(EpCoordinateService::Coordinate &location)
 
 // ---------------------------------------------------------------- util layer
 
+// omniORB counts on the servant while holding its own locks: the count is
+// an atomic, so that no lock of ours is ever taken under one of those.
 void qvl_util::AdapterHold::taken() noexcept
 {
-    std::lock_guard<std::mutex> lock(_mutex);
-    ++_holds;
+    _holds.fetch_add(1, std::memory_order_relaxed);
 }
 
 void qvl_util::AdapterHold::released() noexcept
 {
-    // Notified under the lock: the waiting destructor cannot go on (and
-    // free this) before the lock is left.
-    std::lock_guard<std::mutex> lock(_mutex);
-    if (_holds > 0)
-        --_holds;
-    _released.notify_all();
+    unsigned long holds = _holds.load(std::memory_order_relaxed);
+    while (holds > 0 && !_holds.compare_exchange_weak(holds, holds - 1, std::memory_order_acq_rel))
+        ;
 }
 
 void qvl_util::AdapterHold::activated(PortableServer::POA_ptr poa, CORBA::Object_ptr self)
@@ -121,8 +121,8 @@ void qvl_util::AdapterHold::retire() noexcept
         }
     }
     // The adapter lets go once the upcalls under way have returned.
-    std::unique_lock<std::mutex> lock(_mutex);
-    _released.wait(lock, [&] { return _holds == 0; });
+    while (_holds.load(std::memory_order_acquire) != 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 CosNotifyChannelAdmin::StructuredProxyPushSupplier_ptr

@@ -29,7 +29,7 @@
 #include <EpEventService.hh>
 #include <EpSession.hh>
 
-#include <condition_variable>
+#include <atomic>
 #include <mutex>
 #include <string>
 
@@ -56,9 +56,8 @@ public:
     void retire() noexcept;
 
 private:
-    std::mutex _mutex;
-    std::condition_variable _released;
-    unsigned long _holds = 0;
+    std::atomic<unsigned long> _holds{0};
+    std::mutex _mutex; // what the activation left
     bool _active = false;
     PortableServer::POA_var _poa;
     PortableServer::ObjectId _id;
