@@ -53,12 +53,14 @@ void dataArrayToDataSeqNormalizeOrder(const qvl_cppUtil::DataArray3d &array, EpT
 /// be zero." (u is 0), "... - v cannot be zero." (v is 0), "... - u*v must
 /// equal input data sequence length" (a negative u or v counts as a length
 /// mismatch); the array is then unchanged. A discriminator outside 0 to 5
-/// leaves the array as it was, without error.
+/// leaves the array as it was, without error. The sequence is only read; it
+/// may even be the one an array's buffer lives in.
 void dataSeqToDataArray(int u, int v, const EpTypes::DataSequence &sequence, qvl_cppUtil::DataArray2d &array);
 
 /// One sequence per axis-1 index: element i holds the N2 samples that follow
 /// storage position i·N2 (the rows of an array in storage order 0). An array
-/// whose data type is outside 0 to 5 gives N1 empty elements.
+/// whose data type is outside 0 to 5 gives N1 newly made elements that hold
+/// no member.
 void dataArrayToDataSeqSeq(const qvl_cppUtil::DataArray2d &array, EpTypes::DataSequenceSeq &sequences);
 
 /// Rows to a 2-D array in storage order 0: m sequences of r elements (the

@@ -34,7 +34,8 @@ EpTypes::DataSequence sequenceFrom(FuzzedDataProvider &input)
     const std::vector<unsigned char> fill = input.ConsumeBytes<unsigned char>(bytes);
     if (bytes != 0) {
         std::memset(elements, 0, bytes);
-        std::memcpy(elements, fill.data(), fill.size());
+        if (!fill.empty())
+            std::memcpy(elements, fill.data(), fill.size());
     }
     return sequence;
 }
