@@ -6,17 +6,22 @@
 # from 10^3 to 10^5 elements (linear growth is about 100 x). The
 # SequenceRoundTrip and NormalisedRoundTrip rows (2048 x 2048 floats to an
 # IDL data sequence and back) have two block copies as their reference.
-# Extra arguments go to the benchmark program (e.g. --benchmark_filter=Hash).
+# The GridEventRoundTrip row (a 1024 x 1024 grid-selection event sent and
+# received through a testbed channel) compares wall-clock time against the
+# raw omniORB echo of its samples, on a testbed it starts.
+# Extra arguments go to the hot-path program (e.g. --benchmark_filter=Hash).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/bench}
 shift || true
 
 out=$(mktemp)
+gridOut=$(mktemp)
 log=$(mktemp)
-trap 'rm -f "$out" "$log"' EXIT
+state=$(mktemp -d)
+trap 'bash testbed/testbed-fixture.sh stop "$state" >/dev/null 2>&1 || true; rm -rf "$out" "$gridOut" "$log" "$state"' EXIT
 if ! { cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQVL_BUILD_TESTS=OFF -DQVL_BUILD_BENCH=ON &&
-  cmake --build "$build" --target qvl_hotpath_bench; } >"$log" 2>&1; then
+  cmake --build "$build" --target qvl_hotpath_bench qvl_grid_bench qvl-testbed; } >"$log" 2>&1; then
   cat "$log" >&2
   echo "ratios.sh: the Release build in $build failed" >&2
   exit 1
@@ -24,30 +29,43 @@ fi
 "$build/bench/qvl_hotpath_bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
   --benchmark_format=json --benchmark_out="$out" --benchmark_out_format=json "$@" >/dev/null
 
-python3 - "$out" <<'EOF'
+# The grid-selection event's round trip against the raw echo of its samples
+# (wall-clock time: the work runs on the ORB's and the handler's threads),
+# on a testbed of its own, stopped by its pid on exit.
+bash testbed/testbed-fixture.sh start "$build/testbed/qvl-testbed" tests/core/grid_selection_fixture.json "$state" \
+  >/dev/null
+QVL_TESTBED_DIR=$state "$build/bench/qvl_grid_bench" --benchmark_repetitions=3 \
+  --benchmark_report_aggregates_only=true --benchmark_format=json --benchmark_out="$gridOut" \
+  --benchmark_out_format=json >/dev/null
+
+python3 - "$out" "$gridOut" <<'EOF'
 import json
 import re
 import sys
 
-with open(sys.argv[1]) as f:
-    report = json.load(f)
-
 scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}
 medians = {}  # (row, arg) -> {"Lib": us, "Ref": us}
 order = []
-# A run of one repetition (given in the extra arguments) has no aggregates.
-aggregated = any(b.get("run_type") == "aggregate" for b in report["benchmarks"])
-for b in report["benchmarks"]:
-    if aggregated and b.get("aggregate_name") != "median":
-        continue
-    m = re.match(r"^(\w+)_(Lib|Ref)((?:/\d+)*)", b.get("run_name", b["name"]))
-    if not m:
-        continue
-    key = (m.group(1), tuple(int(a) for a in m.group(3).split("/")[1:]))
-    if key not in medians:
-        medians[key] = {}
-        order.append(key)
-    medians[key][m.group(2)] = b["cpu_time"] * scale[b["time_unit"]]
+for path in sys.argv[1:]:
+    with open(path) as f:
+        report = json.load(f)
+    # A run of one repetition (given in the extra arguments) has no aggregates.
+    aggregated = any(b.get("run_type") == "aggregate" for b in report["benchmarks"])
+    for b in report["benchmarks"]:
+        if aggregated and b.get("aggregate_name") != "median":
+            continue
+        name = b.get("run_name", b["name"])
+        m = re.match(r"^(\w+)_(Lib|Ref)((?:/\d+)*)", name)
+        if not m:
+            continue
+        key = (m.group(1), tuple(int(a) for a in m.group(3).split("/")[1:]))
+        if key not in medians:
+            medians[key] = {}
+            order.append(key)
+        # Rows measured in wall-clock time (their work runs on other threads)
+        # compare that time.
+        time = b["real_time"] if name.endswith("/real_time") else b["cpu_time"]
+        medians[key][m.group(2)] = time * scale[b["time_unit"]]
 
 
 def show(us):
