@@ -3,11 +3,14 @@
 #include "core/EventServants.h"
 #include "foundation/Orb.h"
 
+#include <qvl/cppUtil/Exception.h>
 #include <qvl/qvl_Debug.h>
+#include <qvl/qvl_Exception.h>
 
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <utility>
 
 namespace qvl_events {
@@ -17,7 +20,7 @@ namespace {
 constexpr std::size_t bound = 10000;
 
 struct Received {
-    qvl_ConsumerEventChannel *consumer; // one servant reference of its own
+    QueuedConsumer *consumer; // one servant reference of its own
     CosNotification::StructuredEvent event;
 };
 
@@ -49,7 +52,7 @@ struct Queue final : qvl_util::OrbBoundCache {
     // among them, is seen to come after every thread that used it. The lock
     // is recursive: dropping the last count runs the destructor inside it.
     std::recursive_mutex counts;
-    void letGo(qvl_ConsumerEventChannel *consumer) noexcept
+    void letGo(QueuedConsumer *consumer) noexcept
     {
         std::lock_guard<std::recursive_mutex> lock(counts);
         consumer->_remove_ref();
@@ -65,7 +68,7 @@ Queue &queue()
 
 } // namespace
 
-void post(qvl_ConsumerEventChannel *consumer, const CosNotification::StructuredEvent &event) noexcept
+void post(QueuedConsumer *consumer, const CosNotification::StructuredEvent &event) noexcept
 {
     try {
         Queue &q = queue();
@@ -114,7 +117,7 @@ unsigned long orbGeneration()
     return q.generation;
 }
 
-void letGo(qvl_ConsumerEventChannel *consumer) noexcept
+void letGo(QueuedConsumer *consumer) noexcept
 {
     queue().letGo(consumer);
 }
@@ -127,6 +130,75 @@ void clear() noexcept
 void settle() noexcept
 {
     std::lock_guard<std::recursive_mutex> lock(queue().counts);
+}
+
+void QueuedConsumer::receive(const qvl_Debug &debug, const CosNotification::StructuredEvent &event) noexcept
+{
+    try {
+        const CosNotification::EventType &type = event.header.fixed_header.event_type;
+        debug.print("*********************************************\n");
+        debug.print("----------->  Received event  <--------------:\n");
+        debug.print("======= domain name: %s\n", type.domain_name.in());
+        debug.print("======= event name: %s\n", type.type_name.in());
+        debug.print("*********************************************\n");
+        if (std::string(type.domain_name.in()) != "ExplorationProduction") {
+            qvl_cppUtil::String context("The domain name is not recognized. Inform the user: ");
+            context += type.domain_name.in();
+            throw qvl_SystemException("Could not process the push_structured_event call. ", context);
+        }
+        // The listeners run on the thread the application's handler names.
+        post(this, event);
+    } catch (const qvl_Exception &e) {
+        debug.print(e.toString().value());
+    } catch (const CORBA::Exception &) {
+        debug.print("Caught a CORBA::Exception \n");
+    } catch (...) {
+        debug.print("Caught a an Unknown Exception \n");
+    }
+}
+
+void QueuedConsumer::runListener(const qvl_Debug &debug, const char *method, const char *typeName,
+                                 const std::function<void()> &handle) noexcept
+{
+    std::string prefix;
+    qvl_cppUtil::String detail;
+    try {
+        handle();
+        return;
+    } catch (const qvl_UserException &e) {
+        prefix = "Caught an qvl_UserException exception in the ";
+        detail = e.toString();
+    } catch (const qvl_SystemException &e) {
+        prefix = "Caught an qvl_SystemException exception in the ";
+        detail = e.toString();
+    } catch (const CORBA::Exception &) {
+        prefix = "Caught a CORBA::Exception exception in the ";
+    } catch (...) {
+        prefix = "Caught an Unknown Exception in the ";
+    }
+    try {
+        std::string text = prefix;
+        text += method;
+        text += "when processing a ";
+        text += typeName;
+        text += " event. ";
+        text += detail.value();
+        debug.print(text.c_str());
+    } catch (...) {
+        // Nothing left to report with.
+    }
+}
+
+void QueuedConsumer::printTypes(const qvl_Debug &debug, const char *format, const CosNotification::EventTypeSeq &types)
+{
+    for (CORBA::ULong i = 0; i < types.length(); ++i) {
+        std::string line = format;
+        line += types[i].domain_name.in();
+        line += "   type name: ";
+        line += types[i].type_name.in();
+        line += "\n";
+        debug.print(line.c_str());
+    }
 }
 
 } // namespace qvl_events

@@ -3,20 +3,47 @@
 #ifndef QVL_CORE_EVENTQUEUE_H
 #define QVL_CORE_EVENTQUEUE_H
 
-#include <CosNotification.hh>
+#include <CosNotifyComm.hh>
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 
-class qvl_ConsumerEventChannel;
+class qvl_Debug;
 
 namespace qvl_events {
+
+/// A structured push consumer of the library: the ORB's thread only checks
+/// a received event and queues it (receive); the thread of the
+/// application's event handler hands it to the listeners (deliver).
+/// Servants are reference-counted: a queued event holds a count of its
+/// own, so a consumer outlives the events that wait for it.
+class QueuedConsumer : public POA_CosNotifyComm::StructuredPushConsumer {
+public:
+    /// Hands `event` to the listeners, on the calling thread. Never throws.
+    virtual void deliver(const CosNotification::StructuredEvent &event) noexcept = 0;
+
+protected:
+    /// Writes the event's banner to `debug`, refuses a domain other than
+    /// "ExplorationProduction" (written to `debug`), else queues the event.
+    /// Never throws: the ORB could do nothing with a failure.
+    void receive(const qvl_Debug &debug, const CosNotification::StructuredEvent &event) noexcept;
+
+    /// Runs one listener's `handle`; a failure leaving it is written to
+    /// `debug` naming `method` and the event's type, and goes no further,
+    /// so that the next listener still receives the event.
+    static void runListener(const qvl_Debug &debug, const char *method, const char *typeName,
+                            const std::function<void()> &handle) noexcept;
+
+    /// Writes each type of `types` to `debug`, after `format`.
+    static void printTypes(const qvl_Debug &debug, const char *format, const CosNotification::EventTypeSeq &types);
+};
 
 /// Queues a copy of `event` for `consumer`, which is kept alive (a servant
 /// reference count) until the event has been handed over. Events beyond a
 /// fixed bound are dropped with a diagnostic line, so that a process that
 /// never starts a handler does not grow without limit. Never throws.
-void post(qvl_ConsumerEventChannel *consumer, const CosNotification::StructuredEvent &event) noexcept;
+void post(QueuedConsumer *consumer, const CosNotification::StructuredEvent &event) noexcept;
 
 /// Waits at most `wait` for a queued event and hands it to its consumer's
 /// listeners on the calling thread. True when one was delivered.
@@ -28,7 +55,7 @@ unsigned long orbGeneration();
 
 /// Drops the servant reference of `consumer` that its holder owns, under
 /// the lock the queue drops its own with. Never throws.
-void letGo(qvl_ConsumerEventChannel *consumer) noexcept;
+void letGo(QueuedConsumer *consumer) noexcept;
 
 /// Drops every queued event (the ORB's shut-down; tests' state reset).
 void clear() noexcept;

@@ -63,18 +63,6 @@ CosNotification::EventTypeSeq typesOf(const qvl_Array<qvl_cppUtil::String> &name
     return types;
 }
 
-void printTypes(const char *format, const CosNotification::EventTypeSeq &types)
-{
-    for (CORBA::ULong i = 0; i < types.length(); ++i) {
-        std::string line = format;
-        line += types[i].domain_name.in();
-        line += "   type name: ";
-        line += types[i].type_name.in();
-        line += "\n";
-        consumerDebug().print(line.c_str());
-    }
-}
-
 } // namespace
 
 const qvl_Debug &qvl_events::consumerDebug()
@@ -243,28 +231,7 @@ void qvl_ConsumerEventChannel::deactivate() noexcept
 
 void qvl_ConsumerEventChannel::push_structured_event(const CosNotification::StructuredEvent &event)
 {
-    try {
-        const qvl_Debug &debug = consumerDebug();
-        const CosNotification::EventType &type = event.header.fixed_header.event_type;
-        debug.print("*********************************************\n");
-        debug.print("----------->  Received event  <--------------:\n");
-        debug.print("======= domain name: %s\n", type.domain_name.in());
-        debug.print("======= event name: %s\n", type.type_name.in());
-        debug.print("*********************************************\n");
-        if (std::string(type.domain_name.in()) != domain) {
-            qvl_cppUtil::String context("The domain name is not recognized. Inform the user: ");
-            context += type.domain_name.in();
-            throw qvl_SystemException("Could not process the push_structured_event call. ", context);
-        }
-        // The listeners run on the thread the application's handler names.
-        qvl_events::post(this, event);
-    } catch (const qvl_Exception &e) {
-        consumerDebug().print(e.toString().value());
-    } catch (const CORBA::Exception &) {
-        consumerDebug().print("Caught a CORBA::Exception \n");
-    } catch (...) {
-        consumerDebug().print("Caught a an Unknown Exception \n");
-    }
+    receive(consumerDebug(), event);
 }
 
 void qvl_ConsumerEventChannel::deliver(const CosNotification::StructuredEvent &event) noexcept
@@ -278,29 +245,8 @@ void qvl_ConsumerEventChannel::deliver(const CosNotification::StructuredEvent &e
             qvl_EventListener *listener = _listeners[i];
             if (!listener->matches(typeName))
                 continue;
-            std::string prefix;
-            qvl_cppUtil::String detail;
-            try {
-                listener->handleEvent(const_cast<CosNotification::StructuredEvent *>(&event));
-                continue;
-            } catch (const qvl_UserException &e) {
-                prefix = "Caught an qvl_UserException exception in the ";
-                detail = e.toString();
-            } catch (const qvl_SystemException &e) {
-                prefix = "Caught an qvl_SystemException exception in the ";
-                detail = e.toString();
-            } catch (const CORBA::Exception &) {
-                prefix = "Caught a CORBA::Exception exception in the ";
-            } catch (...) {
-                prefix = "Caught an Unknown Exception in the ";
-            }
-            std::string text = prefix;
-            text += "qvl_ConsumerEventChannel::push_structured_event method. ";
-            text += "when processing a ";
-            text += typeName;
-            text += " event. ";
-            text += detail.value();
-            consumerDebug().print(text.c_str());
+            runListener(consumerDebug(), "qvl_ConsumerEventChannel::push_structured_event method. ", typeName,
+                        [&] { listener->handleEvent(const_cast<CosNotification::StructuredEvent *>(&event)); });
         }
     } catch (const qvl_cppUtil::FailedOperationException &e) {
         qvl_SystemException failure(e.message, e.reason);
@@ -323,8 +269,8 @@ void qvl_ConsumerEventChannel::offer_change(const CosNotification::EventTypeSeq 
                                             const CosNotification::EventTypeSeq &removed)
 {
     consumerDebug().print("Entering qvl_ConsumerEventChannel::offer_change.\n");
-    printTypes("domain name (added): ", added);
-    printTypes("domain name (removed): ", removed);
+    printTypes(consumerDebug(), "domain name (added): ", added);
+    printTypes(consumerDebug(), "domain name (removed): ", removed);
 }
 
 // ---------------------------------------------------------------- producer

@@ -4,6 +4,8 @@
 #ifndef QVL_CORE_EVENTSERVANTS_H
 #define QVL_CORE_EVENTSERVANTS_H
 
+#include "core/EventQueue.h"
+
 #include <qvl/cppUtil/Exception.h>
 #include <qvl/cppUtil/Mutex.h>
 #include <qvl/cppUtil/String.h>
@@ -30,7 +32,7 @@ const qvl_Debug &consumerDebug();
 /// hold this side; the last share disconnects the proxy and deactivates the
 /// servant, whose memory goes with the last servant reference (the POA's,
 /// and one per queued event).
-class qvl_ConsumerEventChannel : public POA_CosNotifyComm::StructuredPushConsumer {
+class qvl_ConsumerEventChannel : public qvl_events::QueuedConsumer {
 public:
     /// Owns `proxy`; duplicates `poa`. One share, no listeners, not
     /// connected.
@@ -48,7 +50,7 @@ public:
 
     /// Hands `event` to the matching listeners, on the calling thread.
     /// Never throws.
-    void deliver(const CosNotification::StructuredEvent &event) noexcept;
+    void deliver(const CosNotification::StructuredEvent &event) noexcept override;
 
     void push_structured_event(const CosNotification::StructuredEvent &event) override;
     void disconnect_structured_push_consumer() override;

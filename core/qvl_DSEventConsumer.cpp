@@ -13,18 +13,6 @@ namespace {
 // Built when the library loads, as every diagnostic channel is.
 const bool channelBuilt = (qvl_DSEventConsumer::debug(), true);
 
-void printTypes(const char *format, const CosNotification::EventTypeSeq &types)
-{
-    for (CORBA::ULong i = 0; i < types.length(); ++i) {
-        std::string line = format;
-        line += types[i].domain_name.in();
-        line += "   type name: ";
-        line += types[i].type_name.in();
-        line += "\n";
-        qvl_DSEventConsumer::debug().print(line.c_str());
-    }
-}
-
 } // namespace
 
 const qvl_Debug &qvl_DSEventConsumer::debug()
@@ -39,7 +27,12 @@ qvl_DSEventConsumer::qvl_DSEventConsumer(PortableServer::POA_ptr poa) : _poa(Por
     manager->activate();
 }
 
-qvl_DSEventConsumer::~qvl_DSEventConsumer() = default;
+qvl_DSEventConsumer::~qvl_DSEventConsumer()
+{
+    // The last count may go on an ORB thread, after a handler's thread
+    // delivered through this servant: see qvl_events::settle.
+    qvl_events::settle();
+}
 
 PortableServer::POA_ptr qvl_DSEventConsumer::_default_POA()
 {
@@ -92,68 +85,36 @@ void qvl_DSEventConsumer::release() noexcept
     } catch (...) {
         // Already gone from its adapter (the ORB shut down): nothing to undo.
     }
-    _remove_ref();
+    qvl_events::letGo(this);
 }
 
 void qvl_DSEventConsumer::push_structured_event(const CosNotification::StructuredEvent &event)
 {
+    receive(debug(), event);
+}
+
+void qvl_DSEventConsumer::deliver(const CosNotification::StructuredEvent &event) noexcept
+{
+    const char *typeName = event.header.fixed_header.event_type.type_name.in();
     try {
-        const CosNotification::EventType &type = event.header.fixed_header.event_type;
-        debug().print("*********************************************\n");
-        debug().print("----------->  Received event  <--------------:\n");
-        debug().print("======= domain name: %s\n", type.domain_name.in());
-        debug().print("======= event name: %s\n", type.type_name.in());
-        debug().print("*********************************************\n");
-        if (std::string(type.domain_name.in()) != "ExplorationProduction") {
-            qvl_cppUtil::String context("The domain name is not recognized. Inform the user: ");
-            context += type.domain_name.in();
-            throw qvl_SystemException("Could not process the push_structured_event call. ", context);
+        qvl_cppUtil::MutexLock lock(_mutex);
+        // The list is read afresh at each step: a handler may remove
+        // listeners (on this thread) from inside its call.
+        for (unsigned int i = 0; i < _listeners.size(); ++i) {
+            qvl_DataStoreChangeEventListener *listener = _listeners[i];
+            if (!listener->matches(typeName))
+                continue;
+            runListener(debug(), "qvl_DSEventConsumer::push_structured_event method. ", typeName,
+                        [&] { listener->handleEvent(const_cast<CosNotification::StructuredEvent *>(&event)); });
         }
-        dispatch(event);
     } catch (const qvl_cppUtil::FailedOperationException &e) {
-        // Reported here rather than raised: nothing the ORB could do with it.
+        // A lock that could not be taken in time: reported, as nothing else
+        // could take it up.
         debug().print(qvl_SystemException(e.message, e.reason).toString().value());
     } catch (const qvl_Exception &e) {
         debug().print(e.toString().value());
-    } catch (const CORBA::Exception &) {
-        debug().print("Caught a CORBA::Exception \n");
     } catch (...) {
         debug().print("Caught a an Unknown Exception \n");
-    }
-}
-
-void qvl_DSEventConsumer::dispatch(const CosNotification::StructuredEvent &event)
-{
-    const char *typeName = event.header.fixed_header.event_type.type_name.in();
-    qvl_cppUtil::MutexLock lock(_mutex);
-    // The list is read afresh at each step: a handler may remove listeners
-    // (on this thread) from inside its call.
-    for (unsigned int i = 0; i < _listeners.size(); ++i) {
-        qvl_DataStoreChangeEventListener *listener = _listeners[i];
-        std::string prefix;
-        qvl_cppUtil::String detail;
-        try {
-            if (listener->matches(typeName))
-                listener->handleEvent(const_cast<CosNotification::StructuredEvent *>(&event));
-            continue;
-        } catch (const qvl_UserException &e) {
-            prefix = "Caught an qvl_UserException exception in the ";
-            detail = e.toString();
-        } catch (const qvl_SystemException &e) {
-            prefix = "Caught an qvl_SystemException exception in the ";
-            detail = e.toString();
-        } catch (const CORBA::Exception &) {
-            prefix = "Caught a CORBA::Exception exception in the ";
-        } catch (...) {
-            prefix = "Caught an Unknown Exception in the ";
-        }
-        std::string text = prefix;
-        text += "qvl_DSEventConsumer::push_structured_event method. ";
-        text += "when processing a ";
-        text += typeName;
-        text += " event. ";
-        text += detail.value();
-        debug().print(text.c_str());
     }
 }
 
@@ -161,8 +122,8 @@ void qvl_DSEventConsumer::offer_change(const CosNotification::EventTypeSeq &adde
                                        const CosNotification::EventTypeSeq &removed)
 {
     debug().print("Entering qvl_DSEventConsumer::offer_change.\n");
-    printTypes("domain name (added): ", added);
-    printTypes("domain name (removed): ", removed);
+    printTypes(debug(), "domain name (added): ", added);
+    printTypes(debug(), "domain name (removed): ", removed);
 }
 
 void qvl_DSEventConsumer::disconnect_structured_push_consumer()

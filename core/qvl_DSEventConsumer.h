@@ -8,7 +8,7 @@
 #include <qvl/qvl_Array.h>
 #include <qvl/qvl_DataStoreChangeEventListener.h>
 
-#include <CosNotifyComm.hh>
+#include "core/EventQueue.h"
 
 class qvl_Debug;
 
@@ -17,10 +17,12 @@ class qvl_Debug;
 /// out of its adapter; the memory goes with the last count (the adapter's
 /// is dropped once no call is under way).
 ///
-/// A dispatch holds the consumer's lock for the whole walk over the
+/// Received events wait in the library's queue and reach the listeners on
+/// the thread of the application's event handler. A dispatch holds the
+/// consumer's lock for the whole walk over the
 /// listeners; adding and removing a listener take the same lock, so they
 /// wait for a dispatch under way (and the walk never sees the list change).
-class qvl_DSEventConsumer : public POA_CosNotifyComm::StructuredPushConsumer {
+class qvl_DSEventConsumer : public qvl_events::QueuedConsumer {
 public:
     /// The "qvl_DSEventConsumer" diagnostic channel.
     static const qvl_Debug &debug();
@@ -42,6 +44,8 @@ public:
     void release() noexcept;
 
     void push_structured_event(const CosNotification::StructuredEvent &event) override;
+    /// Hands `event` to the listeners whose type it is. Never throws.
+    void deliver(const CosNotification::StructuredEvent &event) noexcept override;
     void offer_change(const CosNotification::EventTypeSeq &added,
                       const CosNotification::EventTypeSeq &removed) override;
     void disconnect_structured_push_consumer() override;
@@ -51,8 +55,6 @@ protected:
     ~qvl_DSEventConsumer() override;
 
 private:
-    void dispatch(const CosNotification::StructuredEvent &event);
-
     PortableServer::POA_var _poa;
     qvl_Array<qvl_DataStoreChangeEventListener *> _listeners;
     qvl_cppUtil::Mutex _mutex;

@@ -10,11 +10,13 @@
 #include "tests/support/Reason.h"
 #include "tests/util/RoadTest.h"
 
+#include "core/EventQueue.h"
 #include "foundation/Orb.h"
 
 #include <qvl/cppUtil/Key.h>
 #include <qvl/qvl_DataStoreChangeEvent.h>
 #include <qvl/qvl_DataStoreChangeEventListener.h>
+#include <qvl/qvl_EventHandler.h>
 #include <qvl/qvl_Exception.h>
 
 #include <CosLifeCycle.hh>
@@ -27,6 +29,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -34,6 +37,7 @@
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -368,6 +372,11 @@ protected:
         } catch (const CORBA::Exception &e) {
             ADD_FAILURE() << "pushEvent raised " << e._name();
         }
+        // The manager pushes before pushEvent returns; the event then waits
+        // in the library's queue for an event handler's thread, which this
+        // test's thread plays here.
+        while (qvl_events::deliverNext(std::chrono::milliseconds(0))) {
+        }
     }
 
     std::vector<QvlTestbed::Request> journalOf(const char *operation)
@@ -493,6 +502,41 @@ TEST_F(DataStoreChangeListenerTest, TheCallBackComesBeforeTheHandlerAndAFailingO
                        "method. when processing a DataStoreChangeEvent event. "))
         << log;
     EXPECT_NE(std::string::npos, log.find("Could not dispatch the received Quorvel Data Store Changed Event. ")) << log;
+}
+
+TEST_F(DataStoreChangeListenerTest, ChangesReachTheListenerOnTheBackgroundHandlersThread)
+{
+    struct Seen {
+        std::mutex mutex;
+        std::vector<std::thread::id> threads;
+        static void callBack(const qvl_DataStoreChangeEvent *, void *self)
+        {
+            auto *seen = static_cast<Seen *>(self);
+            std::lock_guard<std::mutex> lock(seen->mutex);
+            seen->threads.push_back(std::this_thread::get_id());
+        }
+        std::size_t count()
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            return threads.size();
+        }
+    } seen;
+    qvl_MTEventHandler handler;
+    handler.start();
+    Recording listener(qvl_Array<Change::QueryType>(), String("S1"), qvl_Array<String>(), qvl_Array<String>());
+    listener.setCallBack(&Seen::callBack, &seen);
+    listener.registerListener();
+
+    CORBA::Any event;
+    event <<= received(change(EpQuery::QT_INSERT, "S1", "P1", "T1", {}), "ExplorationProduction");
+    control_->pushEvent("dsManager", event);
+    for (int i = 0; i < 400 && seen.count() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    handler.stop(true);
+
+    ASSERT_EQ(1u, seen.count());
+    EXPECT_NE(std::this_thread::get_id(), seen.threads[0]);
+    EXPECT_EQ((std::vector<std::string>{"handler T1"}), listener.calls());
 }
 
 TEST_F(DataStoreChangeListenerTest, KeyStringsGiveTheirStoresProjectsAndTheChangingQueryTypes)
