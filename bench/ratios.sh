@@ -8,7 +8,10 @@
 # IDL data sequence and back) have two block copies as their reference.
 # The GridEventRoundTrip row (a 1024 x 1024 grid-selection event sent and
 # received through a testbed channel) compares wall-clock time against the
-# raw omniORB echo of its samples, on a testbed it starts.
+# raw omniORB echo of its samples, on a testbed it starts. The
+# GridOneGetValues and GridFourAccessorBands rows (a 1024 x 1024 double
+# grid off a testbed, by one getValues or by four 256-row subset accessors)
+# have a memcpy of the same 8 MiB as their reference.
 # Extra arguments go to the hot-path program (e.g. --benchmark_filter=Hash).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,11 +20,15 @@ shift || true
 
 out=$(mktemp)
 gridOut=$(mktemp)
+shapeOut=$(mktemp)
 log=$(mktemp)
 state=$(mktemp -d)
-trap 'bash testbed/testbed-fixture.sh stop "$state" >/dev/null 2>&1 || true; rm -rf "$out" "$gridOut" "$log" "$state"' EXIT
+shapeState=$(mktemp -d)
+trap 'bash testbed/testbed-fixture.sh stop "$state" >/dev/null 2>&1 || true
+  bash testbed/testbed-fixture.sh stop "$shapeState" >/dev/null 2>&1 || true
+  rm -rf "$out" "$gridOut" "$shapeOut" "$log" "$state" "$shapeState"' EXIT
 if ! { cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQVL_BUILD_TESTS=OFF -DQVL_BUILD_BENCH=ON &&
-  cmake --build "$build" --target qvl_hotpath_bench qvl_grid_bench qvl-testbed; } >"$log" 2>&1; then
+  cmake --build "$build" --target qvl_hotpath_bench qvl_grid_bench qvl_shape_bench qvl-testbed; } >"$log" 2>&1; then
   cat "$log" >&2
   echo "ratios.sh: the Release build in $build failed" >&2
   exit 1
@@ -38,7 +45,15 @@ QVL_TESTBED_DIR=$state "$build/bench/qvl_grid_bench" --benchmark_repetitions=3 \
   --benchmark_report_aggregates_only=true --benchmark_format=json --benchmark_out="$gridOut" \
   --benchmark_out_format=json >/dev/null
 
-python3 - "$out" "$gridOut" <<'EOF'
+# The shape grid's transfers against memcpy, on a testbed serving the
+# shape fixture, stopped by its pid on exit.
+bash testbed/testbed-fixture.sh start "$build/testbed/qvl-testbed" tests/idl/shape_fixture.json "$shapeState" \
+  >/dev/null
+QVL_TESTBED_DIR=$shapeState "$build/bench/qvl_shape_bench" --benchmark_repetitions=3 \
+  --benchmark_report_aggregates_only=true --benchmark_format=json --benchmark_out="$shapeOut" \
+  --benchmark_out_format=json >/dev/null
+
+python3 - "$out" "$gridOut" "$shapeOut" <<'EOF'
 import json
 import re
 import sys
