@@ -43,7 +43,7 @@ if(QVL_TEST_PCH AND NOT TARGET qvl_test_pch)
     <DosProperties.hh> <DosTypes.hh> <EpBase.hh> <EpCollection.hh> <EpCoordinateService.hh>
     <EpDataStore.hh> <EpEntity.hh> <EpEventService.hh> <EpGeometry.hh> <EpProject.hh>
     <EpQuery.hh> <EpReferenceValueService.hh> <EpSelectionService.hh> <EpServer.hh>
-    <EpSession.hh> <EpStatistics.hh> <EpTask.hh> <EpTypes.hh> <EpTypesService.hh>
+    <EpSession.hh> <EpShape.hh> <EpStatistics.hh> <EpTask.hh> <EpTypes.hh> <EpTypesService.hh>
     <EpUnitOfMeasureService.hh> <EpUser.hh> <EpiProject.hh> <EpiTypes.hh> <QvlTestbed.hh>
     <functional> <map> <memory> <string> <vector>)
   if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")

@@ -23,8 +23,11 @@ programs=(concurrency_tests threads_tests array_tests)
 # event ids made on several threads; the testbed's own channel with
 # consumers and suppliers coming and going; the lightweight consumers read
 # while the ORB's threads store events, and deleted while one arrives.
+# Attribute queries: several threads making the first query at once share
+# one lookup of the query manager.
 testbed_programs=(entity_query_tests unit_tests coordinate_tests event_channel_tests event_tests
-  testbed_event_channel_tests event_util_tests data_store_change_tests grid_selection_tests)
+  testbed_event_channel_tests event_util_tests data_store_change_tests grid_selection_tests
+  attribute_query_tests)
 if [ $# -gt 0 ]; then
   known_testbed=" ${testbed_programs[*]} "
   programs=()
