@@ -9,6 +9,9 @@
 
 #include <EpQuery.hh>
 
+#include <cstdint>
+#include <string>
+
 namespace qvl_util {
 
 /// The value a qualifier owns: the union the servers receive unchanged.
@@ -85,6 +88,53 @@ qvl_Array<T> arrayFromQuerySequence(const Sequence &sequence)
     for (CORBA::ULong i = 0; i < n; ++i)
         elements[i] = fromQueryElement(sequence[i]);
     return result;
+}
+
+/// Whether `value` fits the 32-bit IDL long it travels in (a long of this
+/// platform has 64 bits): values that do not are refused, never cut.
+inline bool fitsQueryLong(long value)
+{
+    return value >= INT32_MIN && value <= INT32_MAX;
+}
+/// The same for the 32-bit IDL unsigned long.
+inline bool fitsQueryULong(unsigned long value)
+{
+    return value <= UINT32_MAX;
+}
+
+/// The text forms of query values (parameters and result columns):
+/// "TRUE"/"FALSE", numbers as printf's %lf, %f, %ld and %lu write them,
+/// points as "[x = 1.000000, y = 2.000000, z = 3.000000]", texts as they
+/// are. Of any length: nothing is cut.
+std::string queryValueText(CORBA::Boolean value);
+std::string queryValueText(CORBA::Double value);
+std::string queryValueText(CORBA::Float value);
+std::string queryValueText(CORBA::Long value);
+std::string queryValueText(CORBA::ULong value);
+std::string queryValueText(const EpTypes::Point &value);
+inline std::string queryValueText(const char *text)
+{
+    return text != nullptr ? text : "";
+}
+
+/// The elements' texts separated by ", ".
+template <class Sequence>
+std::string joinedQueryValueText(const Sequence &values)
+{
+    std::string text;
+    for (CORBA::ULong i = 0; i < values.length(); ++i) {
+        if (i != 0)
+            text += ", ";
+        text += queryValueText(values[i]);
+    }
+    return text;
+}
+
+/// "[", the elements' texts separated by ", ", "]".
+template <class Sequence>
+std::string bracketedQueryValueText(const Sequence &values)
+{
+    return "[" + joinedQueryValueText(values) + "]";
 }
 
 } // namespace qvl_util

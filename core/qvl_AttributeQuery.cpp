@@ -10,9 +10,6 @@
 #include <qvl/cppUtil/Key.h>
 #include <qvl/cppUtil/KeyParser.h>
 
-#include <cstdarg>
-#include <cstdio>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -27,73 +24,18 @@ qvl_cppUtil::String outOfRange(const char *type, const std::string &value)
         ("The parameter cannot take the value " + value + ": a " + type + " value travels in 32 bits.").c_str());
 }
 
-// printf-style text of one number; the formats are the query's own.
-std::string formatted(const char *format, ...) QVL_PRINTF_FORMAT(1, 2);
-std::string formatted(const char *format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    va_list again;
-    va_copy(again, args);
-    const int n = std::vsnprintf(nullptr, 0, format, args);
-    va_end(args);
-    std::string text(n > 0 ? static_cast<std::size_t>(n) : 0u, '\0');
-    if (n > 0)
-        std::vsnprintf(&text[0], text.size() + 1, format, again);
-    va_end(again);
-    return text;
-}
-
-std::string booleanText(CORBA::Boolean value)
-{
-    return value ? "TRUE" : "FALSE";
-}
-std::string doubleText(CORBA::Double value)
-{
-    return formatted("%lf", value);
-}
-std::string floatText(CORBA::Float value)
-{
-    return formatted("%f", static_cast<double>(value));
-}
-std::string longText(CORBA::Long value)
-{
-    return formatted("%ld", static_cast<long>(value));
-}
-std::string ulongText(CORBA::ULong value)
-{
-    return formatted("%lu", static_cast<unsigned long>(value));
-}
-std::string pointText(const EpTypes::Point &p)
-{
-    return formatted("[x = %lf, y = %lf, z = %lf]", p.x, p.y, p.z);
-}
-
-// "[", the elements in their scalar form separated by ", ", "]".
-template <class Sequence, class Text>
-std::string bracketed(const Sequence &values, Text text)
-{
-    std::string result = "[";
-    for (CORBA::ULong i = 0; i < values.length(); ++i) {
-        if (i != 0)
-            result += ", ";
-        result += text(values[i]);
-    }
-    return result + "]";
-}
-
 } // namespace
 
 CORBA::Long queryLong(long value)
 {
-    if (value < std::numeric_limits<CORBA::Long>::min() || value > std::numeric_limits<CORBA::Long>::max())
+    if (!fitsQueryLong(value))
         throw qvl_UserException(outOfRange("long", std::to_string(value)));
     return static_cast<CORBA::Long>(value);
 }
 
 CORBA::ULong queryULong(unsigned long value)
 {
-    if (value > std::numeric_limits<CORBA::ULong>::max())
+    if (!fitsQueryULong(value))
         throw qvl_UserException(outOfRange("unsigned long", std::to_string(value)));
     return static_cast<CORBA::ULong>(value);
 }
@@ -103,52 +45,46 @@ qvl_cppUtil::String parameterText(const EpQuery::DataValue &value)
     std::string text;
     switch (value._d()) {
     case EpQuery::CT_TYPE_BOOLEAN:
-        text = booleanText(value.booleanValue());
+        text = queryValueText(value.booleanValue());
         break;
     case EpQuery::CT_TYPE_DOUBLE:
-        text = doubleText(value.doubleValue());
+        text = queryValueText(value.doubleValue());
         break;
     case EpQuery::CT_TYPE_FLOAT:
-        text = floatText(value.floatValue());
+        text = queryValueText(value.floatValue());
         break;
     case EpQuery::CT_TYPE_LONG:
-        text = longText(value.longValue());
+        text = queryValueText(value.longValue());
         break;
     case EpQuery::CT_TYPE_POINT:
-        text = pointText(value.pointValue());
+        text = queryValueText(value.pointValue());
         break;
     case EpQuery::CT_TYPE_STRING:
         return qvl_cppUtil::String(value.stringValue());
     case EpQuery::CT_TYPE_ULONG:
-        text = ulongText(value.ulongValue());
+        text = queryValueText(value.ulongValue());
         break;
     case EpQuery::CT_TYPE_BOOLEAN_SEQ:
-        text = bracketed(value.booleanSeqValue(), booleanText);
+        text = bracketedQueryValueText(value.booleanSeqValue());
         break;
     case EpQuery::CT_TYPE_DOUBLE_SEQ:
-        text = bracketed(value.doubleSeqValue(), doubleText);
+        text = bracketedQueryValueText(value.doubleSeqValue());
         break;
     case EpQuery::CT_TYPE_FLOAT_SEQ:
-        text = bracketed(value.floatSeqValue(), floatText);
+        text = bracketedQueryValueText(value.floatSeqValue());
         break;
     case EpQuery::CT_TYPE_LONG_SEQ:
-        text = bracketed(value.longSeqValue(), longText);
+        text = bracketedQueryValueText(value.longSeqValue());
         break;
     case EpQuery::CT_TYPE_ULONG_SEQ:
-        text = bracketed(value.ulongSeqValue(), ulongText);
+        text = bracketedQueryValueText(value.ulongSeqValue());
         break;
     case EpQuery::CT_TYPE_POINT_SEQ:
-        text = bracketed(value.pointSeqValue(), pointText);
+        text = bracketedQueryValueText(value.pointSeqValue());
         break;
-    case EpQuery::CT_TYPE_STRING_SEQ: {
-        const EpQuery::StringSeq &strings = value.stringSeqValue();
-        for (CORBA::ULong i = 0; i < strings.length(); ++i) {
-            if (i != 0)
-                text += ", ";
-            text += strings[i].in();
-        }
+    case EpQuery::CT_TYPE_STRING_SEQ:
+        text = joinedQueryValueText(value.stringSeqValue());
         break;
-    }
     default:
         text = "Not supported";
         break;

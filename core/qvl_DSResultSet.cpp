@@ -7,8 +7,6 @@
 #include <qvl/cppUtil/Exception.h>
 #include <qvl/qvl_Exception.h>
 
-#include <cstdarg>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -29,67 +27,6 @@ qvl_cppUtil::MutexLock locked(qvl_cppUtil::Mutex &mutex)
     } catch (const qvl_cppUtil::FailedOperationException &e) {
         throw qvl_SystemException(e.message, e.reason);
     }
-}
-
-// printf-style text of any length: nothing is cut.
-qvl_cppUtil::String formatted(const char *format, ...) __attribute__((format(printf, 1, 2)));
-qvl_cppUtil::String formatted(const char *format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    va_list again;
-    va_copy(again, args);
-    const int n = std::vsnprintf(nullptr, 0, format, args);
-    va_end(args);
-    std::vector<char> text(n > 0 ? static_cast<std::size_t>(n) + 1 : 1, '\0');
-    if (n > 0)
-        std::vsnprintf(text.data(), text.size(), format, again);
-    va_end(again);
-    return qvl_cppUtil::String(text.data());
-}
-
-// The single-value text forms of getStringValue.
-qvl_cppUtil::String textOf(CORBA::Boolean b)
-{
-    return qvl_cppUtil::String(b ? "TRUE" : "FALSE");
-}
-qvl_cppUtil::String textOf(CORBA::Double d)
-{
-    return formatted("%lf", d);
-}
-qvl_cppUtil::String textOf(CORBA::Float f)
-{
-    return formatted("%f", static_cast<double>(f));
-}
-qvl_cppUtil::String textOf(CORBA::Long l)
-{
-    return formatted("%ld", static_cast<long>(l));
-}
-qvl_cppUtil::String textOf(CORBA::ULong u)
-{
-    return formatted("%lu", static_cast<unsigned long>(u));
-}
-qvl_cppUtil::String textOf(const EpTypes::Point &p)
-{
-    return formatted("[x = %lf, y = %lf, z = %lf]", p.x, p.y, p.z);
-}
-template <class Element>
-qvl_cppUtil::String textOf(const Element &text) // a string element
-{
-    return qvl_cppUtil::String(static_cast<const char *>(text));
-}
-
-template <class Sequence>
-qvl_cppUtil::String textOfSequence(const Sequence &values)
-{
-    qvl_cppUtil::String text("[");
-    for (CORBA::ULong i = 0; i < values.length(); ++i) {
-        if (i != 0)
-            text += ", ";
-        text += textOf(values[i]);
-    }
-    text += "]";
-    return text;
 }
 
 // The number of values a column holds: the length of its active member; 0
@@ -564,33 +501,33 @@ qvl_cppUtil::String qvl_DSResultSet::getStringValue(unsigned column)
     const CORBA::ULong row = _row - 1;
     switch (values._d()) {
     case EpQuery::CT_TYPE_BOOLEAN:
-        return textOf(values.booleanValues()[row]);
+        return qvl_cppUtil::String(qvl_util::queryValueText(values.booleanValues()[row]).c_str());
     case EpQuery::CT_TYPE_DOUBLE:
-        return textOf(values.doubleValues()[row]);
+        return qvl_cppUtil::String(qvl_util::queryValueText(values.doubleValues()[row]).c_str());
     case EpQuery::CT_TYPE_FLOAT:
-        return textOf(values.floatValues()[row]);
+        return qvl_cppUtil::String(qvl_util::queryValueText(values.floatValues()[row]).c_str());
     case EpQuery::CT_TYPE_LONG:
-        return textOf(values.longValues()[row]);
+        return qvl_cppUtil::String(qvl_util::queryValueText(values.longValues()[row]).c_str());
     case EpQuery::CT_TYPE_POINT:
-        return textOf(values.pointValues()[row]);
+        return qvl_cppUtil::String(qvl_util::queryValueText(values.pointValues()[row]).c_str());
     case EpQuery::CT_TYPE_STRING:
-        return textOf(values.stringValues()[row]);
+        return qvl_cppUtil::String(qvl_util::queryValueText(values.stringValues()[row]).c_str());
     case EpQuery::CT_TYPE_ULONG:
-        return textOf(values.ulongValues()[row]);
+        return qvl_cppUtil::String(qvl_util::queryValueText(values.ulongValues()[row]).c_str());
     case EpQuery::CT_TYPE_BOOLEAN_SEQ:
-        return textOfSequence(values.booleanSeqValues()[row]);
+        return qvl_cppUtil::String(qvl_util::bracketedQueryValueText(values.booleanSeqValues()[row]).c_str());
     case EpQuery::CT_TYPE_DOUBLE_SEQ:
-        return textOfSequence(values.doubleSeqValues()[row]);
+        return qvl_cppUtil::String(qvl_util::bracketedQueryValueText(values.doubleSeqValues()[row]).c_str());
     case EpQuery::CT_TYPE_FLOAT_SEQ:
-        return textOfSequence(values.floatSeqValues()[row]);
+        return qvl_cppUtil::String(qvl_util::bracketedQueryValueText(values.floatSeqValues()[row]).c_str());
     case EpQuery::CT_TYPE_LONG_SEQ:
-        return textOfSequence(values.longSeqValues()[row]);
+        return qvl_cppUtil::String(qvl_util::bracketedQueryValueText(values.longSeqValues()[row]).c_str());
     case EpQuery::CT_TYPE_POINT_SEQ:
-        return textOfSequence(values.pointSeqValues()[row]);
+        return qvl_cppUtil::String(qvl_util::bracketedQueryValueText(values.pointSeqValues()[row]).c_str());
     case EpQuery::CT_TYPE_STRING_SEQ:
-        return textOfSequence(values.stringSeqValues()[row]);
+        return qvl_cppUtil::String(qvl_util::bracketedQueryValueText(values.stringSeqValues()[row]).c_str());
     case EpQuery::CT_TYPE_ULONG_SEQ:
-        return textOfSequence(values.ulongSeqValues()[row]);
+        return qvl_cppUtil::String(qvl_util::bracketedQueryValueText(values.ulongSeqValues()[row]).c_str());
     default:
         return qvl_cppUtil::String("Not supported");
     }

@@ -35,16 +35,6 @@ qvl_cppUtil::String quoted(const char *before, const qvl_cppUtil::String &name, 
     return text;
 }
 
-// The IDL value types travel in 32 bits; a long of this platform has 64.
-bool fitsLong(long value)
-{
-    return value >= INT32_MIN && value <= INT32_MAX;
-}
-bool fitsULong(unsigned long value)
-{
-    return value <= UINT32_MAX;
-}
-
 [[noreturn]] void refuseValue(qvl_ColumnType::ColumnType type, const qvl_cppUtil::String &name,
                               const std::string &value)
 {
@@ -158,7 +148,7 @@ void qvl_QueryQualifier::setFloat(float value)
 
 void qvl_QueryQualifier::setLong(long value)
 {
-    if (!fitsLong(value))
+    if (!qvl_util::fitsQueryLong(value))
         refuseValue(qvl_ColumnType::CT_TYPE_LONG, _name, std::to_string(value));
     _value = made([&](EpQuery::DataValue &v) { v.longValue(static_cast<CORBA::Long>(value)); });
 }
@@ -180,7 +170,7 @@ void qvl_QueryQualifier::setString(const qvl_cppUtil::String &value)
 
 void qvl_QueryQualifier::setULong(unsigned long value)
 {
-    if (!fitsULong(value))
+    if (!qvl_util::fitsQueryULong(value))
         refuseValue(qvl_ColumnType::CT_TYPE_ULONG, _name, std::to_string(value));
     _value = made([&](EpQuery::DataValue &v) { v.ulongValue(static_cast<CORBA::ULong>(value)); });
 }
@@ -208,7 +198,7 @@ void qvl_QueryQualifier::setLongSeq(const qvl_Array<long> &values)
 {
     const long *elements = qvl_util::elementsOf(values);
     for (unsigned i = 0; i < values.size(); ++i) {
-        if (!fitsLong(elements[i]))
+        if (!qvl_util::fitsQueryLong(elements[i]))
             refuseValue(qvl_ColumnType::CT_TYPE_LONG_SEQ, _name, std::to_string(elements[i]));
     }
     const auto sequence = sequenceOf<EpQuery::LongSeq>(values, [](long l) { return static_cast<CORBA::Long>(l); });
@@ -240,7 +230,7 @@ void qvl_QueryQualifier::setULongSeq(const qvl_Array<unsigned long> &values)
 {
     const unsigned long *elements = qvl_util::elementsOf(values);
     for (unsigned i = 0; i < values.size(); ++i) {
-        if (!fitsULong(elements[i]))
+        if (!qvl_util::fitsQueryULong(elements[i]))
             refuseValue(qvl_ColumnType::CT_TYPE_ULONG_SEQ, _name, std::to_string(elements[i]));
     }
     const auto sequence =
