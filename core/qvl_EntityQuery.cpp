@@ -154,7 +154,11 @@ qvl_EntityQuery &qvl_EntityQuery::operator=(const qvl_EntityQuery &other)
 
 void qvl_EntityQuery::copyFrom(const qvl_EntityQuery &other)
 {
-    _parameters = copiedParameters(*other._parameters);
+    // Reading the parameter table walks its one iterator: under the other
+    // query's parameter mutex, like its execute and its parameter setters,
+    // so that copies made on several threads at once, or while another
+    // thread sets a parameter, each get every parameter.
+    _parameters = underLock(other._mutex, [&] { return copiedParameters(*other._parameters); });
     _countQueryFlag = other._countQueryFlag;
     _resultAvailable = other._resultAvailable;
     _countResult = other._countResult;

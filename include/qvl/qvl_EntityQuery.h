@@ -32,8 +32,10 @@ class QueryParameters;
 /// Copies hold their own parameters, session, project and project set, and
 /// share the entity result until one of them executes again. The parameter
 /// members may be called from other threads while execute runs (the query
-/// takes a copy of its parameters before it sends them); other members are
-/// not to be called concurrently with execute or with each other.
+/// takes a copy of its parameters before it sends them), and so may copies
+/// of the query be made (they read its parameters under the same lock);
+/// other members are not to be called concurrently with execute or with
+/// each other.
 class QVL_API qvl_EntityQuery : public qvl_Query {
 public:
     /// No session, project set, project or entity type.
