@@ -317,8 +317,20 @@ void qvl_ProducerEventChannel::sendEvent(const qvl_Event &event)
                 CosNotifyChannelAdmin::EventChannel_var channel = admin->MyChannel();
                 (*header)[0].name = "Sender";
                 (*header)[0].value <<= channel.in();
-                // Kinds without filterable values send an empty list.
-                message->filterable_data = filterable ? *filterable : CosNotification::FilterableEventBody();
+                // Kinds without filterable values send an empty list. The
+                // body is ours: its buffer moves into the message, so that
+                // bulk values (a grid's samples) are not copied once more.
+                if (filterable && filterable->length() > 0) {
+                    const CORBA::ULong length = filterable->length();
+                    const CORBA::ULong maximum = filterable->maximum();
+                    CosNotification::Property *properties = filterable->get_buffer(true);
+                    if (properties != nullptr)
+                        message->filterable_data.replace(maximum, length, properties, true);
+                    else
+                        message->filterable_data = *filterable; // a body that lends its buffer
+                } else {
+                    message->filterable_data.length(0);
+                }
                 message->header.variable_header = *header;
                 message->remainder_of_body = CORBA::Any();
                 _proxy->push_structured_event(*message);

@@ -12,11 +12,12 @@
 #include <DosTypes.hh>
 #include <EpCoordinateService.hh>
 #include <EpTypes.hh>
+#include <omniORB4/anyStream.h>
 #include <omniORB4/cdrStream.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
+#include <memory>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -45,14 +46,45 @@ constexpr std::size_t mostPendingGroups = 16;
 
 const qvl_Debug consumerDebug("qvl_ConsumerEventChannel", true);
 
-// The bytes of `values` as a new array of `length1` x `length2` floats.
-FloatArray2d arrayOf(const DosTypes::FloatSeq &values, unsigned int length1, unsigned int length2)
-{
-    FloatArray2d array(length1, length2);
-    if (values.length() > 0)
-        std::memcpy(array.typedStorage(), values.get_buffer(), values.length() * sizeof(CORBA::Float));
-    return array;
-}
+// The floats of a sequence<float> held in an any, read from the any's
+// marshalled form straight into an array: one copy, where extracting the
+// sequence and then copying it into the array would make two. An any that
+// holds the sequence itself (built in this process) is marshalled first,
+// as extraction would.
+class FloatReader {
+public:
+    explicit FloatReader(const CORBA::Any &value)
+    {
+        CORBA::TypeCode_var type = value.type();
+        if (!type->equivalent(DosTypes::_tc_FloatSeq))
+            return;
+        // A reading copy shares the any's bytes and leaves its position
+        // alone: the any may be read again, by another copy too.
+        stream_.reset(new cdrAnyMemoryStream(value.PR_streamToRead(), true));
+        length_ <<= *stream_;
+        // A length the any's bytes cannot hold is no sequence.
+        if (length_ > 0x7fffffff / sizeof(CORBA::Float) ||
+            !stream_->checkInputOverrun(sizeof(CORBA::Float), length_, omni::ALIGN_4))
+            throw CORBA::MARSHAL();
+    }
+
+    bool isFloats() const { return stream_ != nullptr; }
+    CORBA::ULong length() const { return length_; }
+
+    // The floats as a new `length1` x `length2` array (whose size is the
+    // length); read once only.
+    FloatArray2d array(unsigned int length1, unsigned int length2)
+    {
+        FloatArray2d array(length1, length2);
+        if (length_ > 0)
+            stream_->unmarshalArrayFloat(array.typedStorage(), static_cast<int>(length_));
+        return array;
+    }
+
+private:
+    std::unique_ptr<cdrAnyMemoryStream> stream_;
+    CORBA::ULong length_ = 0;
+};
 
 [[noreturn]] void rejectValue(CORBA::ULong at, const char *name)
 {
@@ -82,6 +114,50 @@ void putNilSystem(CORBA::Any &value)
     cdrMemoryStream stream;
     inserted >>= stream;
     value <<= stream;
+}
+
+// The length of the encoded stream of `samples`: one value per sample that
+// is not `null`, two per run of nulls, and a new run after every longestRun
+// nulls of one run.
+std::uint64_t encodedLength(const float *samples, std::uint64_t total, float null)
+{
+    // Branch-free, in blocks counted in 32 bits, so that the compiler
+    // vectorises the common case: a null starts a run when the sample
+    // before it is no null.
+    if (total == 0)
+        return 0;
+    std::uint64_t nulls = samples[0] == null;
+    std::uint64_t starts = nulls;
+    constexpr std::uint64_t block = 0x10000;
+    for (std::uint64_t at = 1; at < total;) {
+        const std::uint64_t end = total - at > block ? at + block : total;
+        std::uint32_t blockNulls = 0;
+        std::uint32_t blockStarts = 0;
+        for (std::uint64_t k = at; k < end; ++k) {
+            const std::uint32_t isNull = samples[k] == null;
+            blockNulls += isNull;
+            blockStarts += isNull & std::uint32_t(samples[k - 1] != null);
+        }
+        nulls += blockNulls;
+        starts += blockStarts;
+        at = end;
+    }
+    if (nulls < longestRun)
+        return (total - nulls) + 2 * starts;
+    // Runs may be long enough to split.
+    std::uint64_t encoded = 0;
+    std::uint64_t runSoFar = 0;
+    for (std::uint64_t k = 0; k < total; ++k) {
+        if (samples[k] != null) {
+            ++encoded;
+            runSoFar = 0;
+        } else {
+            if (runSoFar % longestRun == 0)
+                encoded += 2;
+            ++runSoFar;
+        }
+    }
+    return encoded;
 }
 
 void dropPart(const String &groupId, const char *why)
@@ -162,16 +238,16 @@ try : qvl_Event(structuredEvent), _zValues(0, 0) {
                 rejectValue(at, name.c_str());
             _nullValue = nullValue;
         } else if (name == "GridZValues") {
-            const DosTypes::FloatSeq *values = nullptr;
-            if (!(value >>= values))
+            FloatReader values(value);
+            if (!values.isFloats())
                 rejectValue(at, name.c_str());
             const std::uint64_t samples = std::uint64_t(_numRows) * _numCols;
             if (samples == 0) {
                 _zValues = FloatArray2d(0, 0);
-            } else if (values->length() == samples) {
-                _zValues = arrayOf(*values, _numCols, _numRows);
-            } else if (values->length() > 0) {
-                _zValues = arrayOf(*values, values->length(), 1);
+            } else if (values.length() == samples) {
+                _zValues = values.array(_numCols, _numRows);
+            } else if (values.length() > 0) {
+                _zValues = values.array(values.length(), 1);
             } else {
                 // No values for a grid that has samples: the conversion's
                 // own refusal of an empty first axis says why.
@@ -352,18 +428,7 @@ void qvl_GridSelectionEvent::send(qvl_EventChannel &channel)
     const float *samples = static_cast<const FloatArray2d &>(_zValues).typedStorage();
     const float null = _nullValue;
 
-    std::uint64_t encoded = 0;
-    std::uint64_t runSoFar = 0;
-    for (std::uint64_t k = 0; k < total; ++k) {
-        if (samples[k] != null) {
-            ++encoded;
-            runSoFar = 0;
-        } else {
-            if (runSoFar % longestRun == 0)
-                encoded += 2;
-            ++runSoFar;
-        }
-    }
+    std::uint64_t encoded = encodedLength(samples, total, null);
     // For an empty grid the quotient is NaN and the test fails.
     _compression = static_cast<double>(encoded) / static_cast<double>(total) < 0.9 ? 1 : 0;
     if (_compression == 0)
@@ -436,10 +501,16 @@ void *qvl_GridSelectionEvent::createFilterableData() const
                                      "Could not construct Filterable Data for this Grid Selection Event. "),
                             [&] {
                                 std::unique_ptr<Body> body = newBody();
+                                // Sized once and filled in place: growing the list, or
+                                // copying a value into it, would copy the samples again.
+                                body->length(12);
+                                CORBA::ULong at = 0;
                                 CORBA::Any value;
                                 const auto put = [&](const char *name) {
-                                    append(*body, name, value);
+                                    (*body)[at].name = CORBA::string_dup(name);
+                                    (*body)[at].value.NP_swap(value);
                                     value = CORBA::Any();
+                                    ++at;
                                 };
                                 value <<= _groupId.value();
                                 put("GridGroupID");
@@ -475,16 +546,23 @@ void *qvl_GridSelectionEvent::createFilterableData() const
                                 put("GridCoordSystem");
                                 value <<= _zUnit.isNil() ? "" : _zUnit.getAcronym().value();
                                 put("GridZUnit");
-                                // One copy of the samples: the sequence's buffer moves into the
-                                // value.
-                                EpTypes::DataSequence samples;
-                                dataArrayToDataSeq(_zValues, samples);
-                                DosTypes::FloatSeq &floats = samples.floatValues();
-                                const CORBA::ULong length = floats.length();
-                                if (length == 0)
+                                // No copy of the samples: the sequence reads the event's own
+                                // storage, which lives as long as the event. The producer
+                                // marshals the body while it holds the event and drops the
+                                // body before it lets the event go.
+                                const FloatArray2d &zValues = _zValues;
+                                const CORBA::ULong length = static_cast<CORBA::ULong>(zValues.size());
+                                if (length == 0) {
                                     value <<= DosTypes::FloatSeq();
-                                else
-                                    value <<= new DosTypes::FloatSeq(length, length, floats.get_buffer(true), true);
+                                } else if (zValues.dataBuffer()->size() < length) {
+                                    // Storage shrunk under a shared array: the conversion
+                                    // refuses it with its own text.
+                                    EpTypes::DataSequence refused;
+                                    dataArrayToDataSeq(zValues, refused);
+                                } else {
+                                    value <<= new DosTypes::FloatSeq(
+                                        length, length, const_cast<CORBA::Float *>(zValues.typedStorage()), false);
+                                }
                                 put("GridZValues");
                                 value <<= CORBA::Float(_nullValue);
                                 put("GridNullValue");

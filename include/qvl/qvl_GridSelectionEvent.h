@@ -93,8 +93,10 @@ protected:
     /// has another type than its property's, the unit is unknown or the z
     /// values cannot form the array.
     explicit qvl_GridSelectionEvent(void *structuredEvent);
-    /// The twelve properties of the grid. Throws "Could not construct
-    /// Filterable Data for this Grid Selection Event. ".
+    /// The twelve properties of the grid. The body's z values read this
+    /// event's samples in place (no copy): drop the body before the event
+    /// or its samples change. Throws "Could not construct Filterable Data
+    /// for this Grid Selection Event. ".
     void *createFilterableData() const override;
 
 private:
