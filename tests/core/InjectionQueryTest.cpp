@@ -119,4 +119,38 @@ TEST_F(InjectionQueryTest, AttributeQueries)
         });
 }
 
+TEST_F(InjectionQueryTest, MergedResultSets)
+{
+    const std::string execute = "Exception in method qvl_AttributeQuery::execute";
+    // A distinct query over two data servers reads one merged result set.
+    const auto run = [] {
+        qvl_Array<qvl_ProjectIdentifier> scope;
+        scope.addElement(qvl_ProjectIdentifier("GeoStore", "north", "North"));
+        scope.addElement(qvl_ProjectIdentifier("GeoStore", "south", "South"));
+        qvl_AttributeQuery query;
+        query.setQueryString("SELECT DISTINCT depth FROM Picks");
+        query.setQueryScope(scope);
+        query.execute();
+    };
+    const Failure corba{"qvl_SystemException", execute, {"Caught a CORBA::Exception exception. "}};
+
+    qvl_test::runInjections(
+        control_.in(),
+        {
+            {"merge BadArguments", "queryManager", "mergeResultSets", Answer::Raise,
+             holding(EpTypes::BadArgumentsException("Too many.")), run,
+             Failure{"qvl_UserException", execute, {"EpTypes::BadArgumentsException: Too many."}}},
+            {"merge undeclared", "queryManager", "mergeResultSets", Answer::Raise,
+             holding(EpQuery::QueryProcessingException("Not declared here.")), run, corba},
+            {"merge no body", "queryManager", "mergeResultSets", Answer::Reply, noBody(), run, corba},
+            // The merged result set describes its columns first.
+            {"merge nil", "queryManager", "mergeResultSets", Answer::Reply, nilOf<EpQuery::ResultSet>(), run,
+             Failure{"qvl_SystemException",
+                     execute,
+                     {"Caught an qvl_SystemException exception.", "Could not get info on this ResultSet. ",
+                      "Caught an qvl_SystemException exception in the qvl_DSResultSet::getResultSetInfo method. ",
+                      "The result set object is null."}}},
+        });
+}
+
 } // namespace

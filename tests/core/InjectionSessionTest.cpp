@@ -158,6 +158,10 @@ TEST_F(InjectionSessionTest, Sessions)
              corbaFailure("Could not return the name of this Session. ", "qvl_Session::getName")},
             {"getName no body", "morning", "_get_name", Answer::Reply, noBody(), nameOfMorning,
              corbaFailure("Could not return the name of this Session. ", "qvl_Session::getName")},
+            // Four octets where the sixteen of an id should come.
+            {"getId short", "morning", "_get_id", Answer::Reply, holding(CORBA::ULong(7)),
+             [] { session("morning").getId(); },
+             corbaFailure("Could not return this Session's identification (UUID). ", "qvl_Session::getId")},
             {"getSessionInfo undeclared", "sessionManager", "getSessionInfo", Answer::Raise,
              holding(EpTypes::FailedOperationException(undeclared.c_str())), sessionList,
              corbaFailure(list, "qvl_Session::getSessionInfo")},
@@ -321,6 +325,8 @@ TEST_F(InjectionSessionTest, Entities)
             {"removeFromStore OBJECT_NOT_EXIST", "well", "removeFromStore", Answer::Raise,
              holding(CORBA::OBJECT_NOT_EXIST(0, CORBA::COMPLETED_NO)), removeWell,
              corbaFailure(removal, "qvl_Entity::removeFromStore")},
+            {"getId short", "well", "_get_id", Answer::Reply, holding(CORBA::ULong(7)), [] { well().getId(); },
+             corbaFailure("Could not return the entity's UUID identification. ", "qvl_Entity::getId")},
             {"getStoreName no body", "well", "_get_storeName", Answer::Reply, noBody(), [] { well().getStoreName(); },
              corbaFailure(storeName, "qvl_Entity::getStoreName")},
         });
