@@ -64,6 +64,21 @@ void expectSameGrid(const Grid &expected, const Grid &got)
     EXPECT_EQ(0, std::memcmp(expected.typedStorage(), got.typedStorage(), expected.size() * sizeof(float)));
 }
 
+// A copy of `event` that shares no samples with it: the data arrays count
+// their holders without a lock, so an event kept for the test's thread must
+// not share samples with the one the handler's thread lets go afterwards.
+// Samples of another shape than the grid's keep sharing (setting values
+// would reshape the grid): only events the test dispatches on its own
+// thread have them.
+qvl_GridSelectionEvent detached(const qvl_GridSelectionEvent &event)
+{
+    qvl_GridSelectionEvent copy(event);
+    const Grid values = event.getZValues();
+    if (values.numAxis1() == event.getNumCols() && values.numAxis2() == event.getNumRows())
+        copy.setZValues(gridOf(values.numAxis1(), values.numAxis2(), samplesOf(values)));
+    return copy;
+}
+
 // A listener that keeps, in order of arrival, the structured events it was
 // handed, the events its callback saw and the events its handler saw.
 class Recorder : public qvl_GridSelectionEventListener {
@@ -96,7 +111,7 @@ public:
     void handleGridSelectionEvent(const qvl_GridSelectionEvent &event) override
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        whole_.push_back(event);
+        whole_.push_back(detached(event));
         arrived_.notify_all();
     }
 
@@ -130,7 +145,7 @@ private:
     {
         auto *recorder = static_cast<Recorder *>(self);
         std::lock_guard<std::mutex> lock(recorder->mutex_);
-        recorder->parts_.push_back(*event);
+        recorder->parts_.push_back(detached(*event));
         recorder->arrived_.notify_all();
     }
 
