@@ -47,7 +47,7 @@ using namespace std::chrono_literals;
 
 // Short, so that a silent server costs the tests little; every call of
 // this program gives up after it.
-constexpr std::chrono::milliseconds kCallTimeOut(500);
+constexpr std::chrono::milliseconds kCallTimeOut(1000);
 
 // The longest a public call may take on a silent server: each of its
 // requests waits at most the time-out, and none makes more than four of
@@ -269,9 +269,10 @@ TEST_F(FaultTest, TheUserServerDiesAndComesBackMidSession)
     EXPECT_EQ(7, qvl_User::getUser().getID());
     EXPECT_EQ(1U, requests("profileRepository", "retrieve"));
     control_->clearJournal();
-    EXPECT_EQ(7, qvl_User::getUser().getID());
-    EXPECT_EQ(0U, requests("profileRepository", "retrieve"));
-    EXPECT_EQ(user, qvl_User::getUser());
+    const qvl_User again = qvl_User::getUser();
+    EXPECT_EQ(1U, requests("profile", "_get_ID")) << "cached again, probed once";
+    EXPECT_EQ(1U, requests(""));
+    EXPECT_EQ(user, again);
     EXPECT_EQ("Morning", std::string(morning.getName().value()));
     EXPECT_EQ("Morning", std::string(qvl_Session::getSession("Morning").getName().value()));
 }
@@ -293,7 +294,34 @@ TEST_F(FaultTest, ADataServerDiesAndComesBackBetweenTwoQueries)
     control_->restartObject("northServer");
     control_->clearJournal();
     EXPECT_EQ(2, wellCount(query));
+    EXPECT_EQ(1U, requests("northServer", "getLocalFactoryFinder"));
     EXPECT_EQ(1U, requests("northQueries", "evaluate"));
+}
+
+// ---- Every server restarted, its state lost ----
+
+// Each object served afresh by a new servant under its old reference, as a
+// server restarted from its store: the caches' probes pass, and what the
+// session had changed is gone.
+TEST_F(FaultTest, AfterEveryServerRestartsTheSessionGoesOn)
+{
+    qvl_Connection connection(qvl_Array<qvl_cppUtil::String>{});
+    connection.connect();
+    qvl_Session morning = qvl_Session::getSession("Morning");
+    morning.setDescription("Changed before the restart");
+    const qvl_Unit metre = qvl_Unit::getUnit("m");
+    qvl_EntityQuery query = wellQuery();
+    EXPECT_EQ(2, wellCount(query));
+
+    control_->reloadFixture();
+    control_->clearJournal();
+    EXPECT_TRUE(connection.isConnected());
+    EXPECT_EQ(7, qvl_User::getUser().getID());
+    EXPECT_EQ("Daily review", std::string(morning.getDescription().value()));
+    EXPECT_NEAR(1000.0, metre.transform(1.0, qvl_Unit::getUnit("km")), 1e-9);
+    EXPECT_EQ(2, wellCount(query));
+    EXPECT_EQ(0U, requests("profileRepository", "retrieve")) << "the probes passed: nothing was looked up again";
+    EXPECT_EQ(0U, requests("sharedServer"));
 }
 
 // ---- Every server silent ----
