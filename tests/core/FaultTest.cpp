@@ -45,8 +45,9 @@ using qvl_test::Failure;
 using qvl_test::failureOf;
 using namespace std::chrono_literals;
 
-// Short, so that a silent server costs the tests little; every call of
-// this program gives up after it.
+// Every call of this program gives up after it: short, so that a silent
+// server costs the tests little, yet long enough that a sound request on a
+// loaded two-core machine never runs out of it.
 constexpr std::chrono::milliseconds kCallTimeOut(1000);
 
 // The longest a public call may take on a silent server: each of its
