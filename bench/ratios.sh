@@ -11,7 +11,10 @@
 # raw omniORB echo of its samples, on a testbed it starts. The
 # GridOneGetValues and GridFourAccessorBands rows (a 1024 x 1024 double
 # grid off a testbed, by one getValues or by four 256-row subset accessors)
-# have a memcpy of the same 8 MiB as their reference.
+# have a memcpy of the same 8 MiB as their reference. The object model's
+# rows (ProjectName, ProjectInterpreters, EntityQuery, CursorEventRoundTrip,
+# AttributeQuery of 10^4 rows) compare wall-clock time against the raw stub
+# calls of the same remote work, on a testbed of their own.
 # Extra arguments go to the hot-path program (e.g. --benchmark_filter=Hash).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,14 +24,18 @@ shift || true
 out=$(mktemp)
 gridOut=$(mktemp)
 shapeOut=$(mktemp)
+objectOut=$(mktemp)
 log=$(mktemp)
 state=$(mktemp -d)
 shapeState=$(mktemp -d)
+objectState=$(mktemp -d)
 trap 'bash testbed/testbed-fixture.sh stop "$state" >/dev/null 2>&1 || true
   bash testbed/testbed-fixture.sh stop "$shapeState" >/dev/null 2>&1 || true
-  rm -rf "$out" "$gridOut" "$shapeOut" "$log" "$state" "$shapeState"' EXIT
+  bash testbed/testbed-fixture.sh stop "$objectState" >/dev/null 2>&1 || true
+  rm -rf "$out" "$gridOut" "$shapeOut" "$objectOut" "$log" "$state" "$shapeState" "$objectState"' EXIT
 if ! { cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQVL_BUILD_TESTS=OFF -DQVL_BUILD_BENCH=ON &&
-  cmake --build "$build" --target qvl_hotpath_bench qvl_grid_bench qvl_shape_bench qvl-testbed; } >"$log" 2>&1; then
+  cmake --build "$build" --target qvl_hotpath_bench qvl_grid_bench qvl_shape_bench qvl_object_bench \
+    qvl-testbed; } >"$log" 2>&1; then
   cat "$log" >&2
   echo "ratios.sh: the Release build in $build failed" >&2
   exit 1
@@ -53,7 +60,15 @@ QVL_TESTBED_DIR=$shapeState "$build/bench/qvl_shape_bench" --benchmark_repetitio
   --benchmark_report_aggregates_only=true --benchmark_format=json --benchmark_out="$shapeOut" \
   --benchmark_out_format=json >/dev/null
 
-python3 - "$out" "$gridOut" "$shapeOut" <<'EOF'
+# The object model's wrappers against the raw stub calls, on a testbed
+# serving their fixture, stopped by its pid on exit.
+bash testbed/testbed-fixture.sh start "$build/testbed/qvl-testbed" bench/core/object_model_fixture.json \
+  "$objectState" >/dev/null
+QVL_TESTBED_DIR=$objectState "$build/bench/qvl_object_bench" --benchmark_repetitions=3 \
+  --benchmark_report_aggregates_only=true --benchmark_format=json --benchmark_out="$objectOut" \
+  --benchmark_out_format=json >/dev/null
+
+python3 - "$out" "$gridOut" "$shapeOut" "$objectOut" <<'EOF'
 import json
 import re
 import sys

@@ -8,6 +8,8 @@
 #include <qvl/qvl_SessionInfo.h>
 #include <qvl/qvl_UserInfo.h>
 
+#include "foundation/FreshArray.h"
+
 #include <EpProject.hh>
 #include <EpSession.hh>
 #include <EpUser.hh>
@@ -42,11 +44,16 @@ inline qvl_UserInfo toInfo(const EpUser::UserInfo &from)
     return info;
 }
 
+/// The texts of a string sequence, written straight into a fresh array:
+/// one allocation per text and no lock per element.
 inline qvl_Array<qvl_cppUtil::String> toTexts(const DosTypes::StringSeq &from)
 {
-    qvl_Array<qvl_cppUtil::String> texts(from.length());
-    for (CORBA::ULong i = 0; i < from.length(); ++i)
-        texts.set(i, text(from[i].in()));
+    qvl_util::FreshArray<qvl_cppUtil::String> texts(from.length());
+    qvl_cppUtil::String *elements = texts.elements();
+    for (CORBA::ULong i = 0; i < from.length(); ++i) {
+        const char *sent = from[i].in();
+        elements[i] = sent != nullptr ? sent : "";
+    }
     return texts;
 }
 
