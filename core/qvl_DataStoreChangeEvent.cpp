@@ -27,11 +27,36 @@ bool isChange(long queryType)
            queryType == qvl_DataStoreChangeEvent::QT_DELETE;
 }
 
-String textOf(const CORBA::Any &value)
+// The text form of a name's value into `text`; false (text untouched) for a
+// value that is no text, number, boolean or character. The event comes
+// from outside: a reference, or a composite that may carry one, is never
+// called out to for its text.
+bool readText(const CORBA::Any &value, String &text)
 {
-    qvl_util::String text;
-    qvl_util::anyToString(text, value);
-    return String(text.c_str());
+    CORBA::TypeCode_var type = value.type();
+    while (type->kind() == CORBA::tk_alias)
+        type = type->content_type();
+    switch (type->kind()) {
+    case CORBA::tk_string:
+    case CORBA::tk_short:
+    case CORBA::tk_long:
+    case CORBA::tk_longlong:
+    case CORBA::tk_ushort:
+    case CORBA::tk_ulong:
+    case CORBA::tk_ulonglong:
+    case CORBA::tk_float:
+    case CORBA::tk_double:
+    case CORBA::tk_boolean:
+    case CORBA::tk_char:
+    case CORBA::tk_octet:
+        break;
+    default:
+        return false;
+    }
+    qvl_util::String written;
+    qvl_util::anyToString(written, value);
+    text = String(written.c_str());
+    return true;
 }
 
 // The texts of the sequence of strings `value` holds, into `texts`; false
@@ -76,11 +101,11 @@ qvl_DataStoreChangeEvent::qvl_DataStoreChangeEvent(void *structuredEvent) : qvl_
                                  else
                                      _valid = false;
                              } else if (std::strcmp(name, kInstallationName) == 0) {
-                                 _installationName = textOf(value);
+                                 _valid = readText(value, _installationName);
                              } else if (std::strcmp(name, kProjectName) == 0) {
-                                 _projectName = textOf(value);
+                                 _valid = readText(value, _projectName);
                              } else if (std::strcmp(name, kTableName) == 0) {
-                                 _tableName = textOf(value);
+                                 _valid = readText(value, _tableName);
                              } else if (std::strcmp(name, kKeyStrings) == 0) {
                                  _valid = readStrings(value, _keyStrings);
                              } else if (std::strcmp(name, kColumnNames) == 0) {

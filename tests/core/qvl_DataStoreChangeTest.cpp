@@ -187,6 +187,18 @@ TEST_F(DataStoreChangeEventTest, DecodesTheFilterableDataAsThePropertiesSay)
     number <<= CORBA::Long(42);
     CORBA::Any notStrings;
     notStrings <<= CORBA::Long(7);
+    // Names that come as a reference or a composite: the event is from
+    // outside, so nothing is called out to for a text (the reference leads
+    // to a port where no server listens).
+    int argc = 0;
+    CORBA::ORB_var orb = CORBA::ORB_init(argc, nullptr); // the process's ORB, made by prepareAnyCopies
+    CORBA::Object_var elsewhere = orb->string_to_object("corbaloc::127.0.0.1:1/Nobody");
+    CORBA::Any reference;
+    reference <<= elsewhere.in();
+    EpTypes::Point where;
+    where.x = where.y = where.z = 1;
+    CORBA::Any point;
+    point <<= where;
     std::vector<Property> reversed = change(EpQuery::QT_DELETE, "S1", "P1", "WELLS", {"K1", "K2"}, {"A", "B"});
     std::reverse(reversed.begin(), reversed.end());
 
@@ -218,6 +230,10 @@ TEST_F(DataStoreChangeEventTest, DecodesTheFilterableDataAsThePropertiesSay)
          {{"DataStoreChangeQueryType", text("2")}},
          {false, 0, "", "", "", {}, {}}},
         {"a number as table name", {{"DataStoreTableName", number}}, {true, 0, "", "", "42", {}, {}}},
+        {"a reference as installation name",
+         {{"DataStoreInstallationName", reference}, {"DataStoreTableName", text("T")}},
+         {false, 0, "", "", "", {}, {}}},
+        {"a point as project name", {{"DataStoreProjectName", point}}, {false, 0, "", "", "", {}, {}}},
         {"key strings that are no strings",
          {{"DataStoreKeyStrings", notStrings}, {"DataStoreTableName", text("T")}},
          {false, 0, "", "", "", {}, {}}},
