@@ -52,8 +52,9 @@ fi
 cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 
 # Every report counts, and all of them are shown before the program exits
-# with status 66.
-export TSAN_OPTIONS="halt_on_error=0 exitcode=66 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
+# with status 66. The suppressions cover omniORB's own reference counts
+# only (see the file).
+export TSAN_OPTIONS="halt_on_error=0 exitcode=66 second_deadlock_stack=1 suppressions=$root/scripts/tsan.supp ${TSAN_OPTIONS:-}"
 
 failed=()
 for program in "${programs[@]}"; do
