@@ -8,6 +8,7 @@
 // find the services again without any action of the application.
 #include "tests/core/PublicFailure.h"
 #include "tests/core/SessionTestBase.h"
+#include "tests/support/PausedTestbed.h"
 
 #include "foundation/Orb.h"
 
@@ -56,46 +57,10 @@ constexpr std::chrono::milliseconds kCallTimeOut(1000);
 // call itself); the rest is slack for a loaded machine.
 const std::chrono::milliseconds kBound = 4 * kCallTimeOut + 3s;
 
-// pause or resume the program's testbed, by the pid its fixture kept.
-void testbed(const char *command)
-{
-    const char *dir = std::getenv("QVL_TESTBED_DIR");
-    ASSERT_NE(dir, nullptr);
-    const std::string line = std::string("bash '") + QVL_TESTBED_FIXTURE_SCRIPT + "' " + command + " '" + dir + "'";
-    ASSERT_EQ(std::system(line.c_str()), 0) << line;
-}
-
-// The testbed paused while this lives; resumed at the end, or after 30 s
-// should a call hang, so that the program's wall time stays bounded.
-class Paused {
+// The testbed paused while this lives; resumed after 30 s at the latest.
+class Paused : public qvl_test::PausedTestbed {
 public:
-    Paused()
-    {
-        testbed("pause");
-        _watchdog = std::thread([this] {
-            std::unique_lock<std::mutex> lock(_mutex);
-            if (!_ended.wait_for(lock, 30s, [this] { return _done; }))
-                testbed("resume");
-        });
-    }
-    Paused(const Paused &) = delete;
-    Paused &operator=(const Paused &) = delete;
-    ~Paused()
-    {
-        {
-            std::lock_guard<std::mutex> lock(_mutex);
-            _done = true;
-        }
-        _ended.notify_all();
-        _watchdog.join();
-        testbed("resume");
-    }
-
-private:
-    std::mutex _mutex;
-    std::condition_variable _ended;
-    bool _done = false;
-    std::thread _watchdog;
+    Paused() : PausedTestbed(std::chrono::seconds(30)) {}
 };
 
 // One public call during an outage and what its caller must see.

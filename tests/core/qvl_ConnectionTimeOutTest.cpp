@@ -3,6 +3,7 @@
 // as any communication failure does; once the servers answer again, so
 // does the connection.
 #include "tests/core/ConnectionTestBase.h"
+#include "tests/support/PausedTestbed.h"
 
 #include <qvl/qvl_Connection.h>
 
@@ -28,46 +29,10 @@ using qvl_test::failureOf;
 constexpr std::chrono::milliseconds kCallTimeOut(500);
 const std::chrono::milliseconds kBound = kCallTimeOut + std::chrono::seconds(2);
 
-// pause or resume the test program's testbed, by the pid its fixture kept.
-void testbed(const char *command)
-{
-    const char *dir = std::getenv("QVL_TESTBED_DIR");
-    ASSERT_NE(dir, nullptr);
-    const std::string line = std::string("bash '") + QVL_TESTBED_FIXTURE_SCRIPT + "' " + command + " '" + dir + "'";
-    ASSERT_EQ(std::system(line.c_str()), 0) << line;
-}
-
-// The testbed paused while this lives; resumed at the end, or after 10 s
-// should a call hang for ever, so that the tests' wall time stays bounded.
-class Paused {
+// The testbed paused while this lives; resumed after 10 s at the latest.
+class Paused : public qvl_test::PausedTestbed {
 public:
-    Paused()
-    {
-        testbed("pause");
-        _watchdog = std::thread([this] {
-            std::unique_lock<std::mutex> lock(_mutex);
-            if (!_ended.wait_for(lock, std::chrono::seconds(10), [this] { return _done; }))
-                testbed("resume");
-        });
-    }
-    Paused(const Paused &) = delete;
-    Paused &operator=(const Paused &) = delete;
-    ~Paused()
-    {
-        {
-            std::lock_guard<std::mutex> lock(_mutex);
-            _done = true;
-        }
-        _ended.notify_all();
-        _watchdog.join();
-        testbed("resume");
-    }
-
-private:
-    std::mutex _mutex;
-    std::condition_variable _ended;
-    bool _done = false;
-    std::thread _watchdog;
+    Paused() : PausedTestbed(std::chrono::seconds(10)) {}
 };
 
 class ConnectionTimeOutTest : public qvl_test::ConnectionTestBase {
