@@ -87,7 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
         if (data.ConsumeProbability<float>() < 0.85f) {
             name = kNames[data.ConsumeIntegralInRange<int>(0, 5)];
         } else {
-            name = data.ConsumeRandomLengthString(30);
+            // Names travel as C strings: the name is what comes before a NUL.
+            name = data.ConsumeRandomLengthString(30).c_str();
             strangeName = strangeName || [&] {
                 for (const char *known : kNames)
                     if (name == known)
