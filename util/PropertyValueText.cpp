@@ -3,6 +3,7 @@
 #include "foundation/Orb.h"
 
 #include <EpCoordinateService.hh>
+#include <EpPlanarGeometry.hh>
 #include <EpTypes.hh>
 #include <EpUnitOfMeasureService.hh>
 #include <EpiTypes.hh>
@@ -141,23 +142,27 @@ std::string referenceText(ValueData &data)
     return text.in();
 }
 
-bool isFloat(CORBA::TypeCode_ptr type)
+// The text of a planar-geometry record ("Axes", "Dimensions"): its two
+// lengths and their unit; "unset" without a unit.
+std::string lengthsText(CORBA::Float first, CORBA::Float second, EpUnitOfMeasureService::Unit_ptr unit)
 {
-    CORBA::TypeCode_var real = unaliased(type);
-    return real->kind() == CORBA::tk_float;
+    if (CORBA::is_nil(unit))
+        return "unset";
+    return " " + format("%f %f", static_cast<double>(first), static_cast<double>(second)) + " " + unitText(unit) + "\n";
 }
 
-// The planar-geometry structures "Axes" and "Dimensions" are known by their
-// layout: two floats, then a unit.
-bool isTwoFloatsAndUnit(CORBA::TypeCode_ptr type)
+// A copy of the record the any holds, through the checked extraction: only
+// a value of the generated record's own type is read (another structure of
+// the same name is not), the copy owns its unit reference, and the any
+// stays as it was. False when the any holds anything else.
+template <class Record>
+bool copyOf(const CORBA::Any &value, Record &record)
 {
-    if (type->member_count() != 3)
+    const Record *held = nullptr;
+    if (!(value >>= held) || held == nullptr)
         return false;
-    CORBA::TypeCode_var first = type->member_type(0);
-    CORBA::TypeCode_var second = type->member_type(1);
-    CORBA::TypeCode_var third = type->member_type(2);
-    CORBA::TypeCode_var unit = unaliased(third.in());
-    return isFloat(first.in()) && isFloat(second.in()) && unit->kind() == CORBA::tk_objref;
+    record = *held;
+    return true;
 }
 
 std::string text(const CORBA::Any &value, int depth);
@@ -202,15 +207,15 @@ std::string structureText(CORBA::TypeCode_ptr type, const CORBA::Any &value, int
         return systemName(angle.cs.in()) + " " + format("%g", angle.angle) + " " + unitText(angle.unit.in()) + " " +
                axis + "\n";
     }
-    if ((name == "Axes" || name == "Dimensions") && isTwoFloatsAndUnit(type)) {
-        ValueData data(value);
-        const CORBA::Float first = data.read<CORBA::Float>();
-        const CORBA::Float second = data.read<CORBA::Float>();
-        EpUnitOfMeasureService::Unit_var unit = EpUnitOfMeasureService::Unit_Helper::unmarshalObjRef(data.stream());
-        if (CORBA::is_nil(unit.in()))
-            return "unset";
-        return " " + format("%f %f", static_cast<double>(first), static_cast<double>(second)) + " " +
-               unitText(unit.in()) + "\n";
+    if (name == "Axes") {
+        EpPlanarGeometry::EllipticCylinder::Axes axes;
+        if (copyOf(value, axes))
+            return lengthsText(axes.semiMajorAxis, axes.semiMinorAxis, axes.unit.in());
+    }
+    if (name == "Dimensions") {
+        EpPlanarGeometry::RectangularPrism::Dimensions dimensions;
+        if (copyOf(value, dimensions))
+            return lengthsText(dimensions.halfLength, dimensions.halfWidth, dimensions.unit.in());
     }
     if (name == "Property" && type->equivalent(CosPropertyService::_tc_Property)) {
         ValueData data(value);

@@ -12,6 +12,7 @@
 
 #include <CosPropertyService.hh>
 #include <EpCoordinateService.hh>
+#include <EpPlanarGeometry.hh>
 #include <EpSession.hh>
 #include <EpUnitOfMeasureService.hh>
 #include <EpiTypes.hh>
@@ -508,10 +509,29 @@ TEST_F(ServedValueTextTest, AngleWithSystemUnitAndAxis)
     EXPECT_EQ("unset", textOf(anyOf(angle)));
 }
 
-// The planar-geometry structures are known by name and layout.
+// The planar-geometry records are read as their generated types only: a
+// structure of the same name and layout from elsewhere is not shown.
 TEST_F(ServedValueTextTest, AxesAndDimensionsWithTheirUnit)
 {
     EpUnitOfMeasureService::Unit_var metre = served<EpUnitOfMeasureService::Unit>("metre");
+    EpPlanarGeometry::EllipticCylinder::Axes axesRecord{1.5f, 0.5f, {}};
+    axesRecord.unit = EpUnitOfMeasureService::Unit::_duplicate(metre.in());
+    CORBA::Any axes;
+    axes <<= axesRecord;
+    EXPECT_EQ(" 1.500000 0.500000 m\n", textOf(axes));
+    EpPlanarGeometry::RectangularPrism::Dimensions dimensionsRecord{2, 0.25f, {}};
+    dimensionsRecord.unit = EpUnitOfMeasureService::Unit::_duplicate(metre.in());
+    CORBA::Any dimensions;
+    dimensions <<= dimensionsRecord;
+    EXPECT_EQ(" 2.000000 0.250000 m\n", textOf(dimensions));
+
+    // The any keeps its record: shown twice alike.
+    EXPECT_EQ(" 1.500000 0.500000 m\n", textOf(axes));
+    const EpPlanarGeometry::EllipticCylinder::Axes *held = nullptr;
+    ASSERT_TRUE(axes >>= held);
+    EXPECT_EQ(1.5f, held->semiMajorAxis);
+    EXPECT_TRUE(held->unit->_is_equivalent(metre.in()));
+
     for (const char *name : {"Axes", "Dimensions"}) {
         SCOPED_TRACE(name);
         CORBA::StructMemberSeq members;
@@ -531,7 +551,9 @@ TEST_F(ServedValueTextTest, AxesAndDimensionsWithTheirUnit)
         EpUnitOfMeasureService::Unit_Helper::marshalObjRef(metre.in(), stream);
         CORBA::Any value;
         value <<= stream;
-        EXPECT_EQ(" 1.500000 2.000000 m\n", textOf(value));
+        std::string errors;
+        EXPECT_EQ("", textOf(value, &errors));
+        EXPECT_EQ(std::string(name) + " not supported\n", errors);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <DosTypes.hh>
 #include <EpCoordinateService.hh>
 #include <EpDataStore.hh>
+#include <EpPlanarGeometry.hh>
 #include <EpTypes.hh>
 #include <EpiTypes.hh>
 
@@ -220,7 +221,10 @@ const Case cases[] = {
          return anyOf(key.in(), [](cdrStream &s) { CORBA::Long(9) >>= s; });
      },
      "", ""},
-    {"AxesWithoutUnit",
+    // The planar-geometry records, read only as their generated types.
+    {"AxesWithoutUnit", holding(EpPlanarGeometry::EllipticCylinder::Axes{1, 2, {}}), "unset", ""},
+    {"DimensionsWithoutUnit", holding(EpPlanarGeometry::RectangularPrism::Dimensions{3, 4, {}}), "unset", ""},
+    {"ForeignAxesOfTheSameLayout",
      [] {
          CORBA::TypeCode_var axes = structType("Axes", {{"semiMajorAxis", CORBA::_tc_float},
                                                         {"semiMinorAxis", CORBA::_tc_float},
@@ -231,7 +235,7 @@ const Case cases[] = {
              CORBA::Object_Helper::marshalObjRef(CORBA::Object::_nil(), s);
          });
      },
-     "unset", ""},
+     "", "Axes not supported\n"},
     {"DimensionsOfAnotherLayout",
      [] {
          CORBA::TypeCode_var dimensions = structType("Dimensions", {{"halfLength", CORBA::_tc_double}});
