@@ -1,32 +1,17 @@
 // Kind "Polyline": an EpGeometry::Polyline, such as the path of a well
-// bore, and the point iterators it hands out.
-//   coordinateSystem: the system of its points (nil if missing)
-//   points: [[x, y, z], ...]; the points' ids are 1, 2, ... in this order
-//   closed: boolean, what isClosed answers
-//   replyLimit: the most points one reply carries (getAllPoints and the
-//     iterators' reads of several points); no limit when missing or 0
-// Points are delivered in the polyline's own system: a request for any
-// other (neither nil nor an equivalent reference) fails with
-// NoKnownTransformException. getAllPoints answers up to `count` points
-// and, always, an iterator standing on the first point the reply left
-// out; createPointSetIterator one standing on the first point. The
-// iterators are transient objects (ServantSupport.h) labelled
-// "<polyline>/points/<n>", recorded as the argument "iterator" of each of
-// their requests; their reads of several points answer true when they
-// delivered any point, and destroy ends them. The polyline is an event
-// producer like the entities.
-#include "EntityServant.h"
+// bore, and the point iterators it hands out (PolylineServant.h).
+#include "PolylineServant.h"
 
 #include <EpGeometryDefaults.hh>
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 #include <mutex>
 
 namespace qvl_testbed {
+namespace polyline {
 namespace {
-
-using Points = std::vector<EpTypes::Point>;
 
 std::string systemText(EpCoordinateService::System_ptr asked, EpCoordinateService::System_ptr own)
 {
@@ -35,39 +20,6 @@ std::string systemText(EpCoordinateService::System_ptr asked, EpCoordinateServic
     if (!CORBA::is_nil(own) && asked->_is_equivalent(own))
         return "own";
     return "other";
-}
-
-// Records the system asked for and checks that the points can be given in
-// it.
-void checkSystem(EpCoordinateService::System_ptr asked, EpCoordinateService::System_ptr own)
-{
-    const std::string text = systemText(asked, own);
-    note("cs", text);
-    if (text == "other")
-        throw EpCoordinateService::NoKnownTransformException(
-            "No known transformation into the requested coordinate system.");
-}
-
-// The points [first, first + count) in the system `own`.
-EpCoordinateService::Coordinates *coordinates(const Points &points, EpCoordinateService::System_ptr own,
-                                              CORBA::ULong first, CORBA::ULong count)
-{
-    auto result = new EpCoordinateService::Coordinates;
-    result->cs = EpCoordinateService::System::_duplicate(own);
-    result->points.length(count);
-    for (CORBA::ULong i = 0; i < count; ++i)
-        result->points[i] = points[first + i];
-    return result;
-}
-
-// How many points a reply asked for `wanted` carries from `first` on.
-CORBA::ULong replyCount(const Points &points, CORBA::ULong limit, CORBA::ULong first, CORBA::ULong wanted)
-{
-    const auto size = static_cast<CORBA::ULong>(points.size());
-    CORBA::ULong count = first < size ? std::min(wanted, size - first) : 0;
-    if (limit != 0)
-        count = std::min(count, limit);
-    return count;
 }
 
 class PointIterator : public qvl_defaults::EpGeometry_PointSetIterator, public TransientObject {
@@ -289,106 +241,67 @@ Points readPoints(const nlohmann::json &entry, const char *field, const FixtureC
     return points;
 }
 
-struct PolylineValues {
-    std::string system;
-    std::shared_ptr<const Points> points;
-    bool closed = false;
-    CORBA::ULong replyLimit = 0; // none
-};
-
-const Fields<PolylineValues> polylineFields = {
-    objectName("coordinateSystem", &PolylineValues::system),
-    field("points", &PolylineValues::points,
+const Fields<Values> polylineFields = {
+    objectName("coordinateSystem", &Values::system),
+    field("points", &Values::points,
           [](const nlohmann::json &entry, const char *name, FixtureContext &context) {
               return std::make_shared<const Points>(readPoints(entry, name, context));
           }),
-    field("closed", &PolylineValues::closed),
-    integer("replyLimit", &PolylineValues::replyLimit, 0, std::numeric_limits<CORBA::Long>::max()),
+    field("closed", &Values::closed),
+    integer("replyLimit", &Values::replyLimit, 0, std::numeric_limits<CORBA::Long>::max()),
 };
 
-class Polyline : public EventProducerServant<qvl_defaults::EpGeometry_Polyline> {
+} // namespace
+
+const Fields<Values> &fields()
+{
+    return polylineFields;
+}
+
+void checkSystem(EpCoordinateService::System_ptr asked, EpCoordinateService::System_ptr own)
+{
+    const std::string text = systemText(asked, own);
+    note("cs", text);
+    if (text == "other")
+        throw EpCoordinateService::NoKnownTransformException(
+            "No known transformation into the requested coordinate system.");
+}
+
+EpCoordinateService::Coordinates *coordinates(const Points &points, EpCoordinateService::System_ptr own,
+                                              CORBA::ULong first, CORBA::ULong count)
+{
+    auto result = new EpCoordinateService::Coordinates;
+    result->cs = EpCoordinateService::System::_duplicate(own);
+    result->points.length(count);
+    for (CORBA::ULong i = 0; i < count; ++i)
+        result->points[i] = points[first + i];
+    return result;
+}
+
+CORBA::ULong replyCount(const Points &points, CORBA::ULong limit, CORBA::ULong first, CORBA::ULong wanted)
+{
+    const auto size = static_cast<CORBA::ULong>(points.size());
+    CORBA::ULong count = first < size ? std::min(wanted, size - first) : 0;
+    if (limit != 0)
+        count = std::min(count, limit);
+    return count;
+}
+
+EpGeometry::PointSetIterator_ptr pointIterator(std::shared_ptr<const Points> points,
+                                               EpCoordinateService::System_ptr system, CORBA::ULong replyLimit,
+                                               CORBA::ULong position, std::string label)
+{
+    return activateTransient<EpGeometry::PointSetIterator>(
+        new PointIterator(std::move(points), system, replyLimit, position, std::move(label)));
+}
+
+} // namespace polyline
+
+namespace {
+
+class Polyline : public PolylineServant<qvl_defaults::EpGeometry_Polyline> {
 public:
-    Polyline(const nlohmann::json &entry, FixtureContext &context)
-        : EventProducerServant(entry, context), values_(readFields(entry, context, polylineFields))
-    {
-    }
-
-    CORBA::ULong numPoints() override { return size(); }
-    CORBA::ULong numValidPoints() override { return size(); }
-    CORBA::Boolean isEmpty() override { return values_.points->empty(); }
-    CORBA::Boolean isClosed() override { return values_.closed; }
-    EpCoordinateService::System_ptr coordinateSystem() override { return system(); }
-
-    EpGeometry::SpatialExtent *extent() override
-    {
-        auto extent = new EpGeometry::SpatialExtent;
-        extent->cs = system();
-        extent->min = EpTypes::Point{0.0, 0.0, 0.0};
-        extent->max = extent->min;
-        for (std::size_t i = 0; i < values_.points->size(); ++i) {
-            const EpTypes::Point &point = (*values_.points)[i];
-            if (i == 0) {
-                extent->min = point;
-                extent->max = point;
-                continue;
-            }
-            extent->min = EpTypes::Point{std::min(extent->min.x, point.x), std::min(extent->min.y, point.y),
-                                         std::min(extent->min.z, point.z)};
-            extent->max = EpTypes::Point{std::max(extent->max.x, point.x), std::max(extent->max.y, point.y),
-                                         std::max(extent->max.z, point.z)};
-        }
-        return extent;
-    }
-
-    EpCoordinateService::Coordinate *getPoint(CORBA::Long pointId, EpCoordinateService::System_ptr cs) override
-    {
-        note("pointId", std::to_string(pointId));
-        EpCoordinateService::System_var own = system();
-        checkSystem(cs, own.in());
-        if (pointId < 1 || static_cast<CORBA::ULong>(pointId) > size())
-            throw EpTypes::BadIdException(pointId);
-        auto point = new EpCoordinateService::Coordinate;
-        point->cs = own._retn();
-        point->point = (*values_.points)[static_cast<std::size_t>(pointId) - 1];
-        return point;
-    }
-
-    void getAllPoints(EpCoordinateService::System_ptr cs, CORBA::ULong count,
-                      EpCoordinateService::Coordinates_out points, EpGeometry::PointSetIterator_out rest) override
-    {
-        note("count", std::to_string(count));
-        EpCoordinateService::System_var own = system();
-        checkSystem(cs, own.in());
-        const CORBA::ULong delivered = replyCount(*values_.points, values_.replyLimit, 0, count);
-        EpCoordinateService::Coordinates_var reply = coordinates(*values_.points, own.in(), 0, delivered);
-        EpGeometry::PointSetIterator_var iterator = iteratorAt(delivered, own.in());
-        points = reply._retn();
-        rest = iterator._retn();
-    }
-
-    EpGeometry::PointSetIterator_ptr createPointSetIterator() override
-    {
-        EpCoordinateService::System_var own = system();
-        return iteratorAt(0, own.in());
-    }
-
-private:
-    CORBA::ULong size() const { return static_cast<CORBA::ULong>(values_.points->size()); }
-
-    EpCoordinateService::System_ptr system() const
-    {
-        return served<EpCoordinateService::System>(testbed_, values_.system);
-    }
-
-    EpGeometry::PointSetIterator_ptr iteratorAt(CORBA::ULong position, EpCoordinateService::System_ptr own)
-    {
-        const std::string label = transientLabel(testbed_.nameOf(*this), "points");
-        note("iterator", label);
-        return activateTransient<EpGeometry::PointSetIterator>(
-            new PointIterator(values_.points, own, values_.replyLimit, position, label));
-    }
-
-    const PolylineValues values_;
+    using PolylineServant::PolylineServant;
 };
 
 const bool registered = registerKind<Polyline>("Polyline");

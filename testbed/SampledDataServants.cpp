@@ -1,0 +1,1484 @@
+// Kinds of the sampled-data model (EpSampledData) and of its windowed
+// accessors (EpSampledDataService), as far as the seismic, drilling and
+// data-store adapter tests use them; the other interfaces are served as
+// default objects with injected answers.
+//
+//   SampledGrid: a grid lattice (a persistent entity: every entity field);
+//     description, lowRanges, highRanges (what getRanges answers; the
+//     dimension is their length), iteratorFactories ({ kind: object }).
+//   GridMeasure, ConstantGridMeasure, LinearGridMeasure: a measure on a
+//     grid (entity fields too); lattice, dimensions ([n1, n2, n3]: the
+//     accessors' window, the last index fastest), values (one number per
+//     cell, sent as doubles), cellDegree, elementSize, nullValue,
+//     measureKind, lowRanges, highRanges (the indicator ranges),
+//     storageOrder, constant (numbers), vector and vectors (numbers and
+//     arrays of numbers: the value vectors). getMinMax answers the least
+//     and the greatest value that is not the null value, each as a
+//     sequence of one double. createDesignator hands out a designator
+//     over the indicators of its indicator set (all cells for nil),
+//     labelled "<measure>/designator/<n>".
+//   GridIndicatorSet, DiscreteIndicatorSet: lattice, cellDegree,
+//     dimension, indicators, start, size, step (getVectors).
+//   GridVertexIteratorFactory: createGridVertexIterator and its 1d and 2d
+//     forms hand out an iterator labelled "<factory>/iterator/<n>", which
+//     keeps its start, size, step and stride vectors; getVectors answers
+//     them and, fifth, the current position (one index per dimension),
+//     next steps through size cells.
+//   SampledShape: lattice, measures ([{ "name": [id, kind]..., "measure"
+//     }]), extent ({ "cs", "min", "max" }); addMeasure refuses a name in
+//     use (NameAlreadyUsedException) and a nil measure
+//     (InvalidMeasureException), removeMeasure an unknown name
+//     (CannotRemoveMeasureException); getMeasure answers nil for one.
+//   SampledShapeFactory: createShape answers "shape".
+//   GridStoreFactory ... MeshMeasureStoreFactory: every create answers
+//     "store" (also the inherited createStore).
+//   Grid1dAccessorFactory, Grid2dAccessorFactory, Grid3dAccessorFactory:
+//     hand out an accessor labelled "<factory>/accessor/<n>" over the grid
+//     measure received, which keeps its element range, start, size and
+//     stride server-side. An accessor of n dimensions sees the measure's
+//     first n - 1 dimensions as they are and the rest as one (a
+//     one-dimensional one all cells in a row); a window beyond them gives
+//     OutOfBoundsException. getDataSeqWithDimension answers the window's
+//     values (doubles) and its sizes, then the element size.
+//
+// The journal names references as describe() does, a session as
+// "session", a store key as "storeKey" (its name), a CosNaming name as
+// "name" ("id.kind/id.kind"), a vector as "a,b,c".
+#include "EntityServant.h"
+#include "ShapeModels.h"
+
+#include <EpSampledDataDefaults.hh>
+#include <EpSampledDataServiceDefaults.hh>
+
+#include <algorithm>
+#include <limits>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace qvl_testbed {
+namespace sampled {
+namespace {
+
+std::string vectorText(const DosTypes::LongSeq &values)
+{
+    std::string text;
+    for (CORBA::ULong i = 0; i < values.length(); ++i)
+        text += (i ? "," : "") + std::to_string(values[i]);
+    return text;
+}
+
+std::string nameText(const CosNaming::Name &name)
+{
+    std::string text;
+    for (CORBA::ULong i = 0; i < name.length(); ++i)
+        text += std::string(i ? "/" : "") + name[i].id.in() + "." + name[i].kind.in();
+    return text;
+}
+
+DosTypes::LongSeq *longSeq(const std::vector<CORBA::Long> &values)
+{
+    return sequenceOf<DosTypes::LongSeq>(values);
+}
+
+std::vector<CORBA::Long> longs(const DosTypes::LongSeq &values)
+{
+    std::vector<CORBA::Long> result;
+    for (CORBA::ULong i = 0; i < values.length(); ++i)
+        result.push_back(values[i]);
+    return result;
+}
+
+std::vector<double> readNumbers(const nlohmann::json &holder, const char *name, FixtureContext &context)
+{
+    std::vector<double> result;
+    const nlohmann::json *value = context.field(holder, name);
+    if (!value)
+        return result;
+    if (!value->is_array())
+        context.fail(holder, std::string("'") + name + "' must be an array of numbers");
+    for (const nlohmann::json &item : *value) {
+        if (!item.is_number())
+            context.fail(holder, std::string("'") + name + "' must be an array of numbers");
+        result.push_back(item.get<double>());
+    }
+    return result;
+}
+
+std::vector<CORBA::Long> readLongs(const nlohmann::json &holder, const char *name, FixtureContext &context)
+{
+    std::vector<CORBA::Long> result;
+    for (double value : readNumbers(holder, name, context)) {
+        if (value != static_cast<double>(static_cast<CORBA::Long>(value)))
+            context.fail(holder, std::string("'") + name + "' must be an array of longs");
+        result.push_back(static_cast<CORBA::Long>(value));
+    }
+    return result;
+}
+
+EpTypes::DataSequence doubles(const std::vector<double> &values)
+{
+    return shape::dataSequence(EpTypes::DOUBLE_TYPE, values);
+}
+
+// ---- Grids ----
+
+struct GridValues {
+    std::string description;
+    std::vector<CORBA::Long> low;
+    std::vector<CORBA::Long> high;
+    std::map<std::string, std::string> iteratorFactories;
+};
+
+const Fields<GridValues> &gridFields()
+{
+    static const Fields<GridValues> table = {
+        field("description", &GridValues::description),
+        field("lowRanges", &GridValues::low, readLongs),
+        field("highRanges", &GridValues::high, readLongs),
+        field("iteratorFactories", &GridValues::iteratorFactories,
+              [](const nlohmann::json &holder, const char *name, FixtureContext &context) {
+                  std::map<std::string, std::string> result;
+                  const nlohmann::json *value = context.field(holder, name);
+                  if (!value)
+                      return result;
+                  if (!value->is_object())
+                      context.fail(holder, "'iteratorFactories' must map kinds to objects");
+                  for (auto item = value->begin(); item != value->end(); ++item)
+                      result[item.key()] = context.reference(*value, item.key().c_str());
+                  return result;
+              }),
+    };
+    return table;
+}
+
+using GridBase = EntityServant<qvl_defaults::EpSampledData_Grid>;
+
+class SampledGrid : public GridBase {
+public:
+    SampledGrid(const nlohmann::json &entry, FixtureContext &context)
+        : GridBase(entry, context), values_(readFields(entry, context, gridFields()))
+    {
+    }
+
+    char *getDescription() override { return CORBA::string_dup(values_.description.c_str()); }
+
+    EpSampledData::IteratorFactory_ptr getIteratorFactory(const char *kind) override
+    {
+        note("kind", kind);
+        auto found = values_.iteratorFactories.find(kind);
+        if (found == values_.iteratorFactories.end())
+            throw EpTypes::BadArgumentsException(
+                ("The grid has no iterator factory '" + std::string(kind) + "'.").c_str());
+        return served<EpSampledData::IteratorFactory>(testbed_, found->second);
+    }
+
+    void getRanges(DosTypes::LongSeq_out low, DosTypes::LongSeq_out high) override
+    {
+        DosTypes::LongSeq_var lows = longSeq(values_.low);
+        high = longSeq(values_.high);
+        low = lows._retn();
+    }
+
+    CORBA::Short getDimension() override { return static_cast<CORBA::Short>(values_.low.size()); }
+
+private:
+    const GridValues values_;
+};
+
+// ---- Measures ----
+
+struct MeasureValues {
+    std::string lattice;
+    std::vector<CORBA::Long> dimensions;
+    std::vector<double> values;
+    CORBA::UShort cellDegree = 0;
+    CORBA::Long elementSize = 1;
+    double nullValue = -999.25;
+    std::string measureKind;
+    std::vector<CORBA::Long> low;
+    std::vector<CORBA::Long> high;
+    std::vector<CORBA::Long> storageOrder;
+    std::vector<double> constant;
+    std::vector<double> vector;
+    std::vector<std::vector<double>> vectors;
+};
+
+const Fields<MeasureValues> &measureFields()
+{
+    static const Fields<MeasureValues> table = {
+        objectName("lattice", &MeasureValues::lattice),
+        field("dimensions", &MeasureValues::dimensions, readLongs),
+        field("values", &MeasureValues::values, readNumbers),
+        field("cellDegree", &MeasureValues::cellDegree),
+        integer("elementSize", &MeasureValues::elementSize, 1, 1000),
+        field("nullValue", &MeasureValues::nullValue),
+        field("measureKind", &MeasureValues::measureKind),
+        field("lowRanges", &MeasureValues::low, readLongs),
+        field("highRanges", &MeasureValues::high, readLongs),
+        field("storageOrder", &MeasureValues::storageOrder, readLongs),
+        field("constant", &MeasureValues::constant, readNumbers),
+        field("vector", &MeasureValues::vector, readNumbers),
+        field("vectors", &MeasureValues::vectors,
+              [](const nlohmann::json &holder, const char *name, FixtureContext &context) {
+                  std::vector<std::vector<double>> result;
+                  const nlohmann::json *value = context.field(holder, name);
+                  if (!value)
+                      return result;
+                  if (!value->is_array())
+                      context.fail(holder, "'vectors' must be an array of arrays of numbers");
+                  for (const nlohmann::json &item : *value) {
+                      nlohmann::json wrapped = {{"v", item}};
+                      result.push_back(readNumbers(wrapped, "v", context));
+                  }
+                  return result;
+              }),
+    };
+    return table;
+}
+
+// What a measure holds, shared with its designators and the accessors
+// over it.
+struct MeasureModel {
+    std::mutex mutex;
+    MeasureValues values;
+
+    // The values at the cells `indicators`; BadArgumentsException for a
+    // cell the measure has not. Under the lock.
+    std::vector<double> at(const std::vector<CORBA::Long> &indicators) const
+    {
+        std::vector<double> result;
+        for (CORBA::Long cell : indicators) {
+            if (cell < 0 || static_cast<std::size_t>(cell) >= values.values.size())
+                throw EpTypes::BadArgumentsException(("No cell " + std::to_string(cell) + ".").c_str());
+            result.push_back(values.values[static_cast<std::size_t>(cell)]);
+        }
+        return result;
+    }
+
+    std::vector<CORBA::Long> all() const
+    {
+        std::vector<CORBA::Long> cells(values.values.size());
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            cells[i] = static_cast<CORBA::Long>(i);
+        return cells;
+    }
+};
+
+// The indicators of the indicator sets of the fixture, by name.
+struct IndicatorModel {
+    std::mutex mutex;
+    std::vector<CORBA::Long> indicators;
+};
+
+// The models of the fixture's measures and indicator sets by name, for the
+// servants that work on them without a request; what a reload ended is
+// gone from them.
+template <class Model>
+class Models {
+public:
+    static void add(const std::string &name, const std::shared_ptr<Model> &model)
+    {
+        std::lock_guard<std::mutex> lock(mutex());
+        table()[name] = model;
+    }
+    static std::shared_ptr<Model> find(const std::string &name)
+    {
+        std::lock_guard<std::mutex> lock(mutex());
+        auto found = table().find(name);
+        return found == table().end() ? nullptr : found->second.lock();
+    }
+
+private:
+    static std::mutex &mutex()
+    {
+        static std::mutex m;
+        return m;
+    }
+    static std::map<std::string, std::weak_ptr<Model>> &table()
+    {
+        static std::map<std::string, std::weak_ptr<Model>> t;
+        return t;
+    }
+};
+
+class Designator : public qvl_defaults::EpSampledData_Designator, public TransientObject {
+public:
+    Designator(Testbed &testbed, std::shared_ptr<MeasureModel> model, std::string measure,
+               std::vector<CORBA::Long> indicators, std::string label)
+        : TransientObject("designator", std::move(label)), testbed_(testbed), model_(std::move(model)),
+          measure_(std::move(measure)), indicators_(std::move(indicators))
+    {
+    }
+
+    EpSampledData::Measure_ptr getMeasure() override
+    {
+        noteLabel();
+        return served<EpSampledData::Measure>(testbed_, measure_);
+    }
+    CORBA::Boolean isWritable() override
+    {
+        noteLabel();
+        return true;
+    }
+    EpTypes::DataSequence *getDataSeq() override
+    {
+        noteLabel();
+        std::lock_guard<std::mutex> lock(model_->mutex);
+        return new EpTypes::DataSequence(doubles(model_->at(indicators_)));
+    }
+    void setDataSeq(const EpTypes::DataSequence &data) override
+    {
+        noteLabel();
+        const std::vector<double> values = shape::numbers(data);
+        std::lock_guard<std::mutex> lock(model_->mutex);
+        if (values.size() != indicators_.size())
+            throw EpTypes::BadArgumentsException("One value per designated cell is expected.");
+        model_->at(indicators_);
+        for (std::size_t i = 0; i < values.size(); ++i)
+            model_->values.values[static_cast<std::size_t>(indicators_[i])] = values[i];
+    }
+    void destroy() override
+    {
+        noteLabel();
+        end();
+    }
+
+private:
+    Testbed &testbed_;
+    const std::shared_ptr<MeasureModel> model_;
+    const std::string measure_;
+    const std::vector<CORBA::Long> indicators_;
+};
+
+const char *dataTypeText(EpTypes::DataType type)
+{
+    return shape::dataTypeName(type);
+}
+
+template <class Default>
+class MeasureServant : public EntityServant<Default> {
+public:
+    MeasureServant(const nlohmann::json &entry, FixtureContext &context)
+        : EntityServant<Default>(entry, context), name_(context.text(entry, "name")),
+          model_(std::make_shared<MeasureModel>())
+    {
+        model_->values = readFields(entry, context, measureFields());
+        Models<MeasureModel>::add(name_, model_);
+    }
+
+    CORBA::UShort getCellDegree() override { return model_->values.cellDegree; }
+
+    EpSampledData::MeasureAttributes *getMeasureAttributes() override
+    {
+        auto result = new EpSampledData::MeasureAttributes;
+        result->numericType = EpTypes::DOUBLE_TYPE;
+        result->elementSize = static_cast<CORBA::ULong>(model_->values.elementSize);
+        result->cellDegree = model_->values.cellDegree;
+        result->unitOrCoordinateSystem_rename_me.unit(EpUnitOfMeasureService::Unit::_nil());
+        result->measureKindName = model_->values.measureKind.c_str();
+        result->nullValue = shape::dataValue(EpTypes::DOUBLE_TYPE, model_->values.nullValue);
+        return result;
+    }
+
+    EpSampledData::Designator_ptr createDesignator(EpTypes::DataType dataType,
+                                                   EpTypesService::DataTypeConverter_ptr converter,
+                                                   const EpSampledData::UnitOrCoordinateSystem &unitOrSystem,
+                                                   EpSampledData::IndicatorSet_ptr indicators,
+                                                   const EpSampledData::VectorRange &range,
+                                                   CORBA::Boolean flag) override
+    {
+        note("dataType", dataTypeText(dataType));
+        note("converter", shape::presence(converter));
+        note("unitOrSystem", unitOrSystem._d() == EpSampledData::UNIT
+                                 ? "unit " + describe(this->testbed_, unitOrSystem.unit())
+                                 : "system " + describe(this->testbed_, unitOrSystem.coordinateSystem()));
+        const std::string set = describe(this->testbed_, indicators);
+        note("indicators", set);
+        note("range",
+             std::to_string(range.start) + "," + std::to_string(range.size) + "," + std::to_string(range.stride));
+        note("flag", flag ? "true" : "false");
+        std::vector<CORBA::Long> cells;
+        if (CORBA::is_nil(indicators)) {
+            std::lock_guard<std::mutex> lock(model_->mutex);
+            cells = model_->all();
+        } else {
+            const std::shared_ptr<IndicatorModel> found = Models<IndicatorModel>::find(set);
+            if (!found)
+                throw EpTypes::BadArgumentsException("The indicator set is not known here.");
+            std::lock_guard<std::mutex> lock(found->mutex);
+            cells = found->indicators;
+        }
+        const std::string label = transientLabel(name_, "designator");
+        note("designator", label);
+        return activateTransient<EpSampledData::Designator>(
+            new Designator(this->testbed_, model_, name_, std::move(cells), label));
+    }
+
+    EpSampledData::Lattice_ptr getLattice() override
+    {
+        return served<EpSampledData::Lattice>(this->testbed_, model_->values.lattice);
+    }
+    EpTypes::DataType getNumericType() override { return EpTypes::DOUBLE_TYPE; }
+    CORBA::Long getElementSize() override { return model_->values.elementSize; }
+
+    EpTypes::DataSequence *getDataSeq(const DosTypes::LongSeq &indicators) override
+    {
+        note("indicators", vectorText(indicators));
+        std::lock_guard<std::mutex> lock(model_->mutex);
+        return new EpTypes::DataSequence(doubles(model_->at(longs(indicators))));
+    }
+
+    void setDataSeq(const DosTypes::LongSeq &indicators, const EpTypes::DataSequence &data) override
+    {
+        note("indicators", vectorText(indicators));
+        const std::vector<double> values = shape::numbers(data);
+        note("values", std::to_string(values.size()));
+        std::lock_guard<std::mutex> lock(model_->mutex);
+        const std::vector<CORBA::Long> cells = longs(indicators);
+        model_->at(cells);
+        if (values.size() != cells.size())
+            throw EpTypes::BadArgumentsException("One value per indicator is expected.");
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            model_->values.values[static_cast<std::size_t>(cells[i])] = values[i];
+    }
+
+    void getMinMax(EpTypes::DataSequence_out minimum, EpTypes::DataSequence_out maximum) override
+    {
+        std::lock_guard<std::mutex> lock(model_->mutex);
+        std::vector<double> present;
+        for (double value : model_->values.values) {
+            if (value != model_->values.nullValue)
+                present.push_back(value);
+        }
+        if (present.empty())
+            present.push_back(model_->values.nullValue);
+        EpTypes::DataSequence_var least =
+            new EpTypes::DataSequence(doubles({*std::min_element(present.begin(), present.end())}));
+        maximum = new EpTypes::DataSequence(doubles({*std::max_element(present.begin(), present.end())}));
+        minimum = least._retn();
+    }
+
+    // GridMeasure
+    void getIndicatorRanges(DosTypes::LongSeq_out low, DosTypes::LongSeq_out high) override
+    {
+        std::lock_guard<std::mutex> lock(model_->mutex);
+        DosTypes::LongSeq_var lows = longSeq(model_->values.low);
+        high = longSeq(model_->values.high);
+        low = lows._retn();
+    }
+
+    DosTypes::ShortSeq *getStorageOrder() override
+    {
+        auto result = new DosTypes::ShortSeq;
+        result->length(static_cast<CORBA::ULong>(model_->values.storageOrder.size()));
+        for (CORBA::ULong i = 0; i < result->length(); ++i)
+            (*result)[i] = static_cast<CORBA::Short>(model_->values.storageOrder[i]);
+        return result;
+    }
+
+protected:
+    void setRanges(const DosTypes::LongSeq &low, const DosTypes::LongSeq &high)
+    {
+        note("lowRanges", vectorText(low));
+        note("highRanges", vectorText(high));
+        if (low.length() != high.length())
+            throw EpTypes::BadArgumentsException("The two ranges differ in length.");
+        std::lock_guard<std::mutex> lock(model_->mutex);
+        model_->values.low = longs(low);
+        model_->values.high = longs(high);
+    }
+
+    const std::string name_;
+    const std::shared_ptr<MeasureModel> model_;
+};
+
+using GridMeasure = MeasureServant<qvl_defaults::EpSampledData_GridMeasure>;
+
+class ConstantGridMeasure : public MeasureServant<qvl_defaults::EpSampledData_ConstantGridMeasure> {
+public:
+    using MeasureServant::MeasureServant;
+
+    EpTypes::DataSequence *getConstantValue() override
+    {
+        std::lock_guard<std::mutex> lock(model_->mutex);
+        return new EpTypes::DataSequence(doubles(model_->values.constant));
+    }
+    void setConstantValue(const EpTypes::DataSequence &value) override
+    {
+        const std::vector<double> values = shape::numbers(value);
+        note("values", std::to_string(values.size()));
+        std::lock_guard<std::mutex> lock(model_->mutex);
+        model_->values.constant = values;
+    }
+    void setIndicatorRanges(const DosTypes::LongSeq &low, const DosTypes::LongSeq &high) override
+    {
+        setRanges(low, high);
+    }
+};
+
+class LinearGridMeasure : public MeasureServant<qvl_defaults::EpSampledData_LinearGridMeasure> {
+public:
+    using MeasureServant::MeasureServant;
+
+    void setIndicatorRanges(const DosTypes::LongSeq &low, const DosTypes::LongSeq &high) override
+    {
+        setRanges(low, high);
+    }
+    void getValueVectors(EpTypes::DataSequence_out vector, EpTypes::DataSequenceSeq_out vectors) override
+    {
+        std::lock_guard<std::mutex> lock(model_->mutex);
+        EpTypes::DataSequence_var first = new EpTypes::DataSequence(doubles(model_->values.vector));
+        EpTypes::DataSequenceSeq_var rest = new EpTypes::DataSequenceSeq;
+        rest->length(static_cast<CORBA::ULong>(model_->values.vectors.size()));
+        for (CORBA::ULong i = 0; i < rest->length(); ++i)
+            rest[i] = doubles(model_->values.vectors[i]);
+        vector = first._retn();
+        vectors = rest._retn();
+    }
+    void setValueVectors(const EpTypes::DataSequence &vector, const EpTypes::DataSequenceSeq &vectors) override
+    {
+        note("vector", std::to_string(shape::numbers(vector).size()));
+        note("vectors", std::to_string(vectors.length()));
+        std::lock_guard<std::mutex> lock(model_->mutex);
+        model_->values.vector = shape::numbers(vector);
+        model_->values.vectors.clear();
+        for (CORBA::ULong i = 0; i < vectors.length(); ++i)
+            model_->values.vectors.push_back(shape::numbers(vectors[i]));
+    }
+};
+
+// ---- Indicator sets ----
+
+struct IndicatorValues {
+    std::string lattice;
+    CORBA::UShort cellDegree = 0;
+    CORBA::UShort dimension = 0;
+    std::vector<CORBA::Long> indicators;
+    std::vector<CORBA::Long> start;
+    std::vector<CORBA::Long> size;
+    std::vector<CORBA::Long> step;
+};
+
+const Fields<IndicatorValues> &indicatorFields()
+{
+    static const Fields<IndicatorValues> table = {
+        objectName("lattice", &IndicatorValues::lattice),
+        field("cellDegree", &IndicatorValues::cellDegree),
+        field("dimension", &IndicatorValues::dimension),
+        field("indicators", &IndicatorValues::indicators, readLongs),
+        field("start", &IndicatorValues::start, readLongs),
+        field("size", &IndicatorValues::size, readLongs),
+        field("step", &IndicatorValues::step, readLongs),
+    };
+    return table;
+}
+
+template <class Default>
+class IndicatorSetServant : public FixtureServant<Default> {
+public:
+    IndicatorSetServant(const nlohmann::json &entry, FixtureContext &context)
+        : FixtureServant<Default>(entry, context), name_(context.text(entry, "name")),
+          values_(readFields(entry, context, indicatorFields())), model_(std::make_shared<IndicatorModel>())
+    {
+        model_->indicators = values_.indicators;
+        Models<IndicatorModel>::add(name_, model_);
+    }
+
+    CORBA::UShort getCellDegree() override { return values_.cellDegree; }
+    CORBA::UShort getDimension() override { return values_.dimension; }
+    EpSampledData::Lattice_ptr getLattice() override
+    {
+        return served<EpSampledData::Lattice>(this->testbed_, values_.lattice);
+    }
+    DosTypes::LongSeq *getIndicators() override
+    {
+        std::lock_guard<std::mutex> lock(model_->mutex);
+        return longSeq(model_->indicators);
+    }
+    void destroy() override {}
+    CORBA::Long numIndicators() override
+    {
+        std::lock_guard<std::mutex> lock(model_->mutex);
+        return static_cast<CORBA::Long>(model_->indicators.size());
+    }
+
+protected:
+    const std::string name_;
+    const IndicatorValues values_;
+    const std::shared_ptr<IndicatorModel> model_;
+};
+
+class GridIndicatorSet : public IndicatorSetServant<qvl_defaults::EpSampledData_GridIndicatorSet> {
+public:
+    using IndicatorSetServant::IndicatorSetServant;
+
+    void getVectors(DosTypes::LongSeq_out start, DosTypes::LongSeq_out size, DosTypes::LongSeq_out step) override
+    {
+        DosTypes::LongSeq_var first = longSeq(values_.start);
+        DosTypes::LongSeq_var second = longSeq(values_.size);
+        step = longSeq(values_.step);
+        start = first._retn();
+        size = second._retn();
+    }
+};
+
+class DiscreteIndicatorSet : public IndicatorSetServant<qvl_defaults::EpSampledData_DiscreteIndicatorSet> {
+public:
+    using IndicatorSetServant::IndicatorSetServant;
+
+    void setIndicators(const DosTypes::LongSeq &indicators) override
+    {
+        note("indicators", vectorText(indicators));
+        std::lock_guard<std::mutex> lock(model_->mutex);
+        model_->indicators = longs(indicators);
+    }
+};
+
+// ---- Iterators ----
+
+class VertexIterator : public qvl_defaults::EpSampledData_GridVertexIterator, public TransientObject {
+public:
+    VertexIterator(std::vector<CORBA::Long> start, std::vector<CORBA::Long> size, std::vector<CORBA::Long> step,
+                   std::vector<CORBA::Long> stride, std::string label)
+        : TransientObject("iterator", std::move(label)), start_(std::move(start)), size_(std::move(size)),
+          step_(std::move(step)), stride_(std::move(stride))
+    {
+    }
+
+    CORBA::Boolean more() override
+    {
+        std::lock_guard<std::mutex> lock(begin());
+        return position_ < count();
+    }
+    CORBA::Boolean next() override
+    {
+        std::lock_guard<std::mutex> lock(begin());
+        if (position_ >= count())
+            throw EpTypes::OutOfBoundsException("The iterator is past its last vertex.");
+        ++position_;
+        return position_ < count();
+    }
+    void reset() override
+    {
+        std::lock_guard<std::mutex> lock(begin());
+        position_ = 0;
+    }
+    void destroy() override
+    {
+        noteLabel();
+        end();
+    }
+
+    void startVector(const DosTypes::LongSeq &start) override { set(start, start_, "start"); }
+    void sizeVector(const DosTypes::LongSeq &size) override { set(size, size_, "size"); }
+    void stepVector(const DosTypes::LongSeq &step) override { set(step, step_, "step"); }
+    void strideVector(const DosTypes::LongSeq &stride) override { set(stride, stride_, "stride"); }
+    void setVectors(const DosTypes::LongSeq &start, const DosTypes::LongSeq &size, const DosTypes::LongSeq &step,
+                    const DosTypes::LongSeq &stride) override
+    {
+        std::lock_guard<std::mutex> lock(begin());
+        for (const DosTypes::LongSeq *vector : {&start, &size, &step, &stride}) {
+            if (vector->length() != start_.size())
+                throw EpSampledData::VectorInvalidException("Every vector has one value per dimension.");
+        }
+        start_ = longs(start);
+        size_ = longs(size);
+        step_ = longs(step);
+        stride_ = longs(stride);
+        position_ = 0;
+    }
+
+    DosTypes::LongSeq *getStartVector() override { return get(start_); }
+    DosTypes::LongSeq *getSizeVector() override { return get(size_); }
+    DosTypes::LongSeq *getStepVector() override { return get(step_); }
+    DosTypes::LongSeq *getStrideVector() override { return get(stride_); }
+
+    void getVectors(DosTypes::LongSeq_out start, DosTypes::LongSeq_out size, DosTypes::LongSeq_out step,
+                    DosTypes::LongSeq_out stride, DosTypes::LongSeq_out position) override
+    {
+        std::lock_guard<std::mutex> lock(begin());
+        DosTypes::LongSeq_var first = longSeq(start_);
+        DosTypes::LongSeq_var second = longSeq(size_);
+        DosTypes::LongSeq_var third = longSeq(step_);
+        DosTypes::LongSeq_var fourth = longSeq(stride_);
+        position = longSeq(current());
+        start = first._retn();
+        size = second._retn();
+        step = third._retn();
+        stride = fourth._retn();
+    }
+
+private:
+    std::mutex &begin()
+    {
+        noteLabel();
+        return mutex_;
+    }
+
+    CORBA::ULong count() const
+    {
+        CORBA::ULong cells = 1;
+        for (CORBA::Long n : size_)
+            cells *= static_cast<CORBA::ULong>(std::max<CORBA::Long>(n, 0));
+        return cells;
+    }
+
+    // The index of the vertex at position_, the last dimension fastest.
+    std::vector<CORBA::Long> current() const
+    {
+        std::vector<CORBA::Long> index(start_.size());
+        CORBA::ULong rest = position_;
+        for (std::size_t d = index.size(); d-- > 0;) {
+            const auto n = static_cast<CORBA::ULong>(std::max<CORBA::Long>(size_[d], 1));
+            index[d] = start_[d] + static_cast<CORBA::Long>(rest % n) * (d < step_.size() ? step_[d] : 1);
+            rest /= n;
+        }
+        return index;
+    }
+
+    void set(const DosTypes::LongSeq &vector, std::vector<CORBA::Long> &member, const char *what)
+    {
+        std::lock_guard<std::mutex> lock(begin());
+        note(what, vectorText(vector));
+        if (vector.length() != member.size())
+            throw EpSampledData::VectorInvalidException("The vector has one value per dimension.");
+        member = longs(vector);
+        position_ = 0;
+    }
+
+    DosTypes::LongSeq *get(const std::vector<CORBA::Long> &member)
+    {
+        std::lock_guard<std::mutex> lock(begin());
+        return longSeq(member);
+    }
+
+    std::mutex mutex_;
+    std::vector<CORBA::Long> start_, size_, step_, stride_;
+    CORBA::ULong position_ = 0;
+};
+
+class GridVertexIteratorFactory : public FixtureServant<qvl_defaults::EpSampledData_GridVertexIteratorFactory> {
+public:
+    GridVertexIteratorFactory(const nlohmann::json &entry, FixtureContext &context)
+        : FixtureServant(entry, context), name_(context.text(entry, "name"))
+    {
+    }
+
+    EpSampledData::GridVertexIterator_ptr createGridVertexIterator(const DosTypes::LongSeq &start,
+                                                                   const DosTypes::LongSeq &size,
+                                                                   const DosTypes::LongSeq &step,
+                                                                   const DosTypes::LongSeq &stride) override
+    {
+        if (size.length() != start.length() || step.length() != start.length() || stride.length() != start.length())
+            throw EpTypes::BadArgumentsException("Every vector has one value per dimension.");
+        return make(longs(start), longs(size), longs(step), longs(stride));
+    }
+    EpSampledData::GridVertexIterator_ptr createGrid1dVertexIterator(CORBA::Long start, CORBA::Long size,
+                                                                     CORBA::Long step, CORBA::Long stride) override
+    {
+        return make({start}, {size}, {step}, {stride});
+    }
+    EpSampledData::GridVertexIterator_ptr createGrid2dVertexIterator(CORBA::Long startI, CORBA::Long startJ,
+                                                                     CORBA::Long sizeI, CORBA::Long sizeJ,
+                                                                     CORBA::Long stepI, CORBA::Long stepJ,
+                                                                     CORBA::Long strideI, CORBA::Long strideJ) override
+    {
+        return make({startI, startJ}, {sizeI, sizeJ}, {stepI, stepJ}, {strideI, strideJ});
+    }
+
+private:
+    EpSampledData::GridVertexIterator_ptr make(std::vector<CORBA::Long> start, std::vector<CORBA::Long> size,
+                                               std::vector<CORBA::Long> step, std::vector<CORBA::Long> stride)
+    {
+        for (CORBA::Long n : size) {
+            if (n < 0)
+                throw EpTypes::BadArgumentsException("A size must not be negative.");
+        }
+        const std::string label = transientLabel(name_, "iterator");
+        note("iterator", label);
+        return activateTransient<EpSampledData::GridVertexIterator>(
+            new VertexIterator(std::move(start), std::move(size), std::move(step), std::move(stride), label));
+    }
+
+    const std::string name_;
+};
+
+// ---- Shapes ----
+
+struct NamedMeasure {
+    CosNaming::Name name;
+    std::string measure;
+};
+
+struct ShapeValues {
+    std::string lattice;
+    std::vector<NamedMeasure> measures;
+    std::string extentSystem;
+    EpTypes::Point min{0.0, 0.0, 0.0};
+    EpTypes::Point max{0.0, 0.0, 0.0};
+};
+
+CosNaming::Name readName(const nlohmann::json &holder, FixtureContext &context)
+{
+    CosNaming::Name name;
+    const nlohmann::json *value = context.field(holder, "name");
+    if (!value || !value->is_array())
+        context.fail(holder, "'name' must be an array of [id, kind]");
+    for (const nlohmann::json &component : *value) {
+        if (!component.is_array() || component.size() != 2 || !component[0].is_string() || !component[1].is_string())
+            context.fail(holder, "'name' must be an array of [id, kind]");
+        const CORBA::ULong n = name.length();
+        name.length(n + 1);
+        name[n].id = component[0].get<std::string>().c_str();
+        name[n].kind = component[1].get<std::string>().c_str();
+    }
+    return name;
+}
+
+const Fields<ShapeValues> &shapeFields()
+{
+    static const Fields<ShapeValues> table = {
+        objectName("lattice", &ShapeValues::lattice),
+        field("measures", &ShapeValues::measures,
+              [](const nlohmann::json &holder, const char *name, FixtureContext &context) {
+                  std::vector<NamedMeasure> result;
+                  const nlohmann::json *value = context.field(holder, name);
+                  if (!value)
+                      return result;
+                  if (!value->is_array())
+                      context.fail(holder, "'measures' must be an array of { \"name\", \"measure\" }");
+                  for (const nlohmann::json &item : *value)
+                      result.push_back(NamedMeasure{readName(item, context), context.reference(item, "measure")});
+                  return result;
+              }),
+        field("extent", &ShapeValues::extentSystem,
+              [](const nlohmann::json &holder, const char *name, FixtureContext &context) {
+                  const nlohmann::json *value = context.field(holder, name);
+                  return value ? context.reference(*value, "cs") : std::string();
+              }),
+        field("extent", &ShapeValues::min,
+              [](const nlohmann::json &holder, const char *name, FixtureContext &context) {
+                  const nlohmann::json *value = context.field(holder, name);
+                  return value ? point(*value, "min", context) : EpTypes::Point{0.0, 0.0, 0.0};
+              }),
+        field("extent", &ShapeValues::max,
+              [](const nlohmann::json &holder, const char *name, FixtureContext &context) {
+                  const nlohmann::json *value = context.field(holder, name);
+                  return value ? point(*value, "max", context) : EpTypes::Point{0.0, 0.0, 0.0};
+              }),
+    };
+    return table;
+}
+
+bool sameName(const CosNaming::Name &left, const CosNaming::Name &right)
+{
+    if (left.length() != right.length())
+        return false;
+    for (CORBA::ULong i = 0; i < left.length(); ++i) {
+        if (std::string(left[i].id.in()) != right[i].id.in() || std::string(left[i].kind.in()) != right[i].kind.in())
+            return false;
+    }
+    return true;
+}
+
+using ShapeBase = BaseObjectServant<EventProducerServant<qvl_defaults::EpSampledData_Shape>>;
+
+class SampledShape : public ShapeBase {
+public:
+    SampledShape(const nlohmann::json &entry, FixtureContext &context)
+        : ShapeBase(entry, context), values_(readFields(entry, context, shapeFields())), measures_(values_.measures)
+    {
+    }
+
+    EpSampledData::Lattice_ptr getLattice() override
+    {
+        return served<EpSampledData::Lattice>(testbed_, values_.lattice);
+    }
+
+    EpSampledData::Measure_ptr getMeasure(const CosNaming::Name &name) override
+    {
+        note("name", nameText(name));
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto found = find(name);
+        if (found == measures_.end())
+            return EpSampledData::Measure::_nil();
+        return served<EpSampledData::Measure>(testbed_, found->measure);
+    }
+
+    void addMeasure(const CosNaming::Name &name, EpSampledData::Measure_ptr added) override
+    {
+        note("name", nameText(name));
+        const std::string measure = describe(testbed_, added);
+        note("measure", measure);
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (find(name) != measures_.end())
+            throw EpSampledData::NameAlreadyUsedException(("The name " + nameText(name) + " is in use.").c_str());
+        if (CORBA::is_nil(added) || measure == "other")
+            throw EpSampledData::InvalidMeasureException("The measure is not one of this server's.");
+        measures_.push_back(NamedMeasure{name, measure});
+    }
+
+    void removeMeasure(const CosNaming::Name &name) override
+    {
+        note("name", nameText(name));
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto found = find(name);
+        if (found == measures_.end())
+            throw EpSampledData::CannotRemoveMeasureException(("No measure is named " + nameText(name) + ".").c_str());
+        measures_.erase(found);
+    }
+
+    EpTypes::NameSeq *getMeasureNames() override
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto result = new EpTypes::NameSeq;
+        result->length(static_cast<CORBA::ULong>(measures_.size()));
+        for (CORBA::ULong i = 0; i < result->length(); ++i)
+            (*result)[i] = measures_[i].name;
+        return result;
+    }
+
+    EpSampledData::SpatialExtent *getBoundingBox() override
+    {
+        auto result = new EpSampledData::SpatialExtent;
+        result->cs = served<EpCoordinateService::System>(testbed_, values_.extentSystem);
+        result->min = values_.min;
+        result->max = values_.max;
+        return result;
+    }
+
+private:
+    std::vector<NamedMeasure>::iterator find(const CosNaming::Name &name)
+    {
+        return std::find_if(measures_.begin(), measures_.end(),
+                            [&](const NamedMeasure &entry) { return sameName(entry.name, name); });
+    }
+
+    const ShapeValues values_;
+    std::mutex mutex_;
+    std::vector<NamedMeasure> measures_;
+};
+
+// ---- Factories that hand out one fixture object ----
+
+template <class Default>
+class HandingOut : public FixtureServant<Default> {
+public:
+    HandingOut(const nlohmann::json &entry, FixtureContext &context, const char *field)
+        : FixtureServant<Default>(entry, context), object_(context.reference(entry, field))
+    {
+    }
+
+protected:
+    void noteSession(EpSession::Session_ptr session) { note("session", describe(this->testbed_, session)); }
+
+    static void noteStoreKey(const EpDataStore::StoreKey &key) { note("storeKey", key.name.in()); }
+
+    template <class Interface>
+    typename Interface::_ptr_type handOut()
+    {
+        return served<Interface>(this->testbed_, object_);
+    }
+
+    const std::string object_;
+};
+
+class SampledShapeFactory : public HandingOut<qvl_defaults::EpSampledData_ShapeFactory> {
+public:
+    SampledShapeFactory(const nlohmann::json &entry, FixtureContext &context) : HandingOut(entry, context, "shape") {}
+
+    EpSampledData::Shape_ptr createShape(EpSession::Session_ptr session, EpSampledData::Measure_ptr measure,
+                                         const CosNaming::Name &name) override
+    {
+        noteSession(session);
+        note("measure", describe(testbed_, measure));
+        note("name", nameText(name));
+        if (CORBA::is_nil(measure))
+            throw EpTypes::BadArgumentsException("A shape needs a first measure.");
+        return handOut<EpSampledData::Shape>();
+    }
+};
+
+// A store factory of the module: its own create operation and the
+// inherited createStore answer "store".
+template <class Default, class Store>
+class StoreFactory : public HandingOut<Default> {
+public:
+    StoreFactory(const nlohmann::json &entry, FixtureContext &context) : HandingOut<Default>(entry, context, "store") {}
+
+    EpDataStore::Store_ptr createStore(const EpDataStore::StoreKey &key, EpSession::Session_ptr requester) override
+    {
+        this->noteStoreKey(key);
+        this->noteSession(requester);
+        return this->template handOut<EpDataStore::Store>();
+    }
+
+protected:
+    typename Store::_ptr_type create(EpSession::Session_ptr session, const EpDataStore::StoreKey &key)
+    {
+        this->noteSession(session);
+        this->noteStoreKey(key);
+        return this->template handOut<Store>();
+    }
+};
+
+#define QVL_SAMPLED_STORE_FACTORY(Name)                                                                                \
+    class Name##Factory : public StoreFactory<qvl_defaults::EpSampledData_##Name##Factory, EpSampledData::Name> {      \
+    public:                                                                                                            \
+        using StoreFactory::StoreFactory;                                                                              \
+        EpSampledData::Name##_ptr create##Name(EpSession::Session_ptr session,                                         \
+                                               const EpDataStore::StoreKey &key) override                              \
+        {                                                                                                              \
+            return create(session, key);                                                                               \
+        }                                                                                                              \
+    };
+
+QVL_SAMPLED_STORE_FACTORY(GridStore)
+QVL_SAMPLED_STORE_FACTORY(GridMeasureStore)
+QVL_SAMPLED_STORE_FACTORY(ConstantGridMeasureStore)
+QVL_SAMPLED_STORE_FACTORY(LinearGridMeasureStore)
+QVL_SAMPLED_STORE_FACTORY(PolyEdgeGroupStore)
+QVL_SAMPLED_STORE_FACTORY(PolyEdgeStore)
+QVL_SAMPLED_STORE_FACTORY(MeshMeasureStore)
+#undef QVL_SAMPLED_STORE_FACTORY
+
+// ---- Accessors ----
+
+// A window of one to three dimensions over a grid measure's values.
+struct Window {
+    std::vector<CORBA::Long> start, size, stride;
+};
+
+// The measure's dimensions as a window of `n` dimensions sees them: the
+// first n - 1 as they are, the last the product of the rest.
+std::vector<CORBA::Long> viewed(const std::vector<CORBA::Long> &dimensions, std::size_t n)
+{
+    std::vector<CORBA::Long> result;
+    for (std::size_t d = 0; d < n; ++d)
+        result.push_back(d < dimensions.size() ? dimensions[d] : 1);
+    for (std::size_t d = n; d < dimensions.size(); ++d)
+        result[n - 1] *= dimensions[d];
+    return result;
+}
+
+// OutOfBoundsException when the window leaves the measure; under the
+// measure's lock.
+void checkWindow(const MeasureModel &model, const Window &window)
+{
+    const std::vector<CORBA::Long> extent = viewed(model.values.dimensions, window.start.size());
+    for (std::size_t d = 0; d < window.start.size(); ++d) {
+        const CORBA::Long last = window.start[d] + (window.size[d] - 1) * window.stride[d];
+        if (window.start[d] < 0 || window.size[d] < 0 || window.stride[d] < 1 ||
+            (window.size[d] > 0 && last >= extent[d]))
+            throw EpTypes::OutOfBoundsException("The window leaves the grid.");
+    }
+}
+
+template <class Default>
+class AccessorServant : public Default, public TransientObject {
+public:
+    AccessorServant(Testbed &testbed, std::string measure, std::shared_ptr<MeasureModel> model,
+                    const EpSampledData::VectorRange &range, Window window, std::string label)
+        : TransientObject("accessor", std::move(label)), testbed_(testbed), measure_(std::move(measure)),
+          model_(std::move(model)), range_(range), window_(std::move(window))
+    {
+    }
+
+    EpTypes::DataSequence *getDataSeq() override
+    {
+        std::lock_guard<std::mutex> lock(begin());
+        return new EpTypes::DataSequence(doubles(values()));
+    }
+    void setDataSeq(const EpTypes::DataSequence &data) override
+    {
+        std::lock_guard<std::mutex> lock(begin());
+        const std::vector<double> values = shape::numbers(data);
+        const std::vector<std::size_t> cells = this->cells();
+        note("values", std::to_string(values.size()));
+        if (values.size() != cells.size())
+            throw EpTypes::BadArgumentsException("One value per cell of the window is expected.");
+        std::lock_guard<std::mutex> measureLock(model_->mutex);
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            model_->values.values[cells[i]] = values[i];
+    }
+    void setElementRange(const EpSampledData::VectorRange &range) override
+    {
+        std::lock_guard<std::mutex> lock(begin());
+        note("range",
+             std::to_string(range.start) + "," + std::to_string(range.size) + "," + std::to_string(range.stride));
+        if (range.start < 0 || range.size < 0 || range.stride < 1)
+            throw EpSampledData::VectorInvalidException("The element range is not valid.");
+        range_ = range;
+    }
+    EpSampledData::VectorRange getElementRange() override
+    {
+        std::lock_guard<std::mutex> lock(begin());
+        return range_;
+    }
+    void destroy() override
+    {
+        noteLabel();
+        end();
+    }
+    EpSampledData::Measure_ptr getMeasure() override
+    {
+        noteLabel();
+        return served<EpSampledData::Measure>(testbed_, measure_);
+    }
+
+protected:
+    std::mutex &begin()
+    {
+        noteLabel();
+        return mutex_;
+    }
+
+    // Sets the window's `member` to `values`, or OutOfBoundsException when
+    // the window would leave the measure; under the lock.
+    void set(std::vector<CORBA::Long> Window::*member, const std::vector<CORBA::Long> &values, const char *what)
+    {
+        std::string text;
+        for (std::size_t i = 0; i < values.size(); ++i)
+            text += (i ? "," : "") + std::to_string(values[i]);
+        note(what, text);
+        Window changed = window_;
+        changed.*member = values;
+        check(changed);
+        window_ = changed;
+    }
+
+    void check(const Window &window)
+    {
+        std::lock_guard<std::mutex> lock(model_->mutex);
+        checkWindow(*model_, window);
+    }
+
+    // The cells of the window, the last dimension fastest.
+    std::vector<std::size_t> cells()
+    {
+        std::lock_guard<std::mutex> lock(model_->mutex);
+        const std::vector<CORBA::Long> extent = viewed(model_->values.dimensions, window_.start.size());
+        std::vector<std::size_t> result;
+        CORBA::Long total = 1;
+        for (CORBA::Long n : window_.size)
+            total *= n;
+        for (CORBA::Long k = 0; k < total; ++k) {
+            std::vector<CORBA::Long> index(window_.start.size(), 0);
+            CORBA::Long rest = k;
+            for (std::size_t d = index.size(); d-- > 0;) {
+                index[d] = window_.start[d] + (rest % window_.size[d]) * window_.stride[d];
+                rest /= window_.size[d];
+            }
+            std::size_t cell = 0;
+            for (std::size_t d = 0; d < index.size(); ++d)
+                cell = cell * static_cast<std::size_t>(extent[d]) + static_cast<std::size_t>(index[d]);
+            if (cell >= model_->values.values.size())
+                throw EpTypes::FailedOperationException("The measure holds fewer values than its dimensions say.");
+            result.push_back(cell);
+        }
+        return result;
+    }
+
+    std::vector<double> values()
+    {
+        const std::vector<std::size_t> cells = this->cells();
+        std::lock_guard<std::mutex> lock(model_->mutex);
+        std::vector<double> result;
+        for (std::size_t cell : cells)
+            result.push_back(model_->values.values[cell]);
+        return result;
+    }
+
+    CORBA::Long elementSize()
+    {
+        std::lock_guard<std::mutex> lock(model_->mutex);
+        return model_->values.elementSize;
+    }
+
+    Testbed &testbed_;
+    const std::string measure_;
+    const std::shared_ptr<MeasureModel> model_;
+    std::mutex mutex_;
+    EpSampledData::VectorRange range_;
+    Window window_;
+};
+
+class Grid1dAccessor : public AccessorServant<qvl_defaults::EpSampledDataService_Grid1dAccessor> {
+public:
+    using AccessorServant::AccessorServant;
+
+    void setStart(CORBA::Long start) override { change(&Window::start, {start}, "start"); }
+    void setSize(CORBA::Long size) override { change(&Window::size, {size}, "size"); }
+    void setStride(CORBA::Long stride) override { change(&Window::stride, {stride}, "stride"); }
+    void setArea(CORBA::Long start, CORBA::Long size, CORBA::Long stride) override { area({start}, {size}, {stride}); }
+    CORBA::Long getStart() override { return read(&Window::start)[0]; }
+    CORBA::Long getSize() override { return read(&Window::size)[0]; }
+    CORBA::Long getStride() override { return read(&Window::stride)[0]; }
+    void getArea(CORBA::Long &start, CORBA::Long &size, CORBA::Long &stride) override
+    {
+        std::lock_guard<std::mutex> lock(begin());
+        start = window_.start[0];
+        size = window_.size[0];
+        stride = window_.stride[0];
+    }
+    void getDataSeqWithDimension(EpTypes::DataSequence_out data, CORBA::Long &first, CORBA::Long &second) override
+    {
+        std::lock_guard<std::mutex> lock(begin());
+        data = new EpTypes::DataSequence(doubles(values()));
+        first = window_.size[0];
+        second = elementSize();
+    }
+
+private:
+    void change(std::vector<CORBA::Long> Window::*member, const std::vector<CORBA::Long> &values, const char *what)
+    {
+        std::lock_guard<std::mutex> lock(begin());
+        set(member, values, what);
+    }
+    void area(std::vector<CORBA::Long> start, std::vector<CORBA::Long> size, std::vector<CORBA::Long> stride)
+    {
+        std::lock_guard<std::mutex> lock(begin());
+        Window changed{std::move(start), std::move(size), std::move(stride)};
+        note("area", std::to_string(changed.start[0]) + "," + std::to_string(changed.size[0]) + "," +
+                         std::to_string(changed.stride[0]));
+        check(changed);
+        window_ = changed;
+    }
+    std::vector<CORBA::Long> read(std::vector<CORBA::Long> Window::*member)
+    {
+        std::lock_guard<std::mutex> lock(begin());
+        return window_.*member;
+    }
+};
+
+// The two- and three-dimensional accessors: each operation takes or gives
+// one value per dimension.
+template <class Default>
+class GridNdAccessor : public AccessorServant<Default> {
+public:
+    using AccessorServant<Default>::AccessorServant;
+
+protected:
+    void change(std::vector<CORBA::Long> Window::*member, const std::vector<CORBA::Long> &values, const char *what)
+    {
+        std::lock_guard<std::mutex> lock(this->begin());
+        this->set(member, values, what);
+    }
+    void area(Window changed)
+    {
+        std::lock_guard<std::mutex> lock(this->begin());
+        std::string text;
+        for (const auto *part : {&changed.start, &changed.size, &changed.stride}) {
+            for (CORBA::Long value : *part)
+                text += (text.empty() ? "" : ",") + std::to_string(value);
+        }
+        note("area", text);
+        this->check(changed);
+        this->window_ = changed;
+    }
+    std::vector<CORBA::Long> read(std::vector<CORBA::Long> Window::*member)
+    {
+        std::lock_guard<std::mutex> lock(this->begin());
+        return this->window_.*member;
+    }
+};
+
+class Grid2dAccessor : public GridNdAccessor<qvl_defaults::EpSampledDataService_Grid2dAccessor> {
+public:
+    using GridNdAccessor::GridNdAccessor;
+
+    void setStart(CORBA::Long i, CORBA::Long j) override { change(&Window::start, {i, j}, "start"); }
+    void setSize(CORBA::Long i, CORBA::Long j) override { change(&Window::size, {i, j}, "size"); }
+    void setStride(CORBA::Long i, CORBA::Long j) override { change(&Window::stride, {i, j}, "stride"); }
+    void setArea(CORBA::Long startI, CORBA::Long startJ, CORBA::Long sizeI, CORBA::Long sizeJ, CORBA::Long strideI,
+                 CORBA::Long strideJ) override
+    {
+        area(Window{{startI, startJ}, {sizeI, sizeJ}, {strideI, strideJ}});
+    }
+    void getStart(CORBA::Long &i, CORBA::Long &j) override { two(read(&Window::start), i, j); }
+    void getSize(CORBA::Long &i, CORBA::Long &j) override { two(read(&Window::size), i, j); }
+    void getStride(CORBA::Long &i, CORBA::Long &j) override { two(read(&Window::stride), i, j); }
+    void getArea(CORBA::Long &startI, CORBA::Long &startJ, CORBA::Long &sizeI, CORBA::Long &sizeJ, CORBA::Long &strideI,
+                 CORBA::Long &strideJ) override
+    {
+        two(read(&Window::start), startI, startJ);
+        two(read(&Window::size), sizeI, sizeJ);
+        two(read(&Window::stride), strideI, strideJ);
+    }
+    void getDataSeqWithDimension(EpTypes::DataSequence_out data, CORBA::Long &sizeI, CORBA::Long &sizeJ,
+                                 CORBA::Long &elements) override
+    {
+        std::lock_guard<std::mutex> lock(begin());
+        data = new EpTypes::DataSequence(doubles(values()));
+        sizeI = window_.size[0];
+        sizeJ = window_.size[1];
+        elements = elementSize();
+    }
+
+private:
+    static void two(const std::vector<CORBA::Long> &values, CORBA::Long &i, CORBA::Long &j)
+    {
+        i = values[0];
+        j = values[1];
+    }
+};
+
+class Grid3dAccessor : public GridNdAccessor<qvl_defaults::EpSampledDataService_Grid3dAccessor> {
+public:
+    using GridNdAccessor::GridNdAccessor;
+
+    void setStart(CORBA::Long i, CORBA::Long j, CORBA::Long k) override { change(&Window::start, {i, j, k}, "start"); }
+    void setSize(CORBA::Long i, CORBA::Long j, CORBA::Long k) override { change(&Window::size, {i, j, k}, "size"); }
+    void setStride(CORBA::Long i, CORBA::Long j, CORBA::Long k) override
+    {
+        change(&Window::stride, {i, j, k}, "stride");
+    }
+    void setArea(CORBA::Long startI, CORBA::Long startJ, CORBA::Long startK, CORBA::Long sizeI, CORBA::Long sizeJ,
+                 CORBA::Long sizeK, CORBA::Long strideI, CORBA::Long strideJ, CORBA::Long strideK) override
+    {
+        area(Window{{startI, startJ, startK}, {sizeI, sizeJ, sizeK}, {strideI, strideJ, strideK}});
+    }
+    void getStart(CORBA::Long &i, CORBA::Long &j, CORBA::Long &k) override { three(read(&Window::start), i, j, k); }
+    void getSize(CORBA::Long &i, CORBA::Long &j, CORBA::Long &k) override { three(read(&Window::size), i, j, k); }
+    void getStride(CORBA::Long &i, CORBA::Long &j, CORBA::Long &k) override { three(read(&Window::stride), i, j, k); }
+    void getArea(CORBA::Long &startI, CORBA::Long &startJ, CORBA::Long &startK, CORBA::Long &sizeI, CORBA::Long &sizeJ,
+                 CORBA::Long &sizeK, CORBA::Long &strideI, CORBA::Long &strideJ, CORBA::Long &strideK) override
+    {
+        three(read(&Window::start), startI, startJ, startK);
+        three(read(&Window::size), sizeI, sizeJ, sizeK);
+        three(read(&Window::stride), strideI, strideJ, strideK);
+    }
+    void getDataSeqWithDimension(EpTypes::DataSequence_out data, CORBA::Long &sizeI, CORBA::Long &sizeJ,
+                                 CORBA::Long &sizeK, CORBA::Long &elements) override
+    {
+        std::lock_guard<std::mutex> lock(begin());
+        data = new EpTypes::DataSequence(doubles(values()));
+        sizeI = window_.size[0];
+        sizeJ = window_.size[1];
+        sizeK = window_.size[2];
+        elements = elementSize();
+    }
+
+private:
+    static void three(const std::vector<CORBA::Long> &values, CORBA::Long &i, CORBA::Long &j, CORBA::Long &k)
+    {
+        i = values[0];
+        j = values[1];
+        k = values[2];
+    }
+};
+
+// What every accessor factory records and checks of the values a
+// designator takes: the measure first, then the rest in order.
+template <class Default>
+class AccessorFactory : public FixtureServant<Default> {
+public:
+    AccessorFactory(const nlohmann::json &entry, FixtureContext &context)
+        : FixtureServant<Default>(entry, context), name_(context.text(entry, "name"))
+    {
+    }
+
+protected:
+    template <class Accessor, class Interface>
+    typename Interface::_ptr_type make(EpSampledData::Measure_ptr measure, EpTypes::DataType dataType,
+                                       EpTypesService::DataTypeConverter_ptr converter,
+                                       const EpSampledData::UnitOrCoordinateSystem &unitOrSystem,
+                                       const EpSampledData::VectorRange &range, CORBA::Boolean flag, Window window)
+    {
+        const std::string measureName = describe(this->testbed_, measure);
+        note("measure", measureName);
+        note("dataType", dataTypeText(dataType));
+        note("converter", shape::presence(converter));
+        note("unitOrSystem", unitOrSystem._d() == EpSampledData::UNIT ? "unit" : "system");
+        note("range",
+             std::to_string(range.start) + "," + std::to_string(range.size) + "," + std::to_string(range.stride));
+        note("flag", flag ? "true" : "false");
+        std::shared_ptr<MeasureModel> model = Models<MeasureModel>::find(measureName);
+        if (!model)
+            throw EpTypes::BadArgumentsException("The measure is not a grid measure of this server.");
+        {
+            std::lock_guard<std::mutex> lock(model->mutex);
+            checkWindow(*model, window);
+        }
+        const std::string label = transientLabel(name_, "accessor");
+        note("accessor", label);
+        return activateTransient<Interface>(
+            new Accessor(this->testbed_, measureName, std::move(model), range, std::move(window), label));
+    }
+
+    const std::string name_;
+};
+
+class Grid1dAccessorFactory : public AccessorFactory<qvl_defaults::EpSampledDataService_Grid1dAccessorFactory> {
+public:
+    using AccessorFactory::AccessorFactory;
+
+    EpSampledDataService::Grid1dAccessor_ptr
+    createGrid1dAccessor(EpSampledData::GridMeasure_ptr measure, EpTypes::DataType dataType,
+                         EpTypesService::DataTypeConverter_ptr converter,
+                         const EpSampledData::UnitOrCoordinateSystem &unitOrSystem,
+                         const EpSampledData::VectorRange &range, CORBA::Boolean flag, CORBA::Long start,
+                         CORBA::Long size, CORBA::Long stride) override
+    {
+        return make<Grid1dAccessor, EpSampledDataService::Grid1dAccessor>(
+            measure, dataType, converter, unitOrSystem, range, flag, Window{{start}, {size}, {stride}});
+    }
+};
+
+class Grid2dAccessorFactory : public AccessorFactory<qvl_defaults::EpSampledDataService_Grid2dAccessorFactory> {
+public:
+    using AccessorFactory::AccessorFactory;
+
+    EpSampledDataService::Grid2dAccessor_ptr createGrid2dAccessor(
+        EpSampledData::GridMeasure_ptr measure, EpTypes::DataType dataType,
+        EpTypesService::DataTypeConverter_ptr converter, const EpSampledData::UnitOrCoordinateSystem &unitOrSystem,
+        const EpSampledData::VectorRange &range, CORBA::Boolean flag, CORBA::Long startI, CORBA::Long startJ,
+        CORBA::Long sizeI, CORBA::Long sizeJ, CORBA::Long strideI, CORBA::Long strideJ) override
+    {
+        return make<Grid2dAccessor, EpSampledDataService::Grid2dAccessor>(
+            measure, dataType, converter, unitOrSystem, range, flag,
+            Window{{startI, startJ}, {sizeI, sizeJ}, {strideI, strideJ}});
+    }
+};
+
+class Grid3dAccessorFactory : public AccessorFactory<qvl_defaults::EpSampledDataService_Grid3dAccessorFactory> {
+public:
+    using AccessorFactory::AccessorFactory;
+
+    EpSampledDataService::Grid3dAccessor_ptr
+    createGrid3dAccessor(EpSampledData::GridMeasure_ptr measure, EpTypes::DataType dataType,
+                         EpTypesService::DataTypeConverter_ptr converter,
+                         const EpSampledData::UnitOrCoordinateSystem &unitOrSystem,
+                         const EpSampledData::VectorRange &range, CORBA::Boolean flag, CORBA::Long startI,
+                         CORBA::Long startJ, CORBA::Long startK, CORBA::Long sizeI, CORBA::Long sizeJ,
+                         CORBA::Long sizeK, CORBA::Long strideI, CORBA::Long strideJ, CORBA::Long strideK) override
+    {
+        return make<Grid3dAccessor, EpSampledDataService::Grid3dAccessor>(
+            measure, dataType, converter, unitOrSystem, range, flag,
+            Window{{startI, startJ, startK}, {sizeI, sizeJ, sizeK}, {strideI, strideJ, strideK}});
+    }
+};
+
+const bool registered =
+    registerKind<SampledGrid>("SampledGrid") && registerKind<GridMeasure>("GridMeasure") &&
+    registerKind<ConstantGridMeasure>("ConstantGridMeasure") && registerKind<LinearGridMeasure>("LinearGridMeasure") &&
+    registerKind<GridIndicatorSet>("GridIndicatorSet") && registerKind<DiscreteIndicatorSet>("DiscreteIndicatorSet") &&
+    registerKind<GridVertexIteratorFactory>("GridVertexIteratorFactory") &&
+    registerKind<SampledShape>("SampledShape") && registerKind<SampledShapeFactory>("SampledShapeFactory") &&
+    registerKind<GridStoreFactory>("GridStoreFactory") &&
+    registerKind<GridMeasureStoreFactory>("GridMeasureStoreFactory") &&
+    registerKind<ConstantGridMeasureStoreFactory>("ConstantGridMeasureStoreFactory") &&
+    registerKind<LinearGridMeasureStoreFactory>("LinearGridMeasureStoreFactory") &&
+    registerKind<PolyEdgeGroupStoreFactory>("PolyEdgeGroupStoreFactory") &&
+    registerKind<PolyEdgeStoreFactory>("PolyEdgeStoreFactory") &&
+    registerKind<MeshMeasureStoreFactory>("MeshMeasureStoreFactory") &&
+    registerKind<Grid1dAccessorFactory>("Grid1dAccessorFactory") &&
+    registerKind<Grid2dAccessorFactory>("Grid2dAccessorFactory") &&
+    registerKind<Grid3dAccessorFactory>("Grid3dAccessorFactory");
+
+} // namespace
+} // namespace sampled
+} // namespace qvl_testbed

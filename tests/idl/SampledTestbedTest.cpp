@@ -1,0 +1,497 @@
+// The EpSampledData and EpSampledDataService stubs against the testbed's
+// sampled-data servants (sampled_planar_fixture.json): one round trip per
+// interface, the signatures with several out values, what the journal
+// shows of argument order, how the exceptions of a reply reach the caller,
+// and narrowing among the iterator factories.
+#include <CosCollection.hh>
+#include <EpDataStore.hh>
+#include <EpSampledData.hh>
+#include <EpSampledDataService.hh>
+#include <EpSession.hh>
+#include <EpTypes.hh>
+
+// After the stubs, whose exceptions its tables put into anys (see there).
+#include "InjectionTable.h"
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace qvl_idl_test {
+namespace {
+
+EpSampledData::VectorRange everyElement()
+{
+    return EpSampledData::VectorRange{0, 1, 1};
+}
+
+EpSampledData::UnitOrCoordinateSystem noUnit()
+{
+    EpSampledData::UnitOrCoordinateSystem choice;
+    choice.unit(EpUnitOfMeasureService::Unit::_nil());
+    return choice;
+}
+
+EpTypesService::DataTypeConverter_ptr noConverter()
+{
+    return EpTypesService::DataTypeConverter::_nil();
+}
+
+EpSession::Session_var session()
+{
+    return served<EpSession::Session>("session");
+}
+
+EpDataStore::StoreKey storeKey(const char *name)
+{
+    EpDataStore::StoreKey key;
+    key.name = name;
+    key.factoryType = "sampled";
+    key.key <<= "k";
+    return key;
+}
+
+CosNaming::Name name(const char *id, const char *kind)
+{
+    CosNaming::Name result;
+    result.length(1);
+    result[0].id = id;
+    result[0].kind = kind;
+    return result;
+}
+
+EpSampledData::GridMeasure_var amplitude()
+{
+    return served<EpSampledData::GridMeasure>("amplitude");
+}
+
+std::vector<double> doubles(const EpTypes::DataSequence &data)
+{
+    std::vector<double> result;
+    if (data._d() != EpTypes::DOUBLE_TYPE) {
+        ADD_FAILURE() << "values of data type " << data._d();
+        return result;
+    }
+    for (CORBA::ULong i = 0; i < data.doubleValues().length(); ++i)
+        result.push_back(data.doubleValues()[i]);
+    return result;
+}
+
+std::vector<CORBA::Long> longs(const DosTypes::LongSeq &values)
+{
+    std::vector<CORBA::Long> result;
+    for (CORBA::ULong i = 0; i < values.length(); ++i)
+        result.push_back(values[i]);
+    return result;
+}
+
+EpSampledData::GridVertexIterator_var vertexIterator()
+{
+    EpSampledData::IteratorFactory_var any = served<EpSampledData::Grid>("grid")->getIteratorFactory("vertices");
+    EpSampledData::GridVertexIteratorFactory_var factory = EpSampledData::GridVertexIteratorFactory::_narrow(any.in());
+    return factory->createGrid2dVertexIterator(0, 1, 2, 2, 1, 1, 1, 1);
+}
+
+EpSampledDataService::Grid1dAccessor_var accessor1d()
+{
+    return served<EpSampledDataService::Grid1dAccessorFactory>("accessors1d")
+        ->createGrid1dAccessor(amplitude().in(), EpTypes::DOUBLE_TYPE, noConverter(), noUnit(), everyElement(), false,
+                               1, 3, 2);
+}
+
+EpSampledDataService::Grid2dAccessor_var accessor2d()
+{
+    return served<EpSampledDataService::Grid2dAccessorFactory>("accessors2d")
+        ->createGrid2dAccessor(amplitude().in(), EpTypes::DOUBLE_TYPE, noConverter(), noUnit(), everyElement(), false,
+                               0, 1, 2, 2, 1, 1);
+}
+
+EpSampledDataService::Grid3dAccessor_var accessor3d()
+{
+    return served<EpSampledDataService::Grid3dAccessorFactory>("accessors3d")
+        ->createGrid3dAccessor(amplitude().in(), EpTypes::DOUBLE_TYPE, noConverter(), noUnit(), everyElement(), false,
+                               1, 0, 0, 1, 3, 2, 1, 1, 2);
+}
+
+// ---- One round trip per interface ----
+
+// `target` received `operation` (a handed-out object: the empty target).
+struct RoundTrip {
+    const char *name;
+    const char *target;
+    const char *operation;
+    std::function<void()> call;
+};
+
+std::ostream &operator<<(std::ostream &out, const RoundTrip &trip)
+{
+    return out << trip.name;
+}
+
+// A store factory's own create operation, which answers the store.
+template <class Factory, class Store, class Create>
+std::function<void()> createsStore(const char *factory, Create create)
+{
+    return [factory, create] {
+        typename Factory::_var_type served = qvl_testbed_client::object<Factory>(factory);
+        typename Store::_var_type store = (served.in()->*create)(session().in(), storeKey("s"));
+        EXPECT_FALSE(CORBA::is_nil(store.in()));
+    };
+}
+
+const RoundTrip roundTrips[] = {
+    {"Grid", "grid", "getDimension", [] { EXPECT_EQ(3, served<EpSampledData::Grid>("grid")->getDimension()); }},
+    {"Lattice", "grid", "getDescription",
+     [] {
+         CORBA::String_var text = served<EpSampledData::Lattice>("grid")->getDescription();
+         EXPECT_STREQ("Survey grid", text.in());
+     }},
+    {"GridVertexIteratorFactory", "vertexIterators", "createGrid1dVertexIterator",
+     [] {
+         EpSampledData::GridVertexIterator_var it = served<EpSampledData::GridVertexIteratorFactory>("vertexIterators")
+                                                        ->createGrid1dVertexIterator(0, 2, 1, 1);
+         it->destroy();
+     }},
+    {"GridVertexIterator", "", "getStartVector",
+     [] {
+         DosTypes::LongSeq_var start = vertexIterator()->getStartVector();
+         EXPECT_EQ((std::vector<CORBA::Long>{0, 1}), longs(start.in()));
+     }},
+    {"Iterator", "", "more", [] { EXPECT_TRUE(EpSampledData::Iterator_var(vertexIterator()._retn())->more()); }},
+    {"Measure", "amplitude", "getElementSize",
+     [] { EXPECT_EQ(1, served<EpSampledData::Measure>("amplitude")->getElementSize()); }},
+    {"GridMeasure", "amplitude", "getStorageOrder",
+     [] {
+         DosTypes::ShortSeq_var order = amplitude()->getStorageOrder();
+         ASSERT_EQ(3u, order->length());
+         EXPECT_EQ(2, order[0]);
+     }},
+    {"ConstantGridMeasure", "velocity", "getConstantValue",
+     [] {
+         EpTypes::DataSequence_var value = served<EpSampledData::ConstantGridMeasure>("velocity")->getConstantValue();
+         EXPECT_EQ(std::vector<double>{1500}, doubles(value.in()));
+     }},
+    {"LinearGridMeasure", "trend", "setIndicatorRanges",
+     [] {
+         served<EpSampledData::LinearGridMeasure>("trend")->setIndicatorRanges(sequenceOf<DosTypes::LongSeq>({0}),
+                                                                               sequenceOf<DosTypes::LongSeq>({1}));
+     }},
+    {"Designator", "", "getDataSeq",
+     [] {
+         EpSampledData::Designator_var designator = amplitude()->createDesignator(
+             EpTypes::DOUBLE_TYPE, noConverter(), noUnit(), served<EpSampledData::IndicatorSet>("chosenCells").in(),
+             everyElement(), true);
+         EpTypes::DataSequence_var values = designator->getDataSeq();
+         EXPECT_EQ((std::vector<double>{2, 3}), doubles(values.in()));
+         designator->destroy();
+     }},
+    {"IndicatorSet", "chosenCells", "numIndicators",
+     [] { EXPECT_EQ(2, served<EpSampledData::IndicatorSet>("chosenCells")->numIndicators()); }},
+    {"DiscreteIndicatorSet", "chosenCells", "setIndicators",
+     [] {
+         served<EpSampledData::DiscreteIndicatorSet>("chosenCells")
+             ->setIndicators(sequenceOf<DosTypes::LongSeq>({4, 5, 6}));
+     }},
+    {"GridIndicatorSet", "gridCells", "getIndicators",
+     [] {
+         DosTypes::LongSeq_var cells = served<EpSampledData::GridIndicatorSet>("gridCells")->getIndicators();
+         EXPECT_EQ((std::vector<CORBA::Long>{1, 5, 22}), longs(cells.in()));
+     }},
+    {"Shape", "seismicShape", "getMeasureNames",
+     [] {
+         EpTypes::NameSeq_var names = served<EpSampledData::Shape>("seismicShape")->getMeasureNames();
+         ASSERT_EQ(1u, names->length());
+         EXPECT_STREQ("amplitude", names[0][0].id.in());
+     }},
+    {"ShapeFactory", "shapeFactory", "createShape",
+     [] {
+         EpSampledData::Shape_var shape = served<EpSampledData::ShapeFactory>("shapeFactory")
+                                              ->createShape(session().in(), amplitude().in(), name("first", "m"));
+         EXPECT_FALSE(CORBA::is_nil(shape.in()));
+     }},
+    {"GridStoreFactory", "gridStoreFactory", "createGridStore",
+     createsStore<EpSampledData::GridStoreFactory, EpSampledData::GridStore>(
+         "gridStoreFactory", &EpSampledData::_objref_GridStoreFactory::createGridStore)},
+    {"GridMeasureStoreFactory", "gridMeasureStoreFactory", "createGridMeasureStore",
+     createsStore<EpSampledData::GridMeasureStoreFactory, EpSampledData::GridMeasureStore>(
+         "gridMeasureStoreFactory", &EpSampledData::_objref_GridMeasureStoreFactory::createGridMeasureStore)},
+    {"ConstantGridMeasureStoreFactory", "constantStoreFactory", "createConstantGridMeasureStore",
+     createsStore<EpSampledData::ConstantGridMeasureStoreFactory, EpSampledData::ConstantGridMeasureStore>(
+         "constantStoreFactory",
+         &EpSampledData::_objref_ConstantGridMeasureStoreFactory::createConstantGridMeasureStore)},
+    {"LinearGridMeasureStoreFactory", "linearStoreFactory", "createLinearGridMeasureStore",
+     createsStore<EpSampledData::LinearGridMeasureStoreFactory, EpSampledData::LinearGridMeasureStore>(
+         "linearStoreFactory", &EpSampledData::_objref_LinearGridMeasureStoreFactory::createLinearGridMeasureStore)},
+    {"PolyEdgeGroupStoreFactory", "polyEdgeGroupStoreFactory", "createPolyEdgeGroupStore",
+     createsStore<EpSampledData::PolyEdgeGroupStoreFactory, EpSampledData::PolyEdgeGroupStore>(
+         "polyEdgeGroupStoreFactory", &EpSampledData::_objref_PolyEdgeGroupStoreFactory::createPolyEdgeGroupStore)},
+    {"PolyEdgeStoreFactory", "polyEdgeStoreFactory", "createPolyEdgeStore",
+     createsStore<EpSampledData::PolyEdgeStoreFactory, EpSampledData::PolyEdgeStore>(
+         "polyEdgeStoreFactory", &EpSampledData::_objref_PolyEdgeStoreFactory::createPolyEdgeStore)},
+    {"MeshMeasureStoreFactory", "meshMeasureStoreFactory", "createMeshMeasureStore",
+     createsStore<EpSampledData::MeshMeasureStoreFactory, EpSampledData::MeshMeasureStore>(
+         "meshMeasureStoreFactory", &EpSampledData::_objref_MeshMeasureStoreFactory::createMeshMeasureStore)},
+    {"Grid1dAccessorFactory", "accessors1d", "createGrid1dAccessor", [] { accessor1d()->destroy(); }},
+    {"Grid2dAccessorFactory", "accessors2d", "createGrid2dAccessor", [] { accessor2d()->destroy(); }},
+    {"Grid3dAccessorFactory", "accessors3d", "createGrid3dAccessor", [] { accessor3d()->destroy(); }},
+    {"Grid1dAccessor", "", "getStride", [] { EXPECT_EQ(2, accessor1d()->getStride()); }},
+    {"Grid2dAccessor", "", "getSize",
+     [] {
+         CORBA::Long i = 0, j = 0;
+         accessor2d()->getSize(i, j);
+         EXPECT_EQ(2, i);
+         EXPECT_EQ(2, j);
+     }},
+    {"Grid3dAccessor", "", "getStart",
+     [] {
+         CORBA::Long i = 0, j = 0, k = 0;
+         accessor3d()->getStart(i, j, k);
+         EXPECT_EQ(1, i);
+         EXPECT_EQ(0, j);
+         EXPECT_EQ(0, k);
+     }},
+    {"Accessor", "", "getElementRange",
+     [] {
+         EpSampledDataService::Accessor_var accessor = accessor1d()._retn();
+         const EpSampledData::VectorRange range = accessor->getElementRange();
+         EXPECT_EQ(1, range.size);
+     }},
+};
+
+class SampledRoundTripTest : public IdlTest, public testing::WithParamInterface<RoundTrip> {};
+
+TEST_P(SampledRoundTripTest, ReachesTheServantAndComesBack)
+{
+    const RoundTrip &trip = GetParam();
+    ASSERT_NO_THROW(trip.call());
+    EXPECT_EQ(1u, requests(trip.target, trip.operation));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryInterface, SampledRoundTripTest, testing::ValuesIn(roundTrips), caseName<RoundTrip>);
+
+// The interfaces the testbed serves as default objects answer what was
+// injected.
+TEST_F(IdlTest, DefaultStoresAnswerInjectedReplies)
+{
+    CORBA::Any dimension;
+    dimension <<= static_cast<CORBA::Short>(2);
+    control_->injectReply("gridStore", "getDimension", dimension, 1);
+    EpDataStore::DataKey key;
+    EXPECT_EQ(2, served<EpSampledData::GridStore>("gridStore")->getDimension(key));
+    EXPECT_EQ(1u, requests("gridStore", "getDimension"));
+}
+
+// ---- Odd signatures ----
+
+class SampledTestbedTest : public IdlTest {
+protected:
+    // The arguments, in order, of the only journaled request of `operation`
+    // on `target`.
+    ArgumentList only(const char *target, const char *operation)
+    {
+        const auto found = journalOf(control_.in(), target, operation);
+        EXPECT_EQ(1u, found.size()) << operation;
+        return found.empty() ? ArgumentList() : argumentList(found[0]);
+    }
+};
+
+TEST_F(SampledTestbedTest, GetMinMaxDeliversTwoSequencesAndSkipsTheNullValue)
+{
+    EpTypes::DataSequence_var minimum, maximum;
+    amplitude()->getMinMax(minimum.out(), maximum.out());
+    EXPECT_EQ(std::vector<double>{0}, doubles(minimum.in()));
+    EXPECT_EQ(std::vector<double>{22}, doubles(maximum.in()));
+}
+
+TEST_F(SampledTestbedTest, GetVectorsDeliversFiveVectorsThePositionLast)
+{
+    EpSampledData::GridVertexIterator_var it = vertexIterator();
+    ASSERT_TRUE(it->next());
+    DosTypes::LongSeq_var start, size, step, stride, position;
+    it->getVectors(start.out(), size.out(), step.out(), stride.out(), position.out());
+    EXPECT_EQ((std::vector<CORBA::Long>{0, 1}), longs(start.in()));
+    EXPECT_EQ((std::vector<CORBA::Long>{2, 2}), longs(size.in()));
+    EXPECT_EQ((std::vector<CORBA::Long>{1, 1}), longs(step.in()));
+    EXPECT_EQ((std::vector<CORBA::Long>{1, 1}), longs(stride.in()));
+    EXPECT_EQ((std::vector<CORBA::Long>{0, 2}), longs(position.in()));
+    it->destroy();
+}
+
+TEST_F(SampledTestbedTest, GetDataSeqWithDimensionDeliversTheDataThenTwoThreeOrFourLongs)
+{
+    // amplitude holds 0, 1, ... 22 in its 2 x 3 x 4 cells, the last index
+    // fastest; a one-dimensional window sees them in a row, a
+    // two-dimensional one as 2 x 12.
+    EpTypes::DataSequence_var data;
+    CORBA::Long a = 0, b = 0, c = 0, d = 0;
+    accessor1d()->getDataSeqWithDimension(data.out(), a, b);
+    EXPECT_EQ((std::vector<double>{1, 3, 5}), doubles(data.in()));
+    EXPECT_EQ(3, a);
+    EXPECT_EQ(1, b);
+
+    accessor2d()->getDataSeqWithDimension(data.out(), a, b, c);
+    EXPECT_EQ((std::vector<double>{1, 2, 13, 14}), doubles(data.in()));
+    EXPECT_EQ((std::vector<CORBA::Long>{2, 2, 1}), (std::vector<CORBA::Long>{a, b, c}));
+
+    accessor3d()->getDataSeqWithDimension(data.out(), a, b, c, d);
+    EXPECT_EQ((std::vector<double>{12, 14, 16, 18, 20, 22}), doubles(data.in()));
+    EXPECT_EQ((std::vector<CORBA::Long>{1, 3, 2, 1}), (std::vector<CORBA::Long>{a, b, c, d}));
+}
+
+TEST_F(SampledTestbedTest, AnAccessorKeepsItsWindowAndElementRangeServerSide)
+{
+    EpSampledDataService::Grid2dAccessor_var accessor = accessor2d();
+    accessor->setArea(1, 0, 1, 3, 1, 4);
+    accessor->setElementRange(EpSampledData::VectorRange{0, 1, 2});
+    CORBA::Long v[6] = {};
+    accessor->getArea(v[0], v[1], v[2], v[3], v[4], v[5]);
+    EXPECT_EQ((std::vector<CORBA::Long>{1, 0, 1, 3, 1, 4}), std::vector<CORBA::Long>(v, v + 6));
+    EXPECT_EQ(2, accessor->getElementRange().stride);
+    EpTypes::DataSequence_var data = accessor->getDataSeq();
+    EXPECT_EQ((std::vector<double>{12, 16, 20}), doubles(data.in()));
+
+    expectThrown([&] { accessor->setStart(2, 0); },
+                 reason<EpTypes::OutOfBoundsException>("The window leaves the grid."));
+    accessor->getStart(v[0], v[1]);
+    EXPECT_EQ(1, v[0]);
+    accessor->destroy();
+}
+
+TEST_F(SampledTestbedTest, StoreFactoriesSendTheSessionFirstAndCreateStoreTheKeyFirst)
+{
+    EpSampledData::GridStoreFactory_var factory = served<EpSampledData::GridStoreFactory>("gridStoreFactory");
+    EpSampledData::GridStore_var store = factory->createGridStore(session().in(), storeKey("grids"));
+    EXPECT_EQ((ArgumentList{{"session", "session"}, {"storeKey", "grids"}}),
+              only("gridStoreFactory", "createGridStore"));
+    EpDataStore::Store_var plain = factory->createStore(storeKey("plain"), session().in());
+    EXPECT_EQ((ArgumentList{{"storeKey", "plain"}, {"session", "session"}}), only("gridStoreFactory", "createStore"));
+}
+
+TEST_F(SampledTestbedTest, AddMeasureSendsTheNameFirstAndCreateShapeTheMeasureFirst)
+{
+    EpSampledData::Shape_var shape = served<EpSampledData::Shape>("seismicShape");
+    shape->addMeasure(name("speed", "m"), served<EpSampledData::Measure>("velocity").in());
+    EXPECT_EQ((ArgumentList{{"name", "speed.m"}, {"measure", "velocity"}}), only("seismicShape", "addMeasure"));
+    EpSampledData::Measure_var found = shape->getMeasure(name("speed", "m"));
+    EXPECT_TRUE(found->_is_equivalent(served<EpSampledData::Measure>("velocity").in()));
+
+    EpSampledData::Shape_var created = served<EpSampledData::ShapeFactory>("shapeFactory")
+                                           ->createShape(session().in(), amplitude().in(), name("first", ""));
+    EXPECT_EQ((ArgumentList{{"session", "session"}, {"measure", "amplitude"}, {"name", "first."}}),
+              only("shapeFactory", "createShape"));
+}
+
+TEST_F(SampledTestbedTest, AShapeRefusesATakenNameAndAnUnknownOneToRemove)
+{
+    EpSampledData::Shape_var shape = served<EpSampledData::Shape>("seismicShape");
+    expectThrown([&] { shape->addMeasure(name("amplitude", "measure"), amplitude().in()); },
+                 reason<EpSampledData::NameAlreadyUsedException>("The name amplitude.measure is in use."));
+    expectThrown([&] { shape->addMeasure(name("none", ""), EpSampledData::Measure::_nil()); },
+                 reason<EpSampledData::InvalidMeasureException>("The measure is not one of this server's."));
+    expectThrown([&] { shape->removeMeasure(name("none", "")); },
+                 reason<EpSampledData::CannotRemoveMeasureException>("No measure is named none.."));
+    EXPECT_TRUE(CORBA::is_nil(EpSampledData::Measure_var(shape->getMeasure(name("none", ""))).in()));
+    const EpSampledData::SpatialExtent_var box = shape->getBoundingBox();
+    EXPECT_EQ(3000.0, box->max.z);
+}
+
+// ---- Exceptions of a reply ----
+
+EpDataStore::StoreException storeFailure()
+{
+    EpDataStore::StoreException failure;
+    failure.reason = "store down";
+    failure.detail = "disk";
+    return failure;
+}
+
+void getDataToMeasureValues()
+{
+    served<EpSampledData::Designator>("designator")->getDataToMeasureValues(EpSampledData::MeasureValues::_nil());
+}
+
+void getVectors()
+{
+    DosTypes::LongSeq_var a, b, c, d, e;
+    served<EpSampledData::GridVertexIterator>("vertexIterator")
+        ->getVectors(a.out(), b.out(), c.out(), d.out(), e.out());
+}
+
+void setElementRange()
+{
+    served<EpSampledDataService::Accessor>("accessor")->setElementRange(everyElement());
+}
+
+// The ORB's own minor code says why: a user exception the operation does
+// not declare.
+void isUnknown(const CORBA::Exception &caught)
+{
+    const auto *unknown = dynamic_cast<const CORBA::UNKNOWN *>(&caught);
+    ASSERT_NE(nullptr, unknown) << caught._name();
+    EXPECT_EQ(CORBA::COMPLETED_NO, unknown->completed());
+}
+
+const ExceptionCase sampledExceptions[] = {
+    {"DesignatorIndicatorSetInvalid", "designator", "getDataToMeasureValues",
+     holding([] { return EpSampledData::IndicatorSetInvalidException("stale set"); }), getDataToMeasureValues,
+     reason<EpSampledData::IndicatorSetInvalidException>("stale set")},
+    {"DesignatorStore", "designator", "getDataToMeasureValues", holding(storeFailure), getDataToMeasureValues,
+     is<EpDataStore::StoreException>([](const EpDataStore::StoreException &e) {
+         EXPECT_STREQ("store down", e.reason.in());
+         EXPECT_STREQ("disk", e.detail.in());
+     })},
+    {"DesignatorFailedOperation", "designator", "getDataToMeasureValues",
+     holding([] { return EpTypes::FailedOperationException("failed"); }), getDataToMeasureValues,
+     reason<EpTypes::FailedOperationException>("failed")},
+    {"DesignatorBadArgumentsIsUnknown", "designator", "getDataToMeasureValues",
+     holding([] { return EpTypes::BadArgumentsException("bad"); }), getDataToMeasureValues, isUnknown},
+    {"GetVectorsIteratorInvalid", "vertexIterator", "getVectors",
+     holding([] { return CosCollection::IteratorInvalid(CosCollection::is_not_for_collection); }), getVectors,
+     is<CosCollection::IteratorInvalid>(
+         [](const CosCollection::IteratorInvalid &e) { EXPECT_EQ(CosCollection::is_not_for_collection, e.why); })},
+    {"GetVectorsOwnIteratorInvalidIsUnknown", "vertexIterator", "getVectors",
+     holding([] { return EpTypes::IteratorInvalidException("gone"); }), getVectors, isUnknown},
+    {"SetElementRangeVectorInvalid", "accessor", "setElementRange",
+     holding([] { return EpSampledData::VectorInvalidException("bad range"); }), setElementRange,
+     reason<EpSampledData::VectorInvalidException>("bad range")},
+    {"SetElementRangeOutOfBoundsIsUnknown", "accessor", "setElementRange",
+     holding([] { return EpTypes::OutOfBoundsException("out"); }), setElementRange, isUnknown},
+    {"MeasureNotFoundIsAlwaysUnknown", "seismicShape", "getMeasure",
+     holding([] { return EpSampledData::MeasureNotFoundException("none", name("x", "")); }),
+     [] { EpSampledData::Measure_var m = served<EpSampledData::Shape>("seismicShape")->getMeasure(name("x", "")); },
+     isUnknown},
+};
+
+using SampledExceptionTest = ExceptionCaseTest<>;
+
+TEST_P(SampledExceptionTest, ArrivesAsTheOperationDeclaresIt)
+{
+    expectArrival();
+}
+
+INSTANTIATE_TEST_SUITE_P(SampledData, SampledExceptionTest, testing::ValuesIn(sampledExceptions),
+                         caseName<ExceptionCase>);
+
+// ---- Narrowing ----
+
+TEST_F(SampledTestbedTest, AnIteratorFactoryNarrowsToItsOwnKindOnly)
+{
+    EpSampledData::Grid_var grid = served<EpSampledData::Grid>("grid");
+    EpSampledData::IteratorFactory_var vertices = grid->getIteratorFactory("vertices");
+    EpSampledData::IteratorFactory_var segments = grid->getIteratorFactory("segments");
+    EXPECT_FALSE(CORBA::is_nil(
+        EpSampledData::GridVertexIteratorFactory_var(EpSampledData::GridVertexIteratorFactory::_narrow(vertices.in()))
+            .in()));
+    EXPECT_TRUE(CORBA::is_nil(
+        EpSampledData::PolyVertexIteratorFactory_var(EpSampledData::PolyVertexIteratorFactory::_narrow(vertices.in()))
+            .in()));
+    EXPECT_TRUE(CORBA::is_nil(
+        EpSampledData::GridVertexIteratorFactory_var(EpSampledData::GridVertexIteratorFactory::_narrow(segments.in()))
+            .in()));
+    expectThrown([&] { EpSampledData::IteratorFactory_var none = grid->getIteratorFactory("edges"); },
+                 reason<EpTypes::BadArgumentsException>("The grid has no iterator factory 'edges'."));
+}
+
+} // namespace
+} // namespace qvl_idl_test
