@@ -282,6 +282,240 @@ TEST_F(IdlTest, DefaultStoresAnswerInjectedReplies)
     EXPECT_EQ(1u, requests("gridStore", "getDimension"));
 }
 
+// The interfaces the testbed serves as default objects: each request
+// reaches the object and takes the reply injected for it (none for a
+// void operation, a nil reference for a factory, a text for a store).
+struct InjectedTrip {
+    const char *name;
+    const char *operation;
+    std::function<CORBA::Any()> reply;
+    std::function<void()> call;
+};
+
+std::ostream &operator<<(std::ostream &out, const InjectedTrip &trip)
+{
+    return out << trip.name;
+}
+
+CORBA::Any nothing()
+{
+    return CORBA::Any();
+}
+
+template <class Interface>
+std::function<CORBA::Any()> nil()
+{
+    return [] {
+        CORBA::Any any;
+        any <<= Interface::_nil();
+        return any;
+    };
+}
+
+template <class Interface>
+typename Interface::_var_type fixed(const char *name)
+{
+    return served<Interface>((std::string("d") + name).c_str());
+}
+
+EpTypes::DataSequence noValues()
+{
+    EpTypes::DataSequence values;
+    values.doubleValues(DosTypes::DoubleSeq());
+    return values;
+}
+
+EpSampledData::MeasureAttributes attributes()
+{
+    EpSampledData::MeasureAttributes result;
+    result.numericType = EpTypes::DOUBLE_TYPE;
+    result.elementSize = 1;
+    result.cellDegree = 0;
+    result.unitOrCoordinateSystem_rename_me = noUnit();
+    result.measureKindName = "Amplitude";
+    result.nullValue.doubleValue(-999.25);
+    return result;
+}
+
+const DosTypes::LongSeq noLongs;
+const EpDataStore::DataKey anyKey;
+
+const InjectedTrip injectedTrips[] = {
+    {"MeshEditor", "commit", nothing, [] { fixed<EpSampledData::MeshEditor>("MeshEditor")->commit(); }},
+    {"MeasureValues", "setDataSeq", nothing,
+     [] { fixed<EpSampledData::MeasureValues>("MeasureValues")->setDataSeq(noValues()); }},
+    {"MeasureValuesFactory", "createMeasureValues", nil<EpSampledData::MeasureValues>(),
+     [] {
+         EpSampledData::MeasureValues_var v =
+             fixed<EpSampledData::MeasureValuesFactory>("MeasureValuesFactory")->createMeasureValues();
+     }},
+    {"MeasureStore", "setDataSeq", nothing,
+     [] { fixed<EpSampledData::MeasureStore>("MeasureStore")->setDataSeq(anyKey, noLongs, noValues()); }},
+    {"GridMeasureStore", "setValuesInRange", nothing,
+     [] {
+         fixed<EpSampledData::GridMeasureStore>("GridMeasureStore")
+             ->setValuesInRange(anyKey, noLongs, noLongs, noLongs, noValues());
+     }},
+    {"ConstantGridMeasureStore", "setConstantValue", nothing,
+     [] {
+         fixed<EpSampledData::ConstantGridMeasureStore>("ConstantGridMeasureStore")
+             ->setConstantValue(anyKey, noValues());
+     }},
+    {"LinearGridMeasureStore", "setValueVectors", nothing,
+     [] {
+         fixed<EpSampledData::LinearGridMeasureStore>("LinearGridMeasureStore")
+             ->setValueVectors(anyKey, noValues(), EpTypes::DataSequenceSeq());
+     }},
+    {"PolyEdgeGroupStore", "setTopology", nothing,
+     [] {
+         fixed<EpSampledData::PolyEdgeGroupStore>("PolyEdgeGroupStore")
+             ->setTopology(anyKey, EpSampledData::PolyEdgeGroupTopology());
+     }},
+    {"PolyEdgeStore", "setTopology", nothing,
+     [] {
+         fixed<EpSampledData::PolyEdgeStore>("PolyEdgeStore")->setTopology(anyKey, EpSampledData::PolyEdgeTopology());
+     }},
+    {"MeshMeasureStore", "setAllData", nothing,
+     [] { fixed<EpSampledData::MeshMeasureStore>("MeshMeasureStore")->setAllData(anyKey, noValues(), noLongs); }},
+    {"PolyEdgeEditor", "join", nothing, [] { fixed<EpSampledData::PolyEdgeEditor>("PolyEdgeEditor")->join(1, 2); }},
+    {"PolyEdgeGroupEditor", "createGroup", nothing,
+     [] { fixed<EpSampledData::PolyEdgeGroupEditor>("PolyEdgeGroupEditor")->createGroup(noLongs); }},
+    {"PolyVertexEditor", "removeVertices", nothing,
+     [] { fixed<EpSampledData::PolyVertexEditor>("PolyVertexEditor")->removeVertices(noLongs); }},
+    {"PolyEdgeEditorFactory", "createPolyEdgeEditor", nil<EpSampledData::PolyEdgeEditor>(),
+     [] {
+         EpSampledData::PolyEdgeEditor_var e =
+             fixed<EpSampledData::PolyEdgeEditorFactory>("PolyEdgeEditorFactory")->createPolyEdgeEditor();
+     }},
+    {"PolyVertexEditorFactory", "createPolyVertexEditor", nil<EpSampledData::PolyVertexEditor>(),
+     [] {
+         EpSampledData::PolyVertexEditor_var e =
+             fixed<EpSampledData::PolyVertexEditorFactory>("PolyVertexEditorFactory")->createPolyVertexEditor();
+     }},
+    {"PolyVertexIteratorFactory", "createPolyVertexIterator", nil<EpSampledData::Iterator>(),
+     [] {
+         EpSampledData::Iterator_var i =
+             fixed<EpSampledData::PolyVertexIteratorFactory>("PolyVertexIteratorFactory")->createPolyVertexIterator(1);
+     }},
+    {"Mesh", "getMeshEditorFactory", nil<EpSampledData::MeshEditorFactory>(),
+     [] { EpSampledData::MeshEditorFactory_var f = fixed<EpSampledData::Mesh>("Mesh")->getMeshEditorFactory(""); }},
+    {"ExistingGridFactory", "createGrid", nil<EpSampledData::Grid>(),
+     [] {
+         EpSampledData::Grid_var g =
+             fixed<EpSampledData::ExistingGridFactory>("ExistingGridFactory")->createGrid(session().in(), anyKey);
+     }},
+    {"StorelessGridFactory", "createGrid", nil<EpSampledData::Grid>(),
+     [] {
+         EpSampledData::Grid_var g = fixed<EpSampledData::StorelessGridFactory>("StorelessGridFactory")
+                                         ->createGrid(session().in(), noLongs, noLongs);
+     }},
+    {"ExistingPolyEdgeFactory", "createPolyEdge", nil<EpSampledData::Mesh>(),
+     [] {
+         EpSampledData::Mesh_var m = fixed<EpSampledData::ExistingPolyEdgeFactory>("ExistingPolyEdgeFactory")
+                                         ->createPolyEdge(session().in(), anyKey);
+     }},
+    {"ExistingPolyEdgeGroupFactory", "createPolyEdgeGroup", nil<EpSampledData::Mesh>(),
+     [] {
+         EpSampledData::Mesh_var m = fixed<EpSampledData::ExistingPolyEdgeGroupFactory>("ExistingPolyEdgeGroupFactory")
+                                         ->createPolyEdgeGroup(session().in(), anyKey);
+     }},
+    {"StorelessPolyEdgeFactory", "createPolyEdge", nil<EpSampledData::Mesh>(),
+     [] {
+         EpSampledData::Mesh_var m = fixed<EpSampledData::StorelessPolyEdgeFactory>("StorelessPolyEdgeFactory")
+                                         ->createPolyEdge(session().in(), EpSampledData::PolyEdgeTopology());
+     }},
+    {"StorelessPolyEdgeGroupFactory", "createPolyEdgeGroup", nil<EpSampledData::Mesh>(),
+     [] {
+         EpSampledData::Mesh_var m =
+             fixed<EpSampledData::StorelessPolyEdgeGroupFactory>("StorelessPolyEdgeGroupFactory")
+                 ->createPolyEdgeGroup(session().in(), EpSampledData::PolyEdgeGroupTopology());
+     }},
+    {"StorelessPolyVertexFactory", "createPolyVertex", nil<EpSampledData::Mesh>(),
+     [] {
+         EpSampledData::Mesh_var m = fixed<EpSampledData::StorelessPolyVertexFactory>("StorelessPolyVertexFactory")
+                                         ->createPolyVertex(session().in());
+     }},
+    {"DiscreteIndicatorSetFactory", "createDiscreteIndicatorSet", nil<EpSampledData::DiscreteIndicatorSet>(),
+     [] {
+         EpSampledData::DiscreteIndicatorSet_var d =
+             fixed<EpSampledData::DiscreteIndicatorSetFactory>("DiscreteIndicatorSetFactory")
+                 ->createDiscreteIndicatorSet(served<EpSampledData::Lattice>("grid").in(), 0, 3);
+     }},
+    {"ExistingGridMeasureFactory", "createGridMeasure", nil<EpSampledData::GridMeasure>(),
+     [] {
+         EpSampledData::GridMeasure_var m =
+             fixed<EpSampledData::ExistingGridMeasureFactory>("ExistingGridMeasureFactory")
+                 ->createGridMeasure(session().in(), anyKey);
+     }},
+    {"StorelessGridMeasureFactory", "createGridMeasure", nil<EpSampledData::GridMeasure>(),
+     [] {
+         EpSampledData::GridMeasure_var m =
+             fixed<EpSampledData::StorelessGridMeasureFactory>("StorelessGridMeasureFactory")
+                 ->createGridMeasure(session().in(), served<EpSampledData::Grid>("grid").in(), attributes());
+     }},
+    {"ExistingLinearGridMeasureFactory", "createLinearGridMeasure", nil<EpSampledData::LinearGridMeasure>(),
+     [] {
+         EpSampledData::LinearGridMeasure_var m =
+             fixed<EpSampledData::ExistingLinearGridMeasureFactory>("ExistingLinearGridMeasureFactory")
+                 ->createLinearGridMeasure(session().in(), anyKey);
+     }},
+    {"StorelessLinearGridMeasureFactory", "createLinearGridMeasure", nil<EpSampledData::LinearGridMeasure>(),
+     [] {
+         EpSampledData::LinearGridMeasure_var m =
+             fixed<EpSampledData::StorelessLinearGridMeasureFactory>("StorelessLinearGridMeasureFactory")
+                 ->createLinearGridMeasure(session().in(), served<EpSampledData::Grid>("grid").in(), attributes(),
+                                           noLongs, noLongs, noValues(), EpTypes::DataSequenceSeq());
+     }},
+    {"StorelessConstantGridMeasureFactory", "createConstantGridMeasure", nil<EpSampledData::ConstantGridMeasure>(),
+     [] {
+         EpSampledData::ConstantGridMeasure_var m =
+             fixed<EpSampledData::StorelessConstantGridMeasureFactory>("StorelessConstantGridMeasureFactory")
+                 ->createConstantGridMeasure(session().in(), served<EpSampledData::Grid>("grid").in(), attributes(),
+                                             noLongs, noLongs, noValues());
+     }},
+    {"ExistingMeshMeasureFactory", "createMeasure", nil<EpSampledData::Measure>(),
+     [] {
+         EpSampledData::Measure_var m = fixed<EpSampledData::ExistingMeshMeasureFactory>("ExistingMeshMeasureFactory")
+                                            ->createMeasure(session().in(), anyKey);
+     }},
+    {"StorelessMeshMeasureFactory", "createMeasure", nil<EpSampledData::Measure>(),
+     [] {
+         EpSampledData::Measure_var m =
+             fixed<EpSampledData::StorelessMeshMeasureFactory>("StorelessMeshMeasureFactory")
+                 ->createMeasure(session().in(), fixed<EpSampledData::Mesh>("Mesh").in(), attributes());
+     }},
+    {"PolyEdgeSegmentAccessor", "reset", nothing,
+     [] { fixed<EpSampledDataService::PolyEdgeSegmentAccessor>("PolyEdgeSegmentAccessor")->reset(); }},
+    {"AccessorFactory", "createAccessor", nil<EpSampledDataService::Accessor>(),
+     [] {
+         EpSampledDataService::Accessor_var a = fixed<EpSampledDataService::AccessorFactory>("AccessorFactory")
+                                                    ->createAccessor(amplitude().in(), EpTypes::DOUBLE_TYPE,
+                                                                     noConverter(), noUnit(), everyElement(), false);
+     }},
+    {"PolyEdgeSegmentAccessorFactory", "createPolyEdgeSegmentAccessor",
+     nil<EpSampledDataService::PolyEdgeSegmentAccessor>(),
+     [] {
+         EpSampledDataService::PolyEdgeSegmentAccessor_var a =
+             fixed<EpSampledDataService::PolyEdgeSegmentAccessorFactory>("PolyEdgeSegmentAccessorFactory")
+                 ->createPolyEdgeSegmentAccessor(amplitude().in(), EpTypes::DOUBLE_TYPE, noConverter(), noUnit(),
+                                                 everyElement(), false);
+     }},
+};
+
+class SampledInjectedTripTest : public IdlTest, public testing::WithParamInterface<InjectedTrip> {};
+
+TEST_P(SampledInjectedTripTest, ReachesTheDefaultObjectAndTakesTheInjectedReply)
+{
+    const InjectedTrip &trip = GetParam();
+    const std::string target = std::string("d") + trip.name;
+    control_->injectReply(target.c_str(), trip.operation, trip.reply(), 1);
+    ASSERT_NO_THROW(trip.call());
+    EXPECT_EQ(1u, requests(target.c_str(), trip.operation));
+}
+
+INSTANTIATE_TEST_SUITE_P(DefaultObjects, SampledInjectedTripTest, testing::ValuesIn(injectedTrips),
+                         caseName<InjectedTrip>);
+
 // ---- Odd signatures ----
 
 class SampledTestbedTest : public IdlTest {
