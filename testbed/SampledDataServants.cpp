@@ -32,6 +32,9 @@
 //   SampledShapeFactory: createShape answers "shape".
 //   GridStoreFactory ... MeshMeasureStoreFactory: every create answers
 //     "store" (also the inherited createStore).
+//   ExistingGridFactory ... StorelessMeshMeasureFactory (the lattice,
+//     indicator-set and measure factories): every create answers
+//     "creates", after recording the session first and then the rest.
 //   Grid1dAccessorFactory, Grid2dAccessorFactory, Grid3dAccessorFactory:
 //     hand out an accessor labelled "<factory>/accessor/<n>" over the grid
 //     measure received, which keeps its element range, start, size and
@@ -1045,6 +1048,222 @@ QVL_SAMPLED_STORE_FACTORY(PolyEdgeStore)
 QVL_SAMPLED_STORE_FACTORY(MeshMeasureStore)
 #undef QVL_SAMPLED_STORE_FACTORY
 
+// ---- Lattice, indicator-set and measure factories ----
+//
+// Each answers the fixture object its field "creates" names, after
+// recording what it was sent in order: the session first, then a data key
+// (noteKey), a lattice or grid, the measure attributes (as
+// "measureKind"), ranges and values.
+
+void noteAttributes(const EpSampledData::MeasureAttributes &attributes)
+{
+    note("measureKind", attributes.measureKindName.in());
+}
+
+template <class Default, class Made>
+class Creating : public HandingOut<Default> {
+public:
+    Creating(const nlohmann::json &entry, FixtureContext &context) : HandingOut<Default>(entry, context, "creates") {}
+
+protected:
+    typename Made::_ptr_type fromKey(EpSession::Session_ptr session, const EpDataStore::DataKey &key)
+    {
+        this->noteSession(session);
+        noteKey(key);
+        return this->template handOut<Made>();
+    }
+
+    typename Made::_ptr_type made() { return this->template handOut<Made>(); }
+
+    void noteLattice(CORBA::Object_ptr lattice) { note("lattice", describe(this->testbed_, lattice)); }
+};
+
+#define QVL_SAMPLED_EXISTING_FACTORY(Name, Made, operation)                                                            \
+    class Name : public Creating<qvl_defaults::EpSampledData_##Name, EpSampledData::Made> {                            \
+    public:                                                                                                            \
+        using Creating::Creating;                                                                                      \
+        EpSampledData::Made##_ptr operation(EpSession::Session_ptr session, const EpDataStore::DataKey &key) override  \
+        {                                                                                                              \
+            return fromKey(session, key);                                                                              \
+        }                                                                                                              \
+    };
+
+QVL_SAMPLED_EXISTING_FACTORY(ExistingGridFactory, Grid, createGrid)
+QVL_SAMPLED_EXISTING_FACTORY(ExistingPolyEdgeFactory, Mesh, createPolyEdge)
+QVL_SAMPLED_EXISTING_FACTORY(ExistingPolyEdgeGroupFactory, Mesh, createPolyEdgeGroup)
+QVL_SAMPLED_EXISTING_FACTORY(ExistingGridMeasureFactory, GridMeasure, createGridMeasure)
+QVL_SAMPLED_EXISTING_FACTORY(ExistingLinearGridMeasureFactory, LinearGridMeasure, createLinearGridMeasure)
+QVL_SAMPLED_EXISTING_FACTORY(ExistingMeshMeasureFactory, Measure, createMeasure)
+#undef QVL_SAMPLED_EXISTING_FACTORY
+
+class StorelessGridFactory : public Creating<qvl_defaults::EpSampledData_StorelessGridFactory, EpSampledData::Grid> {
+public:
+    using Creating::Creating;
+
+    EpSampledData::Grid_ptr createGrid(EpSession::Session_ptr session, const DosTypes::LongSeq &low,
+                                       const DosTypes::LongSeq &high) override
+    {
+        noteSession(session);
+        note("lowRanges", vectorText(low));
+        note("highRanges", vectorText(high));
+        if (low.length() != high.length())
+            throw EpTypes::BadArgumentsException("The two ranges differ in length.");
+        return made();
+    }
+};
+
+class StorelessPolyEdgeFactory
+    : public Creating<qvl_defaults::EpSampledData_StorelessPolyEdgeFactory, EpSampledData::Mesh> {
+public:
+    using Creating::Creating;
+
+    EpSampledData::Mesh_ptr createPolyEdge(EpSession::Session_ptr session,
+                                           const EpSampledData::PolyEdgeTopology &topology) override
+    {
+        noteSession(session);
+        note("edges", std::to_string(topology.edges.length()));
+        note("segments", std::to_string(topology.segments.length()));
+        return made();
+    }
+};
+
+class StorelessPolyEdgeGroupFactory
+    : public Creating<qvl_defaults::EpSampledData_StorelessPolyEdgeGroupFactory, EpSampledData::Mesh> {
+public:
+    using Creating::Creating;
+
+    EpSampledData::Mesh_ptr createPolyEdgeGroup(EpSession::Session_ptr session,
+                                                const EpSampledData::PolyEdgeGroupTopology &topology) override
+    {
+        noteSession(session);
+        note("groups", std::to_string(topology.groups.length()));
+        return made();
+    }
+};
+
+class StorelessPolyVertexFactory
+    : public Creating<qvl_defaults::EpSampledData_StorelessPolyVertexFactory, EpSampledData::Mesh> {
+public:
+    using Creating::Creating;
+
+    EpSampledData::Mesh_ptr createPolyVertex(EpSession::Session_ptr session) override
+    {
+        noteSession(session);
+        return made();
+    }
+    EpSampledData::Mesh_ptr createPolyVertexWithVertices(EpSession::Session_ptr session, CORBA::Long count) override
+    {
+        noteSession(session);
+        note("count", std::to_string(count));
+        if (count < 0)
+            throw EpTypes::BadArgumentsException("The count must not be negative.");
+        return made();
+    }
+};
+
+class DiscreteIndicatorSetFactory
+    : public Creating<qvl_defaults::EpSampledData_DiscreteIndicatorSetFactory, EpSampledData::DiscreteIndicatorSet> {
+public:
+    using Creating::Creating;
+
+    EpSampledData::DiscreteIndicatorSet_ptr createDiscreteIndicatorSet(EpSampledData::Lattice_ptr lattice,
+                                                                       CORBA::UShort cellDegree,
+                                                                       CORBA::UShort dimension) override
+    {
+        noteSet(lattice, cellDegree, dimension);
+        return made();
+    }
+    EpSampledData::DiscreteIndicatorSet_ptr
+    createDiscreteIndicatorSetWithIndicators(EpSampledData::Lattice_ptr lattice, CORBA::UShort cellDegree,
+                                             CORBA::UShort dimension, const DosTypes::LongSeq &indicators) override
+    {
+        noteSet(lattice, cellDegree, dimension);
+        note("indicators", vectorText(indicators));
+        return made();
+    }
+
+private:
+    void noteSet(EpSampledData::Lattice_ptr lattice, CORBA::UShort cellDegree, CORBA::UShort dimension)
+    {
+        noteLattice(lattice);
+        note("cellDegree", std::to_string(cellDegree));
+        note("dimension", std::to_string(dimension));
+    }
+};
+
+class StorelessGridMeasureFactory
+    : public Creating<qvl_defaults::EpSampledData_StorelessGridMeasureFactory, EpSampledData::GridMeasure> {
+public:
+    using Creating::Creating;
+
+    EpSampledData::GridMeasure_ptr createGridMeasure(EpSession::Session_ptr session, EpSampledData::Grid_ptr grid,
+                                                     const EpSampledData::MeasureAttributes &attributes) override
+    {
+        noteSession(session);
+        noteLattice(grid);
+        noteAttributes(attributes);
+        return made();
+    }
+};
+
+class StorelessLinearGridMeasureFactory
+    : public Creating<qvl_defaults::EpSampledData_StorelessLinearGridMeasureFactory, EpSampledData::LinearGridMeasure> {
+public:
+    using Creating::Creating;
+
+    EpSampledData::LinearGridMeasure_ptr
+    createLinearGridMeasure(EpSession::Session_ptr session, EpSampledData::Grid_ptr grid,
+                            const EpSampledData::MeasureAttributes &attributes, const DosTypes::LongSeq &low,
+                            const DosTypes::LongSeq &high, const EpTypes::DataSequence &vector,
+                            const EpTypes::DataSequenceSeq &vectors) override
+    {
+        noteSession(session);
+        noteLattice(grid);
+        noteAttributes(attributes);
+        note("lowRanges", vectorText(low));
+        note("highRanges", vectorText(high));
+        note("vector", std::to_string(shape::numbers(vector).size()));
+        note("vectors", std::to_string(vectors.length()));
+        return made();
+    }
+};
+
+class StorelessConstantGridMeasureFactory
+    : public Creating<qvl_defaults::EpSampledData_StorelessConstantGridMeasureFactory,
+                      EpSampledData::ConstantGridMeasure> {
+public:
+    using Creating::Creating;
+
+    EpSampledData::ConstantGridMeasure_ptr
+    createConstantGridMeasure(EpSession::Session_ptr session, EpSampledData::Grid_ptr grid,
+                              const EpSampledData::MeasureAttributes &attributes, const DosTypes::LongSeq &low,
+                              const DosTypes::LongSeq &high, const EpTypes::DataSequence &value) override
+    {
+        noteSession(session);
+        noteLattice(grid);
+        noteAttributes(attributes);
+        note("lowRanges", vectorText(low));
+        note("highRanges", vectorText(high));
+        note("values", std::to_string(shape::numbers(value).size()));
+        return made();
+    }
+};
+
+class StorelessMeshMeasureFactory
+    : public Creating<qvl_defaults::EpSampledData_StorelessMeshMeasureFactory, EpSampledData::Measure> {
+public:
+    using Creating::Creating;
+
+    EpSampledData::Measure_ptr createMeasure(EpSession::Session_ptr session, EpSampledData::Mesh_ptr mesh,
+                                             const EpSampledData::MeasureAttributes &attributes) override
+    {
+        noteSession(session);
+        noteLattice(mesh);
+        noteAttributes(attributes);
+        return made();
+    }
+};
+
 // ---- Accessors ----
 
 // A window of one to three dimensions over a grid measure's values.
@@ -1475,6 +1694,21 @@ const bool registered =
     registerKind<PolyEdgeGroupStoreFactory>("PolyEdgeGroupStoreFactory") &&
     registerKind<PolyEdgeStoreFactory>("PolyEdgeStoreFactory") &&
     registerKind<MeshMeasureStoreFactory>("MeshMeasureStoreFactory") &&
+    registerKind<ExistingGridFactory>("ExistingGridFactory") &&
+    registerKind<ExistingPolyEdgeFactory>("ExistingPolyEdgeFactory") &&
+    registerKind<ExistingPolyEdgeGroupFactory>("ExistingPolyEdgeGroupFactory") &&
+    registerKind<ExistingGridMeasureFactory>("ExistingGridMeasureFactory") &&
+    registerKind<ExistingLinearGridMeasureFactory>("ExistingLinearGridMeasureFactory") &&
+    registerKind<ExistingMeshMeasureFactory>("ExistingMeshMeasureFactory") &&
+    registerKind<StorelessGridFactory>("StorelessGridFactory") &&
+    registerKind<StorelessPolyEdgeFactory>("StorelessPolyEdgeFactory") &&
+    registerKind<StorelessPolyEdgeGroupFactory>("StorelessPolyEdgeGroupFactory") &&
+    registerKind<StorelessPolyVertexFactory>("StorelessPolyVertexFactory") &&
+    registerKind<DiscreteIndicatorSetFactory>("DiscreteIndicatorSetFactory") &&
+    registerKind<StorelessGridMeasureFactory>("StorelessGridMeasureFactory") &&
+    registerKind<StorelessLinearGridMeasureFactory>("StorelessLinearGridMeasureFactory") &&
+    registerKind<StorelessConstantGridMeasureFactory>("StorelessConstantGridMeasureFactory") &&
+    registerKind<StorelessMeshMeasureFactory>("StorelessMeshMeasureFactory") &&
     registerKind<Grid1dAccessorFactory>("Grid1dAccessorFactory") &&
     registerKind<Grid2dAccessorFactory>("Grid2dAccessorFactory") &&
     registerKind<Grid3dAccessorFactory>("Grid3dAccessorFactory");

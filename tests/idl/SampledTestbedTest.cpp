@@ -516,6 +516,53 @@ TEST_P(SampledInjectedTripTest, ReachesTheDefaultObjectAndTakesTheInjectedReply)
 INSTANTIATE_TEST_SUITE_P(DefaultObjects, SampledInjectedTripTest, testing::ValuesIn(injectedTrips),
                          caseName<InjectedTrip>);
 
+// The lattice, indicator-set and measure factories answer their fixture
+// object and show the session first.
+struct Creation {
+    const char *factory;
+    const char *operation;
+    const char *created;
+    std::function<CORBA::Object_ptr()> call;
+};
+
+TEST_F(IdlTest, FactoriesAnswerTheirObjectAndSendTheSessionFirst)
+{
+    const Creation creations[] = {
+        {"ExistingGridFactory", "createGrid", "grid",
+         [] {
+             return fixed<EpSampledData::ExistingGridFactory>("ExistingGridFactory")
+                 ->createGrid(session().in(), anyKey);
+         }},
+        {"StorelessPolyVertexFactory", "createPolyVertexWithVertices", "dMesh",
+         [] {
+             return fixed<EpSampledData::StorelessPolyVertexFactory>("StorelessPolyVertexFactory")
+                 ->createPolyVertexWithVertices(session().in(), 4);
+         }},
+        {"StorelessLinearGridMeasureFactory", "createLinearGridMeasure", "trend",
+         [] {
+             return fixed<EpSampledData::StorelessLinearGridMeasureFactory>("StorelessLinearGridMeasureFactory")
+                 ->createLinearGridMeasure(session().in(), served<EpSampledData::Grid>("grid").in(), attributes(),
+                                           noLongs, noLongs, noValues(), EpTypes::DataSequenceSeq());
+         }},
+        {"StorelessMeshMeasureFactory", "createMeasure", "amplitude",
+         [] {
+             return fixed<EpSampledData::StorelessMeshMeasureFactory>("StorelessMeshMeasureFactory")
+                 ->createMeasure(session().in(), fixed<EpSampledData::Mesh>("Mesh").in(), attributes());
+         }},
+    };
+    for (const Creation &creation : creations) {
+        CORBA::Object_var made = creation.call();
+        CORBA::Object_var expected = control_->objectNamed(creation.created);
+        EXPECT_TRUE(made->_is_equivalent(expected.in())) << creation.factory;
+        const std::string target = std::string("d") + creation.factory;
+        const auto found = journalOf(control_.in(), target, creation.operation);
+        ASSERT_EQ(1u, found.size()) << creation.factory;
+        const ArgumentList sent = argumentList(found[0]);
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ((std::pair<std::string, std::string>("session", "session")), sent[0]) << creation.factory;
+    }
+}
+
 // ---- Odd signatures ----
 
 class SampledTestbedTest : public IdlTest {
