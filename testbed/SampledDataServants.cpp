@@ -24,6 +24,18 @@
 //     keeps its start, size, step and stride vectors; getVectors answers
 //     them and, fifth, the current position (one index per dimension),
 //     next steps through size cells.
+//   MeasureValues: values (numbers, sent as doubles) and every base
+//     object's fields; MeasureValuesFactory hands out empty ones,
+//     labelled "<factory>/values/<n>".
+//   SampledMesh: a mesh (entity fields too); description, vertices (how
+//     many), edges ([[id, vertex1, vertex2], ...]), segments ([[id,
+//     startVertex], ...]), editorFactories ({ kind: object }).
+//   PolyEdgeEditorFactory, PolyVertexEditorFactory: mesh (a SampledMesh),
+//     groups (the poly-edge editor is a poly-edge-group editor). One editor
+//     at a time ("<factory>/editor/<n>", else EditorInUseException); it
+//     edits a copy of the mesh's topology that commit keeps and destroy
+//     drops. New vertices are numbered on from the mesh's count, added
+//     edges and groups from 1 after the last.
 //   SampledShape: lattice, measures ([{ "name": [id, kind]..., "measure"
 //     }]), extent ({ "cs", "min", "max" }); addMeasure refuses a name in
 //     use (NameAlreadyUsedException) and a nil measure
@@ -807,6 +819,387 @@ private:
     }
 
     const std::string name_;
+};
+
+// ---- Measure values ----
+
+// One data sequence (field "values", numbers sent as doubles), which a
+// client reads and replaces; the factory's are handed out unnamed
+// ("<factory>/values/<n>"), empty.
+template <class Base>
+class MeasureValuesServant : public Base {
+public:
+    template <class... Args>
+    explicit MeasureValuesServant(std::vector<double> values, Args &&...args)
+        : Base(std::forward<Args>(args)...), values_(doubles(values))
+    {
+    }
+
+    EpTypes::DataSequence *getDataSeq() override
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return new EpTypes::DataSequence(values_);
+    }
+    void setDataSeq(const EpTypes::DataSequence &data) override
+    {
+        note("values", std::to_string(shape::numbers(data).size()));
+        std::lock_guard<std::mutex> lock(mutex_);
+        values_ = data;
+    }
+
+private:
+    std::mutex mutex_;
+    EpTypes::DataSequence values_;
+};
+
+using MeasureValuesBase = BaseObjectServant<FixtureServant<qvl_defaults::EpSampledData_MeasureValues>>;
+
+class FixtureMeasureValues : public MeasureValuesServant<MeasureValuesBase> {
+public:
+    FixtureMeasureValues(const nlohmann::json &entry, FixtureContext &context)
+        : MeasureValuesServant(readNumbers(entry, "values", context), entry, context)
+    {
+    }
+};
+
+class TransientValues : public qvl_defaults::EpSampledData_MeasureValues, public TransientObject {
+public:
+    explicit TransientValues(std::string label) : TransientObject("values", std::move(label)) {}
+};
+
+class MeasureValuesFactory : public FixtureServant<qvl_defaults::EpSampledData_MeasureValuesFactory> {
+public:
+    MeasureValuesFactory(const nlohmann::json &entry, FixtureContext &context)
+        : FixtureServant(entry, context), name_(context.text(entry, "name"))
+    {
+    }
+
+    EpSampledData::MeasureValues_ptr createMeasureValues() override
+    {
+        const std::string label = transientLabel(name_, "values");
+        note("values", label);
+        return activateTransient<EpSampledData::MeasureValues>(
+            new MeasureValuesServant<TransientValues>(std::vector<double>(), label));
+    }
+
+private:
+    const std::string name_;
+};
+
+// ---- Meshes and their editors ----
+
+struct MeshValues {
+    std::string description;
+    std::map<std::string, std::string> editorFactories;
+    std::vector<std::vector<CORBA::Long>> edges;    // [id, vertex1, vertex2]
+    std::vector<std::vector<CORBA::Long>> segments; // [id, startVertex]
+    CORBA::Long vertices = 0;
+};
+
+std::vector<std::vector<CORBA::Long>> readRows(const nlohmann::json &holder, const char *name, FixtureContext &context)
+{
+    std::vector<std::vector<CORBA::Long>> result;
+    const nlohmann::json *value = context.field(holder, name);
+    if (!value)
+        return result;
+    if (!value->is_array())
+        context.fail(holder, std::string("'") + name + "' must be an array of arrays of longs");
+    for (const nlohmann::json &item : *value) {
+        nlohmann::json wrapped = {{"v", item}};
+        result.push_back(readLongs(wrapped, "v", context));
+    }
+    return result;
+}
+
+std::map<std::string, std::string> readObjectMap(const nlohmann::json &holder, const char *name,
+                                                 FixtureContext &context)
+{
+    std::map<std::string, std::string> result;
+    const nlohmann::json *value = context.field(holder, name);
+    if (!value)
+        return result;
+    if (!value->is_object())
+        context.fail(holder, std::string("'") + name + "' must map names to objects");
+    for (auto item = value->begin(); item != value->end(); ++item)
+        result[item.key()] = context.reference(*value, item.key().c_str());
+    return result;
+}
+
+const Fields<MeshValues> &meshFields()
+{
+    static const Fields<MeshValues> table = {
+        field("description", &MeshValues::description),
+        field("editorFactories", &MeshValues::editorFactories, readObjectMap),
+        field("edges", &MeshValues::edges, readRows),
+        field("segments", &MeshValues::segments, readRows),
+        integer("vertices", &MeshValues::vertices, 0, std::numeric_limits<CORBA::Long>::max()),
+    };
+    return table;
+}
+
+// The committed topology of a mesh, which its editors change.
+struct MeshModel {
+    std::mutex mutex;
+    EpSampledData::PolyEdgeTopology topology;
+    EpSampledData::PolyEdgeGroupTopology groups;
+    CORBA::Long vertices = 0;
+    bool editing = false;
+};
+
+using MeshBase = EntityServant<qvl_defaults::EpSampledData_Mesh>;
+
+class Mesh : public MeshBase {
+public:
+    Mesh(const nlohmann::json &entry, FixtureContext &context)
+        : MeshBase(entry, context), values_(readFields(entry, context, meshFields())),
+          model_(std::make_shared<MeshModel>())
+    {
+        for (const auto &row : values_.edges) {
+            if (row.size() != 3)
+                context.fail(entry, "an edge is [id, vertex1, vertex2]");
+            const CORBA::ULong n = model_->topology.edges.length();
+            model_->topology.edges.length(n + 1);
+            model_->topology.edges[n] = EpSampledData::PolyEdgePart{row[0], row[1], row[2]};
+        }
+        for (const auto &row : values_.segments) {
+            if (row.size() != 2)
+                context.fail(entry, "a segment is [id, startVertex]");
+            const CORBA::ULong n = model_->topology.segments.length();
+            model_->topology.segments.length(n + 1);
+            model_->topology.segments[n] = EpSampledData::PolyEdgeSegment{row[0], row[1]};
+        }
+        model_->vertices = values_.vertices;
+        Models<MeshModel>::add(context.text(entry, "name"), model_);
+    }
+
+    char *getDescription() override { return CORBA::string_dup(values_.description.c_str()); }
+
+    EpSampledData::MeshEditorFactory_ptr getMeshEditorFactory(const char *kind) override
+    {
+        note("kind", kind);
+        auto found = values_.editorFactories.find(kind);
+        if (found == values_.editorFactories.end())
+            throw EpTypes::BadArgumentsException(
+                ("The mesh has no editor factory '" + std::string(kind) + "'.").c_str());
+        return served<EpSampledData::MeshEditorFactory>(testbed_, found->second);
+    }
+
+private:
+    const MeshValues values_;
+    const std::shared_ptr<MeshModel> model_;
+};
+
+// An editor works on a copy of the mesh's topology: commit hands it back,
+// destroy drops it; either ends the editor and lets the factory make the
+// next one.
+template <class Default>
+class EditorServant : public Default, public TransientObject {
+public:
+    EditorServant(std::shared_ptr<MeshModel> mesh, std::string label)
+        : TransientObject("editor", std::move(label)), mesh_(std::move(mesh))
+    {
+        std::lock_guard<std::mutex> lock(mesh_->mutex);
+        topology_ = mesh_->topology;
+        groups_ = mesh_->groups;
+        vertices_ = mesh_->vertices;
+    }
+
+    void commit() override
+    {
+        noteLabel();
+        {
+            std::lock_guard<std::mutex> lock(mesh_->mutex);
+            mesh_->topology = topology_;
+            mesh_->groups = groups_;
+            mesh_->vertices = vertices_;
+            mesh_->editing = false;
+        }
+        end();
+    }
+
+    void destroy() override
+    {
+        noteLabel();
+        {
+            std::lock_guard<std::mutex> lock(mesh_->mutex);
+            mesh_->editing = false;
+        }
+        end();
+    }
+
+protected:
+    std::mutex &begin()
+    {
+        noteLabel();
+        return mutex_;
+    }
+
+    DosTypes::LongSeq *newVertices(CORBA::Long count)
+    {
+        note("count", std::to_string(count));
+        if (count < 0)
+            throw EpTypes::BadArgumentsException("The count must not be negative.");
+        std::vector<CORBA::Long> made;
+        for (CORBA::Long i = 0; i < count; ++i)
+            made.push_back(vertices_++);
+        return longSeq(made);
+    }
+
+    void dropVertices(const DosTypes::LongSeq &vertices)
+    {
+        note("vertices", vectorText(vertices));
+        for (CORBA::ULong i = 0; i < vertices.length(); ++i) {
+            if (vertices[i] < 0 || vertices[i] >= vertices_)
+                throw EpTypes::BadArgumentsException(("No vertex " + std::to_string(vertices[i]) + ".").c_str());
+        }
+    }
+
+    const std::shared_ptr<MeshModel> mesh_;
+    std::mutex mutex_;
+    EpSampledData::PolyEdgeTopology topology_;
+    EpSampledData::PolyEdgeGroupTopology groups_;
+    CORBA::Long vertices_ = 0;
+};
+
+template <class Default>
+class PolyEdgeEditorServant : public EditorServant<Default> {
+public:
+    using EditorServant<Default>::EditorServant;
+
+    DosTypes::LongSeq *createVertices(CORBA::Long count) override
+    {
+        std::lock_guard<std::mutex> lock(this->begin());
+        return this->newVertices(count);
+    }
+    void addEdges(const DosTypes::LongSeq &edges) override
+    {
+        std::lock_guard<std::mutex> lock(this->begin());
+        note("edges", vectorText(edges));
+        if (edges.length() % 2 != 0)
+            throw EpTypes::BadArgumentsException("Edges come as pairs of vertices.");
+        for (CORBA::ULong i = 0; i < edges.length(); i += 2) {
+            const CORBA::ULong n = this->topology_.edges.length();
+            this->topology_.edges.length(n + 1);
+            this->topology_.edges[n] =
+                EpSampledData::PolyEdgePart{static_cast<CORBA::Long>(n + 1), edges[i], edges[i + 1]};
+        }
+    }
+    void removeVertices(const DosTypes::LongSeq &vertices) override
+    {
+        std::lock_guard<std::mutex> lock(this->begin());
+        this->dropVertices(vertices);
+    }
+    void setTopology(const EpSampledData::PolyEdgeTopology &topology) override
+    {
+        std::lock_guard<std::mutex> lock(this->begin());
+        note("edges", std::to_string(topology.edges.length()));
+        note("segments", std::to_string(topology.segments.length()));
+        this->topology_ = topology;
+    }
+    EpSampledData::PolyEdgeTopology *getTopology() override
+    {
+        std::lock_guard<std::mutex> lock(this->begin());
+        return new EpSampledData::PolyEdgeTopology(this->topology_);
+    }
+};
+
+class PolyEdgeGroupEditor : public PolyEdgeEditorServant<qvl_defaults::EpSampledData_PolyEdgeGroupEditor> {
+public:
+    using PolyEdgeEditorServant::PolyEdgeEditorServant;
+
+    void createGroup(const DosTypes::LongSeq &startVertices) override
+    {
+        std::lock_guard<std::mutex> lock(begin());
+        note("startVertices", vectorText(startVertices));
+        const CORBA::ULong n = groups_.groups.length();
+        groups_.groups.length(n + 1);
+        groups_.groups[n].id = static_cast<CORBA::Long>(n + 1);
+        groups_.groups[n].startVertices = startVertices;
+    }
+    void setGroupTopology(const EpSampledData::PolyEdgeGroupTopology &topology) override
+    {
+        std::lock_guard<std::mutex> lock(begin());
+        note("groups", std::to_string(topology.groups.length()));
+        groups_ = topology;
+    }
+    EpSampledData::PolyEdgeGroupTopology *getGroupTopology() override
+    {
+        std::lock_guard<std::mutex> lock(begin());
+        return new EpSampledData::PolyEdgeGroupTopology(groups_);
+    }
+};
+
+class PolyVertexEditor : public EditorServant<qvl_defaults::EpSampledData_PolyVertexEditor> {
+public:
+    using EditorServant::EditorServant;
+
+    DosTypes::LongSeq *addVertices(CORBA::Long count) override
+    {
+        std::lock_guard<std::mutex> lock(begin());
+        return newVertices(count);
+    }
+    void removeVertices(const DosTypes::LongSeq &vertices) override
+    {
+        std::lock_guard<std::mutex> lock(begin());
+        dropVertices(vertices);
+    }
+};
+
+// An editor factory of the mesh its field "mesh" names: one editor at a
+// time (EditorInUseException while one is open). With "groups" true the
+// poly-edge editor it hands out is a poly-edge-group editor.
+template <class Default>
+class EditorFactoryServant : public FixtureServant<Default> {
+public:
+    EditorFactoryServant(const nlohmann::json &entry, FixtureContext &context)
+        : FixtureServant<Default>(entry, context), name_(context.text(entry, "name")),
+          mesh_(context.reference(entry, "mesh")), groups_(flag(entry, "groups", false, context))
+    {
+    }
+
+protected:
+    template <class Interface, class Editor>
+    typename Interface::_ptr_type open()
+    {
+        std::shared_ptr<MeshModel> mesh = Models<MeshModel>::find(mesh_);
+        if (!mesh)
+            throw EpTypes::FailedOperationException("The mesh is gone.");
+        {
+            std::lock_guard<std::mutex> lock(mesh->mutex);
+            if (mesh->editing)
+                throw EpSampledData::EditorInUseException("An editor of the mesh is open.");
+            mesh->editing = true;
+        }
+        const std::string label = transientLabel(name_, "editor");
+        note("editor", label);
+        return activateTransient<Interface>(new Editor(std::move(mesh), label));
+    }
+
+    const std::string name_;
+    const std::string mesh_;
+    const bool groups_;
+};
+
+class PolyEdgeEditorFactory : public EditorFactoryServant<qvl_defaults::EpSampledData_PolyEdgeEditorFactory> {
+public:
+    using EditorFactoryServant::EditorFactoryServant;
+
+    EpSampledData::PolyEdgeEditor_ptr createPolyEdgeEditor() override
+    {
+        if (groups_)
+            return open<EpSampledData::PolyEdgeEditor, PolyEdgeGroupEditor>();
+        return open<EpSampledData::PolyEdgeEditor, PolyEdgeEditorServant<qvl_defaults::EpSampledData_PolyEdgeEditor>>();
+    }
+};
+
+class PolyVertexEditorFactory : public EditorFactoryServant<qvl_defaults::EpSampledData_PolyVertexEditorFactory> {
+public:
+    using EditorFactoryServant::EditorFactoryServant;
+
+    EpSampledData::PolyVertexEditor_ptr createPolyVertexEditor() override
+    {
+        return open<EpSampledData::PolyVertexEditor, PolyVertexEditor>();
+    }
 };
 
 // ---- Shapes ----
@@ -1686,8 +2079,10 @@ const bool registered =
     registerKind<ConstantGridMeasure>("ConstantGridMeasure") && registerKind<LinearGridMeasure>("LinearGridMeasure") &&
     registerKind<GridIndicatorSet>("GridIndicatorSet") && registerKind<DiscreteIndicatorSet>("DiscreteIndicatorSet") &&
     registerKind<GridVertexIteratorFactory>("GridVertexIteratorFactory") &&
-    registerKind<SampledShape>("SampledShape") && registerKind<SampledShapeFactory>("SampledShapeFactory") &&
-    registerKind<GridStoreFactory>("GridStoreFactory") &&
+    registerKind<FixtureMeasureValues>("MeasureValues") && registerKind<MeasureValuesFactory>("MeasureValuesFactory") &&
+    registerKind<Mesh>("SampledMesh") && registerKind<PolyEdgeEditorFactory>("PolyEdgeEditorFactory") &&
+    registerKind<PolyVertexEditorFactory>("PolyVertexEditorFactory") && registerKind<SampledShape>("SampledShape") &&
+    registerKind<SampledShapeFactory>("SampledShapeFactory") && registerKind<GridStoreFactory>("GridStoreFactory") &&
     registerKind<GridMeasureStoreFactory>("GridMeasureStoreFactory") &&
     registerKind<ConstantGridMeasureStoreFactory>("ConstantGridMeasureStoreFactory") &&
     registerKind<LinearGridMeasureStoreFactory>("LinearGridMeasureStoreFactory") &&

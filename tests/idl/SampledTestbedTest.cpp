@@ -677,6 +677,80 @@ TEST_F(SampledTestbedTest, AShapeRefusesATakenNameAndAnUnknownOneToRemove)
     EXPECT_EQ(3000.0, box->max.z);
 }
 
+template <class Factory>
+typename Factory::_var_type editors(const char *kind)
+{
+    EpSampledData::MeshEditorFactory_var any = served<EpSampledData::Mesh>("mesh")->getMeshEditorFactory(kind);
+    return Factory::_narrow(any.in());
+}
+
+TEST_F(SampledTestbedTest, AMeshHandsOutOneEditorAtATimeWhichCommitsItsTopology)
+{
+    EpSampledData::PolyEdgeEditorFactory_var factory = editors<EpSampledData::PolyEdgeEditorFactory>("edges");
+    ASSERT_FALSE(CORBA::is_nil(factory.in()));
+    EpSampledData::PolyEdgeEditor_var editor = factory->createPolyEdgeEditor();
+    expectThrown([&] { EpSampledData::PolyEdgeEditor_var second = factory->createPolyEdgeEditor(); },
+                 reason<EpSampledData::EditorInUseException>("An editor of the mesh is open."));
+    DosTypes::LongSeq_var made = editor->createVertices(2);
+    EXPECT_EQ((std::vector<CORBA::Long>{3, 4}), longs(made.in()));
+    editor->addEdges(sequenceOf<DosTypes::LongSeq>({3, 4}));
+    editor->commit();
+
+    editor = factory->createPolyEdgeEditor();
+    EpSampledData::PolyEdgeTopology_var topology = editor->getTopology();
+    ASSERT_EQ(3u, topology->edges.length());
+    EXPECT_EQ(3, topology->edges[2].id);
+    EXPECT_EQ(4, topology->edges[2].vertex2);
+    EXPECT_EQ(1u, topology->segments.length());
+    editor->addEdges(sequenceOf<DosTypes::LongSeq>({0, 2}));
+    editor->destroy();
+    topology = EpSampledData::PolyEdgeEditor_var(factory->createPolyEdgeEditor())->getTopology();
+    EXPECT_EQ(3u, topology->edges.length());
+
+    expectThrown(
+        [] {
+            EpSampledData::MeshEditorFactory_var f = served<EpSampledData::Mesh>("mesh")->getMeshEditorFactory("faces");
+        },
+        reason<EpTypes::BadArgumentsException>("The mesh has no editor factory 'faces'."));
+}
+
+TEST_F(SampledTestbedTest, AGroupEditorNarrowsFromThePolyEdgeEditorItIs)
+{
+    EpSampledData::PolyEdgeEditor_var editor =
+        editors<EpSampledData::PolyEdgeEditorFactory>("groups")->createPolyEdgeEditor();
+    EpSampledData::PolyEdgeGroupEditor_var groups = EpSampledData::PolyEdgeGroupEditor::_narrow(editor.in());
+    ASSERT_FALSE(CORBA::is_nil(groups.in()));
+    EXPECT_EQ(0u, requests("", "_is_a"));
+    groups->createGroup(sequenceOf<DosTypes::LongSeq>({0, 2}));
+    EpSampledData::PolyEdgeGroupTopology_var topology = groups->getGroupTopology();
+    ASSERT_EQ(1u, topology->groups.length());
+    EXPECT_EQ((std::vector<CORBA::Long>{0, 2}), longs(topology->groups[0].startVertices));
+    groups->destroy();
+
+    EpSampledData::PolyVertexEditor_var vertices =
+        editors<EpSampledData::PolyVertexEditorFactory>("vertices")->createPolyVertexEditor();
+    DosTypes::LongSeq_var added = vertices->addVertices(1);
+    EXPECT_EQ(std::vector<CORBA::Long>{3}, longs(added.in()));
+    expectThrown([&] { vertices->removeVertices(sequenceOf<DosTypes::LongSeq>({9})); },
+                 reason<EpTypes::BadArgumentsException>("No vertex 9."));
+    vertices->destroy();
+}
+
+TEST_F(SampledTestbedTest, MeasureValuesHoldOneSequenceAndTheFactoryHandsOutEmptyOnes)
+{
+    EpTypes::DataSequence_var held = served<EpSampledData::MeasureValues>("measureValues")->getDataSeq();
+    EXPECT_EQ((std::vector<double>{1.5, 2.5}), doubles(held.in()));
+    EpSampledData::MeasureValues_var made =
+        served<EpSampledData::MeasureValuesFactory>("valuesFactory")->createMeasureValues();
+    held = made->getDataSeq();
+    EXPECT_EQ(std::vector<double>{}, doubles(held.in()));
+    EpTypes::DataSequence values;
+    values.doubleValues(sequenceOf<DosTypes::DoubleSeq>({7.0}));
+    made->setDataSeq(values);
+    held = made->getDataSeq();
+    EXPECT_EQ(std::vector<double>{7.0}, doubles(held.in()));
+}
+
 // ---- Exceptions of a reply ----
 
 EpDataStore::StoreException storeFailure()
