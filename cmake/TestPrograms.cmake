@@ -41,10 +41,11 @@ if(QVL_TEST_PCH AND NOT TARGET qvl_test_pch)
   target_precompile_headers(qvl_test_pch PRIVATE
     <gtest/gtest.h> <gmock/gmock.h> <omniORB4/CORBA.h>
     <DosProperties.hh> <DosTypes.hh> <EpBase.hh> <EpCollection.hh> <EpCoordinateService.hh>
-    <EpDataStore.hh> <EpEntity.hh> <EpEventService.hh> <EpGeometry.hh> <EpProject.hh>
-    <EpQuery.hh> <EpReferenceValueService.hh> <EpSelectionService.hh> <EpServer.hh>
-    <EpSession.hh> <EpShape.hh> <EpStatistics.hh> <EpTask.hh> <EpTypes.hh> <EpTypesService.hh>
-    <EpUnitOfMeasureService.hh> <EpUser.hh> <EpiProject.hh> <EpiTypes.hh> <QvlTestbed.hh>
+    <EpDataStore.hh> <EpEntity.hh> <EpEventService.hh> <EpGeometry.hh> <EpPlanarGeometry.hh>
+    <EpProject.hh> <EpQuery.hh> <EpReferenceValueService.hh> <EpSampledData.hh>
+    <EpSampledDataService.hh> <EpSelectionService.hh> <EpServer.hh> <EpSession.hh> <EpShape.hh>
+    <EpStatistics.hh> <EpTask.hh> <EpTypes.hh> <EpTypesService.hh> <EpUnitOfMeasureService.hh>
+    <EpUser.hh> <EpiProject.hh> <EpiTypes.hh> <QvlTestbed.hh>
     <functional> <map> <memory> <string> <vector>)
   if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
     # ccache caches compilations that make or use a precompiled header only
