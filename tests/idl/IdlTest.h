@@ -20,6 +20,21 @@
 
 namespace qvl_idl_test {
 
+/// How many operations an interface declares itself: one member of its
+/// client class per operation or attribute, named by the caller so that a
+/// missing or misspelt one fails to compile.
+template <class... Members>
+constexpr std::size_t operations(Members...)
+{
+    return sizeof...(Members);
+}
+
+/// An interface and the number of operations it declares itself.
+struct Declares {
+    const char *interface;
+    std::size_t operations;
+};
+
 // The identifiers the fixture gives its two base objects.
 constexpr unsigned char projectId[16] = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77,
                                          0x88, 0x99, 0xaa, 0xbb, 0xcc, 0xdd, 0xee, 0xff};

@@ -23,16 +23,8 @@ using qvl_idl_test::Names;
 
 namespace pg = EpPlanarGeometry;
 
-template <class... Members>
-constexpr std::size_t operations(Members...)
-{
-    return sizeof...(Members);
-}
-
-struct Declares {
-    const char *interface;
-    std::size_t operations;
-};
+using qvl_idl_test::Declares;
+using qvl_idl_test::operations;
 
 TEST(PlanarGeometryTest, EveryDeclarationHasItsTypeCodeAndRepositoryId)
 {

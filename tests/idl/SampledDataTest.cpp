@@ -28,19 +28,8 @@ struct Declared {
     CORBA::TCKind kind;
 };
 
-// How many operations an interface declares itself: one member of its
-// client class per operation or attribute, named here so that a missing
-// or misspelt one fails to compile.
-template <class... Members>
-constexpr std::size_t operations(Members...)
-{
-    return sizeof...(Members);
-}
-
-struct Declares {
-    const char *interface;
-    std::size_t operations;
-};
+using qvl_idl_test::Declares;
+using qvl_idl_test::operations;
 
 TEST(SampledDataTest, EveryDeclarationHasItsTypeCodeAndRepositoryId)
 {
