@@ -28,8 +28,12 @@ QVL_CONSUMER_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all" \
 
 # The foundation's concurrency tests under ThreadSanitizer, and every fuzz
 # target for a bounded time (skipped, saying so, where clang cannot be had).
+started=$SECONDS
 scripts/tsan.sh
+echo "test.sh: ThreadSanitizer build and run took $((SECONDS - started)) s"
+started=$SECONDS
 scripts/fuzz.sh
+echo "test.sh: fuzzing build and run took $((SECONDS - started)) s"
 
 # Each test program is one CTest test (one process; see
 # cmake/TestPrograms.cmake): on a failure GoogleTest names the failed cases.
