@@ -46,6 +46,7 @@ if(QVL_TEST_PCH AND NOT TARGET qvl_test_pch)
     <EpSampledDataService.hh> <EpSelectionService.hh> <EpServer.hh> <EpSession.hh> <EpShape.hh>
     <EpStatistics.hh> <EpTask.hh> <EpTypes.hh> <EpTypesService.hh> <EpUnitOfMeasureService.hh>
     <EpUser.hh> <EpiProject.hh> <EpiSeismic.hh> <EpiTypes.hh> <QvlTestbed.hh>
+    <EpiDrilling.hh> <EpiWell.hh>
     <EpiInterpretation.hh>
     <functional> <map> <memory> <string> <vector>)
   if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
