@@ -121,10 +121,9 @@ bool referenceIn(const CORBA::Any &value, CORBA::Object_var &reference)
     CORBA::TypeCode_var type = value.type();
     if (type->kind() != CORBA::tk_objref)
         return false;
+    // omniORB answers false for a nil reference: that is what it holds.
     CORBA::Object_ptr held = CORBA::Object::_nil();
-    if (!(value >>= CORBA::Any::to_object(held)))
-        return false;
-    reference = held;
+    reference = (value >>= CORBA::Any::to_object(held)) ? held : CORBA::Object::_nil();
     return true;
 }
 

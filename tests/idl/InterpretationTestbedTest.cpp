@@ -795,6 +795,21 @@ const ExceptionCase interpretationExceptions[] = {
      is<EpCoordinateService::NoKnownTransformException>()},
 };
 
+// Every operation of the round trips: StoreException, which every
+// operation but the attributes declares, arrives typed; an exception that
+// no operation of the module declares arrives as UNKNOWN.
+TEST_P(InterpretationRoundTripTest, ADeclaredExceptionArrivesTypedAndAnUndeclaredOneAsUnknown)
+{
+    const RoundTrip &trip = GetParam();
+    const bool attribute = std::string(trip.operation).rfind("_get_", 0) == 0;
+    control_->injectException(trip.target, trip.operation, anyOf(storeFailure()), 1);
+    expectThrown(trip.call, attribute ? Check(isUnknown) : isStoreFailure());
+    control_->injectException(trip.target, trip.operation,
+                              anyOf(EpUnitOfMeasureService::ConversionException("no unit")), 1);
+    expectThrown(trip.call, isUnknown);
+    EXPECT_EQ(2u, requests(trip.target, trip.operation));
+}
+
 using InterpretationExceptionTest = ExceptionCaseTest<>;
 
 TEST_P(InterpretationExceptionTest, ArrivesAsTheOperationDeclaresIt)
