@@ -1,18 +1,21 @@
-// Kinds of the interpretation module other than the representations:
+// Kinds of the interpretation module other than the representations. All
+// but the factories are entities (the fields of EntityServant.h) that
+// entity queries find as "EpiInterpretation_<kind>" (entityType,
+// projectName and entityName, default its name, say otherwise).
 //
-// "EarthModel" (EpiInterpretation::EarthModel), an entity (the fields of
-//   EntityServant.h) with modelName, description, projectName, project (an
-//   object), primaryDomain ("DEPTH_INTERP_DOMAIN"...; default unspecified),
-//   features and representations (objects, in the order listings answer
-//   them). getFeatures answers the features of a kind (a horizon is a
-//   "Horizon", a "FeatureBoundary", a "GeologicFeature" and a "Feature");
+// "EarthModel" (EpiInterpretation::EarthModel): modelName, description,
+//   projectName, project (an object), primaryDomain
+//   ("DEPTH_INTERP_DOMAIN"...; default unspecified), features and
+//   representations (objects, in the order listings answer them).
+//   getFeatures answers the features of a kind (a horizon is a "Horizon",
+//   a "FeatureBoundary", a "GeologicFeature" and a "Feature");
 //   getFeatureRepresentations the representations whose feature is of it;
 //   getRepresentationsByFeature those of one feature; getAllRepresentations
 //   every one; getRepresentationsByOrigin those of a kind with an origin
 //   (their own or a segment's) holding every property asked for. A kind
 //   that names no feature interface is BadArgumentsException.
-// "Feature", "GeologicFeature", "Horizon", "GeologicFault": entities with
-//   kind (what the attribute answers; default the kind's name),
+// "Feature", "GeologicFeature", "Horizon", "GeologicFault": featureKind
+//   (what the attribute `kind` answers; default the kind's name),
 //   featureName, color [r, g, b], projectName, project; the geologic ones
 //   add classification, geologicalAge (a number) and ageUnit (a unit).
 //   Setters keep what they are sent.
@@ -195,6 +198,13 @@ bool originMatches(Testbed &testbed, const CosPropertyService::Properties &candi
     return true;
 }
 
+QueryableEntity queryable(const nlohmann::json &entry, FixtureContext &context, const std::string &type,
+                          const std::string &name)
+{
+    return QueryableEntity{context.text(entry, "entityType", type), context.text(entry, "projectName"),
+                           context.text(entry, "entityName", name)};
+}
+
 // ---- Enumerations ----
 
 namespace {
@@ -326,9 +336,14 @@ public:
                                     static_cast<CORBA::UShort>(values_.color[2])};
         }
         Registry<const FeatureFacts>::add(object_, this);
+        fileQueryable(object_, this, queryable(entry, context, "EpiInterpretation_" + kinds_.back(), values_.name));
     }
 
-    ~FeatureServant() override { Registry<const FeatureFacts>::remove(object_, this); }
+    ~FeatureServant() override
+    {
+        withdrawQueryable(object_, this);
+        Registry<const FeatureFacts>::remove(object_, this);
+    }
 
     std::vector<std::string> kinds() const override { return kinds_; }
 
@@ -476,10 +491,13 @@ using EarthModelEntity = EntityServant<qvl_defaults::EpiInterpretation_EarthMode
 class EarthModel : public EarthModelEntity {
 public:
     EarthModel(const Json &entry, FixtureContext &context)
-        : EarthModelEntity(entry, context), values_(readFields(entry, context, earthModelFields())),
-          domain_(domain(entry, "primaryDomain", context))
+        : EarthModelEntity(entry, context), object_(context.text(entry, "name")),
+          values_(readFields(entry, context, earthModelFields())), domain_(domain(entry, "primaryDomain", context))
     {
+        fileQueryable(object_, this, queryable(entry, context, "EpiInterpretation_EarthModel", values_.name));
     }
+
+    ~EarthModel() override { withdrawQueryable(object_, this); }
 
     char *getDescription() override { return CORBA::string_dup(values_.description.c_str()); }
     char *getName() override { return CORBA::string_dup(values_.name.c_str()); }
@@ -565,6 +583,7 @@ private:
         return references<EpiInterpretation::FeatureRepresentationSeq, EpiInterpretation::FeatureRepresentation>(found);
     }
 
+    const std::string object_;
     const EarthModelValues values_;
     const EpiInterpretation::InterpretationDomain domain_;
 };

@@ -1,5 +1,7 @@
 // Kinds "HorizonGrid2d" and "FaultPolylineSet": the representations of
-// features, entities (the fields of EntityServant.h) that are shapes too,
+// features, entities (the fields of EntityServant.h; entity queries find
+// them as "EpiInterpretation_HorizonGrid2d"..., named as their shape) that
+// are shapes too,
 // served through the shape mix-ins of ShapeServants.h with their fields
 // (ShapeModels.h: a grid's rows, columns, properties...; a polyline set's
 // polylines, idPrefix...). Fields of both:
@@ -84,16 +86,23 @@ const Fields<RepresentationValues> &representationFields()
 template <class Base>
 class RepresentationServant : public Base, public RepresentationFacts {
 public:
+    // `type`: what entity queries find it as.
     template <class... ShapeArguments>
-    RepresentationServant(const Json &entry, FixtureContext &context, ShapeArguments &&...shapeArguments)
+    RepresentationServant(const Json &entry, FixtureContext &context, const char *type,
+                          ShapeArguments &&...shapeArguments)
         : Base(std::forward<ShapeArguments>(shapeArguments)...),
           values_(readFields(entry, context, representationFields())), domain_(domain(entry, "primaryDomain", context)),
           originValues_(originValues(entry, "pickOrigin", context))
     {
         Registry<RepresentationFacts>::add(this->object_, this);
+        fileQueryable(this->object_, this, queryable(entry, context, type, this->model_->name));
     }
 
-    ~RepresentationServant() override { Registry<RepresentationFacts>::remove(this->object_, this); }
+    ~RepresentationServant() override
+    {
+        withdrawQueryable(this->object_, this);
+        Registry<RepresentationFacts>::remove(this->object_, this);
+    }
 
     std::string feature() const override { return values_.feature; }
 
@@ -171,8 +180,9 @@ public:
 
 private:
     HorizonGrid2d(const Json &entry, FixtureContext &context, const std::shared_ptr<shape::GridModel> &model)
-        : HorizonGridBase(entry, context, context.testbed(), context.text(entry, "name"), model,
-                          shape::Span{0, model->rows, 1}, shape::Span{0, model->columns, 1}),
+        : HorizonGridBase(entry, context, "EpiInterpretation_HorizonGrid2d", context.testbed(),
+                          context.text(entry, "name"), model, shape::Span{0, model->rows, 1},
+                          shape::Span{0, model->columns, 1}),
           patchName_(context.text(entry, "patchName")), pickReference_(pickReference(entry, "pickReference", context))
     {
     }
@@ -190,7 +200,8 @@ using FaultSetBase =
 class FaultPolylineSet : public FaultSetBase {
 public:
     FaultPolylineSet(const Json &entry, FixtureContext &context)
-        : FaultSetBase(entry, context, context.testbed(), context.text(entry, "name"),
+        : FaultSetBase(entry, context, "EpiInterpretation_FaultPolylineSet", context.testbed(),
+                       context.text(entry, "name"),
                        std::make_shared<shape::PolylineModel>(entry, context, "PolylineSet"))
     {
         std::size_t i = 0;

@@ -15,6 +15,7 @@
 #ifndef QVL_TESTBED_INTERPRETATIONSERVANTS_H
 #define QVL_TESTBED_INTERPRETATIONSERVANTS_H
 
+#include "EntityQuery.h"
 #include "ServantSupport.h"
 
 #include <CosPropertyService.hh>
@@ -49,6 +50,13 @@ std::string originText(Testbed &testbed, const CosPropertyService::Properties &o
 // type.
 bool originMatches(Testbed &testbed, const CosPropertyService::Properties &candidate,
                    const CosPropertyService::Properties &asked);
+
+// ---- Entity queries ----
+
+// What entity queries see of an interpretation object: `entityType`
+// (default `type`), `projectName` and `entityName` (default `name`).
+QueryableEntity queryable(const nlohmann::json &entry, FixtureContext &context, const std::string &type,
+                          const std::string &name);
 
 // ---- Enumerations by name ----
 

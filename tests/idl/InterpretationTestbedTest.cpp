@@ -4,6 +4,7 @@
 // how exceptions arrive, what each request carries and what the replies
 // hold, and where omniORB is stricter than the old ORB.
 #include <CosLifeCycle.hh>
+#include <CosQuery.hh>
 #include <CosPropertyService.hh>
 #include <EpCoordinateService.hh>
 #include <EpDataStore.hh>
@@ -317,7 +318,7 @@ protected:
         Names names;
         for (CORBA::ULong i = 0; i < references.length(); ++i) {
             std::string name = "other";
-            for (const char *candidate : {"H1", "H2", "F1", "HG", "FPS", "FPS2"}) {
+            for (const char *candidate : {"EM", "H1", "H2", "F1", "HG", "FPS", "FPS2"}) {
                 CORBA::Object_var object = control_->objectNamed(candidate);
                 if (references[i]->_is_equivalent(object.in()))
                     name = candidate;
@@ -582,6 +583,29 @@ TEST_F(InterpretationTestbedTest, TheSixFactoriesAreFoundByInterfaceThroughThePr
         CORBA::Object_var expected = control_->objectNamed(entry.second);
         EXPECT_TRUE(found[0]->_is_equivalent(expected.in())) << entry.second;
         EXPECT_TRUE(found[0]->_is_a(entry.first->id())) << entry.second;
+    }
+}
+
+TEST_F(InterpretationTestbedTest, EntityQueriesFindTheInterpretationObjectsOfAProject)
+{
+    CosQuery::QueryManager_var queries = object<CosQuery::QueryManager>("queries");
+    CosQuery::ParameterList parameters;
+    parameters.length(1);
+    parameters[0].name = ":prjname";
+    parameters[0].value <<= "P";
+    const std::pair<const char *, Names> types[] = {
+        {"EpiInterpretation_EarthModel", {"EM"}},
+        {"EpiInterpretation_Horizon", {"H1", "H2"}},
+        {"EpiInterpretation_GeologicFault", {"F1"}},
+        {"EpiInterpretation_HorizonGrid2d", {}},
+    };
+    for (const auto &type : types) {
+        const std::string text =
+            std::string("SELECT ") + type.first + " WHERE " + type.first + ".projectName = :prjname";
+        CORBA::Any_var result = queries->evaluate(text.c_str(), CORBA::InterfaceDef::_nil(), parameters);
+        const EpEntity::EntitySeq *entities = nullptr;
+        ASSERT_TRUE(result.in() >>= entities) << type.first;
+        EXPECT_EQ(type.second, namesOf(*entities)) << type.first;
     }
 }
 
