@@ -594,10 +594,9 @@ TEST_F(InterpretationTestbedTest, EntityQueriesFindTheInterpretationObjectsOfAPr
     parameters[0].name = ":prjname";
     parameters[0].value <<= "P";
     const std::pair<const char *, Names> types[] = {
-        {"EpiInterpretation_EarthModel", {"EM"}},
-        {"EpiInterpretation_Horizon", {"H1", "H2"}},
-        {"EpiInterpretation_GeologicFault", {"F1"}},
-        {"EpiInterpretation_HorizonGrid2d", {}},
+        {"EpiInterpretation_EarthModel", {"EM"}},        {"EpiInterpretation_Horizon", {"H1", "H2"}},
+        {"EpiInterpretation_GeologicFault", {"F1"}},     {"EpiInterpretation_HorizonGrid2d", {"HG"}},
+        {"EpiInterpretation_FaultPolylineSet", {"FPS"}}, {"EpiInterpretation_Interval", {}},
     };
     for (const auto &type : types) {
         const std::string text =
