@@ -669,6 +669,35 @@ TEST_F(WellRecordTest, APickValueIsItsQuantityThenItsReference)
               encoded(pick));
 }
 
+TEST_F(WellRecordTest, TwoExceptionsCarryNothingAndTheOthersTheirReason)
+{
+    EXPECT_EQ("", encoded(w::WellBore::NoDefaultWellVelocityException()));
+    EXPECT_EQ("", encoded(w::WellVelocity::ConversionNotSupportedException()));
+
+    const std::string reason = written([](cdrStream &s) { s.marshalString("index goes back"); });
+    EXPECT_EQ(reason, encoded(w::WellLogTrace::NonMonotonicIndexException("index goes back")));
+    EXPECT_EQ(reason, encoded(w::WellBore::InvalidNumSamplesException("index goes back")));
+}
+
+TEST_F(WellRecordTest, ADefaultTraceHasNoSamplesAndNoUnits)
+{
+    w::WellLogTrace::TraceData samples;
+    EXPECT_TRUE(CORBA::is_nil(samples.index.measure.in()));
+    EXPECT_TRUE(CORBA::is_nil(samples.trace.measure.in()));
+    EXPECT_EQ(0u, samples.trace.values.length());
+
+    // Once its kind is set it travels: both units nil, the kind last.
+    samples.index.values.floatValues(DosTypes::FloatSeq());
+    samples.ikind = w::WellLogTrace::ZOWT;
+    cdrMemoryStream stream;
+    samples >>= stream;
+    w::WellLogTrace::TraceData back;
+    back <<= stream;
+    EXPECT_EQ(w::WellLogTrace::ZOWT, back.ikind);
+    EXPECT_EQ(0u, back.index.values.floatValues().length());
+    EXPECT_TRUE(CORBA::is_nil(back.trace.measure.in()));
+}
+
 TEST_F(WellRecordTest, AListChangeComesOutOfAnAnyAndNothingElseDoes)
 {
     w::WellBore_var bore = someBore();
