@@ -95,18 +95,28 @@ endfunction()
 #
 #   qvl_add_testbed_test_program(<name> FIXTURE <file.json>
 #                                SOURCES <source>... [LIBRARIES <lib>...])
+#
+# With QVL_TESTBED_EXECUTABLE set, the testbeds run that program (a testbed
+# built elsewhere, e.g. without this build's sanitizer) and none is built.
+set(QVL_TESTBED_EXECUTABLE "" CACHE FILEPATH
+  "A qvl-testbed program for the test programs, instead of building one")
 function(qvl_add_testbed_test_program name)
   cmake_parse_arguments(PARSE_ARGV 1 ARG "" "FIXTURE" "SOURCES;LIBRARIES")
   get_filename_component(fixture ${ARG_FIXTURE} ABSOLUTE)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE qvl_testbed_test_support ${ARG_LIBRARIES})
   qvl_use_test_pch(${name})
-  add_dependencies(${name} qvl-testbed)
+  if(QVL_TESTBED_EXECUTABLE)
+    set(testbed ${QVL_TESTBED_EXECUTABLE})
+  else()
+    set(testbed $<TARGET_FILE:qvl-testbed>)
+    add_dependencies(${name} qvl-testbed)
+  endif()
 
   set(state ${CMAKE_CURRENT_BINARY_DIR}/${name}.testbed)
   set(script ${PROJECT_SOURCE_DIR}/testbed/testbed-fixture.sh)
   add_test(NAME ${name}.testbed.start
-    COMMAND bash ${script} start $<TARGET_FILE:qvl-testbed> ${fixture} ${state})
+    COMMAND bash ${script} start ${testbed} ${fixture} ${state})
   add_test(NAME ${name}.testbed.stop COMMAND bash ${script} stop ${state})
   set_tests_properties(${name}.testbed.start PROPERTIES FIXTURES_SETUP ${name}.testbed)
   set_tests_properties(${name}.testbed.stop PROPERTIES FIXTURES_CLEANUP ${name}.testbed)

@@ -14,8 +14,9 @@ export CCACHE_BASEDIR=$root
 # Arrays copied across threads, texts shared by them, mutexes, threads and
 # diagnostic channels.
 programs=(concurrency_tests threads_tests array_tests)
-# Programs that talk to a testbed: CTest starts one for each (itself built
-# with ThreadSanitizer, so its reports count too). Entity queries whose
+# Programs that talk to a testbed: CTest starts one for each (the main
+# build's, see below; where there is none, one built here, whose reports
+# count too). Entity queries whose
 # parameters change on other threads; units converted through the unit
 # caches by several threads at once; the preferred coordinate systems set
 # and read by several threads. Event channels: eight threads publishing
@@ -42,13 +43,24 @@ if [ $# -gt 0 ]; then
   done
 fi
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DQVL_TSAN=ON -DQVL_SANITIZE=OFF -DQVL_BUILD_TESTS=ON \
-  -DQVL_BUILD_EXAMPLES=OFF -DQVL_BUILD_BENCH=OFF >/dev/null
+# The testbed is a fixture, not what is checked here: where the main build
+# (build/test) is configured, the programs talk to its testbed, brought up
+# to date first, and this build compiles only the library and the programs.
+testbed=
 targets=("${programs[@]}" "${testbed_programs[@]}")
 if [ ${#testbed_programs[@]} -gt 0 ]; then
-  targets+=(qvl-testbed)
+  if [ -f "$root/build/test/build.ninja" ]; then
+    cmake --build "$root/build/test" -j "$jobs" --target qvl-testbed
+    testbed=$root/build/test/testbed/qvl-testbed
+  else
+    targets+=(qvl-testbed)
+  fi
 fi
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DQVL_TSAN=ON -DQVL_SANITIZE=OFF -DQVL_BUILD_TESTS=ON \
+  -DQVL_BUILD_EXAMPLES=OFF -DQVL_BUILD_BENCH=OFF \
+  -DQVL_TESTBED_EXECUTABLE="$testbed" >/dev/null
 cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 
 # Every report counts, and all of them are shown before the program exits
