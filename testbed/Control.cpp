@@ -1,5 +1,6 @@
 #include "Control.h"
 
+#include "AdapterServants.h"
 #include "ShapeModels.h"
 
 #include <set>
@@ -109,6 +110,12 @@ void Control::tamperGrid(const char *grid, const char *operation, const char *ho
     tampering.call = call;
     tampering.error = error;
     shape::tamper(grid, operation, tampering);
+}
+
+void Control::acceptLogin(const char *store, const char *login, const char *password)
+{
+    CORBA::Object_var known = testbed_.reference(store); // UnknownObject
+    adapter::acceptLogin(store, login, password);
 }
 
 } // namespace qvl_testbed

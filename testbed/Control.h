@@ -29,6 +29,7 @@ public:
                         CORBA::ULong &alive) override;
     void tamperGrid(const char *grid, const char *operation, const char *how, CORBA::ULong call,
                     const CORBA::Any &error) override;
+    void acceptLogin(const char *store, const char *login, const char *password) override;
 
 private:
     Testbed &testbed_;
