@@ -17,6 +17,9 @@
 //     sequence of one double. createDesignator hands out a designator
 //     over the indicators of its indicator set (all cells for nil),
 //     labelled "<measure>/designator/<n>".
+//   MeshMeasure: a measure on a mesh (lattice), one value per vertex; the
+//     fields of the grid measures but the grid's own (dimensions, ranges,
+//     storage order, constant, vectors).
 //   GridIndicatorSet, DiscreteIndicatorSet: lattice, cellDegree,
 //     dimension, indicators, start, size, step (getVectors).
 //   GridVertexIteratorFactory: createGridVertexIterator and its 1d and 2d
@@ -29,21 +32,41 @@
 //     labelled "<factory>/values/<n>".
 //   SampledMesh: a mesh (entity fields too); description, vertices (how
 //     many), edges ([[id, vertex1, vertex2], ...]), segments ([[id,
-//     startVertex], ...]), editorFactories ({ kind: object }).
+//     startVertex], ...]), editorFactories and iteratorFactories ({ kind:
+//     object }). A segment's poly-edge runs from its start vertex along
+//     the edges, vertex1 to vertex2, until none goes on.
+//   PolyEdgeSegmentIteratorFactory, PolyVertexIteratorFactory: mesh; hand
+//     out iterators ("<factory>/iterator/<n>") over the mesh's segments,
+//     or its vertices from the one asked for (BadArgumentsException beyond
+//     the count), as the committed topology has them then.
 //   PolyEdgeEditorFactory, PolyVertexEditorFactory: mesh (a SampledMesh),
 //     groups (the poly-edge editor is a poly-edge-group editor). One editor
 //     at a time ("<factory>/editor/<n>", else EditorInUseException); it
 //     edits a copy of the mesh's topology that commit keeps and destroy
 //     drops. New vertices are numbered on from the mesh's count, added
-//     edges and groups from 1 after the last.
+//     edges one after the greatest number in use, groups from 1 after the
+//     last. replaceVertices(first, last, vertices) puts vertices[v - first]
+//     for every v of first..last in every edge and segment start; split
+//     (edge) ends the edge at a new vertex and adds an edge from it to the
+//     old end, answering the new vertex; join(a, b) makes a (ending where b
+//     starts) run to b's end and drops b; revertOrder(edge) swaps the
+//     edge's ends and answers its new first vertex; connect(from, to) adds
+//     an edge. An unknown edge or vertex is BadArgumentsException.
 //   SampledShape: lattice, measures ([{ "name": [id, kind]..., "measure"
 //     }]), extent ({ "cs", "min", "max" }); addMeasure refuses a name in
 //     use (NameAlreadyUsedException) and a nil measure
 //     (InvalidMeasureException), removeMeasure an unknown name
 //     (CannotRemoveMeasureException); getMeasure answers nil for one.
 //   SampledShapeFactory: createShape answers "shape".
+//   GridStore, MeasureStore, GridMeasureStore, ConstantGridMeasureStore,
+//     LinearGridMeasureStore, MeshMeasureStore, PolyEdgeStore,
+//     PolyEdgeGroupStore: a data store's fields (EntityServant.h) and data
+//     ([{ "key": data key, "object": a grid, measure or mesh }]); each
+//     operation works on the object the received key names (else
+//     StoreException), sharing its values with it.
 //   GridStoreFactory ... MeshMeasureStoreFactory: every create answers
-//     "store" (also the inherited createStore).
+//     "store" (also the inherited createStore); SampledDataStores.h holds
+//     them as mix-ins for factories of derived interfaces.
 //   ExistingGridFactory ... StorelessMeshMeasureFactory (the lattice,
 //     indicator-set and measure factories): every create answers
 //     "creates", after recording the session first and then the rest.
@@ -54,12 +77,18 @@
 //     first n - 1 dimensions as they are and the rest as one (a
 //     one-dimensional one all cells in a row); a window beyond them gives
 //     OutOfBoundsException. getDataSeqWithDimension answers the window's
-//     values (doubles) and its sizes, then the element size.
+//     values (doubles) and its sizes, then the element size. Each of them
+//     and "AccessorFactory" also hand out the general accessor
+//     (createAccessor) over all the measure's cells in a row.
+//   PolyEdgeSegmentAccessorFactory: accessors over the segments of the
+//     mesh that the measure lies on, one at a time (next, more, reset):
+//     the values at the current segment's vertices, read, set or replaced.
 //
 // The journal names references as describe() does, a session as
 // "session", a store key as "storeKey" (its name), a CosNaming name as
 // "name" ("id.kind/id.kind"), a vector as "a,b,c".
 #include "EntityServant.h"
+#include "SampledDataStores.h"
 #include "ShapeModels.h"
 
 #include <EpSampledDataDefaults.hh>
@@ -138,6 +167,38 @@ EpTypes::DataSequence doubles(const std::vector<double> &values)
     return shape::dataSequence(EpTypes::DOUBLE_TYPE, values);
 }
 
+// The models of the fixture's grids, measures, indicator sets and meshes by
+// name, for the servants that work on them without a request (designators,
+// accessors, editors, iterators, stores); what a reload ended is gone from
+// them.
+template <class Model>
+class Models {
+public:
+    static void add(const std::string &name, const std::shared_ptr<Model> &model)
+    {
+        std::lock_guard<std::mutex> lock(mutex());
+        table()[name] = model;
+    }
+    static std::shared_ptr<Model> find(const std::string &name)
+    {
+        std::lock_guard<std::mutex> lock(mutex());
+        auto found = table().find(name);
+        return found == table().end() ? nullptr : found->second.lock();
+    }
+
+private:
+    static std::mutex &mutex()
+    {
+        static std::mutex m;
+        return m;
+    }
+    static std::map<std::string, std::weak_ptr<Model>> &table()
+    {
+        static std::map<std::string, std::weak_ptr<Model>> t;
+        return t;
+    }
+};
+
 // ---- Grids ----
 
 struct GridValues {
@@ -174,17 +235,19 @@ using GridBase = EntityServant<qvl_defaults::EpSampledData_Grid>;
 class SampledGrid : public GridBase {
 public:
     SampledGrid(const nlohmann::json &entry, FixtureContext &context)
-        : GridBase(entry, context), values_(readFields(entry, context, gridFields()))
+        : GridBase(entry, context),
+          values_(std::make_shared<const GridValues>(readFields(entry, context, gridFields())))
     {
+        Models<const GridValues>::add(context.text(entry, "name"), values_);
     }
 
-    char *getDescription() override { return CORBA::string_dup(values_.description.c_str()); }
+    char *getDescription() override { return CORBA::string_dup(values_->description.c_str()); }
 
     EpSampledData::IteratorFactory_ptr getIteratorFactory(const char *kind) override
     {
         note("kind", kind);
-        auto found = values_.iteratorFactories.find(kind);
-        if (found == values_.iteratorFactories.end())
+        auto found = values_->iteratorFactories.find(kind);
+        if (found == values_->iteratorFactories.end())
             throw EpTypes::BadArgumentsException(
                 ("The grid has no iterator factory '" + std::string(kind) + "'.").c_str());
         return served<EpSampledData::IteratorFactory>(testbed_, found->second);
@@ -192,15 +255,15 @@ public:
 
     void getRanges(DosTypes::LongSeq_out low, DosTypes::LongSeq_out high) override
     {
-        DosTypes::LongSeq_var lows = longSeq(values_.low);
-        high = longSeq(values_.high);
+        DosTypes::LongSeq_var lows = longSeq(values_->low);
+        high = longSeq(values_->high);
         low = lows._retn();
     }
 
-    CORBA::Short getDimension() override { return static_cast<CORBA::Short>(values_.low.size()); }
+    CORBA::Short getDimension() override { return static_cast<CORBA::Short>(values_->low.size()); }
 
 private:
-    const GridValues values_;
+    const std::shared_ptr<const GridValues> values_;
 };
 
 // ---- Measures ----
@@ -288,37 +351,6 @@ struct IndicatorModel {
     std::vector<CORBA::Long> indicators;
 };
 
-// The models of the fixture's measures and indicator sets by name, for the
-// servants that work on them without a request; what a reload ended is
-// gone from them.
-template <class Model>
-class Models {
-public:
-    static void add(const std::string &name, const std::shared_ptr<Model> &model)
-    {
-        std::lock_guard<std::mutex> lock(mutex());
-        table()[name] = model;
-    }
-    static std::shared_ptr<Model> find(const std::string &name)
-    {
-        std::lock_guard<std::mutex> lock(mutex());
-        auto found = table().find(name);
-        return found == table().end() ? nullptr : found->second.lock();
-    }
-
-private:
-    static std::mutex &mutex()
-    {
-        static std::mutex m;
-        return m;
-    }
-    static std::map<std::string, std::weak_ptr<Model>> &table()
-    {
-        static std::map<std::string, std::weak_ptr<Model>> t;
-        return t;
-    }
-};
-
 class Designator : public qvl_defaults::EpSampledData_Designator, public TransientObject {
 public:
     Designator(Testbed &testbed, std::shared_ptr<MeasureModel> model, std::string measure,
@@ -373,6 +405,127 @@ const char *dataTypeText(EpTypes::DataType type)
     return shape::dataTypeName(type);
 }
 
+// What a measure and the stores that serve it answer of a measure model;
+// each takes the model's lock.
+EpSampledData::MeasureAttributes *attributesOf(MeasureModel &model)
+{
+    std::lock_guard<std::mutex> lock(model.mutex);
+    auto result = new EpSampledData::MeasureAttributes;
+    result->numericType = EpTypes::DOUBLE_TYPE;
+    result->elementSize = static_cast<CORBA::ULong>(model.values.elementSize);
+    result->cellDegree = model.values.cellDegree;
+    result->unitOrCoordinateSystem_rename_me.unit(EpUnitOfMeasureService::Unit::_nil());
+    result->measureKindName = model.values.measureKind.c_str();
+    result->nullValue = shape::dataValue(EpTypes::DOUBLE_TYPE, model.values.nullValue);
+    return result;
+}
+
+EpTypes::DataSequence *dataOf(MeasureModel &model, const DosTypes::LongSeq &indicators)
+{
+    note("indicators", vectorText(indicators));
+    std::lock_guard<std::mutex> lock(model.mutex);
+    return new EpTypes::DataSequence(doubles(model.at(longs(indicators))));
+}
+
+void setDataOf(MeasureModel &model, const DosTypes::LongSeq &indicators, const EpTypes::DataSequence &data)
+{
+    note("indicators", vectorText(indicators));
+    const std::vector<double> values = shape::numbers(data);
+    note("values", std::to_string(values.size()));
+    std::lock_guard<std::mutex> lock(model.mutex);
+    const std::vector<CORBA::Long> cells = longs(indicators);
+    model.at(cells);
+    if (values.size() != cells.size())
+        throw EpTypes::BadArgumentsException("One value per indicator is expected.");
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        model.values.values[static_cast<std::size_t>(cells[i])] = values[i];
+}
+
+void minMaxOf(MeasureModel &model, EpTypes::DataSequence_out minimum, EpTypes::DataSequence_out maximum)
+{
+    std::lock_guard<std::mutex> lock(model.mutex);
+    std::vector<double> present;
+    for (double value : model.values.values) {
+        if (value != model.values.nullValue)
+            present.push_back(value);
+    }
+    if (present.empty())
+        present.push_back(model.values.nullValue);
+    EpTypes::DataSequence_var least =
+        new EpTypes::DataSequence(doubles({*std::min_element(present.begin(), present.end())}));
+    maximum = new EpTypes::DataSequence(doubles({*std::max_element(present.begin(), present.end())}));
+    minimum = least._retn();
+}
+
+void indicatorRangesOf(MeasureModel &model, DosTypes::LongSeq_out low, DosTypes::LongSeq_out high)
+{
+    std::lock_guard<std::mutex> lock(model.mutex);
+    DosTypes::LongSeq_var lows = longSeq(model.values.low);
+    high = longSeq(model.values.high);
+    low = lows._retn();
+}
+
+DosTypes::ShortSeq *storageOrderOf(MeasureModel &model)
+{
+    std::lock_guard<std::mutex> lock(model.mutex);
+    auto result = new DosTypes::ShortSeq;
+    result->length(static_cast<CORBA::ULong>(model.values.storageOrder.size()));
+    for (CORBA::ULong i = 0; i < result->length(); ++i)
+        (*result)[i] = static_cast<CORBA::Short>(model.values.storageOrder[i]);
+    return result;
+}
+
+void setRangesOf(MeasureModel &model, const DosTypes::LongSeq &low, const DosTypes::LongSeq &high)
+{
+    note("lowRanges", vectorText(low));
+    note("highRanges", vectorText(high));
+    if (low.length() != high.length())
+        throw EpTypes::BadArgumentsException("The two ranges differ in length.");
+    std::lock_guard<std::mutex> lock(model.mutex);
+    model.values.low = longs(low);
+    model.values.high = longs(high);
+}
+
+EpTypes::DataSequence *constantOf(MeasureModel &model)
+{
+    std::lock_guard<std::mutex> lock(model.mutex);
+    return new EpTypes::DataSequence(doubles(model.values.constant));
+}
+
+void setConstantOf(MeasureModel &model, const EpTypes::DataSequence &value)
+{
+    const std::vector<double> values = shape::numbers(value);
+    note("values", std::to_string(values.size()));
+    std::lock_guard<std::mutex> lock(model.mutex);
+    model.values.constant = values;
+}
+
+void valueVectorsOf(MeasureModel &model, EpTypes::DataSequence_out vector, EpTypes::DataSequenceSeq_out vectors)
+{
+    std::lock_guard<std::mutex> lock(model.mutex);
+    EpTypes::DataSequence_var first = new EpTypes::DataSequence(doubles(model.values.vector));
+    EpTypes::DataSequenceSeq_var rest = new EpTypes::DataSequenceSeq;
+    rest->length(static_cast<CORBA::ULong>(model.values.vectors.size()));
+    for (CORBA::ULong i = 0; i < rest->length(); ++i)
+        rest[i] = doubles(model.values.vectors[i]);
+    vector = first._retn();
+    vectors = rest._retn();
+}
+
+void setValueVectorsOf(MeasureModel &model, const EpTypes::DataSequence &vector,
+                       const EpTypes::DataSequenceSeq &vectors)
+{
+    note("vector", std::to_string(shape::numbers(vector).size()));
+    note("vectors", std::to_string(vectors.length()));
+    std::lock_guard<std::mutex> lock(model.mutex);
+    model.values.vector = shape::numbers(vector);
+    model.values.vectors.clear();
+    for (CORBA::ULong i = 0; i < vectors.length(); ++i)
+        model.values.vectors.push_back(shape::numbers(vectors[i]));
+}
+
+// A measure of the fixture: on a grid (the grid-measure kinds below) or on
+// a mesh ("MeshMeasure", one value per vertex).
 template <class Default>
 class MeasureServant : public EntityServant<Default> {
 public:
@@ -386,17 +539,7 @@ public:
 
     CORBA::UShort getCellDegree() override { return model_->values.cellDegree; }
 
-    EpSampledData::MeasureAttributes *getMeasureAttributes() override
-    {
-        auto result = new EpSampledData::MeasureAttributes;
-        result->numericType = EpTypes::DOUBLE_TYPE;
-        result->elementSize = static_cast<CORBA::ULong>(model_->values.elementSize);
-        result->cellDegree = model_->values.cellDegree;
-        result->unitOrCoordinateSystem_rename_me.unit(EpUnitOfMeasureService::Unit::_nil());
-        result->measureKindName = model_->values.measureKind.c_str();
-        result->nullValue = shape::dataValue(EpTypes::DOUBLE_TYPE, model_->values.nullValue);
-        return result;
-    }
+    EpSampledData::MeasureAttributes *getMeasureAttributes() override { return attributesOf(*model_); }
 
     EpSampledData::Designator_ptr createDesignator(EpTypes::DataType dataType,
                                                    EpTypesService::DataTypeConverter_ptr converter,
@@ -441,127 +584,64 @@ public:
 
     EpTypes::DataSequence *getDataSeq(const DosTypes::LongSeq &indicators) override
     {
-        note("indicators", vectorText(indicators));
-        std::lock_guard<std::mutex> lock(model_->mutex);
-        return new EpTypes::DataSequence(doubles(model_->at(longs(indicators))));
+        return dataOf(*model_, indicators);
     }
-
     void setDataSeq(const DosTypes::LongSeq &indicators, const EpTypes::DataSequence &data) override
     {
-        note("indicators", vectorText(indicators));
-        const std::vector<double> values = shape::numbers(data);
-        note("values", std::to_string(values.size()));
-        std::lock_guard<std::mutex> lock(model_->mutex);
-        const std::vector<CORBA::Long> cells = longs(indicators);
-        model_->at(cells);
-        if (values.size() != cells.size())
-            throw EpTypes::BadArgumentsException("One value per indicator is expected.");
-        for (std::size_t i = 0; i < cells.size(); ++i)
-            model_->values.values[static_cast<std::size_t>(cells[i])] = values[i];
+        setDataOf(*model_, indicators, data);
     }
-
     void getMinMax(EpTypes::DataSequence_out minimum, EpTypes::DataSequence_out maximum) override
     {
-        std::lock_guard<std::mutex> lock(model_->mutex);
-        std::vector<double> present;
-        for (double value : model_->values.values) {
-            if (value != model_->values.nullValue)
-                present.push_back(value);
-        }
-        if (present.empty())
-            present.push_back(model_->values.nullValue);
-        EpTypes::DataSequence_var least =
-            new EpTypes::DataSequence(doubles({*std::min_element(present.begin(), present.end())}));
-        maximum = new EpTypes::DataSequence(doubles({*std::max_element(present.begin(), present.end())}));
-        minimum = least._retn();
-    }
-
-    // GridMeasure
-    void getIndicatorRanges(DosTypes::LongSeq_out low, DosTypes::LongSeq_out high) override
-    {
-        std::lock_guard<std::mutex> lock(model_->mutex);
-        DosTypes::LongSeq_var lows = longSeq(model_->values.low);
-        high = longSeq(model_->values.high);
-        low = lows._retn();
-    }
-
-    DosTypes::ShortSeq *getStorageOrder() override
-    {
-        auto result = new DosTypes::ShortSeq;
-        result->length(static_cast<CORBA::ULong>(model_->values.storageOrder.size()));
-        for (CORBA::ULong i = 0; i < result->length(); ++i)
-            (*result)[i] = static_cast<CORBA::Short>(model_->values.storageOrder[i]);
-        return result;
+        minMaxOf(*model_, minimum, maximum);
     }
 
 protected:
-    void setRanges(const DosTypes::LongSeq &low, const DosTypes::LongSeq &high)
-    {
-        note("lowRanges", vectorText(low));
-        note("highRanges", vectorText(high));
-        if (low.length() != high.length())
-            throw EpTypes::BadArgumentsException("The two ranges differ in length.");
-        std::lock_guard<std::mutex> lock(model_->mutex);
-        model_->values.low = longs(low);
-        model_->values.high = longs(high);
-    }
-
     const std::string name_;
     const std::shared_ptr<MeasureModel> model_;
 };
 
-using GridMeasure = MeasureServant<qvl_defaults::EpSampledData_GridMeasure>;
-
-class ConstantGridMeasure : public MeasureServant<qvl_defaults::EpSampledData_ConstantGridMeasure> {
+template <class Default>
+class GridMeasureServant : public MeasureServant<Default> {
 public:
-    using MeasureServant::MeasureServant;
+    using MeasureServant<Default>::MeasureServant;
 
-    EpTypes::DataSequence *getConstantValue() override
+    void getIndicatorRanges(DosTypes::LongSeq_out low, DosTypes::LongSeq_out high) override
     {
-        std::lock_guard<std::mutex> lock(model_->mutex);
-        return new EpTypes::DataSequence(doubles(model_->values.constant));
+        indicatorRangesOf(*this->model_, low, high);
     }
-    void setConstantValue(const EpTypes::DataSequence &value) override
-    {
-        const std::vector<double> values = shape::numbers(value);
-        note("values", std::to_string(values.size()));
-        std::lock_guard<std::mutex> lock(model_->mutex);
-        model_->values.constant = values;
-    }
+    DosTypes::ShortSeq *getStorageOrder() override { return storageOrderOf(*this->model_); }
+};
+
+using MeshMeasure = MeasureServant<qvl_defaults::EpSampledData_Measure>;
+using GridMeasure = GridMeasureServant<qvl_defaults::EpSampledData_GridMeasure>;
+
+class ConstantGridMeasure : public GridMeasureServant<qvl_defaults::EpSampledData_ConstantGridMeasure> {
+public:
+    using GridMeasureServant::GridMeasureServant;
+
+    EpTypes::DataSequence *getConstantValue() override { return constantOf(*model_); }
+    void setConstantValue(const EpTypes::DataSequence &value) override { setConstantOf(*model_, value); }
     void setIndicatorRanges(const DosTypes::LongSeq &low, const DosTypes::LongSeq &high) override
     {
-        setRanges(low, high);
+        setRangesOf(*model_, low, high);
     }
 };
 
-class LinearGridMeasure : public MeasureServant<qvl_defaults::EpSampledData_LinearGridMeasure> {
+class LinearGridMeasure : public GridMeasureServant<qvl_defaults::EpSampledData_LinearGridMeasure> {
 public:
-    using MeasureServant::MeasureServant;
+    using GridMeasureServant::GridMeasureServant;
 
     void setIndicatorRanges(const DosTypes::LongSeq &low, const DosTypes::LongSeq &high) override
     {
-        setRanges(low, high);
+        setRangesOf(*model_, low, high);
     }
     void getValueVectors(EpTypes::DataSequence_out vector, EpTypes::DataSequenceSeq_out vectors) override
     {
-        std::lock_guard<std::mutex> lock(model_->mutex);
-        EpTypes::DataSequence_var first = new EpTypes::DataSequence(doubles(model_->values.vector));
-        EpTypes::DataSequenceSeq_var rest = new EpTypes::DataSequenceSeq;
-        rest->length(static_cast<CORBA::ULong>(model_->values.vectors.size()));
-        for (CORBA::ULong i = 0; i < rest->length(); ++i)
-            rest[i] = doubles(model_->values.vectors[i]);
-        vector = first._retn();
-        vectors = rest._retn();
+        valueVectorsOf(*model_, vector, vectors);
     }
     void setValueVectors(const EpTypes::DataSequence &vector, const EpTypes::DataSequenceSeq &vectors) override
     {
-        note("vector", std::to_string(shape::numbers(vector).size()));
-        note("vectors", std::to_string(vectors.length()));
-        std::lock_guard<std::mutex> lock(model_->mutex);
-        model_->values.vector = shape::numbers(vector);
-        model_->values.vectors.clear();
-        for (CORBA::ULong i = 0; i < vectors.length(); ++i)
-            model_->values.vectors.push_back(shape::numbers(vectors[i]));
+        setValueVectorsOf(*model_, vector, vectors);
     }
 };
 
@@ -891,6 +971,7 @@ private:
 struct MeshValues {
     std::string description;
     std::map<std::string, std::string> editorFactories;
+    std::map<std::string, std::string> iteratorFactories;
     std::vector<std::vector<CORBA::Long>> edges;    // [id, vertex1, vertex2]
     std::vector<std::vector<CORBA::Long>> segments; // [id, startVertex]
     CORBA::Long vertices = 0;
@@ -930,6 +1011,7 @@ const Fields<MeshValues> &meshFields()
     static const Fields<MeshValues> table = {
         field("description", &MeshValues::description),
         field("editorFactories", &MeshValues::editorFactories, readObjectMap),
+        field("iteratorFactories", &MeshValues::iteratorFactories, readObjectMap),
         field("edges", &MeshValues::edges, readRows),
         field("segments", &MeshValues::segments, readRows),
         integer("vertices", &MeshValues::vertices, 0, std::numeric_limits<CORBA::Long>::max()),
@@ -945,6 +1027,24 @@ struct MeshModel {
     CORBA::Long vertices = 0;
     bool editing = false;
 };
+
+// The vertices of the poly-edge that starts at `start`: from each vertex
+// along the edge whose vertex1 it is, until no edge goes on or one comes
+// back.
+std::vector<CORBA::Long> chainFrom(const EpSampledData::PolyEdgeTopology &topology, CORBA::Long start)
+{
+    std::vector<CORBA::Long> chain{start};
+    for (;;) {
+        CORBA::Long next = -1;
+        for (CORBA::ULong i = 0; i < topology.edges.length() && next < 0; ++i) {
+            if (topology.edges[i].vertex1 == chain.back())
+                next = topology.edges[i].vertex2;
+        }
+        if (next < 0 || std::find(chain.begin(), chain.end(), next) != chain.end())
+            return chain;
+        chain.push_back(next);
+    }
+}
 
 using MeshBase = EntityServant<qvl_defaults::EpSampledData_Mesh>;
 
@@ -982,6 +1082,16 @@ public:
             throw EpTypes::BadArgumentsException(
                 ("The mesh has no editor factory '" + std::string(kind) + "'.").c_str());
         return served<EpSampledData::MeshEditorFactory>(testbed_, found->second);
+    }
+
+    EpSampledData::IteratorFactory_ptr getIteratorFactory(const char *kind) override
+    {
+        note("kind", kind);
+        auto found = values_.iteratorFactories.find(kind);
+        if (found == values_.iteratorFactories.end())
+            throw EpTypes::BadArgumentsException(
+                ("The mesh has no iterator factory '" + std::string(kind) + "'.").c_str());
+        return served<EpSampledData::IteratorFactory>(testbed_, found->second);
     }
 
 private:
@@ -1048,10 +1158,35 @@ protected:
     void dropVertices(const DosTypes::LongSeq &vertices)
     {
         note("vertices", vectorText(vertices));
-        for (CORBA::ULong i = 0; i < vertices.length(); ++i) {
-            if (vertices[i] < 0 || vertices[i] >= vertices_)
-                throw EpTypes::BadArgumentsException(("No vertex " + std::to_string(vertices[i]) + ".").c_str());
+        for (CORBA::ULong i = 0; i < vertices.length(); ++i)
+            checkVertex(vertices[i]);
+    }
+
+    void checkVertex(CORBA::Long vertex) const
+    {
+        if (vertex < 0 || vertex >= vertices_)
+            throw EpTypes::BadArgumentsException(("No vertex " + std::to_string(vertex) + ".").c_str());
+    }
+
+    // The index of the edge `id` in the copy, else BadArgumentsException.
+    CORBA::ULong edgeIndex(CORBA::Long id) const
+    {
+        for (CORBA::ULong i = 0; i < topology_.edges.length(); ++i) {
+            if (topology_.edges[i].id == id)
+                return i;
         }
+        throw EpTypes::BadArgumentsException(("No edge " + std::to_string(id) + ".").c_str());
+    }
+
+    // Appends an edge numbered one after the greatest number in use.
+    void appendEdge(CORBA::Long vertex1, CORBA::Long vertex2)
+    {
+        CORBA::Long id = 0;
+        for (CORBA::ULong i = 0; i < topology_.edges.length(); ++i)
+            id = std::max(id, topology_.edges[i].id);
+        const CORBA::ULong n = topology_.edges.length();
+        topology_.edges.length(n + 1);
+        topology_.edges[n] = EpSampledData::PolyEdgePart{id + 1, vertex1, vertex2};
     }
 
     const std::shared_ptr<MeshModel> mesh_;
@@ -1077,12 +1212,86 @@ public:
         note("edges", vectorText(edges));
         if (edges.length() % 2 != 0)
             throw EpTypes::BadArgumentsException("Edges come as pairs of vertices.");
-        for (CORBA::ULong i = 0; i < edges.length(); i += 2) {
-            const CORBA::ULong n = this->topology_.edges.length();
-            this->topology_.edges.length(n + 1);
-            this->topology_.edges[n] =
-                EpSampledData::PolyEdgePart{static_cast<CORBA::Long>(n + 1), edges[i], edges[i + 1]};
+        for (CORBA::ULong i = 0; i < edges.length(); i += 2)
+            this->appendEdge(edges[i], edges[i + 1]);
+    }
+    // The vertices first to last become `vertices`, one for one, in every
+    // edge and segment start.
+    void replaceVertices(CORBA::Long first, CORBA::Long last, const DosTypes::LongSeq &vertices) override
+    {
+        std::lock_guard<std::mutex> lock(this->begin());
+        note("first", std::to_string(first));
+        note("last", std::to_string(last));
+        note("vertices", vectorText(vertices));
+        if (last < first)
+            throw EpTypes::BadArgumentsException("The last vertex comes before the first.");
+        this->checkVertex(first);
+        this->checkVertex(last);
+        if (static_cast<CORBA::Long>(vertices.length()) != last - first + 1)
+            throw EpTypes::BadArgumentsException("One vertex per replaced vertex is expected.");
+        for (CORBA::ULong i = 0; i < vertices.length(); ++i)
+            this->checkVertex(vertices[i]);
+        const auto replaced = [&](CORBA::Long vertex) {
+            return vertex >= first && vertex <= last ? vertices[static_cast<CORBA::ULong>(vertex - first)] : vertex;
+        };
+        EpSampledData::PolyEdgeTopology &topology = this->topology_;
+        for (CORBA::ULong i = 0; i < topology.edges.length(); ++i) {
+            topology.edges[i].vertex1 = replaced(topology.edges[i].vertex1);
+            topology.edges[i].vertex2 = replaced(topology.edges[i].vertex2);
         }
+        for (CORBA::ULong i = 0; i < topology.segments.length(); ++i)
+            topology.segments[i].startVertex = replaced(topology.segments[i].startVertex);
+    }
+    // The edge ends at a new vertex, from which a new edge goes on to its
+    // old end; answers the new vertex.
+    CORBA::Long split(CORBA::Long edge) override
+    {
+        std::lock_guard<std::mutex> lock(this->begin());
+        note("edge", std::to_string(edge));
+        const CORBA::ULong index = this->edgeIndex(edge);
+        const CORBA::Long middle = this->vertices_++;
+        const CORBA::Long end = this->topology_.edges[index].vertex2;
+        this->topology_.edges[index].vertex2 = middle;
+        this->appendEdge(middle, end);
+        return middle;
+    }
+    // Two edges where the first ends and the second starts become the
+    // first, from its start to the second's end.
+    void join(CORBA::Long first, CORBA::Long second) override
+    {
+        std::lock_guard<std::mutex> lock(this->begin());
+        note("first", std::to_string(first));
+        note("second", std::to_string(second));
+        const CORBA::ULong i = this->edgeIndex(first);
+        const CORBA::ULong j = this->edgeIndex(second);
+        EpSampledData::PolyEdgePartSeq &edges = this->topology_.edges;
+        if (i == j || edges[i].vertex2 != edges[j].vertex1)
+            throw EpTypes::BadArgumentsException("The edges do not meet.");
+        edges[i].vertex2 = edges[j].vertex2;
+        for (CORBA::ULong k = j; k + 1 < edges.length(); ++k)
+            edges[k] = edges[k + 1];
+        edges.length(edges.length() - 1);
+    }
+    // The edge's two ends change places; answers its new first vertex.
+    CORBA::Long revertOrder(CORBA::Long edge) override
+    {
+        std::lock_guard<std::mutex> lock(this->begin());
+        note("edge", std::to_string(edge));
+        EpSampledData::PolyEdgePart &part = this->topology_.edges[this->edgeIndex(edge)];
+        std::swap(part.vertex1, part.vertex2);
+        return part.vertex1;
+    }
+    // A new edge between two vertices of the mesh.
+    void connect(CORBA::Long from, CORBA::Long to) override
+    {
+        std::lock_guard<std::mutex> lock(this->begin());
+        note("from", std::to_string(from));
+        note("to", std::to_string(to));
+        this->checkVertex(from);
+        this->checkVertex(to);
+        if (from == to)
+            throw EpTypes::BadArgumentsException("An edge joins two vertices.");
+        this->appendEdge(from, to);
     }
     void removeVertices(const DosTypes::LongSeq &vertices) override
     {
@@ -1199,6 +1408,117 @@ public:
     EpSampledData::PolyVertexEditor_ptr createPolyVertexEditor() override
     {
         return open<EpSampledData::PolyVertexEditor, PolyVertexEditor>();
+    }
+};
+
+// ---- Iterators over meshes ----
+
+// Steps through `count` positions: the segments or vertices of a mesh as
+// they were when the iterator was made.
+class CountingIterator : public qvl_defaults::EpSampledData_Iterator, public TransientObject {
+public:
+    CountingIterator(CORBA::ULong count, std::string label)
+        : TransientObject("iterator", std::move(label)), count_(count)
+    {
+    }
+
+    CORBA::Boolean more() override
+    {
+        std::lock_guard<std::mutex> lock(begin());
+        return position_ < count_;
+    }
+    CORBA::Boolean next() override
+    {
+        std::lock_guard<std::mutex> lock(begin());
+        if (position_ >= count_)
+            throw EpTypes::OutOfBoundsException("The iterator is past its last position.");
+        ++position_;
+        return position_ < count_;
+    }
+    void reset() override
+    {
+        std::lock_guard<std::mutex> lock(begin());
+        position_ = 0;
+    }
+    void destroy() override
+    {
+        noteLabel();
+        end();
+    }
+
+private:
+    std::mutex &begin()
+    {
+        noteLabel();
+        return mutex_;
+    }
+
+    const CORBA::ULong count_;
+    std::mutex mutex_;
+    CORBA::ULong position_ = 0;
+};
+
+// An iterator factory of the mesh its field "mesh" names.
+template <class Default>
+class MeshIteratorFactory : public FixtureServant<Default> {
+public:
+    MeshIteratorFactory(const nlohmann::json &entry, FixtureContext &context)
+        : FixtureServant<Default>(entry, context), name_(context.text(entry, "name")),
+          mesh_(context.reference(entry, "mesh"))
+    {
+    }
+
+protected:
+    EpSampledData::Iterator_ptr make(CORBA::ULong count)
+    {
+        const std::string label = transientLabel(name_, "iterator");
+        note("iterator", label);
+        return activateTransient<EpSampledData::Iterator>(new CountingIterator(count, label));
+    }
+
+    const std::string name_;
+    const std::string mesh_;
+};
+
+// One position per segment of the mesh's committed topology.
+class PolyEdgeSegmentIteratorFactory
+    : public MeshIteratorFactory<qvl_defaults::EpSampledData_PolyEdgeSegmentIteratorFactory> {
+public:
+    using MeshIteratorFactory::MeshIteratorFactory;
+
+    EpSampledData::Iterator_ptr createPolyEdgeSegmentIterator() override
+    {
+        const std::shared_ptr<MeshModel> mesh = Models<MeshModel>::find(mesh_);
+        if (!mesh)
+            throw EpTypes::FailedOperationException("The mesh is gone.");
+        CORBA::ULong count = 0;
+        {
+            std::lock_guard<std::mutex> lock(mesh->mutex);
+            count = mesh->topology.segments.length();
+        }
+        return make(count);
+    }
+};
+
+// One position per vertex of the mesh from the one asked for to the last.
+class PolyVertexIteratorFactory : public MeshIteratorFactory<qvl_defaults::EpSampledData_PolyVertexIteratorFactory> {
+public:
+    using MeshIteratorFactory::MeshIteratorFactory;
+
+    EpSampledData::Iterator_ptr createPolyVertexIterator(CORBA::Long first) override
+    {
+        note("first", std::to_string(first));
+        const std::shared_ptr<MeshModel> mesh = Models<MeshModel>::find(mesh_);
+        if (!mesh)
+            throw EpTypes::BadArgumentsException("The mesh is gone.");
+        CORBA::Long vertices = 0;
+        {
+            std::lock_guard<std::mutex> lock(mesh->mutex);
+            vertices = mesh->vertices;
+        }
+        if (first < 0 || first > vertices)
+            throw EpTypes::BadArgumentsException(("No vertex " + std::to_string(first) + ".").c_str());
+        return make(static_cast<CORBA::ULong>(vertices - first));
     }
 };
 
@@ -1398,39 +1718,253 @@ public:
     }
 };
 
-// A store factory of the module: its own create operation and the
-// inherited createStore answer "store".
-template <class Default, class Store>
-class StoreFactory : public HandingOut<Default> {
-public:
-    StoreFactory(const nlohmann::json &entry, FixtureContext &context) : HandingOut<Default>(entry, context, "store") {}
+// ---- Stores ----
+//
+// A store serves the fixture's grids, measures and meshes that its field
+// "data" names by their data keys ([{ "key": data key, "object": name }]):
+// what a store writes, the object then answers, and the other way round.
+// Every operation records the key it received (noteKey); a key that names
+// none of them gives StoreException.
 
-    EpDataStore::Store_ptr createStore(const EpDataStore::StoreKey &key, EpSession::Session_ptr requester) override
+struct StoredDatum {
+    EpDataStore::DataKey key;
+    std::string object;
+};
+
+std::vector<StoredDatum> readData(const nlohmann::json &holder, const char *name, FixtureContext &context)
+{
+    std::vector<StoredDatum> result;
+    const nlohmann::json *value = context.field(holder, name);
+    if (!value)
+        return result;
+    if (!value->is_array())
+        context.fail(holder, "'data' must be an array of { \"key\", \"object\" }");
+    for (const nlohmann::json &item : *value)
+        result.push_back(StoredDatum{dataKey(item, "key", context), context.reference(item, "object")});
+    return result;
+}
+
+template <class Default>
+using StoreBase = StoreServant<BaseObjectServant<FixtureServant<Default>>>;
+
+template <class Default>
+class SampledStore : public StoreBase<Default> {
+public:
+    SampledStore(const nlohmann::json &entry, FixtureContext &context)
+        : StoreBase<Default>(entry, context), data_(readData(entry, "data", context))
     {
-        this->noteStoreKey(key);
-        this->noteSession(requester);
-        return this->template handOut<EpDataStore::Store>();
     }
 
 protected:
-    typename Store::_ptr_type create(EpSession::Session_ptr session, const EpDataStore::StoreKey &key)
+    // The model of the object that `key` names, recording the key.
+    template <class Model>
+    std::shared_ptr<Model> datum(const EpDataStore::DataKey &key)
     {
-        this->noteSession(session);
-        this->noteStoreKey(key);
-        return this->template handOut<Store>();
+        noteKey(key);
+        for (const StoredDatum &stored : data_) {
+            if (sameKey(stored.key, key)) {
+                if (std::shared_ptr<Model> model = Models<Model>::find(stored.object))
+                    return model;
+            }
+        }
+        const std::string self = this->testbed_.nameOf(*this);
+        EpDataStore::Store_var reference = this->testbed_.template referenceAs<EpDataStore::Store>(self);
+        throw EpDataStore::StoreException("The data key names no datum of this store.", self.c_str(), reference.in(),
+                                          key);
+    }
+
+    const std::vector<StoredDatum> data_;
+};
+
+class GridStore : public SampledStore<qvl_defaults::EpSampledData_GridStore> {
+public:
+    using SampledStore::SampledStore;
+
+    void getRanges(const EpDataStore::DataKey &key, DosTypes::LongSeq_out low, DosTypes::LongSeq_out high) override
+    {
+        const std::shared_ptr<const GridValues> grid = datum<const GridValues>(key);
+        DosTypes::LongSeq_var lows = longSeq(grid->low);
+        high = longSeq(grid->high);
+        low = lows._retn();
+    }
+    CORBA::Short getDimension(const EpDataStore::DataKey &key) override
+    {
+        return static_cast<CORBA::Short>(datum<const GridValues>(key)->low.size());
     }
 };
 
+template <class Default>
+class MeasureStoreServant : public SampledStore<Default> {
+public:
+    using SampledStore<Default>::SampledStore;
+
+    EpSampledData::MeasureAttributes *getMeasureAttributes(const EpDataStore::DataKey &key) override
+    {
+        return attributesOf(*measure(key));
+    }
+    EpTypes::DataSequence *getDataSeq(const EpDataStore::DataKey &key, const DosTypes::LongSeq &indicators) override
+    {
+        return dataOf(*measure(key), indicators);
+    }
+    void setDataSeq(const EpDataStore::DataKey &key, const DosTypes::LongSeq &indicators,
+                    const EpTypes::DataSequence &data) override
+    {
+        setDataOf(*measure(key), indicators, data);
+    }
+    EpSampledData::Lattice_ptr getLattice(const EpDataStore::DataKey &key) override
+    {
+        const std::shared_ptr<MeasureModel> model = measure(key);
+        std::string lattice;
+        {
+            std::lock_guard<std::mutex> lock(model->mutex);
+            lattice = model->values.lattice;
+        }
+        return served<EpSampledData::Lattice>(this->testbed_, lattice);
+    }
+    void getMinMax(const EpDataStore::DataKey &key, EpTypes::DataSequence_out minimum,
+                   EpTypes::DataSequence_out maximum) override
+    {
+        minMaxOf(*measure(key), minimum, maximum);
+    }
+
+protected:
+    std::shared_ptr<MeasureModel> measure(const EpDataStore::DataKey &key)
+    {
+        return this->template datum<MeasureModel>(key);
+    }
+};
+
+template <class Default>
+class GridMeasureStoreServant : public MeasureStoreServant<Default> {
+public:
+    using MeasureStoreServant<Default>::MeasureStoreServant;
+
+    void getIndicatorRanges(const EpDataStore::DataKey &key, DosTypes::LongSeq_out low,
+                            DosTypes::LongSeq_out high) override
+    {
+        indicatorRangesOf(*this->measure(key), low, high);
+    }
+    DosTypes::ShortSeq *getStorageOrder(const EpDataStore::DataKey &key) override
+    {
+        return storageOrderOf(*this->measure(key));
+    }
+};
+
+using MeasureStore = MeasureStoreServant<qvl_defaults::EpSampledData_MeasureStore>;
+using GridMeasureStore = GridMeasureStoreServant<qvl_defaults::EpSampledData_GridMeasureStore>;
+
+class ConstantGridMeasureStore : public GridMeasureStoreServant<qvl_defaults::EpSampledData_ConstantGridMeasureStore> {
+public:
+    using GridMeasureStoreServant::GridMeasureStoreServant;
+
+    EpTypes::DataSequence *getConstantValue(const EpDataStore::DataKey &key) override
+    {
+        return constantOf(*measure(key));
+    }
+    void setConstantValue(const EpDataStore::DataKey &key, const EpTypes::DataSequence &value) override
+    {
+        setConstantOf(*measure(key), value);
+    }
+    void setIndicatorRanges(const EpDataStore::DataKey &key, const DosTypes::LongSeq &low,
+                            const DosTypes::LongSeq &high) override
+    {
+        setRangesOf(*measure(key), low, high);
+    }
+};
+
+class LinearGridMeasureStore : public GridMeasureStoreServant<qvl_defaults::EpSampledData_LinearGridMeasureStore> {
+public:
+    using GridMeasureStoreServant::GridMeasureStoreServant;
+
+    void setIndicatorRanges(const EpDataStore::DataKey &key, const DosTypes::LongSeq &low,
+                            const DosTypes::LongSeq &high) override
+    {
+        setRangesOf(*measure(key), low, high);
+    }
+    void getValueVectors(const EpDataStore::DataKey &key, EpTypes::DataSequence_out vector,
+                         EpTypes::DataSequenceSeq_out vectors) override
+    {
+        valueVectorsOf(*measure(key), vector, vectors);
+    }
+    void setValueVectors(const EpDataStore::DataKey &key, const EpTypes::DataSequence &vector,
+                         const EpTypes::DataSequenceSeq &vectors) override
+    {
+        setValueVectorsOf(*measure(key), vector, vectors);
+    }
+};
+
+// All of a mesh measure's values at once, with the cells they belong to.
+class MeshMeasureStore : public MeasureStoreServant<qvl_defaults::EpSampledData_MeshMeasureStore> {
+public:
+    using MeasureStoreServant::MeasureStoreServant;
+
+    void getAllData(const EpDataStore::DataKey &key, EpTypes::DataSequence_out data,
+                    DosTypes::LongSeq_out indicators) override
+    {
+        const std::shared_ptr<MeasureModel> model = measure(key);
+        std::lock_guard<std::mutex> lock(model->mutex);
+        EpTypes::DataSequence_var values = new EpTypes::DataSequence(doubles(model->values.values));
+        indicators = longSeq(model->all());
+        data = values._retn();
+    }
+    // Declares no BadArgumentsException: a cell the measure has not, or a
+    // count that does not fit, is the store's failure.
+    void setAllData(const EpDataStore::DataKey &key, const EpTypes::DataSequence &data,
+                    const DosTypes::LongSeq &indicators) override
+    {
+        const std::shared_ptr<MeasureModel> model = measure(key);
+        try {
+            setDataOf(*model, indicators, data);
+        } catch (const EpTypes::BadArgumentsException &refused) {
+            const std::string self = testbed_.nameOf(*this);
+            EpDataStore::Store_var reference = testbed_.referenceAs<EpDataStore::Store>(self);
+            throw EpDataStore::StoreException(refused.reason.in(), self.c_str(), reference.in(), key);
+        }
+    }
+};
+
+class PolyEdgeStore : public SampledStore<qvl_defaults::EpSampledData_PolyEdgeStore> {
+public:
+    using SampledStore::SampledStore;
+
+    void setTopology(const EpDataStore::DataKey &key, const EpSampledData::PolyEdgeTopology &topology) override
+    {
+        const std::shared_ptr<MeshModel> mesh = datum<MeshModel>(key);
+        note("edges", std::to_string(topology.edges.length()));
+        note("segments", std::to_string(topology.segments.length()));
+        std::lock_guard<std::mutex> lock(mesh->mutex);
+        mesh->topology = topology;
+    }
+    EpSampledData::PolyEdgeTopology *getTopology(const EpDataStore::DataKey &key) override
+    {
+        const std::shared_ptr<MeshModel> mesh = datum<MeshModel>(key);
+        std::lock_guard<std::mutex> lock(mesh->mutex);
+        return new EpSampledData::PolyEdgeTopology(mesh->topology);
+    }
+};
+
+class PolyEdgeGroupStore : public SampledStore<qvl_defaults::EpSampledData_PolyEdgeGroupStore> {
+public:
+    using SampledStore::SampledStore;
+
+    void setTopology(const EpDataStore::DataKey &key, const EpSampledData::PolyEdgeGroupTopology &topology) override
+    {
+        const std::shared_ptr<MeshModel> mesh = datum<MeshModel>(key);
+        note("groups", std::to_string(topology.groups.length()));
+        std::lock_guard<std::mutex> lock(mesh->mutex);
+        mesh->groups = topology;
+    }
+    EpSampledData::PolyEdgeGroupTopology *getTopology(const EpDataStore::DataKey &key) override
+    {
+        const std::shared_ptr<MeshModel> mesh = datum<MeshModel>(key);
+        std::lock_guard<std::mutex> lock(mesh->mutex);
+        return new EpSampledData::PolyEdgeGroupTopology(mesh->groups);
+    }
+};
+
+// The store factories of the module (SampledDataStores.h).
 #define QVL_SAMPLED_STORE_FACTORY(Name)                                                                                \
-    class Name##Factory : public StoreFactory<qvl_defaults::EpSampledData_##Name##Factory, EpSampledData::Name> {      \
-    public:                                                                                                            \
-        using StoreFactory::StoreFactory;                                                                              \
-        EpSampledData::Name##_ptr create##Name(EpSession::Session_ptr session,                                         \
-                                               const EpDataStore::StoreKey &key) override                              \
-        {                                                                                                              \
-            return create(session, key);                                                                               \
-        }                                                                                                              \
-    };
+    using Name##Factory = Name##FactoryServant<qvl_defaults::EpSampledData_##Name##Factory>;
 
 QVL_SAMPLED_STORE_FACTORY(GridStore)
 QVL_SAMPLED_STORE_FACTORY(GridMeasureStore)
@@ -1665,9 +2199,13 @@ struct Window {
 };
 
 // The measure's dimensions as a window of `n` dimensions sees them: the
-// first n - 1 as they are, the last the product of the rest.
-std::vector<CORBA::Long> viewed(const std::vector<CORBA::Long> &dimensions, std::size_t n)
+// first n - 1 as they are, the last the product of the rest. A measure
+// without dimensions (on a mesh) is one row of its values.
+std::vector<CORBA::Long> viewed(const MeasureValues &measure, std::size_t n)
 {
+    const std::vector<CORBA::Long> dimensions =
+        measure.dimensions.empty() ? std::vector<CORBA::Long>{static_cast<CORBA::Long>(measure.values.size())}
+                                   : measure.dimensions;
     std::vector<CORBA::Long> result;
     for (std::size_t d = 0; d < n; ++d)
         result.push_back(d < dimensions.size() ? dimensions[d] : 1);
@@ -1680,7 +2218,7 @@ std::vector<CORBA::Long> viewed(const std::vector<CORBA::Long> &dimensions, std:
 // measure's lock.
 void checkWindow(const MeasureModel &model, const Window &window)
 {
-    const std::vector<CORBA::Long> extent = viewed(model.values.dimensions, window.start.size());
+    const std::vector<CORBA::Long> extent = viewed(model.values, window.start.size());
     for (std::size_t d = 0; d < window.start.size(); ++d) {
         const CORBA::Long last = window.start[d] + (window.size[d] - 1) * window.stride[d];
         if (window.start[d] < 0 || window.size[d] < 0 || window.stride[d] < 1 ||
@@ -1689,13 +2227,15 @@ void checkWindow(const MeasureModel &model, const Window &window)
     }
 }
 
+// What every accessor keeps and answers: its measure, its element range,
+// and the values of the cells it sees now (cells()).
 template <class Default>
 class AccessorServant : public Default, public TransientObject {
 public:
     AccessorServant(Testbed &testbed, std::string measure, std::shared_ptr<MeasureModel> model,
-                    const EpSampledData::VectorRange &range, Window window, std::string label)
+                    const EpSampledData::VectorRange &range, std::string label)
         : TransientObject("accessor", std::move(label)), testbed_(testbed), measure_(std::move(measure)),
-          model_(std::move(model)), range_(range), window_(std::move(window))
+          model_(std::move(model)), range_(range)
     {
     }
 
@@ -1707,14 +2247,7 @@ public:
     void setDataSeq(const EpTypes::DataSequence &data) override
     {
         std::lock_guard<std::mutex> lock(begin());
-        const std::vector<double> values = shape::numbers(data);
-        const std::vector<std::size_t> cells = this->cells();
-        note("values", std::to_string(values.size()));
-        if (values.size() != cells.size())
-            throw EpTypes::BadArgumentsException("One value per cell of the window is expected.");
-        std::lock_guard<std::mutex> measureLock(model_->mutex);
-        for (std::size_t i = 0; i < cells.size(); ++i)
-            model_->values.values[cells[i]] = values[i];
+        store(data);
     }
     void setElementRange(const EpSampledData::VectorRange &range) override
     {
@@ -1748,50 +2281,21 @@ protected:
         return mutex_;
     }
 
-    // Sets the window's `member` to `values`, or OutOfBoundsException when
-    // the window would leave the measure; under the lock.
-    void set(std::vector<CORBA::Long> Window::*member, const std::vector<CORBA::Long> &values, const char *what)
-    {
-        std::string text;
-        for (std::size_t i = 0; i < values.size(); ++i)
-            text += (i ? "," : "") + std::to_string(values[i]);
-        note(what, text);
-        Window changed = window_;
-        changed.*member = values;
-        check(changed);
-        window_ = changed;
-    }
+    // The measure's cells that the accessor sees, in order; under the
+    // accessor's lock.
+    virtual std::vector<std::size_t> cells() = 0;
 
-    void check(const Window &window)
+    // Writes `data` into cells(), one value each; under the accessor's lock.
+    void store(const EpTypes::DataSequence &data)
     {
-        std::lock_guard<std::mutex> lock(model_->mutex);
-        checkWindow(*model_, window);
-    }
-
-    // The cells of the window, the last dimension fastest.
-    std::vector<std::size_t> cells()
-    {
-        std::lock_guard<std::mutex> lock(model_->mutex);
-        const std::vector<CORBA::Long> extent = viewed(model_->values.dimensions, window_.start.size());
-        std::vector<std::size_t> result;
-        CORBA::Long total = 1;
-        for (CORBA::Long n : window_.size)
-            total *= n;
-        for (CORBA::Long k = 0; k < total; ++k) {
-            std::vector<CORBA::Long> index(window_.start.size(), 0);
-            CORBA::Long rest = k;
-            for (std::size_t d = index.size(); d-- > 0;) {
-                index[d] = window_.start[d] + (rest % window_.size[d]) * window_.stride[d];
-                rest /= window_.size[d];
-            }
-            std::size_t cell = 0;
-            for (std::size_t d = 0; d < index.size(); ++d)
-                cell = cell * static_cast<std::size_t>(extent[d]) + static_cast<std::size_t>(index[d]);
-            if (cell >= model_->values.values.size())
-                throw EpTypes::FailedOperationException("The measure holds fewer values than its dimensions say.");
-            result.push_back(cell);
-        }
-        return result;
+        const std::vector<double> values = shape::numbers(data);
+        const std::vector<std::size_t> cells = this->cells();
+        note("values", std::to_string(values.size()));
+        if (values.size() != cells.size())
+            throw EpTypes::BadArgumentsException("One value per cell of the window is expected.");
+        std::lock_guard<std::mutex> measureLock(model_->mutex);
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            model_->values.values[cells[i]] = values[i];
     }
 
     std::vector<double> values()
@@ -1815,12 +2319,75 @@ protected:
     const std::shared_ptr<MeasureModel> model_;
     std::mutex mutex_;
     EpSampledData::VectorRange range_;
+};
+
+// An accessor over a window of a grid measure's cells; the general
+// accessor that createAccessor hands out sees all of them in a row.
+template <class Default>
+class WindowAccessor : public AccessorServant<Default> {
+public:
+    WindowAccessor(Testbed &testbed, std::string measure, std::shared_ptr<MeasureModel> model,
+                   const EpSampledData::VectorRange &range, Window window, std::string label)
+        : AccessorServant<Default>(testbed, std::move(measure), std::move(model), range, std::move(label)),
+          window_(std::move(window))
+    {
+    }
+
+protected:
+    // Sets the window's `member` to `values`, or OutOfBoundsException when
+    // the window would leave the measure; under the lock.
+    void set(std::vector<CORBA::Long> Window::*member, const std::vector<CORBA::Long> &values, const char *what)
+    {
+        std::string text;
+        for (std::size_t i = 0; i < values.size(); ++i)
+            text += (i ? "," : "") + std::to_string(values[i]);
+        note(what, text);
+        Window changed = window_;
+        changed.*member = values;
+        check(changed);
+        window_ = changed;
+    }
+
+    void check(const Window &window)
+    {
+        std::lock_guard<std::mutex> lock(this->model_->mutex);
+        checkWindow(*this->model_, window);
+    }
+
+    // The cells of the window, the last dimension fastest.
+    std::vector<std::size_t> cells() override
+    {
+        std::lock_guard<std::mutex> lock(this->model_->mutex);
+        const std::vector<CORBA::Long> extent = viewed(this->model_->values, window_.start.size());
+        std::vector<std::size_t> result;
+        CORBA::Long total = 1;
+        for (CORBA::Long n : window_.size)
+            total *= n;
+        for (CORBA::Long k = 0; k < total; ++k) {
+            std::vector<CORBA::Long> index(window_.start.size(), 0);
+            CORBA::Long rest = k;
+            for (std::size_t d = index.size(); d-- > 0;) {
+                index[d] = window_.start[d] + (rest % window_.size[d]) * window_.stride[d];
+                rest /= window_.size[d];
+            }
+            std::size_t cell = 0;
+            for (std::size_t d = 0; d < index.size(); ++d)
+                cell = cell * static_cast<std::size_t>(extent[d]) + static_cast<std::size_t>(index[d]);
+            if (cell >= this->model_->values.values.size())
+                throw EpTypes::FailedOperationException("The measure holds fewer values than its dimensions say.");
+            result.push_back(cell);
+        }
+        return result;
+    }
+
     Window window_;
 };
 
-class Grid1dAccessor : public AccessorServant<qvl_defaults::EpSampledDataService_Grid1dAccessor> {
+using PlainAccessor = WindowAccessor<qvl_defaults::EpSampledDataService_Accessor>;
+
+class Grid1dAccessor : public WindowAccessor<qvl_defaults::EpSampledDataService_Grid1dAccessor> {
 public:
-    using AccessorServant::AccessorServant;
+    using WindowAccessor::WindowAccessor;
 
     void setStart(CORBA::Long start) override { change(&Window::start, {start}, "start"); }
     void setSize(CORBA::Long size) override { change(&Window::size, {size}, "size"); }
@@ -1869,9 +2436,9 @@ private:
 // The two- and three-dimensional accessors: each operation takes or gives
 // one value per dimension.
 template <class Default>
-class GridNdAccessor : public AccessorServant<Default> {
+class GridNdAccessor : public WindowAccessor<Default> {
 public:
-    using AccessorServant<Default>::AccessorServant;
+    using WindowAccessor<Default>::WindowAccessor;
 
 protected:
     void change(std::vector<CORBA::Long> Window::*member, const std::vector<CORBA::Long> &values, const char *what)
@@ -1983,8 +2550,78 @@ private:
     }
 };
 
-// What every accessor factory records and checks of the values a
-// designator takes: the measure first, then the rest in order.
+// An accessor over the poly-edge segments of the mesh that its measure
+// lies on, one segment at a time in the mesh's order: it sees the measure's
+// values at the segment's vertices (chainFrom), as the mesh's committed
+// topology has them now.
+class PolyEdgeSegmentAccessor : public AccessorServant<qvl_defaults::EpSampledDataService_PolyEdgeSegmentAccessor> {
+public:
+    PolyEdgeSegmentAccessor(Testbed &testbed, std::string measure, std::shared_ptr<MeasureModel> model,
+                            const EpSampledData::VectorRange &range, std::shared_ptr<MeshModel> mesh, std::string label)
+        : AccessorServant(testbed, std::move(measure), std::move(model), range, std::move(label)),
+          mesh_(std::move(mesh))
+    {
+    }
+
+    CORBA::Boolean next() override
+    {
+        std::lock_guard<std::mutex> lock(begin());
+        if (position_ >= count())
+            throw EpTypes::OutOfBoundsException("The accessor is past its last segment.");
+        ++position_;
+        return position_ < count();
+    }
+    CORBA::Boolean more() override
+    {
+        std::lock_guard<std::mutex> lock(begin());
+        return position_ < count();
+    }
+    void reset() override
+    {
+        std::lock_guard<std::mutex> lock(begin());
+        position_ = 0;
+    }
+    void replace(const EpTypes::DataSequence &data) override
+    {
+        std::lock_guard<std::mutex> lock(begin());
+        store(data);
+    }
+
+protected:
+    std::vector<std::size_t> cells() override
+    {
+        std::vector<CORBA::Long> vertices;
+        {
+            std::lock_guard<std::mutex> lock(mesh_->mutex);
+            if (position_ >= mesh_->topology.segments.length())
+                throw EpTypes::FailedOperationException("The accessor is past its last segment.");
+            vertices = chainFrom(mesh_->topology, mesh_->topology.segments[position_].startVertex);
+        }
+        std::lock_guard<std::mutex> lock(model_->mutex);
+        std::vector<std::size_t> result;
+        for (CORBA::Long vertex : vertices) {
+            if (vertex < 0 || static_cast<std::size_t>(vertex) >= model_->values.values.size())
+                throw EpTypes::FailedOperationException("The measure holds fewer values than the mesh has vertices.");
+            result.push_back(static_cast<std::size_t>(vertex));
+        }
+        return result;
+    }
+
+private:
+    CORBA::ULong count()
+    {
+        std::lock_guard<std::mutex> lock(mesh_->mutex);
+        return mesh_->topology.segments.length();
+    }
+
+    const std::shared_ptr<MeshModel> mesh_;
+    CORBA::ULong position_ = 0;
+};
+
+// What every accessor factory records of the values a designator takes:
+// the measure first, then the rest in order. Each also hands out the
+// general accessor (createAccessor), which sees all the measure's cells in
+// a row.
 template <class Default>
 class AccessorFactory : public FixtureServant<Default> {
 public:
@@ -1993,12 +2630,32 @@ public:
     {
     }
 
+    EpSampledDataService::Accessor_ptr createAccessor(EpSampledData::Measure_ptr measure, EpTypes::DataType dataType,
+                                                      EpTypesService::DataTypeConverter_ptr converter,
+                                                      const EpSampledData::UnitOrCoordinateSystem &unitOrSystem,
+                                                      const EpSampledData::VectorRange &range,
+                                                      CORBA::Boolean flag) override
+    {
+        Received received = receive(measure, dataType, converter, unitOrSystem, range, flag);
+        CORBA::Long cells = 0;
+        {
+            std::lock_guard<std::mutex> lock(received.model->mutex);
+            cells = viewed(received.model->values, 1)[0];
+        }
+        return make<PlainAccessor, EpSampledDataService::Accessor>(std::move(received), range,
+                                                                   Window{{0}, {cells}, {1}});
+    }
+
 protected:
-    template <class Accessor, class Interface>
-    typename Interface::_ptr_type make(EpSampledData::Measure_ptr measure, EpTypes::DataType dataType,
-                                       EpTypesService::DataTypeConverter_ptr converter,
-                                       const EpSampledData::UnitOrCoordinateSystem &unitOrSystem,
-                                       const EpSampledData::VectorRange &range, CORBA::Boolean flag, Window window)
+    struct Received {
+        std::string measure;
+        std::shared_ptr<MeasureModel> model;
+    };
+
+    Received receive(EpSampledData::Measure_ptr measure, EpTypes::DataType dataType,
+                     EpTypesService::DataTypeConverter_ptr converter,
+                     const EpSampledData::UnitOrCoordinateSystem &unitOrSystem, const EpSampledData::VectorRange &range,
+                     CORBA::Boolean flag)
     {
         const std::string measureName = describe(this->testbed_, measure);
         note("measure", measureName);
@@ -2010,18 +2667,68 @@ protected:
         note("flag", flag ? "true" : "false");
         std::shared_ptr<MeasureModel> model = Models<MeasureModel>::find(measureName);
         if (!model)
-            throw EpTypes::BadArgumentsException("The measure is not a grid measure of this server.");
+            throw EpTypes::BadArgumentsException("The measure is not a measure of this server.");
+        return Received{measureName, std::move(model)};
+    }
+
+    std::string label()
+    {
+        const std::string made = transientLabel(name_, "accessor");
+        note("accessor", made);
+        return made;
+    }
+
+    template <class Accessor, class Interface>
+    typename Interface::_ptr_type make(Received received, const EpSampledData::VectorRange &range, Window window)
+    {
         {
-            std::lock_guard<std::mutex> lock(model->mutex);
-            checkWindow(*model, window);
+            std::lock_guard<std::mutex> lock(received.model->mutex);
+            checkWindow(*received.model, window);
         }
-        const std::string label = transientLabel(name_, "accessor");
-        note("accessor", label);
-        return activateTransient<Interface>(
-            new Accessor(this->testbed_, measureName, std::move(model), range, std::move(window), label));
+        return activateTransient<Interface>(new Accessor(this->testbed_, std::move(received.measure),
+                                                         std::move(received.model), range, std::move(window), label()));
+    }
+
+    template <class Accessor, class Interface>
+    typename Interface::_ptr_type make(EpSampledData::Measure_ptr measure, EpTypes::DataType dataType,
+                                       EpTypesService::DataTypeConverter_ptr converter,
+                                       const EpSampledData::UnitOrCoordinateSystem &unitOrSystem,
+                                       const EpSampledData::VectorRange &range, CORBA::Boolean flag, Window window)
+    {
+        return make<Accessor, Interface>(receive(measure, dataType, converter, unitOrSystem, range, flag), range,
+                                         std::move(window));
     }
 
     const std::string name_;
+};
+
+using PlainAccessorFactory = AccessorFactory<qvl_defaults::EpSampledDataService_AccessorFactory>;
+
+// Accessors over the segments of the mesh the measure lies on; a measure
+// on anything else is BadArgumentsException.
+class PolyEdgeSegmentAccessorFactory
+    : public AccessorFactory<qvl_defaults::EpSampledDataService_PolyEdgeSegmentAccessorFactory> {
+public:
+    using AccessorFactory::AccessorFactory;
+
+    EpSampledDataService::PolyEdgeSegmentAccessor_ptr
+    createPolyEdgeSegmentAccessor(EpSampledData::Measure_ptr measure, EpTypes::DataType dataType,
+                                  EpTypesService::DataTypeConverter_ptr converter,
+                                  const EpSampledData::UnitOrCoordinateSystem &unitOrSystem,
+                                  const EpSampledData::VectorRange &range, CORBA::Boolean flag) override
+    {
+        Received received = receive(measure, dataType, converter, unitOrSystem, range, flag);
+        std::string lattice;
+        {
+            std::lock_guard<std::mutex> lock(received.model->mutex);
+            lattice = received.model->values.lattice;
+        }
+        std::shared_ptr<MeshModel> mesh = Models<MeshModel>::find(lattice);
+        if (!mesh)
+            throw EpTypes::BadArgumentsException("The measure does not lie on a mesh of this server.");
+        return activateTransient<EpSampledDataService::PolyEdgeSegmentAccessor>(new PolyEdgeSegmentAccessor(
+            testbed_, std::move(received.measure), std::move(received.model), range, std::move(mesh), label()));
+    }
 };
 
 class Grid1dAccessorFactory : public AccessorFactory<qvl_defaults::EpSampledDataService_Grid1dAccessorFactory> {
@@ -2106,7 +2813,17 @@ const bool registered =
     registerKind<StorelessMeshMeasureFactory>("StorelessMeshMeasureFactory") &&
     registerKind<Grid1dAccessorFactory>("Grid1dAccessorFactory") &&
     registerKind<Grid2dAccessorFactory>("Grid2dAccessorFactory") &&
-    registerKind<Grid3dAccessorFactory>("Grid3dAccessorFactory");
+    registerKind<Grid3dAccessorFactory>("Grid3dAccessorFactory") &&
+    registerKind<PlainAccessorFactory>("AccessorFactory") &&
+    registerKind<PolyEdgeSegmentAccessorFactory>("PolyEdgeSegmentAccessorFactory") &&
+    registerKind<MeshMeasure>("MeshMeasure") &&
+    registerKind<PolyEdgeSegmentIteratorFactory>("PolyEdgeSegmentIteratorFactory") &&
+    registerKind<PolyVertexIteratorFactory>("PolyVertexIteratorFactory") && registerKind<GridStore>("GridStore") &&
+    registerKind<MeasureStore>("MeasureStore") && registerKind<GridMeasureStore>("GridMeasureStore") &&
+    registerKind<ConstantGridMeasureStore>("ConstantGridMeasureStore") &&
+    registerKind<LinearGridMeasureStore>("LinearGridMeasureStore") &&
+    registerKind<MeshMeasureStore>("MeshMeasureStore") && registerKind<PolyEdgeStore>("PolyEdgeStore") &&
+    registerKind<PolyEdgeGroupStore>("PolyEdgeGroupStore");
 
 } // namespace
 } // namespace sampled

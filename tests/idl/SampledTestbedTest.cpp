@@ -816,6 +816,9 @@ const ExceptionCase sampledExceptions[] = {
      holding([] { return EpSampledData::MeasureNotFoundException("none", name("x", "")); }),
      [] { EpSampledData::Measure_var m = served<EpSampledData::Shape>("seismicShape")->getMeasure(name("x", "")); },
      isUnknown},
+    {"MeasureNotFoundIsUnknownOnRemoveMeasureToo", "seismicShape", "removeMeasure",
+     holding([] { return EpSampledData::MeasureNotFoundException("none", name("x", "")); }),
+     [] { served<EpSampledData::Shape>("seismicShape")->removeMeasure(name("x", "")); }, isUnknown},
 };
 
 using SampledExceptionTest = ExceptionCaseTest<>;
