@@ -7,6 +7,7 @@
 // session with each data store's capabilities, and what a creating call
 // records and lists.
 #include <CosQuery.hh>
+#include <EpBase.hh>
 #include <EpCoordinateService.hh>
 #include <EpDataStore.hh>
 #include <EpEntity.hh>
@@ -569,12 +570,13 @@ TEST_F(IdlTest, StoreFactoriesAndOpeningFactoriesAnswerTheFixtureObjects)
 
 class FactoryTest : public IdlTest {
 protected:
-    // The first factory of `interface` that the project's data server
-    // offers: the lookup of the creating wrappers.
-    CORBA::Object_ptr factoryOf(const char *project, const char *interface)
+    // The first factory of `interface` that the data server of `owner` (a
+    // project, set, line or survey) offers: the lookup of the creating
+    // wrappers.
+    CORBA::Object_ptr factoryOf(const char *owner, const char *interface)
     {
-        EpiProject::Project_var owner = object<EpiProject::Project>(project);
-        EpServer::Server_var server = owner->server();
+        EpBase::BaseObject_var scope = object<EpBase::BaseObject>(owner);
+        EpServer::Server_var server = scope->server();
         CosLifeCycle::FactoryFinder_var finder = server->getLocalFactoryFinder();
         CosLifeCycle::Factories_var found =
             finder->find_factories(factoryKey({{repositoryId(interface).c_str(), "factory interface"}}));
@@ -582,9 +584,9 @@ protected:
     }
 
     template <class Interface>
-    typename Interface::_var_type factory(const char *project, const char *interface)
+    typename Interface::_var_type factory(const char *owner, const char *interface)
     {
-        CORBA::Object_var found = factoryOf(project, interface);
+        CORBA::Object_var found = factoryOf(owner, interface);
         return Interface::_narrow(found.in());
     }
 
@@ -660,6 +662,24 @@ TEST_F(FactoryTest, TheVolumeCapabilitiesAreTheDataStoresPerOrganization)
     lines->getStorageDataTypes(types.out(), precisions.out());
     ASSERT_EQ(2u, types->length());
     EXPECT_EQ(types->length(), precisions->length());
+}
+
+TEST_F(FactoryTest, EachCreatorFindsItsFactoryThroughTheServerOfWhatHoldsTheNewObject)
+{
+    const std::pair<const char *, const char *> lookups[] = {
+        {"project", "NewSeismicGeometry3dFactory"}, {"project", "NewLineGeometry2dSetFactory"},
+        {"lineSet", "NewLineGeometry2dFactory"},    {"line1", "NewPostStack2dFactory"},
+        {"survey", "NewTraceVolumeFactory"},        {"survey", "NewSliceVolumeFactory"},
+        {"survey", "NewBrickVolumeFactory"},        {"project", "NewSeismicDatasetFactory"},
+    };
+    const char *const expected[] = {"newSurveys",      "newLineSets",     "newLines",        "newPostStack2ds",
+                                    "newTraceVolumes", "newSliceVolumes", "newBrickVolumes", "newDatasets"};
+    for (std::size_t i = 0; i < sizeof lookups / sizeof lookups[0]; ++i) {
+        CORBA::Object_var found = factoryOf(lookups[i].first, lookups[i].second);
+        EXPECT_TRUE(same(found.in(), expected[i])) << lookups[i].second;
+    }
+    EXPECT_EQ(1u, requests("lineSet", "_get_server"));
+    EXPECT_EQ(3u, requests("survey", "_get_server"));
 }
 
 TEST_F(FactoryTest, AnotherDataStoreOffersLessOrNoFactory)
