@@ -418,6 +418,23 @@ TEST_F(SurveyTest, TheBinGridSystemsAnswerEveryAttributeAndTheFinderMapsAnnotati
     EXPECT_TRUE(same(byKey.in(), "surveyTime"));
 }
 
+TEST_F(SurveyTest, TheCoordinateFactoryMakesABinGridOnTheSurveysMapSystem)
+{
+    EpCoordinateService::Factory_var factory = object<EpCoordinateService::Factory>("coordinateFactory");
+    EpCoordinateService::MapSystem_var map = survey_->getMapTimeCoordinateSystem();
+    EpCoordinateService::SeismicBinGridSystem_var made = factory->newSeismicBinGridSystem(
+        25, 12.5, 3000, 4000, 1, 2, 431000, 6521000, 15, 30, served<EpUnitOfMeasureService::Unit>("millisecond"), false,
+        map.in(), "South survey");
+    ASSERT_FALSE(CORBA::is_nil(made.in()));
+    EXPECT_EQ(3000, made->firstX());
+    EXPECT_EQ(2, made->incY());
+    EpCoordinateService::MapSystem_var reference = made->reference();
+    EXPECT_TRUE(same(reference.in(), "utm31"));
+    CORBA::String_var key = made->key();
+    EpCoordinateService::System_var found = factory->getSystem(key.in());
+    EXPECT_TRUE(found->_is_equivalent(made.in()));
+}
+
 // ---- Lines and sets ----
 
 TEST_F(IdlTest, ALineAnnotatesItsPositionsAndClampsALastPositionPastItsEnd)
