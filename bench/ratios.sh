@@ -14,7 +14,10 @@
 # have a memcpy of the same 8 MiB as their reference. The object model's
 # rows (ProjectName, ProjectInterpreters, EntityQuery, CursorEventRoundTrip,
 # AttributeQuery of 10^4 rows) compare wall-clock time against the raw stub
-# calls of the same remote work, on a testbed of their own.
+# calls of the same remote work, on a testbed of their own. The
+# SeismicFloatPlane row (a 1024 x 1024 float plane through the seismic
+# plane accessor stub) compares wall-clock time against the raw echo of the
+# same 4 MiB as a data sequence, on a testbed of its own.
 # Extra arguments go to the hot-path program (e.g. --benchmark_filter=Hash).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,17 +28,21 @@ out=$(mktemp)
 gridOut=$(mktemp)
 shapeOut=$(mktemp)
 objectOut=$(mktemp)
+seismicOut=$(mktemp)
 log=$(mktemp)
 state=$(mktemp -d)
 shapeState=$(mktemp -d)
 objectState=$(mktemp -d)
+seismicState=$(mktemp -d)
 trap 'bash testbed/testbed-fixture.sh stop "$state" >/dev/null 2>&1 || true
   bash testbed/testbed-fixture.sh stop "$shapeState" >/dev/null 2>&1 || true
   bash testbed/testbed-fixture.sh stop "$objectState" >/dev/null 2>&1 || true
-  rm -rf "$out" "$gridOut" "$shapeOut" "$objectOut" "$log" "$state" "$shapeState" "$objectState"' EXIT
+  bash testbed/testbed-fixture.sh stop "$seismicState" >/dev/null 2>&1 || true
+  rm -rf "$out" "$gridOut" "$shapeOut" "$objectOut" "$seismicOut" "$log" "$state" "$shapeState" "$objectState" \
+    "$seismicState"' EXIT
 if ! { cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQVL_BUILD_TESTS=OFF -DQVL_BUILD_BENCH=ON &&
   cmake --build "$build" --target qvl_hotpath_bench qvl_grid_bench qvl_shape_bench qvl_object_bench \
-    qvl-testbed; } >"$log" 2>&1; then
+    qvl_seismic_bench qvl-testbed; } >"$log" 2>&1; then
   cat "$log" >&2
   echo "ratios.sh: the Release build in $build failed" >&2
   exit 1
@@ -68,7 +75,15 @@ QVL_TESTBED_DIR=$objectState "$build/bench/qvl_object_bench" --benchmark_repetit
   --benchmark_report_aggregates_only=true --benchmark_format=json --benchmark_out="$objectOut" \
   --benchmark_out_format=json >/dev/null
 
-python3 - "$out" "$gridOut" "$shapeOut" "$objectOut" <<'EOF'
+# The seismic plane against the raw echo of its bytes, on a testbed serving
+# the seismic volumes, stopped by its pid on exit.
+bash testbed/testbed-fixture.sh start "$build/testbed/qvl-testbed" testbed/SeismicVolumeFixture.json \
+  "$seismicState" >/dev/null
+QVL_TESTBED_DIR=$seismicState "$build/bench/qvl_seismic_bench" --benchmark_repetitions=3 \
+  --benchmark_report_aggregates_only=true --benchmark_format=json --benchmark_out="$seismicOut" \
+  --benchmark_out_format=json >/dev/null
+
+python3 - "$out" "$gridOut" "$shapeOut" "$objectOut" "$seismicOut" <<'EOF'
 import json
 import re
 import sys

@@ -1,0 +1,180 @@
+#include "SeismicVolumeModel.h"
+
+#include <limits>
+
+namespace qvl_testbed {
+namespace seismic {
+
+namespace {
+
+// Fills a sequence of the reply in place: a plane of several MiB is never
+// copied on its way out.
+template <class Sequence, class Element>
+void fill(Sequence &sequence, const DatasetModel &model, const Region &region, SampleType type,
+          const Conversion &conversion, Element (*element)(double))
+{
+    const std::uint64_t count = region.size();
+    if (count > std::numeric_limits<CORBA::ULong>::max())
+        throw EpTypes::BadArgumentsException("The region holds more values than one sequence can carry.");
+    sequence.length(static_cast<CORBA::ULong>(count));
+    CORBA::ULong n = 0;
+    model.cube->read(region, [&](double value) { sequence[n++] = element(inType(type, conversion.apply(value))); });
+}
+
+CORBA::Octet byteOf(double value)
+{
+    return static_cast<CORBA::Octet>(static_cast<signed char>(value));
+}
+CORBA::Char ubyteOf(double value)
+{
+    return static_cast<CORBA::Char>(static_cast<unsigned char>(value));
+}
+CORBA::Short shortOf(double value)
+{
+    return static_cast<CORBA::Short>(value);
+}
+CORBA::Long longOf(double value)
+{
+    return static_cast<CORBA::Long>(value);
+}
+CORBA::Float floatOf(double value)
+{
+    return static_cast<CORBA::Float>(value);
+}
+CORBA::Double doubleOf(double value)
+{
+    return value;
+}
+
+template <class Sequence, class Convert>
+std::vector<double> numbers(const Sequence &sequence, Convert convert)
+{
+    std::vector<double> result(sequence.length());
+    for (CORBA::ULong i = 0; i < sequence.length(); ++i)
+        result[i] = convert(sequence[i]);
+    return result;
+}
+
+} // namespace
+
+SampleType sampleType(EpTypes::DataType type)
+{
+    return static_cast<SampleType>(static_cast<int>(type));
+}
+
+EpTypes::DataType dataType(SampleType type)
+{
+    return static_cast<EpTypes::DataType>(static_cast<int>(type));
+}
+
+EpTypes::DataSequence *deliver(const DatasetModel &model, const Region &region, SampleType type,
+                               const Conversion &conversion)
+{
+    EpTypes::DataSequence_var result = new EpTypes::DataSequence;
+    switch (type) {
+    case SampleType::Byte:
+        result->byteValues(DosTypes::ByteSeq());
+        fill(result->byteValues(), model, region, type, conversion, byteOf);
+        break;
+    case SampleType::Short:
+        result->shortValues(DosTypes::ShortSeq());
+        fill(result->shortValues(), model, region, type, conversion, shortOf);
+        break;
+    case SampleType::Long:
+        result->longValues(DosTypes::LongSeq());
+        fill(result->longValues(), model, region, type, conversion, longOf);
+        break;
+    case SampleType::Float:
+        result->floatValues(DosTypes::FloatSeq());
+        fill(result->floatValues(), model, region, type, conversion, floatOf);
+        break;
+    case SampleType::Double:
+        result->doubleValues(DosTypes::DoubleSeq());
+        fill(result->doubleValues(), model, region, type, conversion, doubleOf);
+        break;
+    case SampleType::UByte:
+        result->ubyteValues(EpTypes::UByteSeq());
+        fill(result->ubyteValues(), model, region, type, conversion, ubyteOf);
+        break;
+    }
+    return result._retn();
+}
+
+EpTypes::DataSequenceSeq *deliverEach(const DatasetModel &model, const std::vector<Region> &regions, SampleType type,
+                                      const Conversion &conversion)
+{
+    EpTypes::DataSequenceSeq_var result = new EpTypes::DataSequenceSeq;
+    result->length(static_cast<CORBA::ULong>(regions.size()));
+    for (CORBA::ULong i = 0; i < result->length(); ++i) {
+        EpTypes::DataSequence_var one = deliver(model, regions[i], type, conversion);
+        result[i] = one.in();
+    }
+    return result._retn();
+}
+
+std::vector<double> received(const EpTypes::DataSequence &values, SampleType type, std::uint64_t count)
+{
+    if (values._d() != dataType(type))
+        throw EpTypes::BadArgumentsException("The values are not of the accessor's data type.");
+    std::vector<double> result;
+    switch (type) {
+    case SampleType::Byte:
+        result = numbers(values.byteValues(), [](CORBA::Octet v) { return double(static_cast<signed char>(v)); });
+        break;
+    case SampleType::Short:
+        result = numbers(values.shortValues(), [](CORBA::Short v) { return double(v); });
+        break;
+    case SampleType::Long:
+        result = numbers(values.longValues(), [](CORBA::Long v) { return double(v); });
+        break;
+    case SampleType::Float:
+        result = numbers(values.floatValues(), [](CORBA::Float v) { return double(v); });
+        break;
+    case SampleType::Double:
+        result = numbers(values.doubleValues(), [](CORBA::Double v) { return v; });
+        break;
+    case SampleType::UByte:
+        result = numbers(values.ubyteValues(), [](CORBA::Char v) { return double(static_cast<unsigned char>(v)); });
+        break;
+    }
+    if (result.size() != count)
+        throw EpTypes::BadArgumentsException("The number of values does not match the region.");
+    return result;
+}
+
+void store(DatasetModel &model, const Region &region, const std::vector<double> &values)
+{
+    std::size_t n = 0;
+    model.cube->write(region, [&] { return values[n++]; });
+}
+
+std::string sizeText(const EpTypes::DataSequence &values)
+{
+    CORBA::ULong count = 0;
+    switch (values._d()) {
+    case EpTypes::BYTE_TYPE:
+        count = values.byteValues().length();
+        break;
+    case EpTypes::SHORT_TYPE:
+        count = values.shortValues().length();
+        break;
+    case EpTypes::LONG_TYPE:
+        count = values.longValues().length();
+        break;
+    case EpTypes::FLOAT_TYPE:
+        count = values.floatValues().length();
+        break;
+    case EpTypes::DOUBLE_TYPE:
+        count = values.doubleValues().length();
+        break;
+    case EpTypes::UBYTE_TYPE:
+        count = values.ubyteValues().length();
+        break;
+    }
+    const std::size_t bytes = count * sampleSize(sampleType(values._d()));
+    return std::string(sampleTypeName(sampleType(values._d()))) + " " + std::to_string(count) + " values, " +
+           std::to_string(bytes) + " bytes";
+}
+
+} // namespace seismic
+} // namespace qvl_testbed

@@ -1,0 +1,62 @@
+// What the seismic dataset servants and their accessors share: one
+// dataset's samples (SeismicSampleEngine.h) with the bin-grid axes that
+// place them, and the conversions between its values and the data
+// sequences that carry them.
+#ifndef QVL_TESTBED_SEISMICVOLUMEMODEL_H
+#define QVL_TESTBED_SEISMICVOLUMEMODEL_H
+
+#include "SeismicSampleEngine.h"
+#include "Testbed.h"
+
+#include <EpTypes.hh>
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace qvl_testbed {
+namespace seismic {
+
+// A three-dimensional volume, or a two-dimensional dataset as a cube of one
+// inline whose crossline axis counts its trace positions.
+struct DatasetModel {
+    std::string name;  // the dataset's fixture name
+    std::string zUnit; // the fixture name of the unit of Z positions
+    SampleType type = SampleType::Float;
+    std::array<Axis, 3> axes; // inline, crossline (or trace position), Z
+    std::shared_ptr<SampleCube> cube;
+    bool twoDimensional = false;
+
+    // The accessor factories the dataset handed out, by repository ID:
+    // one object of each kind serves every request for it.
+    std::mutex mutex;
+    std::map<std::string, CORBA::Object_var> factories;
+};
+
+SampleType sampleType(EpTypes::DataType type);
+EpTypes::DataType dataType(SampleType type);
+
+// The stored values of the region's nodes, converted, in `type`.
+EpTypes::DataSequence *deliver(const DatasetModel &model, const Region &region, SampleType type,
+                               const Conversion &conversion);
+// The same for each of several regions.
+EpTypes::DataSequenceSeq *deliverEach(const DatasetModel &model, const std::vector<Region> &regions, SampleType type,
+                                      const Conversion &conversion);
+
+// The values a write brings, as numbers: EpTypes::BadArgumentsException
+// unless the sequence carries `type` and `count` values.
+std::vector<double> received(const EpTypes::DataSequence &values, SampleType type, std::uint64_t count);
+// Writes them to the region's nodes, in the region's order.
+void store(DatasetModel &model, const Region &region, const std::vector<double> &values);
+
+// The number of values and bytes a sequence carries, for the journal.
+std::string sizeText(const EpTypes::DataSequence &values);
+
+} // namespace seismic
+} // namespace qvl_testbed
+
+#endif
