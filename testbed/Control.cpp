@@ -23,17 +23,42 @@ CORBA::ULong Control::requestCount(const char *target, const char *operation)
     return testbed_.count(target, operation);
 }
 
-void Control::injectException(const char *target, const char *operation, const CORBA::Any &error, CORBA::ULong times)
+namespace {
+
+// Only an exception can be raised in place of a reply.
+void requireException(const CORBA::Any &error)
 {
     CORBA::TypeCode_var type = error.type();
     if (type->kind() != CORBA::tk_except)
         throw CORBA::BAD_PARAM(0, CORBA::COMPLETED_NO);
+}
+
+} // namespace
+
+void Control::injectException(const char *target, const char *operation, const CORBA::Any &error, CORBA::ULong times)
+{
+    requireException(error);
     testbed_.inject(target, operation, Injection{Injection::Kind::Exception, error, times});
 }
 
 void Control::injectReply(const char *target, const char *operation, const CORBA::Any &result, CORBA::ULong times)
 {
     testbed_.inject(target, operation, Injection{Injection::Kind::Reply, result, times});
+}
+
+void Control::injectExceptionAt(const char *target, const char *operation, const CORBA::Any &error, CORBA::ULong call)
+{
+    requireException(error);
+    if (call == 0)
+        throw CORBA::BAD_PARAM(0, CORBA::COMPLETED_NO);
+    testbed_.inject(target, operation, Injection{Injection::Kind::Exception, error, 1, call - 1});
+}
+
+void Control::injectReplyAt(const char *target, const char *operation, const CORBA::Any &result, CORBA::ULong call)
+{
+    if (call == 0)
+        throw CORBA::BAD_PARAM(0, CORBA::COMPLETED_NO);
+    testbed_.inject(target, operation, Injection{Injection::Kind::Reply, result, 1, call - 1});
 }
 
 void Control::clearInjections()

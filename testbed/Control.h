@@ -17,6 +17,9 @@ public:
     void injectException(const char *target, const char *operation, const CORBA::Any &error,
                          CORBA::ULong times) override;
     void injectReply(const char *target, const char *operation, const CORBA::Any &result, CORBA::ULong times) override;
+    void injectExceptionAt(const char *target, const char *operation, const CORBA::Any &error,
+                           CORBA::ULong call) override;
+    void injectReplyAt(const char *target, const char *operation, const CORBA::Any &result, CORBA::ULong call) override;
     void clearInjections() override;
     void killObject(const char *name) override;
     void restartObject(const char *name) override;

@@ -261,6 +261,10 @@ bool Testbed::take(const std::string &target, const std::string &operation, Inje
     auto found = injections_.find({target, operation});
     if (found == injections_.end())
         return false;
+    if (found->second.skip != 0) {
+        --found->second.skip;
+        return false;
+    }
     injection = found->second;
     if (found->second.remaining != 0 && --found->second.remaining == 0)
         injections_.erase(found);

@@ -20,6 +20,7 @@ struct Injection {
     Kind kind = Kind::Reply;
     CORBA::Any value;
     CORBA::ULong remaining = 0; // 0: every request until cleared
+    CORBA::ULong skip = 0;      // requests that still reach the servant first
 };
 
 class Testbed {

@@ -72,6 +72,29 @@ TEST_F(TestbedControlTest, InjectedNilReplyArrivesAsNilThenTheServantAnswersAgai
     EXPECT_FALSE(CORBA::is_nil(finder.in()));
 }
 
+TEST_F(TestbedControlTest, AnAnswerInjectedAtTheThirdCallLeavesTheOthersToTheServant)
+{
+    EpServer::Server_var server = sharedServer();
+    CORBA::Any nil;
+    nil <<= CosLifeCycle::FactoryFinder::_nil();
+    control_->injectReplyAt("sharedServer", "getLocalFactoryFinder", nil, 3);
+    CORBA::Any error;
+    error <<= CORBA::TRANSIENT(7, CORBA::COMPLETED_NO);
+    control_->injectExceptionAt("sharedServer", "ping", error, 2);
+
+    std::vector<bool> nilAnswers;
+    for (int call = 0; call < 4; ++call) {
+        CosLifeCycle::FactoryFinder_var finder = server->getLocalFactoryFinder();
+        nilAnswers.push_back(CORBA::is_nil(finder.in()));
+    }
+    EXPECT_EQ((std::vector<bool>{false, false, true, false}), nilAnswers);
+
+    server->ping();
+    EXPECT_THROW(server->ping(), CORBA::TRANSIENT);
+    EXPECT_NO_THROW(server->ping());
+    EXPECT_THROW(control_->injectReplyAt("sharedServer", "ping", nil, 0), CORBA::BAD_PARAM);
+}
+
 TEST_F(TestbedControlTest, InjectedShortSequenceArrivesAsSent)
 {
     QvlTestbed::Probe_var probe = object<QvlTestbed::Probe>("probe");
@@ -151,6 +174,7 @@ TEST_F(TestbedControlTest, OnlyExceptionsCanBeInjectedAsExceptions)
     CORBA::Any notAnException;
     notAnException <<= static_cast<CORBA::Long>(1);
     EXPECT_THROW(control_->injectException("sharedServer", "ping", notAnException, 1), CORBA::BAD_PARAM);
+    EXPECT_THROW(control_->injectExceptionAt("sharedServer", "ping", notAnException, 1), CORBA::BAD_PARAM);
 }
 
 TEST_F(TestbedControlTest, ObjectsThatSendNoEventsRefusePushedOnes)
