@@ -24,6 +24,8 @@
 // system, with axes "Inline", "Crossline" and the map system's third axis,
 // and the map system's horizontal unit; its key is the name it is served
 // under, and getSystem finds it from then on.
+// newSeismicBinGridSystemUsing3Points does the same with the grid worked
+// out from three corners (see there).
 //
 // getSystemCollection serves a new collection over `systems`: the systems
 // that have every parameter of its context. The collection lives as long
@@ -37,6 +39,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <cstdio>
 #include <mutex>
 #include <utility>
 
@@ -305,6 +309,75 @@ public:
         CORBA::Double binHgt0, CORBA::Double binAzimuth, EpUnitOfMeasureService::Unit_ptr binVerticalUnit,
         CORBA::Boolean binZPositiveUp, EpCoordinateService::MapSystem_ptr mapReference, const char *text) override
     {
+        return makeBinGridSystem(BinGrid{binDeltaX, binDeltaY, binFirstX, binFirstY, binIncX, binIncY, binEst0, binNrt0,
+                                         binHgt0, binAzimuth, binZPositiveUp != 0},
+                                 binVerticalUnit, mapReference, text);
+    }
+
+    // The grid from three corners: p1, p2, p3 are their (inline, crossline)
+    // annotations and p4, p5, p6 their map positions; p2 lies n1 bins from
+    // p1 along the inlines, p3 n2 bins from it along the crosslines; v1 is
+    // the datum height. The azimuth is that of p4 to p5, in degrees
+    // clockwise from the map's y axis.
+    EpCoordinateService::SeismicBinGridSystem_ptr newSeismicBinGridSystemUsing3Points(
+        const EpTypes::Point2d &p1, const EpTypes::Point2d &p2, const EpTypes::Point2d &p3, const EpTypes::Point2d &p4,
+        const EpTypes::Point2d &p5, const EpTypes::Point2d &p6, CORBA::Long n1, CORBA::Long n2, CORBA::Double v1,
+        EpUnitOfMeasureService::Unit_ptr binVerticalUnit, CORBA::Boolean binZPositiveUp,
+        EpCoordinateService::MapSystem_ptr mapReference, const char *text) override
+    {
+        const EpTypes::Point2d *points[] = {&p1, &p2, &p3, &p4, &p5, &p6};
+        for (int i = 0; i < 6; ++i)
+            note("p" + std::to_string(i + 1), numberText(points[i]->x) + " " + numberText(points[i]->y));
+        note("n1", std::to_string(n1));
+        note("n2", std::to_string(n2));
+        note("v1", numberText(v1));
+        if (n1 <= 0 || n2 <= 0)
+            throw CORBA::BAD_PARAM(0, CORBA::COMPLETED_NO);
+
+        BinGrid grid;
+        grid.firstX = p1.x;
+        grid.firstY = p1.y;
+        grid.incX = (p2.x - p1.x) / n1;
+        grid.incY = (p3.y - p1.y) / n2;
+        grid.est0 = p4.x;
+        grid.nrt0 = p4.y;
+        grid.hgt0 = v1;
+        grid.deltaX = std::hypot(p5.x - p4.x, p5.y - p4.y) / n1;
+        grid.deltaY = std::hypot(p6.x - p4.x, p6.y - p4.y) / n2;
+        grid.azimuth = std::atan2(p5.x - p4.x, p5.y - p4.y) * 180.0 / std::acos(-1.0);
+        grid.zPositiveUp = binZPositiveUp != 0;
+        return makeBinGridSystem(grid, binVerticalUnit, mapReference, text);
+    }
+
+    EpCoordinateService::SimilarityMatrix getCommonSimilarityMatrix(const char *commonName) override
+    {
+        return lookUp(similarityMatrices_, "getCommonSimilarityMatrix", commonName);
+    }
+
+    DosTypes::StringSeq *getCommonSimilarityMatrixNames() override { return namesOf(similarityMatrices_); }
+
+    EpCoordinateService::Undulation_ptr getCommonUndulation(const char *commonName) override
+    {
+        return testbed_.referenceAs<EpCoordinateService::Undulation>(
+            lookUp(undulations_, "getCommonUndulation", commonName));
+    }
+
+    DosTypes::StringSeq *getCommonUndulationNames() override { return namesOf(undulations_); }
+
+    EpCoordinateService::MapProjection_ptr getCommonMapProjection(const char *commonName) override
+    {
+        return testbed_.referenceAs<EpCoordinateService::MapProjection>(
+            lookUp(mapProjections_, "getCommonMapProjection", commonName));
+    }
+
+private:
+    // A new bin-grid system on the map system `mapReference`, served under
+    // a name of its own that is also its key.
+    EpCoordinateService::SeismicBinGridSystem_ptr makeBinGridSystem(const BinGrid &grid,
+                                                                    EpUnitOfMeasureService::Unit_ptr binVerticalUnit,
+                                                                    EpCoordinateService::MapSystem_ptr mapReference,
+                                                                    const char *text)
+    {
         note("text", text);
         const std::string map = objectOf(testbed_, mapReference);
         note("mapReference", map.empty() ? "unknown" : map);
@@ -331,8 +404,7 @@ public:
         system->reference = map;
         system->horizontalUnit = mapSystem->horizontalUnit;
         system->verticalUnit = verticalUnit;
-        system->grid = BinGrid{binDeltaX, binDeltaY, binFirstX,  binFirstY,          binIncX, binIncY, binEst0,
-                               binNrt0,   binHgt0,   binAzimuth, binZPositiveUp != 0};
+        system->grid = grid;
         EpCoordinateService::SeismicBinGridSystem_var result = serveSeismicBinGridSystem(testbed_, system);
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -341,28 +413,13 @@ public:
         return result._retn();
     }
 
-    EpCoordinateService::SimilarityMatrix getCommonSimilarityMatrix(const char *commonName) override
+    static std::string numberText(double value)
     {
-        return lookUp(similarityMatrices_, "getCommonSimilarityMatrix", commonName);
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.9g", value);
+        return buffer;
     }
 
-    DosTypes::StringSeq *getCommonSimilarityMatrixNames() override { return namesOf(similarityMatrices_); }
-
-    EpCoordinateService::Undulation_ptr getCommonUndulation(const char *commonName) override
-    {
-        return testbed_.referenceAs<EpCoordinateService::Undulation>(
-            lookUp(undulations_, "getCommonUndulation", commonName));
-    }
-
-    DosTypes::StringSeq *getCommonUndulationNames() override { return namesOf(undulations_); }
-
-    EpCoordinateService::MapProjection_ptr getCommonMapProjection(const char *commonName) override
-    {
-        return testbed_.referenceAs<EpCoordinateService::MapProjection>(
-            lookUp(mapProjections_, "getCommonMapProjection", commonName));
-    }
-
-private:
     static const nlohmann::json &rows(const nlohmann::json &entry, const char *field, FixtureContext &context)
     {
         const nlohmann::json &value = array(entry, field, context);

@@ -747,6 +747,44 @@ TEST_F(CoordinateServiceTest, NewSeismicBinGridSystemServesAGridWithTheValuesItW
     EXPECT_EQ(0, std::memcmp(madeId.in(), foundId.in(), 16));
 }
 
+TEST_F(CoordinateServiceTest, ThreePointBinGridSystemIsWorkedOutFromItsCorners)
+{
+    ecs::Factory_var coordinateFactory = factory();
+    ecs::MapSystem_var utm31 = object<ecs::MapSystem>("utm31");
+    // Inlines 100..300 step 2 run east from (1000, 2000), 12.5 m apart;
+    // crosslines 50..450 step 4 run north, 25 m apart.
+    const EpTypes::Point2d corners[] = {{100, 50}, {300, 50}, {100, 450}, {1000, 2000}, {2250, 2000}, {1000, 4500}};
+    ecs::SeismicBinGridSystem_var made = coordinateFactory->newSeismicBinGridSystemUsing3Points(
+        corners[0], corners[1], corners[2], corners[3], corners[4], corners[5], 100, 100, -3.5,
+        EpUnitOfMeasureService::Unit::_nil(), false, utm31.in(), "Three points");
+    ASSERT_FALSE(CORBA::is_nil(made.in()));
+    EXPECT_EQ((Arguments{{"p1", "100 50"},
+                         {"p2", "300 50"},
+                         {"p3", "100 450"},
+                         {"p4", "1000 2000"},
+                         {"p5", "2250 2000"},
+                         {"p6", "1000 4500"},
+                         {"n1", "100"},
+                         {"n2", "100"},
+                         {"v1", "-3.5"},
+                         {"text", "Three points"},
+                         {"mapReference", "utm31"}}),
+              arguments("coordinateFactory", "newSeismicBinGridSystemUsing3Points"));
+
+    ecs::SeismicBinGrid_var grid = made->attributes();
+    const CORBA::Double expected[] = {12.5, 25, 100, 50, 2, 4, 1000, 2000, -3.5, 90};
+    const CORBA::Double actual[] = {grid->deltaX, grid->deltaY, grid->firstX, grid->firstY, grid->incX,
+                                    grid->incY,   grid->est0,   grid->nrt0,   grid->hgt0,   grid->azimuth};
+    for (std::size_t i = 0; i < 10; ++i)
+        EXPECT_DOUBLE_EQ(expected[i], actual[i]) << "value " << i;
+    EXPECT_FALSE(grid->zPositiveUp);
+
+    EXPECT_THROW(ecs::SeismicBinGridSystem_var none = coordinateFactory->newSeismicBinGridSystemUsing3Points(
+                     corners[0], corners[1], corners[2], corners[3], corners[4], corners[5], 0, 100, 0,
+                     EpUnitOfMeasureService::Unit::_nil(), false, utm31.in(), "No bins"),
+                 CORBA::BAD_PARAM);
+}
+
 TEST_F(CoordinateServiceTest, NewSeismicBinGridSystemNeedsAMapSystemOfTheService)
 {
     EXPECT_THROW(ecs::SeismicBinGridSystem_var made = factory()->newSeismicBinGridSystem(
