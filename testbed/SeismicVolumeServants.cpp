@@ -18,11 +18,16 @@
 //   "BRICK_STORAGE"), storageOrder ("IJK"...), decimation ([i, j]),
 //   brickDimensions ([i, j, k], brick volumes);
 //   two-dimensional datasets: traces ([first, last] trace positions).
+// A volume without inlines and crosslines numbers them as its geometry
+// does (SeismicGeometryModels.h), a line dataset without traces counts its
+// line's trace positions from 0, when the fixture lists the geometry
+// before the dataset.
 // Counts and positions make the cube: a large volume costs nothing until
 // written.
 #include "EntityQuery.h"
 #include "EntityServant.h"
 #include "SeismicAccessorServants.h"
+#include "SeismicGeometryModels.h"
 #include "SeismicVolumeModel.h"
 #include "ServantSupport.h"
 #include "ShapeModels.h"
@@ -128,9 +133,20 @@ public:
         model_->type =
             static_cast<SampleType>(enumerator(entry, "sampleDataType", dataTypeNames, EpTypes::FLOAT_TYPE, context));
         model_->twoDimensional = twoDimensional;
+        // Without lines of its own a dataset takes its geometry's, when the
+        // fixture lists that geometry before it.
+        const std::shared_ptr<const seismic::GeometryModel> geometry = seismic::geometryModel(values_.geometry);
         if (twoDimensional) {
             model_->axes[0] = Axis{0, 1, 1};
-            model_->axes[1] = lineAxis(entry, "traces", context, true);
+            if (geometry && !geometry->threeDimensional && !context.field(entry, "traces") && geometry->numTraces > 0)
+                model_->axes[1] = Axis{0, 1, geometry->numTraces};
+            else
+                model_->axes[1] = lineAxis(entry, "traces", context, true);
+        } else if (geometry && geometry->threeDimensional && !context.field(entry, "inlines") &&
+                   !context.field(entry, "crosslines") && geometry->inlines.count > 0 &&
+                   geometry->crosslines.count > 0) {
+            model_->axes[0] = Axis{geometry->inlines.first, geometry->inlines.step, geometry->inlines.count};
+            model_->axes[1] = Axis{geometry->crosslines.first, geometry->crosslines.step, geometry->crosslines.count};
         } else {
             model_->axes[0] = lineAxis(entry, "inlines", context, true);
             model_->axes[1] = lineAxis(entry, "crosslines", context, true);

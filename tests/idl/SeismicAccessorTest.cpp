@@ -242,6 +242,25 @@ TEST_F(SeismicAccessorTest, AVolumeListingItsInlinesBackwardCountsThemFromTheFir
     single->destroy();
 }
 
+TEST_F(SeismicAccessorTest, AVolumeWithoutLinesOfItsOwnNumbersThemAsItsGeometry)
+{
+    EpiSeismic::PostStack3d_var volume = object<EpiSeismic::PostStack3d>("onNumberedSurvey");
+    DosTypes::LongSeq_var counts = volume->getNumIJK();
+    ASSERT_EQ(counts->length(), 3u);
+    EXPECT_EQ(counts[0], 6);
+    EXPECT_EQ(counts[1], 4);
+    EXPECT_EQ(counts[2], 8);
+    EpiSeismic::BinGridPlanarAccessor_var plane =
+        planes("onNumberedSurvey")
+            ->createType(range(EpiTypes::INLINE, 1004, 1010), range(EpiTypes::CROSSLINE, 2003, 2003), EpiTypes::SAMPLES,
+                         EpTypes::UV, EpTypes::FLOAT_TYPE, false);
+    EpTypes::DataSequence_var values;
+    plane->getPlane(0, values.out());
+    EXPECT_EQ(numbers(values.in()), (std::vector<double>{seismic::formula(2, 3, 0), seismic::formula(3, 3, 0),
+                                                         seismic::formula(4, 3, 0), seismic::formula(5, 3, 0)}));
+    plane->destroy();
+}
+
 TEST_F(SeismicAccessorTest, AnUnknownRepositoryIdIsUnknownAccessorType)
 {
     EpiSeismic::PostStack3d_var volume = object<EpiSeismic::PostStack3d>("traceFloats");
