@@ -158,9 +158,18 @@ void Region::forEach(Visit visit) const
     std::vector<std::size_t> index(depth, 0);
     for (std::size_t d = 0; d < depth; ++d)
         at[static_cast<std::size_t>(directions[d].axis)] = directions[d].nodes[0];
+    // The innermost direction in a tight loop, the others as an odometer.
+    const Direction &innermost = directions[depth - 1];
+    std::uint32_t &fastest = at[static_cast<std::size_t>(innermost.axis)];
     for (;;) {
-        visit(at[0], at[1], at[2]);
-        std::size_t d = depth;
+        for (std::uint32_t node : innermost.nodes) {
+            fastest = node;
+            visit(at[0], at[1], at[2]);
+        }
+        fastest = innermost.nodes[0];
+        if (depth == 1)
+            return;
+        std::size_t d = depth - 1;
         while (d-- > 0) {
             const Direction &direction = directions[d];
             if (++index[d] < direction.nodes.size()) {

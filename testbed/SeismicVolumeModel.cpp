@@ -17,8 +17,13 @@ void fill(Sequence &sequence, const DatasetModel &model, const Region &region, S
     if (count > std::numeric_limits<CORBA::ULong>::max())
         throw EpTypes::BadArgumentsException("The region holds more values than one sequence can carry.");
     sequence.length(static_cast<CORBA::ULong>(count));
+    auto *buffer = sequence.get_buffer();
     CORBA::ULong n = 0;
-    model.cube->read(region, [&](double value) { sequence[n++] = element(inType(type, conversion.apply(value))); });
+    // Stored values are already in the dataset's type.
+    if (conversion.kind == Conversion::Kind::None && type == model.cube->storedType())
+        model.cube->read(region, [&](double value) { buffer[n++] = element(value); });
+    else
+        model.cube->read(region, [&](double value) { buffer[n++] = element(inType(type, conversion.apply(value))); });
 }
 
 CORBA::Octet byteOf(double value)
