@@ -7,6 +7,7 @@
 #include <CosNotification.hh>
 #include <CosNotifyChannelAdmin.hh>
 #include <CosNotifyComm.hh>
+#include <CosQuery.hh>
 #include <EpDataStore.hh>
 #include <EpEntity.hh>
 #include <EpGeometry.hh>
@@ -23,6 +24,7 @@
 #include <mutex>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qvl_idl_test {
@@ -1005,6 +1007,85 @@ TEST_F(WellTestbedTest, TheListRefusesDuplicatesBoresItCannotTakeAndBoresItLacks
     // unannounced, the bore is added all the same.
     list("emptyList")->addBore(bore().in());
     EXPECT_EQ((NamedArguments{{"bore", "trollBore"}}), only("emptyList", "addBore"));
+}
+
+// ---- Factories through the session ----
+
+TEST_F(WellTestbedTest, TheSessionFindsTheCreatingFactoriesByRepositoryIdAndStoreName)
+{
+    const struct {
+        CORBA::TypeCode_ptr newFactory;
+        CORBA::TypeCode_ptr storelessFactory;
+        const char *newObject;
+        const char *storelessObject;
+    } entities[] = {
+        {EpiWell::_tc_NewWellFactory, EpiWell::_tc_StorelessWellFactory, "newWellFactory", "storelessWellFactory"},
+        {EpiWell::_tc_NewWellBoreFactory, EpiWell::_tc_StorelessWellBoreFactory, "newBoreFactory",
+         "storelessBoreFactory"},
+        {EpiWell::_tc_NewWellLogTraceFactory, EpiWell::_tc_StorelessWellLogTraceFactory, "newTraceFactory",
+         "storelessTraceFactory"},
+        {EpiWell::_tc_NewWellPickFactory, EpiWell::_tc_StorelessWellPickFactory, "newPickFactory",
+         "storelessPickFactory"},
+        {EpiWell::_tc_NewWellVelocityFactory, EpiWell::_tc_StorelessWellVelocityFactory, "newVelocityFactory",
+         "storelessVelocityFactory"},
+        {EpiWell::_tc_NewWellBoreListFactory, EpiWell::_tc_StorelessWellBoreListFactory, "newListFactory",
+         "storelessListFactory"},
+    };
+    EpSession::Session_var finder = session();
+    for (const auto &entity : entities) {
+        CosLifeCycle::Factories_var found = finder->find_factories(
+            factoryKey({{"north", "store name"}, {entity.newFactory->id(), "factory interface"}}));
+        ASSERT_EQ(1u, found->length()) << entity.newObject;
+        EXPECT_TRUE(same(found[0].in(), entity.newObject));
+        found = finder->find_factories(factoryKey({{entity.storelessFactory->id(), "factory interface"}}));
+        ASSERT_EQ(1u, found->length()) << entity.storelessObject;
+        EXPECT_TRUE(same(found[0].in(), entity.storelessObject));
+    }
+    expectThrown(
+        [&] {
+            finder->find_factories(
+                factoryKey({{"south", "store name"}, {EpiWell::_tc_NewWellFactory->id(), "factory interface"}}));
+        },
+        is<CosLifeCycle::NoFactory>());
+}
+
+// ---- Entity queries ----
+
+TEST_F(WellTestbedTest, EntityQueriesFindTheWellEntitiesOfAProjectByTheirEntityType)
+{
+    const char *const candidates[] = {"trollWell", "gullfaksWell", "trollBore", "sideBore",  "gullfaksBore", "gammaRay",
+                                      "sonic",     "brentPick",    "checkshot", "producers", "emptyList"};
+    const auto nameOf = [&](CORBA::Object_ptr reference) {
+        for (const char *candidate : candidates) {
+            if (same(reference, candidate))
+                return std::string(candidate);
+        }
+        return std::string("other");
+    };
+    CosQuery::QueryManager_var queries = object<CosQuery::QueryManager>("queries");
+    CosQuery::ParameterList parameters;
+    parameters.length(1);
+    parameters[0].name = ":prjname";
+    parameters[0].value <<= "Troll";
+    const std::pair<const char *, Names> types[] = {
+        {"EpiWell_Well", {"trollWell"}},
+        {"EpiWell_WellBore", {"sideBore", "trollBore"}},
+        {"EpiWell_WellLogTrace", {"gammaRay", "sonic"}},
+        {"EpiWell_WellPick", {"brentPick"}},
+        {"EpiWell_WellVelocity", {"checkshot"}},
+        {"EpiWell_WellBoreList", {"producers"}},
+    };
+    for (const auto &type : types) {
+        const std::string text =
+            std::string("SELECT ") + type.first + " WHERE " + type.first + ".project.name = :prjname";
+        CORBA::Any_var result = queries->evaluate(text.c_str(), CORBA::InterfaceDef::_nil(), parameters);
+        const EpEntity::EntitySeq *entities = nullptr;
+        ASSERT_TRUE(result.in() >>= entities) << type.first;
+        Names names;
+        for (CORBA::ULong i = 0; i < entities->length(); ++i)
+            names.push_back(nameOf((*entities)[i].in()));
+        EXPECT_EQ(type.second, names) << type.first;
+    }
 }
 
 // ---- Narrowing ----
