@@ -79,7 +79,10 @@ function(qvl_generated_code_library target)
   add_library(${target} OBJECT ${ARGN})
   target_compile_definitions(${target} PUBLIC ENABLE_CLIENT_IR_SUPPORT)
   target_include_directories(${target} SYSTEM PUBLIC ${QVL_COS_INCLUDE_DIR})
-  target_compile_options(${target} PRIVATE -w -g1 -fno-sanitize=all)
+  # Not the project's warnings or sanitizer options either: the compile
+  # lines are then the same in every build of the project, so ccache
+  # compiles the generated code once for all of them.
+  set_property(TARGET ${target} PROPERTY COMPILE_OPTIONS -w -g1)
   target_link_libraries(${target} PUBLIC PkgConfig::QVL_OMNICOS PkgConfig::OMNIORB)
   set_target_properties(${target} PROPERTIES
     CXX_VISIBILITY_PRESET hidden

@@ -8,7 +8,7 @@ packages=(
   g++ make cmake ninja-build pkg-config python3
   libgtest-dev libgmock-dev libbenchmark-dev
   libomniorb4-dev libcos4-dev omniidl omniorb-idl
-  nlohmann-json3-dev clang-format
+  nlohmann-json3-dev clang-format ccache
 )
 
 missing=()

@@ -11,6 +11,10 @@ scripts/format.sh --check
 
 build=$root/build/test
 jobs=$(nproc)
+# The sanitizer builds below compile the generated IDL code with the same
+# command lines: ccache compiles it once (paths taken relative to the
+# checkout, and not tied to the build directory).
+export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1
 started=$SECONDS
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQVL_SANITIZE=ON -DQVL_BUILD_TESTS=ON -DQVL_BUILD_BENCH=ON
 cmake --build "$build" -j "$jobs"

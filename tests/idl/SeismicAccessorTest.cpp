@@ -109,13 +109,6 @@ std::vector<double> written(std::size_t count, double offset = 0)
     return result;
 }
 
-// What the fixture's volume of `stored` type delivers at node (i, j, k) in
-// `type`, unconverted.
-double stored(seismic::SampleType type, std::uint32_t i, std::uint32_t j, std::uint32_t k)
-{
-    return seismic::inType(type, seismic::formula(i, j, k));
-}
-
 class SeismicAccessorTest : public IdlTest {
 protected:
     // The volume's factory of the interface, found by its repository ID and
