@@ -1,6 +1,7 @@
 #include "Control.h"
 
 #include "AdapterServants.h"
+#include "SeismicAccessorServants.h"
 #include "ShapeModels.h"
 
 #include <set>
@@ -35,15 +36,27 @@ void requireException(const CORBA::Any &error)
 
 } // namespace
 
+// What a seismic dataset hands out is reached through its group's target
+// ("<dataset>/accessor", "<dataset>/factory"); every other target is a
+// fixture object.
+void Control::place(const std::string &target, const std::string &operation, const Injection &injection)
+{
+    const std::string dataset = seismic::handedOutDataset(target);
+    if (dataset.empty() || testbed_.has(target) || !testbed_.has(dataset))
+        testbed_.inject(target, operation, injection);
+    else
+        seismic::inject(target, operation, injection);
+}
+
 void Control::injectException(const char *target, const char *operation, const CORBA::Any &error, CORBA::ULong times)
 {
     requireException(error);
-    testbed_.inject(target, operation, Injection{Injection::Kind::Exception, error, times});
+    place(target, operation, Injection{Injection::Kind::Exception, error, times});
 }
 
 void Control::injectReply(const char *target, const char *operation, const CORBA::Any &result, CORBA::ULong times)
 {
-    testbed_.inject(target, operation, Injection{Injection::Kind::Reply, result, times});
+    place(target, operation, Injection{Injection::Kind::Reply, result, times});
 }
 
 void Control::injectExceptionAt(const char *target, const char *operation, const CORBA::Any &error, CORBA::ULong call)
@@ -51,20 +64,21 @@ void Control::injectExceptionAt(const char *target, const char *operation, const
     requireException(error);
     if (call == 0)
         throw CORBA::BAD_PARAM(0, CORBA::COMPLETED_NO);
-    testbed_.inject(target, operation, Injection{Injection::Kind::Exception, error, 1, call - 1});
+    place(target, operation, Injection{Injection::Kind::Exception, error, 1, call - 1});
 }
 
 void Control::injectReplyAt(const char *target, const char *operation, const CORBA::Any &result, CORBA::ULong call)
 {
     if (call == 0)
         throw CORBA::BAD_PARAM(0, CORBA::COMPLETED_NO);
-    testbed_.inject(target, operation, Injection{Injection::Kind::Reply, result, 1, call - 1});
+    place(target, operation, Injection{Injection::Kind::Reply, result, 1, call - 1});
 }
 
 void Control::clearInjections()
 {
     testbed_.clearInjections();
     shape::clearTampering();
+    seismic::clearInjections();
 }
 
 void Control::killObject(const char *name)

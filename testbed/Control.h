@@ -4,6 +4,8 @@
 
 #include "Testbed.h"
 
+#include <string>
+
 namespace qvl_testbed {
 
 // Not observed: control requests never show in the journal.
@@ -35,6 +37,8 @@ public:
     void acceptLogin(const char *store, const char *login, const char *password) override;
 
 private:
+    void place(const std::string &target, const std::string &operation, const Injection &injection);
+
     Testbed &testbed_;
 };
 

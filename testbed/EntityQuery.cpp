@@ -7,6 +7,7 @@
 #include <EpEntity.hh>
 #include <EpSession.hh>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -20,6 +21,7 @@ namespace {
 struct Filed {
     const void *servant;
     QueryableEntity entity;
+    std::vector<std::string> baseTypes;
 };
 
 std::mutex &indexMutex()
@@ -152,9 +154,11 @@ std::string boundValue(const Parsed &parsed, const CosQuery::ParameterList &para
     return value;
 }
 
-bool matches(const Parsed &parsed, const std::string &value, const QueryableEntity &entity)
+bool matches(const Parsed &parsed, const std::string &value, const Filed &filed)
 {
-    if (entity.entityType != parsed.type)
+    const QueryableEntity &entity = filed.entity;
+    if (entity.entityType != parsed.type &&
+        std::find(filed.baseTypes.begin(), filed.baseTypes.end(), parsed.type) == filed.baseTypes.end())
         return false;
     switch (parsed.filter) {
     case Filter::ProjectName:
@@ -188,8 +192,14 @@ std::string parameterText(Testbed &testbed, const CORBA::Any &value)
 
 void fileQueryable(const std::string &object, const void *servant, const QueryableEntity &entity)
 {
+    fileQueryable(object, servant, entity, {});
+}
+
+void fileQueryable(const std::string &object, const void *servant, const QueryableEntity &entity,
+                   const std::vector<std::string> &baseTypes)
+{
     std::lock_guard<std::mutex> lock(indexMutex());
-    index()[object] = Filed{servant, entity};
+    index()[object] = Filed{servant, entity, baseTypes};
 }
 
 void withdrawQueryable(const std::string &object, const void *servant)
@@ -217,7 +227,7 @@ CORBA::Any *evaluateEntityQuery(Testbed &testbed, const char *query, const CosQu
     {
         std::lock_guard<std::mutex> lock(indexMutex());
         for (const auto &filed : index()) {
-            if (matches(parsed, value, filed.second.entity))
+            if (matches(parsed, value, filed.second))
                 found.push_back(filed.first);
         }
     }

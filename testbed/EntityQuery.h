@@ -15,7 +15,8 @@
 //
 // The entities queried are those of the index below: the Entity kind files
 // each of its objects with its fixture fields "entityType", "projectName"
-// and "entityName". The answer is an any holding an EpEntity::EntitySeq
+// and "entityName"; <T> finds an entity of that type or of a base type it
+// was filed with. The answer is an any holding an EpEntity::EntitySeq
 // (in the order of the objects' fixture names) or, for COUNT, a
 // CORBA::Long.
 #ifndef QVL_TESTBED_ENTITYQUERY_H
@@ -26,6 +27,7 @@
 #include <CosQuery.hh>
 
 #include <string>
+#include <vector>
 
 namespace qvl_testbed {
 
@@ -40,6 +42,11 @@ struct QueryableEntity {
 // while it is made and withdraws when it goes; a reload's new servant
 // replaces the old one's entry, which the old one's withdrawal leaves be.
 void fileQueryable(const std::string &object, const void *servant, const QueryableEntity &entity);
+// The same for an entity that queries for any of `baseTypes` find too, as
+// an interface's base types list it ("EpiSeismic_SeismicDataset" for a
+// post-stack volume).
+void fileQueryable(const std::string &object, const void *servant, const QueryableEntity &entity,
+                   const std::vector<std::string> &baseTypes);
 void withdrawQueryable(const std::string &object, const void *servant);
 
 // Records the query text as "query" and each parameter as "parameter"

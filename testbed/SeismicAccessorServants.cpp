@@ -23,7 +23,9 @@
 // dataset's own Z unit. The control's shapeAccessors counts the accessors
 // of each dataset, by the dataset's name.
 #include "SeismicAccessorServants.h"
+#include "SeismicGeometryModels.h"
 
+#include "Answer.h"
 #include "ServantSupport.h"
 #include "ShapeModels.h"
 
@@ -33,7 +35,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
+#include <map>
+#include <mutex>
 #include <utility>
 
 namespace qvl_testbed {
@@ -41,11 +44,39 @@ namespace seismic {
 
 namespace {
 
-std::string number(double value)
+// ---- Injections into handed-out objects ----
+
+std::mutex injectionMutex;
+std::map<std::pair<std::string, std::string>, Injection> injections;
+
+bool takeInjection(const std::string &target, const std::string &operation, Injection &injection)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.9g", value);
-    return text;
+    std::lock_guard<std::mutex> lock(injectionMutex);
+    auto found = injections.find({target, operation});
+    if (found == injections.end())
+        return false;
+    if (found->second.skip != 0) {
+        --found->second.skip;
+        return false;
+    }
+    injection = found->second;
+    if (found->second.remaining != 0 && --found->second.remaining == 0)
+        injections.erase(found);
+    return true;
+}
+
+// Answers a request of a handed-out object with what was injected into its
+// group, journaled as every request of an unnamed object is. False leaves
+// the request to the servant.
+bool answerInjected(Testbed &testbed, const std::string &group, const TransientObject &object, omniCallHandle &handle)
+{
+    const char *operation = handle.operation_name();
+    Injection injection;
+    if (!takeInjection(group, operation, injection))
+        return false;
+    testbed.record(std::string(), operation);
+    object.noteLabel();
+    return answer(handle, injection);
 }
 
 const char *axisName(EpiTypes::BinGridAxis axis)
@@ -85,7 +116,7 @@ int gridAxis(EpTypes::Axis axis)
 template <class Range>
 std::string rangeText(const Range &range)
 {
-    return std::string(axisName(range.axis)) + " " + number(range.firstNode) + ".." + number(range.lastNode);
+    return std::string(axisName(range.axis)) + " " + floatText(range.firstNode) + ".." + floatText(range.lastNode);
 }
 
 [[noreturn]] void refuse(const char *reason)
@@ -194,6 +225,11 @@ public:
           settings_(std::move(settings)), kind_(kind)
     {
         shape::accessorCreated(model_->name);
+    }
+
+    CORBA::Boolean _dispatch(omniCallHandle &handle) override
+    {
+        return answerInjected(testbed_, model_->name + "/accessor", *this, handle) || Default::_dispatch(handle);
     }
 
     char *theAccessorType() override
@@ -324,7 +360,7 @@ protected:
     void get(Position position, EpTypes::DataSequence_out values)
     {
         this->noteLabel();
-        note("position", number(position));
+        note("position", floatText(position));
         values = this->read(plane(position));
         this->noteSent(*values.ptr());
     }
@@ -332,7 +368,7 @@ protected:
     void set(Position position, const EpTypes::DataSequence &values)
     {
         this->noteLabel();
-        note("position", number(position));
+        note("position", floatText(position));
         this->write(plane(position), values);
     }
     CORBA::ULong count(const Region::Direction &direction)
@@ -655,7 +691,7 @@ public:
 protected:
     Region::Direction window(const EpiSeismic::ZRange &z) const
     {
-        note("z", number(z.minZ) + ".." + number(z.maxZ));
+        note("z", floatText(z.minZ) + ".." + floatText(z.maxZ));
         this->ownZUnit(z.unit.in());
         Region::Direction result;
         result.axis = 2;
@@ -838,6 +874,11 @@ public:
     {
     }
 
+    CORBA::Boolean _dispatch(omniCallHandle &handle) override
+    {
+        return answerInjected(testbed_, model_->name + "/factory", *this, handle) || Default::_dispatch(handle);
+    }
+
 protected:
     // Records the dataset and begins a create.
     void begin() const
@@ -864,7 +905,7 @@ protected:
     Settings scaled(EpTypes::DataType type, double factor, double addend) const
     {
         Settings settings = typed(type);
-        note("scaling", number(factor) + "," + number(addend));
+        note("scaling", floatText(factor) + "," + floatText(addend));
         settings.conversion.kind = Conversion::Kind::Scaling;
         settings.conversion.factor = factor;
         settings.conversion.addend = addend;
@@ -872,8 +913,8 @@ protected:
     }
     Settings clipped(const EpiSeismic::ClipShiftScaleAttributes &attributes) const
     {
-        note("clipShiftScale", number(attributes.minClip) + "," + number(attributes.maxClip) + "," +
-                                   number(attributes.shift) + "," + number(attributes.scale) + "," +
+        note("clipShiftScale", floatText(attributes.minClip) + "," + floatText(attributes.maxClip) + "," +
+                                   floatText(attributes.shift) + "," + floatText(attributes.scale) + "," +
                                    sampleTypeName(sampleType(attributes.outputDataType)));
         if (attributes.minClip > attributes.maxClip)
             refuse("The clip minimum lies above the maximum.");
@@ -1135,8 +1176,11 @@ using LineSetAccessorFactory =
     LinesFactory<qvl_defaults::EpiSeismic_LineSetAccessorFactory, EpiSeismic::LineSetAccessor, LineSetAccessor,
                  EpTypes::GridAxisRange, EpTypes::Axis>;
 
+// Factories whose creates take the settings and the write flag only: the
+// point-set kinds, and the line, trace-set and point-set kinds in 2-D,
+// which have no clip, shift and scale.
 template <class Default, class Interface, class Accessor>
-class PointsFactory : public FactoryServant<Default> {
+class FlagFactory : public FactoryServant<Default> {
 public:
     using FactoryServant<Default>::FactoryServant;
     using Result = typename Interface::_ptr_type;
@@ -1163,14 +1207,22 @@ public:
         this->begin();
         return made(this->writing(this->scaled(type, factor, addend), write));
     }
-    Result createClipShiftScale(const EpiSeismic::ClipShiftScaleAttributes &attributes, CORBA::Boolean write) override
+
+protected:
+    Result made(Settings settings) { return this->template make<Interface, Accessor>(std::move(settings)); }
+};
+
+template <class Default, class Interface, class Accessor>
+class PointsFactory : public FlagFactory<Default, Interface, Accessor> {
+public:
+    using FlagFactory<Default, Interface, Accessor>::FlagFactory;
+
+    typename Interface::_ptr_type createClipShiftScale(const EpiSeismic::ClipShiftScaleAttributes &attributes,
+                                                       CORBA::Boolean write) override
     {
         this->begin();
-        return made(this->writing(this->clipped(attributes), write));
+        return this->made(this->writing(this->clipped(attributes), write));
     }
-
-private:
-    Result made(Settings settings) { return this->template make<Interface, Accessor>(std::move(settings)); }
 };
 
 using BinGridPointSetAccessorFactory = PointsFactory<qvl_defaults::EpiSeismic_BinGridPointSetAccessorFactory,
@@ -1213,47 +1265,12 @@ private:
     }
 };
 
-// The line, trace-set and point-set factories: one template, their four
-// operations alike.
-template <class Default, class Interface, class Accessor>
-class Factory2d : public FactoryServant<Default> {
-public:
-    using FactoryServant<Default>::FactoryServant;
-    using Result = typename Interface::_ptr_type;
-
-    Result create(EpTypes::DataType type, EpTypesService::DataTypeConverter_ptr converter,
-                  CORBA::Boolean write) override
-    {
-        this->begin();
-        return made(this->writing(this->converted(type, converter), write));
-    }
-    Result createDefault(CORBA::Boolean write) override
-    {
-        this->begin();
-        return made(this->writing(this->byDefault(), write));
-    }
-    Result createType(EpTypes::DataType type, CORBA::Boolean write) override
-    {
-        this->begin();
-        return made(this->writing(this->typed(type), write));
-    }
-    Result createScaling(EpTypes::DataType type, CORBA::Double factor, CORBA::Double addend,
-                         CORBA::Boolean write) override
-    {
-        this->begin();
-        return made(this->writing(this->scaled(type, factor, addend), write));
-    }
-
-private:
-    Result made(Settings settings) { return this->template make<Interface, Accessor>(std::move(settings)); }
-};
-
 using Line2dAccessorFactory =
-    Factory2d<qvl_defaults::EpiSeismic_Line2dAccessorFactory, EpiSeismic::Line2dAccessor, Line2dAccessor>;
+    FlagFactory<qvl_defaults::EpiSeismic_Line2dAccessorFactory, EpiSeismic::Line2dAccessor, Line2dAccessor>;
 using TraceSet2dAccessorFactory =
-    Factory2d<qvl_defaults::EpiSeismic_TraceSet2dAccessorFactory, EpiSeismic::TraceSet2dAccessor, TraceSet2dAccessor>;
+    FlagFactory<qvl_defaults::EpiSeismic_TraceSet2dAccessorFactory, EpiSeismic::TraceSet2dAccessor, TraceSet2dAccessor>;
 using PointSet2dAccessorFactory =
-    Factory2d<qvl_defaults::EpiSeismic_PointSet2dAccessorFactory, EpiSeismic::PointSet2dAccessor, PointSet2dAccessor>;
+    FlagFactory<qvl_defaults::EpiSeismic_PointSet2dAccessorFactory, EpiSeismic::PointSet2dAccessor, PointSet2dAccessor>;
 
 template <class Interface, class Servant>
 CORBA::Object_ptr newFactory(Testbed &testbed, const std::shared_ptr<DatasetModel> &model, const char *kind)
@@ -1309,6 +1326,28 @@ CORBA::Object_ptr accessorFactory(Testbed &testbed, const std::shared_ptr<Datase
         return CORBA::Object::_duplicate(factory.in());
     }
     return CORBA::Object::_nil();
+}
+
+std::string handedOutDataset(const std::string &target)
+{
+    for (const char *group : {"/accessor", "/factory"}) {
+        const std::string suffix = group;
+        if (target.size() > suffix.size() && target.compare(target.size() - suffix.size(), suffix.size(), suffix) == 0)
+            return target.substr(0, target.size() - suffix.size());
+    }
+    return std::string();
+}
+
+void inject(const std::string &target, const std::string &operation, const Injection &injection)
+{
+    std::lock_guard<std::mutex> lock(injectionMutex);
+    injections[{target, operation}] = injection;
+}
+
+void clearInjections()
+{
+    std::lock_guard<std::mutex> lock(injectionMutex);
+    injections.clear();
 }
 
 } // namespace seismic

@@ -7,6 +7,7 @@
 #define QVL_TESTBED_SEISMICACCESSORSERVANTS_H
 
 #include "SeismicVolumeModel.h"
+#include "Testbed.h"
 
 #include <memory>
 #include <string>
@@ -20,6 +21,15 @@ namespace seismic {
 // factories. Nil for any other ID.
 CORBA::Object_ptr accessorFactory(Testbed &testbed, const std::shared_ptr<DatasetModel> &model,
                                   const std::string &repositoryId);
+
+// Answers injected into what a dataset hands out, which has no name until
+// it exists: the target "<dataset>/accessor" stands for every accessor of
+// the dataset, "<dataset>/factory" for every accessor factory of it, with
+// the same counting as injections into a named object.
+// The dataset's name, when `target` names one of these groups; else empty.
+std::string handedOutDataset(const std::string &target);
+void inject(const std::string &target, const std::string &operation, const Injection &injection);
+void clearInjections();
 
 } // namespace seismic
 } // namespace qvl_testbed

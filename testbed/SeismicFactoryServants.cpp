@@ -76,9 +76,7 @@ unsigned valueOf(const char *const (&names)[N], const Json &owner, const std::st
 
 void noteFloat(const char *name, double value)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.9g", value);
-    note(name, text);
+    note(name, floatText(value));
 }
 
 void noteDouble(const char *name, double value)
@@ -185,7 +183,8 @@ protected:
     {
         if (values_.creates.empty())
             return Interface::_nil();
-        fileQueryable(values_.creates, this, QueryableEntity{createdType_, values_.projectName, name});
+        fileQueryable(values_.creates, this, QueryableEntity{createdType_, values_.projectName, name},
+                      seismicBaseTypes(createdType_));
         return servedUnchecked<Interface>(this->testbed_, values_.creates);
     }
 

@@ -25,7 +25,9 @@
 
 #include <EpiSeismic.hh>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -61,6 +63,7 @@ struct GeometryModel {
     std::string name;    // what getName answers
     std::string project; // fixture name of the project that holds it
     std::string projectName;
+    std::string shape; // fixture name of its shape (empty: nil)
 
     // Fixture names of the coordinate systems (empty: nil).
     std::string mapTimeSystem;
@@ -80,6 +83,70 @@ struct GeometryModel {
     std::vector<TraceAnnotation> annotations;
     std::string lineSet;
 };
+
+// A float as the journal shows it.
+inline std::string floatText(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", value);
+    return text;
+}
+
+// The four corners (first I, first J), (last I, first J), (first I, last
+// J), (last I, last J) with Z 0: an extent on a survey's grid.
+inline EpTypes::PointSeq *gridCorners(double firstI, double lastI, double firstJ, double lastJ)
+{
+    const EpTypes::Point points[] = {{firstI, firstJ, 0}, {lastI, firstJ, 0}, {firstI, lastJ, 0}, {lastI, lastJ, 0}};
+    auto result = new EpTypes::PointSeq(4);
+    result->length(4);
+    for (CORBA::ULong i = 0; i < 4; ++i)
+        (*result)[i] = points[i];
+    return result;
+}
+
+// The lowest and the highest corner of the box around the annotations of
+// the trace indices from `first` to `last`; empty without any.
+inline EpTypes::PointSeq *annotationBox(const std::vector<TraceAnnotation> &annotations, std::uint32_t first,
+                                        std::uint32_t last)
+{
+    auto result = new EpTypes::PointSeq;
+    for (const TraceAnnotation &annotation : annotations) {
+        if (annotation.traceIndex < first || annotation.traceIndex > last)
+            continue;
+        if (result->length() == 0) {
+            result->length(2);
+            (*result)[0] = EpTypes::Point{annotation.x, annotation.y, 0};
+            (*result)[1] = (*result)[0];
+        }
+        EpTypes::Point &low = (*result)[0];
+        EpTypes::Point &high = (*result)[1];
+        low.x = std::min(low.x, annotation.x);
+        low.y = std::min(low.y, annotation.y);
+        high.x = std::max(high.x, annotation.x);
+        high.y = std::max(high.y, annotation.y);
+    }
+    return result;
+}
+
+// The entity types that queries find a seismic entity of `entityType` under
+// besides its own: those of its interface's bases.
+inline std::vector<std::string> seismicBaseTypes(const std::string &entityType)
+{
+    static const std::map<std::string, std::vector<std::string>> bases = {
+        {"EpiSeismic_PostStack3d", {"EpiSeismic_SeismicDataset"}},
+        {"EpiSeismic_BrickVolume", {"EpiSeismic_PostStack3d", "EpiSeismic_SeismicDataset"}},
+        {"EpiSeismic_PostStack2d", {"EpiSeismic_SeismicDataset"}},
+        {"EpiSeismic_SeismicGeometry3d", {"EpiSeismic_SeismicGeometry"}},
+        {"EpiSeismic_LineGeometry2d", {"EpiSeismic_SeismicGeometry"}},
+    };
+    const auto found = bases.find(entityType);
+    return found == bases.end() ? std::vector<std::string>() : found->second;
+}
+
+[[noreturn]] inline void noKnownTransform()
+{
+    throw EpCoordinateService::NoKnownTransformException("No transform into the requested coordinate system is known.");
+}
 
 namespace detail {
 struct GeometryRegistry {

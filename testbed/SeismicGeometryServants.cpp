@@ -39,7 +39,6 @@
 #include <EpiSeismicDefaults.hh>
 
 #include <algorithm>
-#include <cstdio>
 #include <limits>
 #include <map>
 #include <memory>
@@ -54,13 +53,6 @@ namespace {
 using Json = nlohmann::json;
 
 const bool cleared = Testbed::onReload(&clearGeometryModels);
-
-std::string floatText(double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.9g", value);
-    return text;
-}
 
 const char *axisName(EpTypes::Axis axis)
 {
@@ -159,9 +151,9 @@ public:
     {
         if (common_.geometryName.empty())
             common_.geometryName = object_;
-        fileQueryable(object_, this,
-                      QueryableEntity{common_.entityType.empty() ? entityType : common_.entityType, common_.projectName,
-                                      common_.geometryName});
+        const std::string type = common_.entityType.empty() ? entityType : common_.entityType;
+        fileQueryable(object_, this, QueryableEntity{type, common_.projectName, common_.geometryName},
+                      seismicBaseTypes(type));
     }
 
     ~ProjectObject() override { withdrawQueryable(object_, this); }
@@ -206,8 +198,7 @@ protected:
             if (extent.system == system)
                 return sequenceOf<EpTypes::PointSeq>(extent.points);
         }
-        throw EpCoordinateService::NoKnownTransformException(
-            "No transform into the requested coordinate system is known.");
+        noKnownTransform();
     }
 
     const std::string object_;
@@ -337,6 +328,7 @@ public:
         model->name = common_.geometryName;
         model->project = common_.project;
         model->projectName = common_.projectName;
+        model->shape = common_.shape;
         model->mapTimeSystem = common_.mapTimeSystem;
         model->mapDepthSystem = common_.mapDepthSystem;
         model->annotationTimeSystem = values_.annotationTimeSystem;
@@ -386,20 +378,14 @@ public:
         if (system.empty())
             system = values_.annotationTimeSystem;
         if (!system.empty() && (system == values_.annotationTimeSystem || system == values_.annotationDepthSystem))
-            return corners(values_.inlines.first, values_.inlines.last(), values_.crosslines.first,
-                           values_.crosslines.last());
+            return gridCorners(values_.inlines.first, values_.inlines.last(), values_.crosslines.first,
+                               values_.crosslines.last());
         if (!system.empty() && (system == values_.indexTimeSystem || system == values_.indexDepthSystem))
-            return corners(0, values_.inlines.count - 1.0, 0, values_.crosslines.count - 1.0);
+            return gridCorners(0, values_.inlines.count - 1.0, 0, values_.crosslines.count - 1.0);
         return listedExtent(system);
     }
 
 private:
-    static EpTypes::PointSeq *corners(double firstI, double lastI, double firstJ, double lastJ)
-    {
-        return sequenceOf<EpTypes::PointSeq>(std::vector<EpTypes::Point>{
-            {firstI, firstJ, 0}, {lastI, firstJ, 0}, {firstI, lastJ, 0}, {lastI, lastJ, 0}});
-    }
-
     const SurveyValues values_;
 };
 
@@ -457,6 +443,7 @@ public:
         model->name = common_.geometryName;
         model->project = common_.project;
         model->projectName = common_.projectName;
+        model->shape = common_.shape;
         model->mapTimeSystem = common_.mapTimeSystem;
         model->mapDepthSystem = common_.mapDepthSystem;
         model->numTraces = numTraces_;
@@ -485,8 +472,7 @@ public:
         note("value", floatText(value));
         note("unit", describe(testbed_, unit));
         if (!system.empty() && system != common_.mapTimeSystem && system != common_.mapDepthSystem)
-            throw EpCoordinateService::NoKnownTransformException(
-                "No transform into the requested coordinate system is known.");
+            noKnownTransform();
         if (numTraces_ == 0 || first >= numTraces_)
             throw EpTypes::BadArgumentsException("The first position lies beyond the line.");
         const CORBA::ULong end = std::min<CORBA::ULong>(last, numTraces_ - 1);
@@ -512,17 +498,7 @@ public:
         const std::string system = systemOf(cs);
         if (!system.empty() && system != common_.mapTimeSystem && system != common_.mapDepthSystem)
             return listedExtent(system);
-        if (values_.annotations.empty())
-            return new EpTypes::PointSeq;
-        EpTypes::Point low{values_.annotations[0].x, values_.annotations[0].y, 0};
-        EpTypes::Point high = low;
-        for (const TraceAnnotation &annotation : values_.annotations) {
-            low.x = std::min(low.x, annotation.x);
-            low.y = std::min(low.y, annotation.y);
-            high.x = std::max(high.x, annotation.x);
-            high.y = std::max(high.y, annotation.y);
-        }
-        return sequenceOf<EpTypes::PointSeq>(std::vector<EpTypes::Point>{low, high});
+        return annotationBox(values_.annotations, 0, std::numeric_limits<std::uint32_t>::max());
     }
 
 private:

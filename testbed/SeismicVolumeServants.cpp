@@ -24,6 +24,15 @@
 // before the dataset.
 // Counts and positions make the cube: a large volume costs nothing until
 // written.
+// Extents come from the geometry: a volume's in a bin-grid system of its
+// survey (nil: the one of its domain) are the four corners (first inline,
+// first crossline), (last, first), (first, last), (last, last) of its own
+// lines with Z 0, in an index system of its survey the same as survey
+// indices; a line dataset's in its line's map systems (nil too) the
+// lowest and the highest corner of the box of its traces' annotations.
+// Every node holds a sample, so the actual extent is the extent. Any other
+// system is NoKnownTransformException. A volume's grid system is its
+// survey's index system of its domain, its 3-D shape the survey's shape.
 #include "EntityQuery.h"
 #include "EntityServant.h"
 #include "SeismicAccessorServants.h"
@@ -39,6 +48,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qvl_testbed {
@@ -163,7 +173,7 @@ public:
         queryable.entityType = context.text(entry, "entityType", entityType);
         queryable.projectName = context.text(entry, "projectName");
         queryable.name = values_.datasetName;
-        fileQueryable(object_, this, queryable);
+        fileQueryable(object_, this, queryable, seismic::seismicBaseTypes(queryable.entityType));
     }
 
     ~DatasetServant() override { withdrawQueryable(object_, this); }
@@ -225,6 +235,16 @@ public:
     }
 
 protected:
+    // The fixture name of the system a request names ("" for nil).
+    std::string systemOf(EpCoordinateService::System_ptr system) const
+    {
+        const std::string name = describe(this->testbed_, system);
+        note("cs", name);
+        return CORBA::is_nil(system) ? std::string() : name;
+    }
+    std::shared_ptr<const seismic::GeometryModel> geometry() const { return seismic::geometryModel(values_.geometry); }
+    bool inTime() const { return values_.domain == EpiSeismic::TIME; }
+
     // The factory of the kind the repository ID names, or nil.
     CORBA::Object_ptr factory(const char *repositoryId)
     {
@@ -263,6 +283,21 @@ public:
         return sequenceOf<DosTypes::LongSeq>(counts);
     }
     DosTypes::LongSeq *getDecimationFactors() override { return sequenceOf<DosTypes::LongSeq>(decimation_); }
+    EpTypes::PointSeq *getExtent(EpCoordinateService::System_ptr cs) override { return extent(cs); }
+    EpTypes::PointSeq *getActualExtent(EpCoordinateService::System_ptr cs) override { return extent(cs); }
+    EpCoordinateService::IJKSystem_ptr getGridSystem() override
+    {
+        const auto survey = this->geometry();
+        const std::string system = !survey          ? std::string()
+                                   : this->inTime() ? survey->indexTimeSystem
+                                                    : survey->indexDepthSystem;
+        return served<EpCoordinateService::IJKSystem>(this->testbed_, system);
+    }
+    EpSampledData::Shape_ptr getGrid3dShape() override
+    {
+        const auto survey = this->geometry();
+        return served<EpSampledData::Shape>(this->testbed_, survey ? survey->shape : std::string());
+    }
     EpiSeismic::VolumeAccessorFactory_ptr getVolumeAccessorFactory(const char *repositoryId) override
     {
         CORBA::Object_var found = this->factory(repositoryId);
@@ -273,6 +308,28 @@ public:
     }
 
 private:
+    EpTypes::PointSeq *extent(EpCoordinateService::System_ptr cs) const
+    {
+        const std::string system = this->systemOf(cs);
+        const auto survey = this->geometry();
+        if (!survey || !survey->threeDimensional)
+            seismic::noKnownTransform();
+        const Axis &in = this->model_->axes[0];
+        const Axis &cross = this->model_->axes[1];
+        const double firstI = in.position(0), lastI = in.position(in.count - 1);
+        const double firstJ = cross.position(0), lastJ = cross.position(cross.count - 1);
+        const std::string own = this->inTime() ? survey->annotationTimeSystem : survey->annotationDepthSystem;
+        if (system.empty() ? !own.empty()
+                           : system == survey->annotationTimeSystem || system == survey->annotationDepthSystem)
+            return seismic::gridCorners(firstI, lastI, firstJ, lastJ);
+        if (!system.empty() && (system == survey->indexTimeSystem || system == survey->indexDepthSystem)) {
+            const seismic::LineNumbering &i = survey->inlines, &j = survey->crosslines;
+            return seismic::gridCorners((firstI - i.first) / i.step, (lastI - i.first) / i.step,
+                                        (firstJ - j.first) / j.step, (lastJ - j.first) / j.step);
+        }
+        seismic::noKnownTransform();
+    }
+
     const EpiSeismic::VolumeStorageType storage_;
     const EpTypes::Grid3dOrder order_;
     const std::vector<CORBA::Long> decimation_;
@@ -311,12 +368,11 @@ public:
 
     DosTypes::ULongSeq *getTraceIndexRange() override
     {
-        const Axis &traces = model_->axes[1];
-        const double ends[2] = {traces.position(0), traces.position(traces.count - 1)};
-        return sequenceOf<DosTypes::ULongSeq>(
-            std::vector<CORBA::ULong>{static_cast<CORBA::ULong>(std::min(ends[0], ends[1])),
-                                      static_cast<CORBA::ULong>(std::max(ends[0], ends[1]))});
+        const std::pair<CORBA::ULong, CORBA::ULong> range = traceRange();
+        return sequenceOf<DosTypes::ULongSeq>(std::vector<CORBA::ULong>{range.first, range.second});
     }
+    EpTypes::PointSeq *getExtent(EpCoordinateService::System_ptr cs) override { return extent(cs); }
+    EpTypes::PointSeq *getActualExtent(EpCoordinateService::System_ptr cs) override { return extent(cs); }
     EpiSeismic::PostStack2dAccessorFactory_ptr get2dAccessorFactory() override
     {
         CORBA::Object_var found = factory(EpiSeismic::_tc_PostStack2dAccessorFactory->id());
@@ -335,6 +391,27 @@ public:
             throw EpiSeismic::UnknownAccessorTypeException(
                 (std::string("This dataset serves no accessor factory ") + kind + ".").c_str());
         return EpiSeismic::Accessor2dFactory::_narrow(found.in());
+    }
+
+private:
+    // The lowest and the highest trace position.
+    std::pair<CORBA::ULong, CORBA::ULong> traceRange() const
+    {
+        const Axis &traces = model_->axes[1];
+        const double ends[2] = {traces.position(0), traces.position(traces.count - 1)};
+        return {static_cast<CORBA::ULong>(std::min(ends[0], ends[1])),
+                static_cast<CORBA::ULong>(std::max(ends[0], ends[1]))};
+    }
+
+    EpTypes::PointSeq *extent(EpCoordinateService::System_ptr cs) const
+    {
+        const std::string system = systemOf(cs);
+        const auto line = geometry();
+        if (!line || line->threeDimensional ||
+            (!system.empty() && system != line->mapTimeSystem && system != line->mapDepthSystem))
+            seismic::noKnownTransform();
+        const std::pair<CORBA::ULong, CORBA::ULong> range = traceRange();
+        return seismic::annotationBox(line->annotations, range.first, range.second);
     }
 };
 
