@@ -72,6 +72,26 @@ EpDataStore::WritePolicy writePolicy(const nlohmann::json &entry, const std::str
                                      const FixtureContext &context);
 const char *writePolicyName(EpDataStore::WritePolicy policy);
 
+// The objects a data store holds, by their data keys: the fixture field
+// "data", [{ "key": data key, "object": name }].
+struct StoredDatum {
+    EpDataStore::DataKey key;
+    std::string object;
+};
+
+inline std::vector<StoredDatum> storedData(const nlohmann::json &holder, FixtureContext &context)
+{
+    std::vector<StoredDatum> result;
+    const nlohmann::json *value = context.field(holder, "data");
+    if (!value)
+        return result;
+    if (!value->is_array())
+        context.fail(holder, "'data' must be an array of { \"key\", \"object\" }");
+    for (const nlohmann::json &item : *value)
+        result.push_back(StoredDatum{dataKey(item, "key", context), context.reference(item, "object")});
+    return result;
+}
+
 // ---- Keys as they arrive ----
 
 // True when both hold values of equal type codes (names and member names

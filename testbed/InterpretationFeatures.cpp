@@ -513,7 +513,7 @@ public:
             if (featureOfKind(feature, kind))
                 found.push_back(feature);
         }
-        return references<EpiInterpretation::FeatureSeq, EpiInterpretation::Feature>(found);
+        return servedSequence<EpiInterpretation::FeatureSeq, EpiInterpretation::Feature>(testbed_, found, false);
     }
 
     EpiInterpretation::FeatureRepresentationSeq *getFeatureRepresentations(const char *featureKind) override
@@ -561,16 +561,6 @@ private:
         return featureKind;
     }
 
-    template <class Sequence, class Interface>
-    Sequence *references(const std::vector<std::string> &names)
-    {
-        auto result = new Sequence;
-        result->length(static_cast<CORBA::ULong>(names.size()));
-        for (CORBA::ULong i = 0; i < result->length(); ++i)
-            (*result)[i] = servedUnchecked<Interface>(testbed_, names[i]);
-        return result;
-    }
-
     template <class Matches>
     EpiInterpretation::FeatureRepresentationSeq *representations(Matches matches)
     {
@@ -580,7 +570,8 @@ private:
             if (facts && matches(*facts))
                 found.push_back(representation);
         }
-        return references<EpiInterpretation::FeatureRepresentationSeq, EpiInterpretation::FeatureRepresentation>(found);
+        return servedSequence<EpiInterpretation::FeatureRepresentationSeq, EpiInterpretation::FeatureRepresentation>(
+            testbed_, found, false);
     }
 
     const std::string object_;
@@ -619,6 +610,15 @@ protected:
         return servedUnchecked<Interface>(this->testbed_, values_.creates);
     }
 
+    // The feature factories' create operations: a name and the session.
+    template <class Interface>
+    typename Interface::_ptr_type createdNamed(const char *name, EpSession::Session_ptr session)
+    {
+        note("name", name);
+        note("session", describe(this->testbed_, session));
+        return created<Interface>();
+    }
+
     const FactoryValues values_;
 };
 
@@ -628,9 +628,7 @@ public:
 
     EpiInterpretation::Horizon_ptr createHorizon(const char *name, EpSession::Session_ptr session) override
     {
-        note("name", name);
-        note("session", describe(testbed_, session));
-        return created<EpiInterpretation::Horizon>();
+        return createdNamed<EpiInterpretation::Horizon>(name, session);
     }
 };
 
@@ -640,9 +638,7 @@ public:
 
     EpiInterpretation::GeologicFault_ptr createGeologicFault(const char *name, EpSession::Session_ptr session) override
     {
-        note("name", name);
-        note("session", describe(testbed_, session));
-        return created<EpiInterpretation::GeologicFault>();
+        return createdNamed<EpiInterpretation::GeologicFault>(name, session);
     }
 };
 

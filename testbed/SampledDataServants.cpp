@@ -114,6 +114,18 @@ std::string vectorText(const DosTypes::LongSeq &values)
     return text;
 }
 
+// A topology as the journal shows it: its counts.
+void noteTopology(const EpSampledData::PolyEdgeTopology &topology)
+{
+    note("edges", std::to_string(topology.edges.length()));
+    note("segments", std::to_string(topology.segments.length()));
+}
+
+void noteTopology(const EpSampledData::PolyEdgeGroupTopology &topology)
+{
+    note("groups", std::to_string(topology.groups.length()));
+}
+
 std::string nameText(const CosNaming::Name &name)
 {
     std::string text;
@@ -1301,8 +1313,7 @@ public:
     void setTopology(const EpSampledData::PolyEdgeTopology &topology) override
     {
         std::lock_guard<std::mutex> lock(this->begin());
-        note("edges", std::to_string(topology.edges.length()));
-        note("segments", std::to_string(topology.segments.length()));
+        noteTopology(topology);
         this->topology_ = topology;
     }
     EpSampledData::PolyEdgeTopology *getTopology() override
@@ -1328,7 +1339,7 @@ public:
     void setGroupTopology(const EpSampledData::PolyEdgeGroupTopology &topology) override
     {
         std::lock_guard<std::mutex> lock(begin());
-        note("groups", std::to_string(topology.groups.length()));
+        noteTopology(topology);
         groups_ = topology;
     }
     EpSampledData::PolyEdgeGroupTopology *getGroupTopology() override
@@ -1726,24 +1737,6 @@ public:
 // Every operation records the key it received (noteKey); a key that names
 // none of them gives StoreException.
 
-struct StoredDatum {
-    EpDataStore::DataKey key;
-    std::string object;
-};
-
-std::vector<StoredDatum> readData(const nlohmann::json &holder, const char *name, FixtureContext &context)
-{
-    std::vector<StoredDatum> result;
-    const nlohmann::json *value = context.field(holder, name);
-    if (!value)
-        return result;
-    if (!value->is_array())
-        context.fail(holder, "'data' must be an array of { \"key\", \"object\" }");
-    for (const nlohmann::json &item : *value)
-        result.push_back(StoredDatum{dataKey(item, "key", context), context.reference(item, "object")});
-    return result;
-}
-
 template <class Default>
 using StoreBase = StoreServant<BaseObjectServant<FixtureServant<Default>>>;
 
@@ -1751,7 +1744,7 @@ template <class Default>
 class SampledStore : public StoreBase<Default> {
 public:
     SampledStore(const nlohmann::json &entry, FixtureContext &context)
-        : StoreBase<Default>(entry, context), data_(readData(entry, "data", context))
+        : StoreBase<Default>(entry, context), data_(storedData(entry, context))
     {
     }
 
@@ -1923,44 +1916,31 @@ public:
     }
 };
 
-class PolyEdgeStore : public SampledStore<qvl_defaults::EpSampledData_PolyEdgeStore> {
+// The poly-edge stores: each keeps one topology of a mesh under its key.
+template <class Default, class Topology, Topology MeshModel::*kept>
+class TopologyStore : public SampledStore<Default> {
 public:
-    using SampledStore::SampledStore;
+    using SampledStore<Default>::SampledStore;
 
-    void setTopology(const EpDataStore::DataKey &key, const EpSampledData::PolyEdgeTopology &topology) override
+    void setTopology(const EpDataStore::DataKey &key, const Topology &topology) override
     {
-        const std::shared_ptr<MeshModel> mesh = datum<MeshModel>(key);
-        note("edges", std::to_string(topology.edges.length()));
-        note("segments", std::to_string(topology.segments.length()));
+        const std::shared_ptr<MeshModel> mesh = this->template datum<MeshModel>(key);
+        noteTopology(topology);
         std::lock_guard<std::mutex> lock(mesh->mutex);
-        mesh->topology = topology;
+        (*mesh).*kept = topology;
     }
-    EpSampledData::PolyEdgeTopology *getTopology(const EpDataStore::DataKey &key) override
+    Topology *getTopology(const EpDataStore::DataKey &key) override
     {
-        const std::shared_ptr<MeshModel> mesh = datum<MeshModel>(key);
+        const std::shared_ptr<MeshModel> mesh = this->template datum<MeshModel>(key);
         std::lock_guard<std::mutex> lock(mesh->mutex);
-        return new EpSampledData::PolyEdgeTopology(mesh->topology);
+        return new Topology((*mesh).*kept);
     }
 };
 
-class PolyEdgeGroupStore : public SampledStore<qvl_defaults::EpSampledData_PolyEdgeGroupStore> {
-public:
-    using SampledStore::SampledStore;
-
-    void setTopology(const EpDataStore::DataKey &key, const EpSampledData::PolyEdgeGroupTopology &topology) override
-    {
-        const std::shared_ptr<MeshModel> mesh = datum<MeshModel>(key);
-        note("groups", std::to_string(topology.groups.length()));
-        std::lock_guard<std::mutex> lock(mesh->mutex);
-        mesh->groups = topology;
-    }
-    EpSampledData::PolyEdgeGroupTopology *getTopology(const EpDataStore::DataKey &key) override
-    {
-        const std::shared_ptr<MeshModel> mesh = datum<MeshModel>(key);
-        std::lock_guard<std::mutex> lock(mesh->mutex);
-        return new EpSampledData::PolyEdgeGroupTopology(mesh->groups);
-    }
-};
+using PolyEdgeStore =
+    TopologyStore<qvl_defaults::EpSampledData_PolyEdgeStore, EpSampledData::PolyEdgeTopology, &MeshModel::topology>;
+using PolyEdgeGroupStore = TopologyStore<qvl_defaults::EpSampledData_PolyEdgeGroupStore,
+                                         EpSampledData::PolyEdgeGroupTopology, &MeshModel::groups>;
 
 // The store factories of the module (SampledDataStores.h).
 #define QVL_SAMPLED_STORE_FACTORY(Name)                                                                                \
@@ -2048,8 +2028,7 @@ public:
                                            const EpSampledData::PolyEdgeTopology &topology) override
     {
         noteSession(session);
-        note("edges", std::to_string(topology.edges.length()));
-        note("segments", std::to_string(topology.segments.length()));
+        noteTopology(topology);
         return made();
     }
 };
@@ -2063,7 +2042,7 @@ public:
                                                 const EpSampledData::PolyEdgeGroupTopology &topology) override
     {
         noteSession(session);
-        note("groups", std::to_string(topology.groups.length()));
+        noteTopology(topology);
         return made();
     }
 };

@@ -73,6 +73,18 @@ typename Interface::_ptr_type servedUnchecked(Testbed &testbed, const std::strin
     return Interface::_unchecked_narrow(object.in());
 }
 
+// A new sequence of references to the named objects ("" gives nil), found
+// as served (`checked`) or servedUnchecked finds them.
+template <class Sequence, class Interface>
+Sequence *servedSequence(Testbed &testbed, const std::vector<std::string> &names, bool checked = true)
+{
+    auto result = new Sequence;
+    result->length(static_cast<CORBA::ULong>(names.size()));
+    for (CORBA::ULong i = 0; i < result->length(); ++i)
+        (*result)[i] = checked ? served<Interface>(testbed, names[i]) : servedUnchecked<Interface>(testbed, names[i]);
+    return result;
+}
+
 PortableServer::POA_ptr rootPoa(Testbed &testbed);
 
 // The servants of one kind, by fixture name, for the servants that find

@@ -79,11 +79,7 @@ protected:
             note("text" + std::to_string(++n), value);
     }
 
-    static void identifier(const CosPropertyService::Property &property)
-    {
-        const Json stored = propertyJson(property);
-        note("identifier", std::string(property.property_name.in()) + "=" + textOf(stored["value"]));
-    }
+    static void identifier(const CosPropertyService::Property &property) { note("identifier", propertyText(property)); }
 
     const FactoryValues values_;
 };
@@ -168,8 +164,7 @@ public:
     {
         EpiWell::WellPick_ptr pick = this->template created<EpiWell::WellPick>(session, "bore", bore);
         this->texts({text1, text2, text3});
-        note("pickValue", text(shape::number(value.value.value)));
-        note("unit", acronym(this->testbed_, value.value.measure.in()));
+        noteQuantity(this->testbed_, "pickValue", value.value);
         note("reference", enumName(pickReferenceNames, value.reference));
         return pick;
     }
@@ -204,8 +199,7 @@ public:
     {
         EpiWell::WellVelocity_ptr velocity = this->template created<EpiWell::WellVelocity>(session, "bore", bore);
         this->texts({text1, text2});
-        note("quantity", text(shape::number(quantity.value)));
-        note("unit", acronym(this->testbed_, quantity.measure.in()));
+        noteQuantity(this->testbed_, "quantity", quantity);
         note("samples", std::to_string(shape::lengthOf(data.twoWayTime.values)));
         return velocity;
     }

@@ -139,9 +139,7 @@ public:
     {
         note("nullValue", text(shape::number(value)));
         note("dataType", dataTypeName(value._d()));
-        CORBA::Any received;
-        received <<= value;
-        attributes_.set("nullValue", shape::number(value), received);
+        keep("nullValue", shape::number(value), value);
     }
 
     CORBA::ULong getNumElements() override
@@ -163,13 +161,11 @@ public:
     void setTraceName(const char *value) override { setText("traceName", value); }
     EpiWell::WellLogTrace::TraceProcessState getTraceProcess() override
     {
-        return static_cast<EpiWell::WellLogTrace::TraceProcessState>(getEnum("traceProcess", traceProcessStateNames));
+        return getEnum<EpiWell::WellLogTrace::TraceProcessState>("traceProcess", traceProcessStateNames);
     }
     void setTraceProcess(EpiWell::WellLogTrace::TraceProcessState value) override
     {
-        CORBA::Any received;
-        received <<= value;
-        setEnum("traceProcess", traceProcessStateNames, value, received);
+        setEnum("traceProcess", traceProcessStateNames, value);
     }
     EpTypes::DataType getTraceType() override { return traceType(); }
     EpUnitOfMeasureService::Unit_ptr getTraceUnit() override
@@ -179,9 +175,7 @@ public:
     void setTraceUnit(Unit_ptr value) override
     {
         note("unit", acronym(testbed_, value));
-        CORBA::Any received;
-        received <<= value;
-        setObject(testbed_, "traceUnit", value, received);
+        setObject(testbed_, "traceUnit", value);
     }
     CORBA::ULong getTraceVersion() override
     {

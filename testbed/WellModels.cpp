@@ -177,6 +177,11 @@ Json propertyJson(const CosPropertyService::Property &property)
     return result;
 }
 
+std::string propertyText(const CosPropertyService::Property &property)
+{
+    return std::string(property.property_name.in()) + "=" + textOf(propertyJson(property)["value"]);
+}
+
 CosPropertyService::Properties *propertiesOf(const Json &value)
 {
     auto result = new CosPropertyService::Properties;
@@ -221,9 +226,7 @@ char *AttributeServant::getText(const char *word) const
 void AttributeServant::setText(const char *word, const char *value)
 {
     note(word, value);
-    CORBA::Any received;
-    received <<= value;
-    attributes_.set(word, Json(value), received);
+    keep(word, Json(value), value);
 }
 
 CORBA::Boolean AttributeServant::getFlag(const char *word) const
@@ -235,9 +238,7 @@ CORBA::Boolean AttributeServant::getFlag(const char *word) const
 void AttributeServant::setFlag(const char *word, CORBA::Boolean value)
 {
     note(word, value ? "true" : "false");
-    CORBA::Any received;
-    received <<= CORBA::Any::from_boolean(value);
-    attributes_.set(word, Json(static_cast<bool>(value)), received);
+    keep(word, Json(static_cast<bool>(value)), CORBA::Any::from_boolean(value));
 }
 
 EpiTypes::DataQuantity *AttributeServant::getQuantity(Testbed &testbed, const char *word) const
@@ -247,11 +248,8 @@ EpiTypes::DataQuantity *AttributeServant::getQuantity(Testbed &testbed, const ch
 
 void AttributeServant::setQuantity(Testbed &testbed, const char *word, const EpiTypes::DataQuantity &value)
 {
-    note(word, text(shape::number(value.value)));
-    note("unit", acronym(testbed, value.measure.in()));
-    CORBA::Any received;
-    received <<= value;
-    attributes_.set(word, quantityJson(testbed, value), received);
+    noteQuantity(testbed, word, value);
+    keep(word, quantityJson(testbed, value), value);
 }
 
 CosPropertyService::Property *AttributeServant::getProperty(const char *word) const
@@ -261,11 +259,8 @@ CosPropertyService::Property *AttributeServant::getProperty(const char *word) co
 
 void AttributeServant::setProperty(const char *word, const CosPropertyService::Property &value)
 {
-    const Json stored = propertyJson(value);
-    note(word, std::string(value.property_name.in()) + "=" + textOf(stored["value"]));
-    CORBA::Any received;
-    received <<= value;
-    attributes_.set(word, stored, received);
+    note(word, propertyText(value));
+    keep(word, propertyJson(value), value);
 }
 
 CosPropertyService::Properties *AttributeServant::getProperties(const char *word) const
@@ -280,16 +275,7 @@ void AttributeServant::setProperties(const char *word, const CosPropertyService:
     for (const Json &one : stored)
         listed += (listed.empty() ? "" : ",") + textOf(one["name"]) + "=" + textOf(one["value"]);
     note(word, listed);
-    CORBA::Any received;
-    received <<= value;
-    attributes_.set(word, stored, received);
-}
-
-void AttributeServant::setObject(Testbed &testbed, const char *word, CORBA::Object_ptr value,
-                                 const CORBA::Any &received)
-{
-    note(word, describe(testbed, value));
-    attributes_.set(word, objectJson(testbed, value), received);
+    keep(word, stored, value);
 }
 
 char *AttributeServant::lastModified(const char *selector) const
@@ -367,6 +353,42 @@ double interpolate(const std::vector<double> &xs, const std::vector<double> &ys,
 std::vector<double> values(const EpTypes::DataSequence &sequence)
 {
     return shape::numbers(sequence);
+}
+
+bool sameLengths(std::initializer_list<const EpiTypes::DataQuantities *> columns)
+{
+    for (const EpiTypes::DataQuantities *column : columns) {
+        if (shape::lengthOf(column->values) != shape::lengthOf((*columns.begin())->values))
+            return false;
+    }
+    return true;
+}
+
+void answerColumn(Testbed &testbed, EpiTypes::DataQuantities &target, EpTypes::DataType type,
+                  std::vector<double> numbers, const std::string &ownUnit, EpUnitOfMeasureService::Unit_ptr wanted)
+{
+    EpUnitOfMeasureService::Unit_var own = served<EpUnitOfMeasureService::Unit>(testbed, ownUnit);
+    const shape::Conversion convert = shape::unitConversion(testbed, own.in(), wanted);
+    for (double &value : numbers)
+        value = convert(value);
+    target.values = shape::dataSequence(type, numbers);
+    target.measure = EpUnitOfMeasureService::Unit::_duplicate(CORBA::is_nil(wanted) ? own.in() : wanted);
+}
+
+std::vector<double> receivedColumn(Testbed &testbed, const EpiTypes::DataQuantities &given, const std::string &ownUnit)
+{
+    EpUnitOfMeasureService::Unit_var own = served<EpUnitOfMeasureService::Unit>(testbed, ownUnit);
+    const shape::Conversion convert = shape::unitConversion(testbed, given.measure.in(), own.in());
+    std::vector<double> result = values(given.values);
+    for (double &value : result)
+        value = convert(value);
+    return result;
+}
+
+void noteQuantity(Testbed &testbed, const char *word, const EpiTypes::DataQuantity &quantity)
+{
+    note(word, text(shape::number(quantity.value)));
+    note("unit", acronym(testbed, quantity.measure.in()));
 }
 
 // ---- Bore-list events ----

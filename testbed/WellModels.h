@@ -38,6 +38,7 @@
 #include <EpiWell.hh>
 
 #include <cstddef>
+#include <initializer_list>
 #include <map>
 #include <mutex>
 #include <string>
@@ -101,6 +102,8 @@ EpiTypes::DataQuantity *quantityOf(Testbed &testbed, const Json &value);
 Json quantityJson(Testbed &testbed, const EpiTypes::DataQuantity &quantity);
 CosPropertyService::Property *propertyOf(const Json &value);
 Json propertyJson(const CosPropertyService::Property &property);
+// An identifier as the journal shows it: "name=value".
+std::string propertyText(const CosPropertyService::Property &property);
 CosPropertyService::Properties *propertiesOf(const Json &value);
 Json propertiesJson(const CosPropertyService::Properties &properties);
 Json objectJson(Testbed &testbed, CORBA::Object_ptr reference);
@@ -126,24 +129,38 @@ protected:
     void setProperty(const char *word, const CosPropertyService::Property &value);
     CosPropertyService::Properties *getProperties(const char *word) const;
     void setProperties(const char *word, const CosPropertyService::Properties &value);
-    template <std::size_t N>
-    CORBA::ULong getEnum(const char *word, const char *const (&names)[N]) const
+    template <class Enum, std::size_t N>
+    Enum getEnum(const char *word, const char *const (&names)[N]) const
     {
-        return enumValue(names, N, attributes_.get(word));
+        return static_cast<Enum>(enumValue(names, N, attributes_.get(word)));
     }
-    template <std::size_t N>
-    void setEnum(const char *word, const char *const (&names)[N], CORBA::ULong value, const CORBA::Any &received)
+    template <class Enum, std::size_t N>
+    void setEnum(const char *word, const char *const (&names)[N], Enum value)
     {
         const std::string name = enumName(names, value);
         note(word, name);
-        attributes_.set(word, name, received);
+        keep(word, name, value);
     }
     template <class Interface>
     typename Interface::_ptr_type getObject(Testbed &testbed, const char *word) const
     {
         return served<Interface>(testbed, textOf(attributes_.get(word)));
     }
-    void setObject(Testbed &testbed, const char *word, CORBA::Object_ptr value, const CORBA::Any &received);
+    template <class Reference>
+    void setObject(Testbed &testbed, const char *word, Reference value)
+    {
+        note(word, describe(testbed, value));
+        keep(word, objectJson(testbed, value), value);
+    }
+    // Keeps `stored` under `word`; `received` is the value as it came, for
+    // the refusal's any.
+    template <class Value>
+    void keep(const char *word, const Json &stored, const Value &received)
+    {
+        CORBA::Any held;
+        held <<= received;
+        attributes_.set(word, stored, held);
+    }
     // Dates answer to getLastModified whatever text came with it.
     char *lastModified(const char *selector) const;
 
@@ -158,17 +175,6 @@ QueryableEntity queryable(const Json &entry, FixtureContext &context, const char
 
 // Object names of an array field that may hold null (a nil reference).
 std::vector<std::string> optionalReferences(const Json &entry, const char *field, FixtureContext &context);
-
-// A sequence of references to the named objects ("" gives nil).
-template <class Sequence, class Interface>
-Sequence *referenceSequence(Testbed &testbed, const std::vector<std::string> &names)
-{
-    auto result = new Sequence;
-    result->length(static_cast<CORBA::ULong>(names.size()));
-    for (CORBA::ULong i = 0; i < result->length(); ++i)
-        (*result)[i] = served<Interface>(testbed, names[i]);
-    return result;
-}
 
 // A well entity: the entity mix-ins over the default servant `Default`,
 // its attributes, and its place among the entities that queries find.
@@ -206,6 +212,46 @@ std::vector<double> numbers(const Json &entry, const char *field, const FixtureC
 double interpolate(const std::vector<double> &xs, const std::vector<double> &ys, double x);
 // The values of a data quantity's sequence as doubles.
 std::vector<double> values(const EpTypes::DataSequence &sequence);
+
+// Parallel lists of numbers, such as a bore's stations: the object under
+// `field` holds one list per name, read into the member of `Columns` the
+// name goes with. Lists of unequal lengths refuse the fixture with
+// `refusal`; a missing field gives empty lists.
+template <class Columns>
+struct Column {
+    const char *name;
+    std::vector<double> Columns::*member;
+};
+
+template <class Columns>
+Columns parallelColumns(const Json &entry, const char *field, std::initializer_list<Column<Columns>> columns,
+                        FixtureContext &context, const char *refusal)
+{
+    Columns result;
+    const Json &listed = member(entry, field, context);
+    if (listed.is_null())
+        return result;
+    for (const Column<Columns> &column : columns)
+        result.*column.member = numbers(listed, column.name, context);
+    for (const Column<Columns> &column : columns) {
+        if ((result.*column.member).size() != (result.*columns.begin()->member).size())
+            context.fail(entry, refusal);
+    }
+    return result;
+}
+
+// Whether the columns sent hold as many values each.
+bool sameLengths(std::initializer_list<const EpiTypes::DataQuantities *> columns);
+
+// A column answered: `numbers`, kept in the unit named `ownUnit`, in the
+// data type and unit asked (nil: the own unit, which the column then names).
+void answerColumn(Testbed &testbed, EpiTypes::DataQuantities &target, EpTypes::DataType type,
+                  std::vector<double> numbers, const std::string &ownUnit, EpUnitOfMeasureService::Unit_ptr wanted);
+// A column received, in the unit named `ownUnit`.
+std::vector<double> receivedColumn(Testbed &testbed, const EpiTypes::DataQuantities &given, const std::string &ownUnit);
+
+// Journals a quantity: its number under `word`, its unit's acronym as "unit".
+void noteQuantity(Testbed &testbed, const char *word, const EpiTypes::DataQuantity &quantity);
 
 // ---- Bore-list events ----
 

@@ -49,15 +49,12 @@ public:
 
     void setPickValue(const EpiWell::WellPick::PickValue &value) override
     {
-        note("pickValue", text(shape::number(value.value.value)));
-        note("unit", acronym(testbed_, value.value.measure.in()));
+        noteQuantity(testbed_, "pickValue", value.value);
         note("reference", enumName(pickReferenceNames, value.reference));
-        CORBA::Any received;
-        received <<= value;
-        attributes_.set("pickValue",
-                        {{"value", quantityJson(testbed_, value.value)},
-                         {"reference", enumName(pickReferenceNames, value.reference)}},
-                        received);
+        keep("pickValue",
+             {{"value", quantityJson(testbed_, value.value)},
+              {"reference", enumName(pickReferenceNames, value.reference)}},
+             value);
     }
 
     EpiTypes::DataQuantity *getDipAngle() override { return getQuantity(testbed_, "dipAngle"); }
@@ -70,9 +67,7 @@ public:
     void setOccurrence(CORBA::Long value) override
     {
         note("occurrence", std::to_string(value));
-        CORBA::Any received;
-        received <<= value;
-        attributes_.set("occurrence", value, received);
+        keep("occurrence", value, value);
     }
     CORBA::Long getOccurrence() override
     {
@@ -130,19 +125,13 @@ const Fields<VelocityUnits> &velocityFields()
 
 VelocityColumns readColumns(const Json &entry, FixtureContext &context)
 {
-    VelocityColumns columns;
-    const Json &listed = member(entry, "velocityData", context);
-    if (listed.is_null())
-        return columns;
-    columns.twoWayTime = numbers(listed, "twoWayTime", context);
-    columns.md = numbers(listed, "md", context);
-    columns.tvd = numbers(listed, "tvd", context);
-    columns.vi = numbers(listed, "Vi", context);
-    columns.ve = numbers(listed, "Ve", context);
-    const std::size_t n = columns.twoWayTime.size();
-    if (columns.md.size() != n || columns.tvd.size() != n || columns.vi.size() != n || columns.ve.size() != n)
-        context.fail(entry, "the velocity columns must have equal lengths");
-    return columns;
+    return parallelColumns<VelocityColumns>(entry, "velocityData",
+                                            {{"twoWayTime", &VelocityColumns::twoWayTime},
+                                             {"md", &VelocityColumns::md},
+                                             {"tvd", &VelocityColumns::tvd},
+                                             {"Vi", &VelocityColumns::vi},
+                                             {"Ve", &VelocityColumns::ve}},
+                                            context, "the velocity columns must have equal lengths");
 }
 
 class WellVelocity : public WellEntity<qvl_defaults::EpiWell_WellVelocity> {
@@ -186,11 +175,11 @@ public:
             copy = columns_;
         }
         EpiWell::WellVelocity::WellVelocityData_var result = new EpiWell::WellVelocity::WellVelocityData;
-        column(result->twoWayTime, type, copy.twoWayTime, units_.time, timeUnit);
-        column(result->md, type, copy.md, units_.depth, depthUnit);
-        column(result->tvd, type, copy.tvd, units_.depth, depthUnit);
-        column(result->Vi, type, copy.vi, units_.velocity, velocityUnit);
-        column(result->Ve, type, copy.ve, units_.velocity, velocityUnit);
+        answerColumn(testbed_, result->twoWayTime, type, copy.twoWayTime, units_.time, timeUnit);
+        answerColumn(testbed_, result->md, type, copy.md, units_.depth, depthUnit);
+        answerColumn(testbed_, result->tvd, type, copy.tvd, units_.depth, depthUnit);
+        answerColumn(testbed_, result->Vi, type, copy.vi, units_.velocity, velocityUnit);
+        answerColumn(testbed_, result->Ve, type, copy.ve, units_.velocity, velocityUnit);
         data = result._retn();
     }
 
@@ -198,46 +187,19 @@ public:
     {
         const CORBA::ULong n = shape::lengthOf(data.twoWayTime.values);
         note("samples", std::to_string(n));
-        if (shape::lengthOf(data.md.values) != n || shape::lengthOf(data.tvd.values) != n ||
-            shape::lengthOf(data.Vi.values) != n || shape::lengthOf(data.Ve.values) != n)
+        if (!sameLengths({&data.twoWayTime, &data.md, &data.tvd, &data.Vi, &data.Ve}))
             throw EpiWell::WellVelocity::InvalidDataPairException("The velocity columns differ in length.");
         VelocityColumns columns;
-        columns.twoWayTime = own(data.twoWayTime, units_.time);
-        columns.md = own(data.md, units_.depth);
-        columns.tvd = own(data.tvd, units_.depth);
-        columns.vi = own(data.Vi, units_.velocity);
-        columns.ve = own(data.Ve, units_.velocity);
+        columns.twoWayTime = receivedColumn(testbed_, data.twoWayTime, units_.time);
+        columns.md = receivedColumn(testbed_, data.md, units_.depth);
+        columns.tvd = receivedColumn(testbed_, data.tvd, units_.depth);
+        columns.vi = receivedColumn(testbed_, data.Vi, units_.velocity);
+        columns.ve = receivedColumn(testbed_, data.Ve, units_.velocity);
         std::lock_guard<std::mutex> lock(mutex_);
         columns_ = columns;
     }
 
 private:
-    EpUnitOfMeasureService::Unit_ptr unit(const std::string &name)
-    {
-        return served<EpUnitOfMeasureService::Unit>(testbed_, name);
-    }
-
-    void column(EpiTypes::DataQuantities &target, EpTypes::DataType type, std::vector<double> numbers,
-                const std::string &ownUnit, Unit_ptr wanted)
-    {
-        EpUnitOfMeasureService::Unit_var mine = unit(ownUnit);
-        const shape::Conversion convert = shape::unitConversion(testbed_, mine.in(), wanted);
-        for (double &value : numbers)
-            value = convert(value);
-        target.values = shape::dataSequence(type, numbers);
-        target.measure = EpUnitOfMeasureService::Unit::_duplicate(CORBA::is_nil(wanted) ? mine.in() : wanted);
-    }
-
-    std::vector<double> own(const EpiTypes::DataQuantities &given, const std::string &ownUnit)
-    {
-        EpUnitOfMeasureService::Unit_var mine = unit(ownUnit);
-        const shape::Conversion convert = shape::unitConversion(testbed_, given.measure.in(), mine.in());
-        std::vector<double> result = values(given.values);
-        for (double &value : result)
-            value = convert(value);
-        return result;
-    }
-
     const VelocityUnits units_;
     std::mutex mutex_;
     VelocityColumns columns_;

@@ -99,7 +99,7 @@ public:
 
     EpiWell::WellBoreSeq *getBores() override
     {
-        return referenceSequence<EpiWell::WellBoreSeq, EpiWell::WellBore>(testbed_, bores_);
+        return servedSequence<EpiWell::WellBoreSeq, EpiWell::WellBore>(testbed_, bores_);
     }
 
     char *getCountry() override { return getText("country"); }
@@ -135,12 +135,9 @@ public:
     {
         note("location", text(value.point.x) + "," + text(value.point.y) + "," + text(value.point.z));
         note("cs", describe(testbed_, value.cs.in()));
-        CORBA::Any received;
-        received <<= value;
-        attributes_.set(
-            "location",
-            {{"cs", objectJson(testbed_, value.cs.in())}, {"point", {value.point.x, value.point.y, value.point.z}}},
-            received);
+        keep("location",
+             {{"cs", objectJson(testbed_, value.cs.in())}, {"point", {value.point.x, value.point.y, value.point.z}}},
+             value);
     }
 
     char *getPlatformIdentifier() override { return getText("platformIdentifier"); }
@@ -197,19 +194,13 @@ const Fields<BoreValues> &boreFields()
 
 Stations readStations(const Json &entry, FixtureContext &context)
 {
-    Stations stations;
-    const Json &listed = member(entry, "stations", context);
-    if (listed.is_null())
-        return stations;
-    stations.md = numbers(listed, "md", context);
-    stations.tvd = numbers(listed, "tvd", context);
-    stations.x = numbers(listed, "x", context);
-    stations.y = numbers(listed, "y", context);
-    stations.time = numbers(listed, "time", context);
-    const std::size_t n = stations.md.size();
-    if (stations.tvd.size() != n || stations.x.size() != n || stations.y.size() != n || stations.time.size() != n)
-        context.fail(entry, "the station lists must have equal lengths");
-    return stations;
+    return parallelColumns<Stations>(entry, "stations",
+                                     {{"md", &Stations::md},
+                                      {"tvd", &Stations::tvd},
+                                      {"x", &Stations::x},
+                                      {"y", &Stations::y},
+                                      {"time", &Stations::time}},
+                                     context, "the station lists must have equal lengths");
 }
 
 class WellBore : public WellEntity<qvl_defaults::EpiWell_WellBore> {
@@ -234,23 +225,19 @@ public:
 
     EpiWell::WellBore::TotalDepthReference getTotalDepthType() override
     {
-        return static_cast<EpiWell::WellBore::TotalDepthReference>(getEnum("totalDepthType", totalDepthReferenceNames));
+        return getEnum<EpiWell::WellBore::TotalDepthReference>("totalDepthType", totalDepthReferenceNames);
     }
     void setTotalDepthType(EpiWell::WellBore::TotalDepthReference value) override
     {
-        CORBA::Any received;
-        received <<= value;
-        setEnum("totalDepthType", totalDepthReferenceNames, value, received);
+        setEnum("totalDepthType", totalDepthReferenceNames, value);
     }
     EpiWell::WellBore::CalculationMethod getCalcMethod() override
     {
-        return static_cast<EpiWell::WellBore::CalculationMethod>(getEnum("calcMethod", calculationMethodNames));
+        return getEnum<EpiWell::WellBore::CalculationMethod>("calcMethod", calculationMethodNames);
     }
     void setCalcMethod(EpiWell::WellBore::CalculationMethod value) override
     {
-        CORBA::Any received;
-        received <<= value;
-        setEnum("calcMethod", calculationMethodNames, value, received);
+        setEnum("calcMethod", calculationMethodNames, value);
     }
     char *getCompletionDate() override { return getText("completionDate"); }
     void setCompletionDate(const char *value) override { setText("completionDate", value); }
@@ -261,43 +248,39 @@ public:
     }
     void setDefaultWellVelocity(EpiWell::WellVelocity_ptr value) override
     {
-        CORBA::Any received;
-        received <<= value;
-        setObject(testbed_, "defaultWellVelocity", value, received);
+        setObject(testbed_, "defaultWellVelocity", value);
     }
 
     EpiTypes::DataQuantity *getElevation() override { return getQuantity(testbed_, "elevation"); }
     void setElevation(const EpiTypes::DataQuantity &value) override { setQuantity(testbed_, "elevation", value); }
     EpiWell::WellBore::WellDepthDatum getElevationDatum() override
     {
-        return static_cast<EpiWell::WellBore::WellDepthDatum>(getEnum("elevationDatum", wellDepthDatumNames));
+        return getEnum<EpiWell::WellBore::WellDepthDatum>("elevationDatum", wellDepthDatumNames);
     }
     void setElevationDatum(EpiWell::WellBore::WellDepthDatum value) override
     {
-        CORBA::Any received;
-        received <<= value;
-        setEnum("elevationDatum", wellDepthDatumNames, value, received);
+        setEnum("elevationDatum", wellDepthDatumNames, value);
     }
     CosPropertyService::Property *getIdentifier() override { return getProperty("identifier"); }
 
     EpiWell::WellLogTraceSeq *getLogTraces() override
     {
-        return referenceSequence<EpiWell::WellLogTraceSeq, EpiWell::WellLogTrace>(testbed_, values_.logTraces);
+        return servedSequence<EpiWell::WellLogTraceSeq, EpiWell::WellLogTrace>(testbed_, values_.logTraces);
     }
     EpiWell::WellPickSeq *getPicks() override
     {
-        return referenceSequence<EpiWell::WellPickSeq, EpiWell::WellPick>(testbed_, values_.picks);
+        return servedSequence<EpiWell::WellPickSeq, EpiWell::WellPick>(testbed_, values_.picks);
     }
     EpiWell::WellPickSeq *getPicksBySourcePriority() override
     {
-        return referenceSequence<EpiWell::WellPickSeq, EpiWell::WellPick>(testbed_, values_.picksBySourcePriority);
+        return servedSequence<EpiWell::WellPickSeq, EpiWell::WellPick>(testbed_, values_.picksBySourcePriority);
     }
     EpiProject::Project_ptr getProject() override { return getObject<EpiProject::Project>(testbed_, "project"); }
     System_ptr getRegionalXYD() override { return system(values_.regionalXYD); }
     System_ptr getRegionalXYT() override { return system(values_.regionalXYT); }
     EpiWell::WellVelocitySeq *getWellVelocities() override
     {
-        return referenceSequence<EpiWell::WellVelocitySeq, EpiWell::WellVelocity>(testbed_, values_.wellVelocities);
+        return servedSequence<EpiWell::WellVelocitySeq, EpiWell::WellVelocity>(testbed_, values_.wellVelocities);
     }
     EpiWell::Well_ptr getWell() override { return getObject<EpiWell::Well>(testbed_, "well"); }
 
@@ -385,11 +368,11 @@ public:
             copy = stations_;
         }
         EpiWell::WellBore::PathData_var result = new EpiWell::WellBore::PathData;
-        column(result->xoffset, type, copy.x, values_.offsetUnit, offsetUnit);
-        column(result->yoffset, type, copy.y, values_.offsetUnit, offsetUnit);
-        column(result->tvd, type, copy.tvd, values_.depthUnit, depthUnit);
-        column(result->md, type, copy.md, values_.depthUnit, depthUnit);
-        column(result->time, type, copy.time, values_.timeUnit, timeUnit);
+        answerColumn(testbed_, result->xoffset, type, copy.x, values_.offsetUnit, offsetUnit);
+        answerColumn(testbed_, result->yoffset, type, copy.y, values_.offsetUnit, offsetUnit);
+        answerColumn(testbed_, result->tvd, type, copy.tvd, values_.depthUnit, depthUnit);
+        answerColumn(testbed_, result->md, type, copy.md, values_.depthUnit, depthUnit);
+        answerColumn(testbed_, result->time, type, copy.time, values_.timeUnit, timeUnit);
         data = result._retn();
     }
 
@@ -397,15 +380,14 @@ public:
     {
         const CORBA::ULong n = shape::lengthOf(data.md.values);
         note("stations", std::to_string(n));
-        if (shape::lengthOf(data.tvd.values) != n || shape::lengthOf(data.xoffset.values) != n ||
-            shape::lengthOf(data.yoffset.values) != n || shape::lengthOf(data.time.values) != n)
+        if (!sameLengths({&data.md, &data.tvd, &data.xoffset, &data.yoffset, &data.time}))
             throw EpiWell::WellBore::InvalidNumSamplesException("The path's five lists differ in length.");
         Stations stations;
-        stations.x = ownValues(data.xoffset, values_.offsetUnit);
-        stations.y = ownValues(data.yoffset, values_.offsetUnit);
-        stations.tvd = ownValues(data.tvd, values_.depthUnit);
-        stations.md = ownValues(data.md, values_.depthUnit);
-        stations.time = ownValues(data.time, values_.timeUnit);
+        stations.x = receivedColumn(testbed_, data.xoffset, values_.offsetUnit);
+        stations.y = receivedColumn(testbed_, data.yoffset, values_.offsetUnit);
+        stations.tvd = receivedColumn(testbed_, data.tvd, values_.depthUnit);
+        stations.md = receivedColumn(testbed_, data.md, values_.depthUnit);
+        stations.time = receivedColumn(testbed_, data.time, values_.timeUnit);
         std::lock_guard<std::mutex> lock(mutex_);
         stations_ = stations;
     }
@@ -502,27 +484,6 @@ private:
         return result;
     }
 
-    void column(EpiTypes::DataQuantities &target, EpTypes::DataType type, std::vector<double> numbers,
-                const std::string &ownUnit, Unit_ptr wanted)
-    {
-        EpUnitOfMeasureService::Unit_var own = unit(ownUnit);
-        const shape::Conversion convert = shape::unitConversion(testbed_, own.in(), wanted);
-        for (double &value : numbers)
-            value = convert(value);
-        target.values = shape::dataSequence(type, numbers);
-        target.measure = EpUnitOfMeasureService::Unit::_duplicate(CORBA::is_nil(wanted) ? own.in() : wanted);
-    }
-
-    std::vector<double> ownValues(const EpiTypes::DataQuantities &given, const std::string &ownUnit)
-    {
-        EpUnitOfMeasureService::Unit_var own = unit(ownUnit);
-        const shape::Conversion convert = shape::unitConversion(testbed_, given.measure.in(), own.in());
-        std::vector<double> result = values(given.values);
-        for (double &value : result)
-            value = convert(value);
-        return result;
-    }
-
     const BoreValues values_;
     std::mutex mutex_;
     Stations stations_;
@@ -562,7 +523,7 @@ public:
     void getBores(EpiWell::WellBoreSeq_out bores) override
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        bores = referenceSequence<EpiWell::WellBoreSeq, EpiWell::WellBore>(testbed_, bores_);
+        bores = servedSequence<EpiWell::WellBoreSeq, EpiWell::WellBore>(testbed_, bores_);
     }
 
     void removeBore(EpiWell::WellBore_ptr bore) override
