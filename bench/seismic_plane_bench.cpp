@@ -7,23 +7,17 @@
 #include <EpiSeismic.hh>
 #include <QvlTestbed.hh>
 
+#include "../tests/idl/BinGridRange.h"
 #include "TestbedClient.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
+using qvl_idl_test::range;
+
 constexpr CORBA::ULong side = 1024;
 constexpr std::int64_t bytes = std::int64_t{side} * side * sizeof(CORBA::Float);
-
-EpiTypes::BinGridAxisRange range(EpiTypes::BinGridAxis axis, double first, double last)
-{
-    EpiTypes::BinGridAxisRange result;
-    result.axis = axis;
-    result.firstNode = first;
-    result.lastNode = last;
-    return result;
-}
 
 void SeismicFloatPlane_Lib(benchmark::State &state)
 {

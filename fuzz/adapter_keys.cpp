@@ -5,6 +5,7 @@
 // may fail only as CORBA::MARSHAL; no key type of another repository ID
 // takes the value, however alike their shapes; a key that reads encodes
 // and decodes to itself.
+#include "FuzzAny.h"
 #include "FuzzCheck.h"
 
 #include "foundation/Orb.h"
@@ -142,11 +143,7 @@ CORBA::TypeCode_ptr picked(std::uint8_t selector)
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    // Strings need the ORB's code sets; the ORB never connects anywhere.
-    qvl_cppUtil_Array<qvl_cppUtil::String> args;
-    for (const char *arg : {"-ORBclientTransportRule", "* none", "-ORBtraceLevel", "0"})
-        args.append(qvl_cppUtil::String(arg));
-    qvl_util::setConnectionArgs(args);
+    offlineOrbArguments();
     qvl_util::getOrb();
     return 0;
 }
@@ -157,8 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     CORBA::TypeCode_var type = picked(data[0]);
     cdrMemoryStream stream;
-    CORBA::TypeCode::marshalTypeCode(type.in(), stream);
-    stream.put_octet_array(data + 1, static_cast<CORBA::ULong>(size - 1));
+    encodeAny(stream, type.in(), data + 1, size - 1);
     CORBA::Any value;
     try {
         value <<= stream;

@@ -3,6 +3,7 @@
 // carries), or built of chosen kinds with values from the input. Formatting
 // must never throw or crash; values of the simple kinds must read as the C
 // library writes them, strings byte for byte.
+#include "FuzzAny.h"
 #include "FuzzCheck.h"
 
 #include "core/qvl_Converter.h"
@@ -147,8 +148,7 @@ void decoded(const std::uint8_t *data, std::size_t size)
         type = CORBA::TypeCode::_duplicate(chosen); // a kind no typedef may name
     }
     cdrMemoryStream stream;
-    CORBA::TypeCode::marshalTypeCode(type.in(), stream);
-    stream.put_octet_array(data + 1, static_cast<CORBA::ULong>(size - 1));
+    encodeAny(stream, type.in(), data + 1, size - 1);
     CORBA::Any value;
     try {
         value <<= stream;
@@ -349,10 +349,7 @@ extern "C" const char *__lsan_default_suppressions()
 // ORB; no connection is ever made: every address is refused at once.
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    qvl_cppUtil_Array<qvl_cppUtil::String> args;
-    for (const char *arg : {"-ORBclientTransportRule", "* none", "-ORBtraceLevel", "0"})
-        args.append(qvl_cppUtil::String(arg));
-    qvl_util::setConnectionArgs(args);
+    offlineOrbArguments();
     makeTypes();
     return 0;
 }

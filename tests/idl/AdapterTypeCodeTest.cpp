@@ -253,6 +253,22 @@ TEST(AdapterTypeCodeTest, Ivx)
         10);
 }
 
+// Svx20 keeps Svx10's grid keys and four of its store factories unchanged;
+// the keys it names objects by, and its other factories, differ.
+#define QVL_SVX_GRID_KEYS(m)                                                                                           \
+    key(m::_tc_SeismicGeometry3dGridMeasureKey, "SeismicGeometry3dGridMeasureKey",                                     \
+        {{"gridKey", CORBA::tk_struct, "SeismicGeometry3dGridKey"}, {"attributeType", S}}),                            \
+        key(m::_tc_PostStack3dGridKey, "PostStack3dGridKey",                                                           \
+            {{"volumeKey_rename_me", CORBA::tk_struct, "VolumeKey"}, {"dimension", CORBA::tk_short}}),                 \
+        key(m::_tc_PostStack3dGridMeasureKey, "PostStack3dGridMeasureKey",                                             \
+            {{"gridKey", CORBA::tk_struct, "PostStack3dGridKey"}, {"attributeType", S}})
+#define QVL_SVX_GEOMETRY_FACTORIES(m)                                                                                  \
+    interface(m::_tc_SeismicGeometry3dStoreFactory, "SeismicGeometry3dStoreFactory"),                                  \
+        interface(m::_tc_SeismicGeometry3dGridStoreFactory, "SeismicGeometry3dGridStoreFactory"),                      \
+        interface(m::_tc_SeismicGeometry3dLinearGridMeasureStoreFactory,                                               \
+                  "SeismicGeometry3dLinearGridMeasureStoreFactory"),                                                   \
+        interface(m::_tc_PostStack2dStoreFactory, "PostStack2dStoreFactory")
+
 TEST(AdapterTypeCodeTest, Svx10)
 {
     namespace m = Svx10;
@@ -272,18 +288,9 @@ TEST(AdapterTypeCodeTest, Svx10)
             key(m::_tc_LineKey, "LineKey",
                 {{"projectName", S}, {"surveyName", S}, {"lineGeometryName", S}, {"lineName", S}}),
             key(m::_tc_SeismicGeometry3dGridKey, "SeismicGeometry3dGridKey", {{"projectName", S}, {"surveyName", S}}),
-            key(m::_tc_SeismicGeometry3dGridMeasureKey, "SeismicGeometry3dGridMeasureKey",
-                {{"gridKey", CORBA::tk_struct, "SeismicGeometry3dGridKey"}, {"attributeType", S}}),
-            key(m::_tc_PostStack3dGridKey, "PostStack3dGridKey",
-                {{"volumeKey_rename_me", CORBA::tk_struct, "VolumeKey"}, {"dimension", CORBA::tk_short}}),
-            key(m::_tc_PostStack3dGridMeasureKey, "PostStack3dGridMeasureKey",
-                {{"gridKey", CORBA::tk_struct, "PostStack3dGridKey"}, {"attributeType", S}}),
+            QVL_SVX_GRID_KEYS(m),
             interface(m::_tc_ProjectStoreFactory, "ProjectStoreFactory"),
-            interface(m::_tc_SeismicGeometry3dStoreFactory, "SeismicGeometry3dStoreFactory"),
-            interface(m::_tc_SeismicGeometry3dGridStoreFactory, "SeismicGeometry3dGridStoreFactory"),
-            interface(m::_tc_SeismicGeometry3dLinearGridMeasureStoreFactory,
-                      "SeismicGeometry3dLinearGridMeasureStoreFactory"),
-            interface(m::_tc_PostStack2dStoreFactory, "PostStack2dStoreFactory"),
+            QVL_SVX_GEOMETRY_FACTORIES(m),
             interface(m::_tc_PostStack2dGrid1dStoreFactory, "PostStack2dGrid1dStoreFactory"),
             interface(m::_tc_PostStack2dGrid1dMeasureStoreFactory, "PostStack2dGrid1dMeasureStoreFactory"),
             interface(m::_tc_PostStack3dStoreFactory, "PostStack3dStoreFactory"),
@@ -305,20 +312,11 @@ TEST(AdapterTypeCodeTest, Svx20)
                      key(m::_tc_LineGeometryKey, "LineGeometryKey", {{"uniqueID", S}}),
                      key(m::_tc_LineKey, "LineKey", {{"uniqueID", S}}),
                      key(m::_tc_SeismicGeometry3dGridKey, "SeismicGeometry3dGridKey", {{"uniqueID", S}}),
-                     key(m::_tc_SeismicGeometry3dGridMeasureKey, "SeismicGeometry3dGridMeasureKey",
-                         {{"gridKey", CORBA::tk_struct, "SeismicGeometry3dGridKey"}, {"attributeType", S}}),
-                     key(m::_tc_PostStack3dGridKey, "PostStack3dGridKey",
-                         {{"volumeKey_rename_me", CORBA::tk_struct, "VolumeKey"}, {"dimension", CORBA::tk_short}}),
-                     key(m::_tc_PostStack3dGridMeasureKey, "PostStack3dGridMeasureKey",
-                         {{"gridKey", CORBA::tk_struct, "PostStack3dGridKey"}, {"attributeType", S}}),
+                     QVL_SVX_GRID_KEYS(m),
                      interface(m::_tc_LineGeometry2dStoreFactory, "LineGeometry2dStoreFactory"),
                      interface(m::_tc_ProjectStoreFactory, "ProjectStoreFactory"),
                      interface(m::_tc_LineGeometry2dSetStoreFactory, "LineGeometry2dSetStoreFactory"),
-                     interface(m::_tc_SeismicGeometry3dStoreFactory, "SeismicGeometry3dStoreFactory"),
-                     interface(m::_tc_SeismicGeometry3dGridStoreFactory, "SeismicGeometry3dGridStoreFactory"),
-                     interface(m::_tc_SeismicGeometry3dLinearGridMeasureStoreFactory,
-                               "SeismicGeometry3dLinearGridMeasureStoreFactory"),
-                     interface(m::_tc_PostStack2dStoreFactory, "PostStack2dStoreFactory"),
+                     QVL_SVX_GEOMETRY_FACTORIES(m),
                      interface(m::_tc_PostStack3dStoreFactory, "PostStack3dStoreFactory"),
                      interface(m::_tc_BrickVolumeStoreFactory, "BrickVolumeStoreFactory"),
                      interface(m::_tc_PostStack3dGrid3dStoreFactory, "PostStack3dGrid3dStoreFactory"),

@@ -2,9 +2,6 @@
 // how anys tell like-shaped keys of different stores apart, and what a
 // malformed key in an any gives (CORBA::MARSHAL, never a crash or a huge
 // allocation).
-#include "AdapterKeys.h"
-#include "IdlTest.h"
-
 #include <Gf3_8.hh>
 #include <Gf4_0.hh>
 #include <Ivx.hh>
@@ -13,6 +10,11 @@
 #include <SeisWorks.hh>
 #include <Svx10.hh>
 #include <Svx20.hh>
+
+// After the stubs: anyHolding finds a key's any insertion only if it is
+// declared before the template.
+#include "AdapterKeys.h"
+#include "IdlTest.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,7 @@ namespace {
 
 using qvl_adapter_test::bytesOf;
 using qvl_adapter_test::sameBytes;
+using qvl_idl_test::anyHolding;
 
 class AdapterWireFormTest : public qvl_idl_test::OrbTest {};
 
@@ -131,16 +134,6 @@ std::function<bool(const CORBA::Any &)> extracts()
     return [](const CORBA::Any &value) {
         const Key *key = nullptr;
         return static_cast<bool>(value >>= key);
-    };
-}
-
-template <class Key>
-std::function<CORBA::Any()> anyHolding(Key key)
-{
-    return [key] {
-        CORBA::Any value;
-        value <<= key;
-        return value;
     };
 }
 

@@ -14,6 +14,7 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -103,6 +104,19 @@ inline Names memberNames(CORBA::TypeCode_ptr type)
     for (CORBA::ULong i = 0; i < type->member_count(); ++i)
         names.emplace_back(type->member_name(i));
     return names;
+}
+
+// A case's any of `value`, made when the case runs: tables are built
+// before the ORB exists. The value's any insertion must be declared before
+// this header is included (the stubs first).
+template <class Value>
+std::function<CORBA::Any()> anyHolding(Value value)
+{
+    return [value] {
+        CORBA::Any any;
+        any <<= value;
+        return any;
+    };
 }
 
 // ---- The shared server ----
@@ -224,6 +238,16 @@ protected:
         return control_->requestCount(target, operation);
     }
 
+    // The only journaled request of `operation` on `target`; when there is
+    // not exactly one, the test fails and an empty request (no arguments)
+    // or the oldest stands in.
+    QvlTestbed::Request only(const char *target, const char *operation)
+    {
+        const auto found = journalOf(control_.in(), target, operation);
+        EXPECT_EQ(1u, found.size()) << operation;
+        return found.empty() ? QvlTestbed::Request() : found[0];
+    }
+
     // The arguments of every journaled request of `operation`, whatever its
     // target, oldest first.
     std::vector<NamedArguments> argumentsOf(const std::string &operation)
@@ -250,6 +274,35 @@ protected:
     }
 
     QvlTestbed::Control_var control_;
+};
+
+// ---- One round trip per served operation ----
+
+// A call through the stubs after which `target` has received `operation`
+// once (an object a servant handed out: the empty target).
+struct RoundTrip {
+    const char *name;
+    const char *target;
+    const char *operation;
+    std::function<void()> call;
+};
+
+inline std::ostream &operator<<(std::ostream &out, const RoundTrip &trip)
+{
+    return out << trip.name;
+}
+
+// Base of each program's table of round trips: the program derives a suite
+// of its own, so that its cases keep their names beside other programs'.
+class RoundTripTest : public IdlTest, public testing::WithParamInterface<RoundTrip> {
+protected:
+    // The call reaches the servant and comes back without an exception.
+    void reachesTheServantAndComesBack()
+    {
+        const RoundTrip &trip = GetParam();
+        ASSERT_NO_THROW(trip.call());
+        EXPECT_EQ(1u, requests(trip.target, trip.operation));
+    }
 };
 
 // For tests of type codes and values, which need no testbed; anys of

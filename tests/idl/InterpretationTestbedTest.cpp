@@ -100,18 +100,6 @@ ei::HorizonGrid2d_ptr createGrid(EpShape::ShapeProperty_var &created)
 
 // ---- One round trip per operation ----
 
-struct RoundTrip {
-    const char *name;
-    const char *target;
-    const char *operation;
-    std::function<void()> call;
-};
-
-std::ostream &operator<<(std::ostream &out, const RoundTrip &trip)
-{
-    return out << trip.name;
-}
-
 template <class Sequence>
 CORBA::ULong lengthOf(Sequence *sequence)
 {
@@ -288,13 +276,11 @@ const RoundTrip roundTrips[] = {
      }},
 };
 
-class InterpretationRoundTripTest : public IdlTest, public testing::WithParamInterface<RoundTrip> {};
+class InterpretationRoundTripTest : public RoundTripTest {};
 
 TEST_P(InterpretationRoundTripTest, ReachesTheServantAndComesBack)
 {
-    const RoundTrip &trip = GetParam();
-    ASSERT_NO_THROW(trip.call());
-    EXPECT_EQ(1u, requests(trip.target, trip.operation));
+    reachesTheServantAndComesBack();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryServedOperation, InterpretationRoundTripTest, testing::ValuesIn(roundTrips),
@@ -304,13 +290,6 @@ INSTANTIATE_TEST_SUITE_P(EveryServedOperation, InterpretationRoundTripTest, test
 
 class InterpretationTestbedTest : public IdlTest {
 protected:
-    ArgumentList only(const char *target, const char *operation)
-    {
-        const auto found = journalOf(control_.in(), target, operation);
-        EXPECT_EQ(1u, found.size()) << operation;
-        return found.empty() ? ArgumentList() : argumentList(found[0]);
-    }
-
     // The fixture names of the objects a sequence of references holds.
     template <class Sequence>
     Names namesOf(const Sequence &references)
@@ -378,7 +357,7 @@ TEST_F(InterpretationTestbedTest, AFeatureKeepsWhatItIsSent)
     horizon->getGeologicalAge(age, unit.out());
     EXPECT_EQ(0.1f, age); // sent as a float, kept as one
     EXPECT_TRUE(unit->_is_equivalent(served<EpUnitOfMeasureService::Unit>("metre").in()));
-    EXPECT_EQ((ArgumentList{{"age", "0.100000001"}, {"unit", "metre"}}), only("H1", "setGeologicalAge"));
+    EXPECT_EQ((ArgumentList{{"age", "0.100000001"}, {"unit", "metre"}}), argumentList(only("H1", "setGeologicalAge")));
     // The stored kind is answered, whatever the interface.
     EXPECT_STREQ("SaltBody", CORBA::String_var(served<ei::Feature>("GF")->kind()).in());
 }
@@ -418,7 +397,7 @@ TEST_F(InterpretationTestbedTest, AHorizonGridIsAGridOfItsShapeAndKeepsItsPatchA
     grid->setPickReference("depth", ei::VARYING_PICK_REF);
     EXPECT_EQ(ei::VARYING_PICK_REF, grid->getPickReference("depth"));
     EXPECT_EQ((ArgumentList{{"property", "depth"}, {"pickReference", "VARYING_PICK_REF"}}),
-              only("HG", "setPickReference"));
+              argumentList(only("HG", "setPickReference")));
     // The representation's origin is the geometry it was picked on.
     CosPropertyService::Properties_var origins = grid->getOrigins();
     ASSERT_EQ(1u, origins->length());
@@ -456,7 +435,7 @@ TEST_F(InterpretationTestbedTest, AddSegmentsSendsVerticesOriginsAndSystemAndAns
                             {"origins", "SeismicGeometry=G3;AxisName=Inline;AxisIndex=130|"},
                             {"cs", "own"},
                             {"ids", "seg-3,seg-4"}}),
-              only("FPS", "addSegments"));
+              argumentList(only("FPS", "addSegments")));
 
     // The new segments come back with their origins, an empty one empty.
     ei::FaultSegmentSeq_var added = set->getSegmentsByIds(ids.in(), system());
@@ -491,8 +470,10 @@ TEST_F(InterpretationTestbedTest, CreatorsSendTheNameThenTheSession)
                                   ->createHorizon("Base chalk", served<EpSession::Session>("session"));
     ei::GeologicFault_var fault = served<ei::NewGeologicFaultFactory>("faultFactory")
                                       ->createGeologicFault("Main fault", EpSession::Session::_nil());
-    EXPECT_EQ((ArgumentList{{"name", "Base chalk"}, {"session", "session"}}), only("horizonFactory", "createHorizon"));
-    EXPECT_EQ((ArgumentList{{"name", "Main fault"}, {"session", "nil"}}), only("faultFactory", "createGeologicFault"));
+    EXPECT_EQ((ArgumentList{{"name", "Base chalk"}, {"session", "session"}}),
+              argumentList(only("horizonFactory", "createHorizon")));
+    EXPECT_EQ((ArgumentList{{"name", "Main fault"}, {"session", "nil"}}),
+              argumentList(only("faultFactory", "createGeologicFault")));
 }
 
 TEST_F(InterpretationTestbedTest, CreateOnSeismicGeometry3dFillsItsOutPropertyOnlyWhenItSucceeds)
@@ -505,7 +486,7 @@ TEST_F(InterpretationTestbedTest, CreateOnSeismicGeometry3dFillsItsOutPropertyOn
     EXPECT_STREQ("depth2", handedBack->name.in());
     EXPECT_TRUE(handedBack->shape->_is_equivalent(grid.in()));
     EXPECT_EQ((ArgumentList{{"model", "EM"}, {"horizon", "H1"}, {"property", "depth2"}, {"geometry", "G3"}}),
-              only("gridFactory", "createOnSeismicGeometry3d"));
+              argumentList(only("gridFactory", "createOnSeismicGeometry3d")));
 
     control_->injectException("gridFactory", "createOnSeismicGeometry3d",
                               anyOf(EpTypes::BadArgumentsException("no room")), 1);

@@ -12,6 +12,7 @@
 
 // After the stubs, whose exceptions its tables put into anys (see there).
 #include "InjectionTable.h"
+#include "Quantities.h"
 
 #include <functional>
 #include <ostream>
@@ -26,22 +27,9 @@ EpCoordinateService::System_var system(const char *name = "localDepth")
     return served<EpCoordinateService::System>(name);
 }
 
-EpUnitOfMeasureService::Unit_var unit(const char *name)
-{
-    return served<EpUnitOfMeasureService::Unit>(name);
-}
-
 EpUnitOfMeasureService::Angular_var angular(const char *name)
 {
     return served<EpUnitOfMeasureService::Angular>(name);
-}
-
-EpiTypes::DataQuantity quantity(double value, const char *unitName)
-{
-    EpiTypes::DataQuantity result;
-    result.value.doubleValue(value);
-    result.measure = unit(unitName)._retn();
-    return result;
 }
 
 EpiTypes::CoordinateAngle angle(double value, const char *unitName = "degree")
@@ -69,18 +57,6 @@ double number(const EpiTypes::DataQuantity &quantity)
 }
 
 // ---- One round trip per interface ----
-
-struct RoundTrip {
-    const char *name;
-    const char *target;
-    const char *operation;
-    std::function<void()> call;
-};
-
-std::ostream &operator<<(std::ostream &out, const RoundTrip &trip)
-{
-    return out << trip.name;
-}
 
 const RoundTrip roundTrips[] = {
     {"Shape", "target", "_get_kind",
@@ -151,28 +127,18 @@ const RoundTrip roundTrips[] = {
      }},
 };
 
-class PlanarRoundTripTest : public IdlTest, public testing::WithParamInterface<RoundTrip> {};
+class PlanarRoundTripTest : public RoundTripTest {};
 
 TEST_P(PlanarRoundTripTest, ReachesTheServantAndComesBack)
 {
-    const RoundTrip &trip = GetParam();
-    ASSERT_NO_THROW(trip.call());
-    EXPECT_EQ(1u, requests(trip.target, trip.operation));
+    reachesTheServantAndComesBack();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryInterface, PlanarRoundTripTest, testing::ValuesIn(roundTrips), caseName<RoundTrip>);
 
 // ---- Values ----
 
-class PlanarTestbedTest : public IdlTest {
-protected:
-    ArgumentList only(const char *target, const char *operation)
-    {
-        const auto found = journalOf(control_.in(), target, operation);
-        EXPECT_EQ(1u, found.size()) << operation;
-        return found.empty() ? ArgumentList() : argumentList(found[0]);
-    }
-};
+class PlanarTestbedTest : public IdlTest {};
 
 TEST_F(PlanarTestbedTest, ValuesComeInTheAskedUnitAndSystemAndSettersConvertIntoTheShapesOwn)
 {
@@ -230,7 +196,7 @@ TEST_F(PlanarTestbedTest, AnAxesRecordTravelsWithItsUnit)
     axes.unit = unit("foot")._retn();
     ellipse->setAxes(axes);
     // (The unit's conversion, asked of its servant, adds what it notes.)
-    const ArgumentList sent = only("ellipse", "setAxes");
+    const ArgumentList sent = argumentList(only("ellipse", "setAxes"));
     ASSERT_LE(2u, sent.size());
     EXPECT_EQ((ArgumentList{{"lengths", "10,5"}, {"unit", "foot"}}), ArgumentList(sent.begin(), sent.begin() + 2));
     EpPlanarGeometry::EllipticCylinder::Axes_var inMetres = ellipse->getAxes(unit("metre"));
@@ -257,7 +223,7 @@ TEST_F(PlanarTestbedTest, CreateInitializedEllipticCylinderSendsNineParametersTh
                             {"semiMinorAxis", "0.300000012"},
                             {"axesUnit", "metre"},
                             {"orientation", "15 degree"}}),
-              only("ellipseFactory", "createInitializedEllipticCylinder"));
+              argumentList(only("ellipseFactory", "createInitializedEllipticCylinder")));
     EpPlanarGeometry::EllipticCylinder::Axes_var axes = created->getAxes(EpUnitOfMeasureService::Unit::_nil());
     EXPECT_EQ(0.1f, axes->semiMajorAxis);
     EXPECT_EQ(0.3f, axes->semiMinorAxis);

@@ -10,6 +10,7 @@
 
 // After the stubs, whose exceptions its tables put into anys (see there).
 #include "InjectionTable.h"
+#include "SampledValues.h"
 
 #include <functional>
 #include <ostream>
@@ -19,43 +20,11 @@
 namespace qvl_idl_test {
 namespace {
 
-EpSampledData::VectorRange everyElement()
-{
-    return EpSampledData::VectorRange{0, 1, 1};
-}
-
-EpSampledData::UnitOrCoordinateSystem noUnit()
-{
-    EpSampledData::UnitOrCoordinateSystem choice;
-    choice.unit(EpUnitOfMeasureService::Unit::_nil());
-    return choice;
-}
-
-std::vector<double> doubles(const EpTypes::DataSequence &data)
-{
-    std::vector<double> result;
-    if (data._d() != EpTypes::DOUBLE_TYPE) {
-        ADD_FAILURE() << "values of data type " << data._d();
-        return result;
-    }
-    for (CORBA::ULong i = 0; i < data.doubleValues().length(); ++i)
-        result.push_back(data.doubleValues()[i]);
-    return result;
-}
-
 EpTypes::DataSequence values(std::initializer_list<double> numbers)
 {
     EpTypes::DataSequence data;
     data.doubleValues(sequenceOf<DosTypes::DoubleSeq>(numbers));
     return data;
-}
-
-std::vector<CORBA::Long> longs(const DosTypes::LongSeq &values)
-{
-    std::vector<CORBA::Long> result;
-    for (CORBA::ULong i = 0; i < values.length(); ++i)
-        result.push_back(values[i]);
-    return result;
 }
 
 // The data key under which the fixture's store `store` keeps `object`.
@@ -106,18 +75,6 @@ EpSampledData::PolyEdgeEditor_var edgeEditor()
 }
 
 // ---- One round trip per interface ----
-
-struct RoundTrip {
-    const char *name;
-    const char *target;
-    const char *operation;
-    std::function<void()> call;
-};
-
-std::ostream &operator<<(std::ostream &out, const RoundTrip &trip)
-{
-    return out << trip.name;
-}
 
 const RoundTrip roundTrips[] = {
     {"GridStore", "gridStore", "getRanges",
@@ -223,27 +180,17 @@ const RoundTrip roundTrips[] = {
     {"PolyEdgeSegmentAccessor", "", "more", [] { EXPECT_TRUE(segmentAccessor()->more()); }},
 };
 
-class SampledServiceRoundTripTest : public IdlTest, public testing::WithParamInterface<RoundTrip> {};
+class SampledServiceRoundTripTest : public RoundTripTest {};
 
 TEST_P(SampledServiceRoundTripTest, ReachesTheServantAndComesBack)
 {
-    const RoundTrip &trip = GetParam();
-    ASSERT_NO_THROW(trip.call());
-    EXPECT_EQ(1u, requests(trip.target, trip.operation));
+    reachesTheServantAndComesBack();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryServedInterface, SampledServiceRoundTripTest, testing::ValuesIn(roundTrips),
                          caseName<RoundTrip>);
 
-class SampledServiceTest : public IdlTest {
-protected:
-    ArgumentList only(const char *target, const char *operation)
-    {
-        const auto found = journalOf(control_.in(), target, operation);
-        EXPECT_EQ(1u, found.size()) << operation;
-        return found.empty() ? ArgumentList() : argumentList(found[0]);
-    }
-};
+class SampledServiceTest : public IdlTest {};
 
 // ---- Stores ----
 
@@ -256,7 +203,7 @@ TEST_F(SampledServiceTest, AStoreWorksOnTheObjectItsKeyNamesAndRecordsTheKeyFirs
         served<EpSampledData::GridMeasure>("amplitude")->getDataSeq(sequenceOf<DosTypes::LongSeq>({0, 1, 2}));
     EXPECT_EQ((std::vector<double>{40, 41, 2}), doubles(seen.in()));
 
-    const ArgumentList sent = only("gridMeasureStore", "setDataSeq");
+    const ArgumentList sent = argumentList(only("gridMeasureStore", "setDataSeq"));
     ASSERT_EQ(9u, sent.size());
     EXPECT_EQ((std::pair<std::string, std::string>("store", "gridMeasureStore")), sent[0]);
     EXPECT_EQ((std::pair<std::string, std::string>("key", "amplitude")), sent[6]);
@@ -441,7 +388,7 @@ TEST_F(SampledServiceTest, APolyEdgeSegmentAccessorSeesOneSegmentAtATime)
 
     // The measure comes first, then the rest in order; a grid measure lies
     // on no mesh.
-    const ArgumentList sent = only("segmentAccessors", "createPolyEdgeSegmentAccessor");
+    const ArgumentList sent = argumentList(only("segmentAccessors", "createPolyEdgeSegmentAccessor"));
     ASSERT_EQ(7u, sent.size());
     EXPECT_EQ((std::pair<std::string, std::string>("measure", "throw")), sent[0]);
     EXPECT_EQ("accessor", sent[6].first);

@@ -12,6 +12,7 @@
 
 // After the stubs, whose exceptions its tables put into anys (see there).
 #include "InjectionTable.h"
+#include "SampledValues.h"
 
 #include <functional>
 #include <ostream>
@@ -20,18 +21,6 @@
 
 namespace qvl_idl_test {
 namespace {
-
-EpSampledData::VectorRange everyElement()
-{
-    return EpSampledData::VectorRange{0, 1, 1};
-}
-
-EpSampledData::UnitOrCoordinateSystem noUnit()
-{
-    EpSampledData::UnitOrCoordinateSystem choice;
-    choice.unit(EpUnitOfMeasureService::Unit::_nil());
-    return choice;
-}
 
 EpTypesService::DataTypeConverter_ptr noConverter()
 {
@@ -66,26 +55,6 @@ EpSampledData::GridMeasure_var amplitude()
     return served<EpSampledData::GridMeasure>("amplitude");
 }
 
-std::vector<double> doubles(const EpTypes::DataSequence &data)
-{
-    std::vector<double> result;
-    if (data._d() != EpTypes::DOUBLE_TYPE) {
-        ADD_FAILURE() << "values of data type " << data._d();
-        return result;
-    }
-    for (CORBA::ULong i = 0; i < data.doubleValues().length(); ++i)
-        result.push_back(data.doubleValues()[i]);
-    return result;
-}
-
-std::vector<CORBA::Long> longs(const DosTypes::LongSeq &values)
-{
-    std::vector<CORBA::Long> result;
-    for (CORBA::ULong i = 0; i < values.length(); ++i)
-        result.push_back(values[i]);
-    return result;
-}
-
 EpSampledData::GridVertexIterator_var vertexIterator()
 {
     EpSampledData::IteratorFactory_var any = served<EpSampledData::Grid>("grid")->getIteratorFactory("vertices");
@@ -115,19 +84,6 @@ EpSampledDataService::Grid3dAccessor_var accessor3d()
 }
 
 // ---- One round trip per interface ----
-
-// `target` received `operation` (a handed-out object: the empty target).
-struct RoundTrip {
-    const char *name;
-    const char *target;
-    const char *operation;
-    std::function<void()> call;
-};
-
-std::ostream &operator<<(std::ostream &out, const RoundTrip &trip)
-{
-    return out << trip.name;
-}
 
 // A store factory's own create operation, which answers the store.
 template <class Factory, class Store, class Create>
@@ -259,13 +215,11 @@ const RoundTrip roundTrips[] = {
      }},
 };
 
-class SampledRoundTripTest : public IdlTest, public testing::WithParamInterface<RoundTrip> {};
+class SampledRoundTripTest : public RoundTripTest {};
 
 TEST_P(SampledRoundTripTest, ReachesTheServantAndComesBack)
 {
-    const RoundTrip &trip = GetParam();
-    ASSERT_NO_THROW(trip.call());
-    EXPECT_EQ(1u, requests(trip.target, trip.operation));
+    reachesTheServantAndComesBack();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryInterface, SampledRoundTripTest, testing::ValuesIn(roundTrips), caseName<RoundTrip>);
@@ -565,17 +519,7 @@ TEST_F(IdlTest, FactoriesAnswerTheirObjectAndSendTheSessionFirst)
 
 // ---- Odd signatures ----
 
-class SampledTestbedTest : public IdlTest {
-protected:
-    // The arguments, in order, of the only journaled request of `operation`
-    // on `target`.
-    ArgumentList only(const char *target, const char *operation)
-    {
-        const auto found = journalOf(control_.in(), target, operation);
-        EXPECT_EQ(1u, found.size()) << operation;
-        return found.empty() ? ArgumentList() : argumentList(found[0]);
-    }
-};
+class SampledTestbedTest : public IdlTest {};
 
 TEST_F(SampledTestbedTest, GetMinMaxDeliversTwoSequencesAndSkipsTheNullValue)
 {
@@ -644,23 +588,25 @@ TEST_F(SampledTestbedTest, StoreFactoriesSendTheSessionFirstAndCreateStoreTheKey
     EpSampledData::GridStoreFactory_var factory = served<EpSampledData::GridStoreFactory>("gridStoreFactory");
     EpSampledData::GridStore_var store = factory->createGridStore(session().in(), storeKey("grids"));
     EXPECT_EQ((ArgumentList{{"session", "session"}, {"storeKey", "grids"}}),
-              only("gridStoreFactory", "createGridStore"));
+              argumentList(only("gridStoreFactory", "createGridStore")));
     EpDataStore::Store_var plain = factory->createStore(storeKey("plain"), session().in());
-    EXPECT_EQ((ArgumentList{{"storeKey", "plain"}, {"session", "session"}}), only("gridStoreFactory", "createStore"));
+    EXPECT_EQ((ArgumentList{{"storeKey", "plain"}, {"session", "session"}}),
+              argumentList(only("gridStoreFactory", "createStore")));
 }
 
 TEST_F(SampledTestbedTest, AddMeasureSendsTheNameFirstAndCreateShapeTheMeasureFirst)
 {
     EpSampledData::Shape_var shape = served<EpSampledData::Shape>("seismicShape");
     shape->addMeasure(name("speed", "m"), served<EpSampledData::Measure>("velocity").in());
-    EXPECT_EQ((ArgumentList{{"name", "speed.m"}, {"measure", "velocity"}}), only("seismicShape", "addMeasure"));
+    EXPECT_EQ((ArgumentList{{"name", "speed.m"}, {"measure", "velocity"}}),
+              argumentList(only("seismicShape", "addMeasure")));
     EpSampledData::Measure_var found = shape->getMeasure(name("speed", "m"));
     EXPECT_TRUE(found->_is_equivalent(served<EpSampledData::Measure>("velocity").in()));
 
     EpSampledData::Shape_var created = served<EpSampledData::ShapeFactory>("shapeFactory")
                                            ->createShape(session().in(), amplitude().in(), name("first", ""));
     EXPECT_EQ((ArgumentList{{"session", "session"}, {"measure", "amplitude"}, {"name", "first."}}),
-              only("shapeFactory", "createShape"));
+              argumentList(only("shapeFactory", "createShape")));
 }
 
 TEST_F(SampledTestbedTest, AShapeRefusesATakenNameAndAnUnknownOneToRemove)

@@ -9,6 +9,7 @@
 #include <EpGeometry.hh>
 #include <EpiSeismic.hh>
 
+#include "BinGridRange.h"
 #include "IdlTest.h"
 #include "SeismicSampleEngine.h"
 
@@ -23,15 +24,6 @@ namespace qvl_idl_test {
 namespace {
 
 namespace seismic = qvl_testbed::seismic;
-
-EpiTypes::BinGridAxisRange range(EpiTypes::BinGridAxis axis, double first, double last)
-{
-    EpiTypes::BinGridAxisRange result;
-    result.axis = axis;
-    result.firstNode = first;
-    result.lastNode = last;
-    return result;
-}
 
 // The values of any branch, the byte branch read as signed bytes.
 std::vector<double> numbers(const EpTypes::DataSequence &values)
@@ -128,6 +120,19 @@ protected:
         return factory<EpiSeismic::BinGridPlanarAccessorFactory>(volume, EpiSeismic::_tc_BinGridPlanarAccessorFactory);
     }
 
+    // Plane `at` of `volume` in UV order as floats, through a read-only
+    // accessor made for this one read.
+    std::vector<double> floatPlane(const char *volume, const EpiTypes::BinGridAxisRange &u,
+                                   const EpiTypes::BinGridAxisRange &v, EpiTypes::BinGridAxis w, double at)
+    {
+        EpiSeismic::BinGridPlanarAccessor_var plane =
+            planes(volume)->createType(u, v, w, EpTypes::UV, EpTypes::FLOAT_TYPE, false);
+        EpTypes::DataSequence_var values;
+        plane->getPlane(at, values.out());
+        plane->destroy();
+        return numbers(values.in());
+    }
+
     EpiSeismic::PostStack2dAccessor_var accessor2d(EpTypes::DataType type = EpTypes::FLOAT_TYPE)
     {
         EpiSeismic::PostStack2d_var dataset = object<EpiSeismic::PostStack2d>("line2d");
@@ -211,20 +216,15 @@ TEST_F(SeismicAccessorTest, BackwardRangesDescendAndVuTransposes)
 
 TEST_F(SeismicAccessorTest, AVolumeListingItsInlinesBackwardCountsThemFromTheFirstListed)
 {
-    EpiSeismic::BinGridPlanarAccessor_var plane =
-        planes("reversedInlines")
-            ->createType(range(EpiTypes::INLINE, 100, 110), range(EpiTypes::CROSSLINE, 200, 201), EpiTypes::SAMPLES,
-                         EpTypes::UV, EpTypes::FLOAT_TYPE, false);
-    EpTypes::DataSequence_var values;
-    plane->getPlane(0, values.out());
-    const std::vector<double> got = numbers(values.in());
+    const std::vector<double> got = floatPlane("reversedInlines", range(EpiTypes::INLINE, 100, 110),
+                                               range(EpiTypes::CROSSLINE, 200, 201), EpiTypes::SAMPLES, 0);
     ASSERT_EQ(got.size(), 22u);
     for (std::uint32_t u = 0; u < 11; ++u) {
         EXPECT_EQ(got[u * 2], seismic::formula(10 - u, 0, 0)); // inline 100 is the last listed
         EXPECT_EQ(got[u * 2 + 1], seismic::formula(10 - u, 1, 0));
     }
-    plane->destroy();
 
+    EpTypes::DataSequence_var values;
     EpiSeismic::BinGridPlanarAccessor_var single = planes("singleInline")->createCrosslineSamplesPlane(false);
     EXPECT_EQ(single->numU(), 16u);
     EXPECT_EQ(single->numV(), 10u);
@@ -243,15 +243,10 @@ TEST_F(SeismicAccessorTest, AVolumeWithoutLinesOfItsOwnNumbersThemAsItsGeometry)
     EXPECT_EQ(counts[0], 6);
     EXPECT_EQ(counts[1], 4);
     EXPECT_EQ(counts[2], 8);
-    EpiSeismic::BinGridPlanarAccessor_var plane =
-        planes("onNumberedSurvey")
-            ->createType(range(EpiTypes::INLINE, 1004, 1010), range(EpiTypes::CROSSLINE, 2003, 2003), EpiTypes::SAMPLES,
-                         EpTypes::UV, EpTypes::FLOAT_TYPE, false);
-    EpTypes::DataSequence_var values;
-    plane->getPlane(0, values.out());
-    EXPECT_EQ(numbers(values.in()), (std::vector<double>{seismic::formula(2, 3, 0), seismic::formula(3, 3, 0),
-                                                         seismic::formula(4, 3, 0), seismic::formula(5, 3, 0)}));
-    plane->destroy();
+    EXPECT_EQ(floatPlane("onNumberedSurvey", range(EpiTypes::INLINE, 1004, 1010),
+                         range(EpiTypes::CROSSLINE, 2003, 2003), EpiTypes::SAMPLES, 0),
+              (std::vector<double>{seismic::formula(2, 3, 0), seismic::formula(3, 3, 0), seismic::formula(4, 3, 0),
+                                   seismic::formula(5, 3, 0)}));
 }
 
 TEST_F(SeismicAccessorTest, AnUnknownRepositoryIdIsUnknownAccessorType)

@@ -150,19 +150,6 @@ std::vector<double> values(const EpTypes::DataSequence &data)
 
 // ---- One round trip per operation ----
 
-// `target` received `operation` (a transient object: the empty target).
-struct RoundTrip {
-    const char *name;
-    const char *target;
-    const char *operation;
-    std::function<void()> call;
-};
-
-std::ostream &operator<<(std::ostream &out, const RoundTrip &trip)
-{
-    return out << trip.name;
-}
-
 const RoundTrip roundTrips[] = {
     // BaseShape
     {"ShapeType", "depthGrid", "_get_shapeType", [] { CORBA::String_var t = grid()->shapeType(); }},
@@ -453,29 +440,18 @@ const RoundTrip roundTrips[] = {
      }},
 };
 
-class ShapeRoundTripTest : public IdlTest, public testing::WithParamInterface<RoundTrip> {};
+class ShapeRoundTripTest : public RoundTripTest {};
 
 TEST_P(ShapeRoundTripTest, ReachesTheServantAndComesBack)
 {
-    const RoundTrip &trip = GetParam();
-    ASSERT_NO_THROW(trip.call());
-    EXPECT_EQ(1u, requests(trip.target, trip.operation));
+    reachesTheServantAndComesBack();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryOperation, ShapeRoundTripTest, testing::ValuesIn(roundTrips), caseName<RoundTrip>);
 
 // ---- Base shapes ----
 
-class ShapeTestbedTest : public IdlTest {
-protected:
-    // The only journaled request of `operation` on `target`.
-    QvlTestbed::Request only(const char *target, const char *operation)
-    {
-        const auto found = journalOf(control_.in(), target, operation);
-        EXPECT_EQ(1u, found.size()) << operation;
-        return found.empty() ? QvlTestbed::Request() : found[0];
-    }
-};
+class ShapeTestbedTest : public IdlTest {};
 
 TEST_F(ShapeTestbedTest, APropertyCarriesTypeUnitNullValueAndColour)
 {

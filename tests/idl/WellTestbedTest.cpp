@@ -18,6 +18,7 @@
 
 // After the stubs, whose exceptions its tables put into anys (see there).
 #include "InjectionTable.h"
+#include "Quantities.h"
 
 #include <condition_variable>
 #include <functional>
@@ -29,13 +30,6 @@
 
 namespace qvl_idl_test {
 namespace {
-
-using Unit_var = EpUnitOfMeasureService::Unit_var;
-
-Unit_var unit(const char *name)
-{
-    return served<EpUnitOfMeasureService::Unit>(name);
-}
 
 EpUnitOfMeasureService::Unit_ptr noUnit()
 {
@@ -70,14 +64,6 @@ EpiWell::WellLogTrace_var trace(const char *name = "gammaRay")
 EpiWell::WellBoreList_var list(const char *name = "producers")
 {
     return served<EpiWell::WellBoreList>(name);
-}
-
-EpiTypes::DataQuantity quantity(double value, const char *unitName)
-{
-    EpiTypes::DataQuantity result;
-    result.value.doubleValue(value);
-    result.measure = unit(unitName)._retn();
-    return result;
 }
 
 EpiTypes::DataQuantities quantities(std::vector<double> values, const char *unitName)
@@ -195,18 +181,6 @@ EpDataStore::StoreKey storeKey()
 }
 
 // ---- One round trip per interface the wrappers call ----
-
-struct RoundTrip {
-    const char *name;
-    const char *target;
-    const char *operation;
-    std::function<void()> call;
-};
-
-std::ostream &operator<<(std::ostream &out, const RoundTrip &trip)
-{
-    return out << trip.name;
-}
 
 EpiWell::WellBoreSeq oneBore()
 {
@@ -359,13 +333,11 @@ const RoundTrip roundTrips[] = {
      }},
 };
 
-class WellRoundTripTest : public IdlTest, public testing::WithParamInterface<RoundTrip> {};
+class WellRoundTripTest : public RoundTripTest {};
 
 TEST_P(WellRoundTripTest, ReachesTheServantAndComesBack)
 {
-    const RoundTrip &trip = GetParam();
-    ASSERT_NO_THROW(trip.call());
-    EXPECT_EQ(1u, requests(trip.target, trip.operation));
+    reachesTheServantAndComesBack();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryInterface, WellRoundTripTest, testing::ValuesIn(roundTrips), caseName<RoundTrip>);
@@ -399,16 +371,6 @@ std::function<CORBA::Any()> referenceTo(const char *name)
 std::function<CORBA::Any()> nothing()
 {
     return [] { return CORBA::Any(); };
-}
-
-template <class Value>
-std::function<CORBA::Any()> replying(Value value)
-{
-    return [value] {
-        CORBA::Any any;
-        any <<= value;
-        return any;
-    };
 }
 
 template <class Interface>
@@ -460,13 +422,13 @@ const ProbeTrip probeTrips[] = {
          probe<EpiWell::WellVelocityStore>("probeWellVelocityStore")
              ->setData(dataKey(), quantities({0}, "second"), quantities({0}, "metre"), quantities({}, nullptr));
      }},
-    {"WellStore", "probeWellStore", "_get_name", replying("north"),
+    {"WellStore", "probeWellStore", "_get_name", anyHolding("north"),
      [] {
          CORBA::String_var name = probe<EpiWell::WellStore>("probeWellStore")->name();
          EXPECT_STREQ("north", name.in());
      }},
     // An out parameter alone travels as a result would.
-    {"WellBoreListStore", "probeWellBoreListStore", "getBores", replying(EpiWell::WellBoreSeq()),
+    {"WellBoreListStore", "probeWellBoreListStore", "getBores", anyHolding(EpiWell::WellBoreSeq()),
      [] {
          EpiWell::WellBoreSeq_var bores;
          probe<EpiWell::WellBoreListStore>("probeWellBoreListStore")->getBores(dataKey(), bores.out());
@@ -504,7 +466,7 @@ const ProbeTrip probeTrips[] = {
                  ->createLogTrace(dataKey(), session().in(), CosPropertyService::Properties());
          EXPECT_TRUE(same(created.in(), "gammaRay"));
      }},
-    {"ExistingWellPickFactory", "probeExistingWellPickFactory", "createPickSeq", replying(EpiWell::WellPickSeq()),
+    {"ExistingWellPickFactory", "probeExistingWellPickFactory", "createPickSeq", anyHolding(EpiWell::WellPickSeq()),
      [] {
          EpiWell::WellPickSeq_var picks = probe<EpiWell::ExistingWellPickFactory>("probeExistingWellPickFactory")
                                               ->createPickSeq(storeKey(), EpDataStore::DataKeySeq(), session().in());
@@ -519,17 +481,17 @@ const ProbeTrip probeTrips[] = {
          EXPECT_TRUE(same(created.in(), "checkshot"));
      }},
     {"ExistingWellBoreListFactory", "probeExistingWellBoreListFactory", "createWellBoreListSeq",
-     replying(EpiWell::WellBoreListSeq()),
+     anyHolding(EpiWell::WellBoreListSeq()),
      [] {
          EpiWell::WellBoreListSeq_var lists =
              probe<EpiWell::ExistingWellBoreListFactory>("probeExistingWellBoreListFactory")
                  ->createWellBoreListSeq(storeKey(), EpDataStore::DataKeySeq(), session().in());
          EXPECT_EQ(0u, lists->length());
      }},
-    {"WellLogTraceIterator", "traceIterator", "getPosition", replying(CORBA::ULong(3)),
+    {"WellLogTraceIterator", "traceIterator", "getPosition", anyHolding(CORBA::ULong(3)),
      [] { EXPECT_EQ(3u, probe<EpiWell::WellLogTraceIterator>("traceIterator")->getPosition()); }},
 
-    {"Target", "drillingTarget", "getColor", replying("red"),
+    {"Target", "drillingTarget", "getColor", anyHolding("red"),
      [] {
          CORBA::String_var color = probe<EpiDrilling::Target>("drillingTarget")->getColor();
          EXPECT_STREQ("red", color.in());
@@ -561,12 +523,12 @@ const ProbeTrip probeTrips[] = {
          EXPECT_EQ(7, static_cast<int>(branch->mdRef));
      }},
     // Enumerators travel as their positions.
-    {"WellBorePath", "drillingWellBorePath", "getCalculationMethod", replying(CORBA::ULong(5)),
+    {"WellBorePath", "drillingWellBorePath", "getCalculationMethod", anyHolding(CORBA::ULong(5)),
      [] {
          EXPECT_EQ(EpiDrilling::WellBorePath::UNKNOWN_CALCULATION_METHOD,
                    probe<EpiDrilling::WellBorePath>("drillingWellBorePath")->getCalculationMethod());
      }},
-    {"ExistingTargetFactory", "drillingExistingTargetFactory", "createTargetSeq", replying(EpiDrilling::TargetSeq()),
+    {"ExistingTargetFactory", "drillingExistingTargetFactory", "createTargetSeq", anyHolding(EpiDrilling::TargetSeq()),
      [] {
          EpiDrilling::TargetSeq_var targets =
              probe<EpiDrilling::ExistingTargetFactory>("drillingExistingTargetFactory")
@@ -587,7 +549,7 @@ const ProbeTrip probeTrips[] = {
                                               ->createTarget(EpiProject::Project::_nil(), "", "", session().in());
          EXPECT_TRUE(same(target.in(), "drillingTarget"));
      }},
-    {"WellBoreSectionStore", "drillingWellBoreSectionStore", "getTargets", replying(EpiDrilling::TargetSeq()),
+    {"WellBoreSectionStore", "drillingWellBoreSectionStore", "getTargets", anyHolding(EpiDrilling::TargetSeq()),
      [] {
          EpiDrilling::TargetSeq_var targets =
              probe<EpiDrilling::WellBoreSectionStore>("drillingWellBoreSectionStore")->getTargets(dataKey());
@@ -621,7 +583,7 @@ const ProbeTrip probeTrips[] = {
          EXPECT_EQ(0u, stations->md.length());
      }},
     {"ExistingWellBorePathFactory", "drillingExistingWellBorePathFactory", "createWellBorePathSeq",
-     replying(EpiDrilling::WellBorePathSeq()),
+     anyHolding(EpiDrilling::WellBorePathSeq()),
      [] {
          EpiDrilling::WellBorePathSeq_var paths =
              probe<EpiDrilling::ExistingWellBorePathFactory>("drillingExistingWellBorePathFactory")
@@ -658,16 +620,7 @@ INSTANTIATE_TEST_SUITE_P(ProbedInterfaces, WellProbeTripTest, testing::ValuesIn(
 
 // ---- Attributes ----
 
-class WellTestbedTest : public IdlTest {
-protected:
-    // The arguments of the one request of `operation` to `target`.
-    NamedArguments only(const char *target, const char *operation)
-    {
-        const auto found = journalOf(control_.in(), target, operation);
-        EXPECT_EQ(1u, found.size()) << operation;
-        return found.empty() ? NamedArguments() : namedArguments(found[0]);
-    }
-};
+class WellTestbedTest : public IdlTest {};
 
 TEST_F(WellTestbedTest, AttributesAreKeptUnderTheirPropertyWordsAndTheJournalShowsWhatCame)
 {
@@ -675,13 +628,14 @@ TEST_F(WellTestbedTest, AttributesAreKeptUnderTheirPropertyWordsAndTheJournalSho
     well->setCountry("Denmark");
     CORBA::String_var country = well->getCountry();
     EXPECT_STREQ("Denmark", country.in());
-    EXPECT_EQ((NamedArguments{{"country", "Denmark"}}), only("trollWell", "setCountry"));
+    EXPECT_EQ((NamedArguments{{"country", "Denmark"}}), namedArguments(only("trollWell", "setCountry")));
 
     well->setWaterDepth(quantity(1000.0, "foot"));
     EpiTypes::DataQuantity_var depth = well->getWaterDepth();
     EXPECT_EQ(1000.0, number(depth->value));
     EXPECT_TRUE(same(depth->measure.in(), "foot"));
-    EXPECT_EQ((NamedArguments{{"waterDepth", "1000"}, {"unit", "ft"}}), only("trollWell", "setWaterDepth"));
+    EXPECT_EQ((NamedArguments{{"waterDepth", "1000"}, {"unit", "ft"}}),
+              namedArguments(only("trollWell", "setWaterDepth")));
 
     well->setIdentifier(property("UWI", "NO 31/2-1 A"));
     CosPropertyService::Property_var identifier = well->getIdentifier();
@@ -691,12 +645,14 @@ TEST_F(WellTestbedTest, AttributesAreKeptUnderTheirPropertyWordsAndTheJournalSho
     EpiWell::WellBore_var troll = bore();
     troll->setTotalDepthType(EpiWell::WellBore::LOGGERS_TOTAL_DEPTH);
     EXPECT_EQ(EpiWell::WellBore::LOGGERS_TOTAL_DEPTH, troll->getTotalDepthType());
-    EXPECT_EQ((NamedArguments{{"totalDepthType", "LOGGERS_TOTAL_DEPTH"}}), only("trollBore", "setTotalDepthType"));
+    EXPECT_EQ((NamedArguments{{"totalDepthType", "LOGGERS_TOTAL_DEPTH"}}),
+              namedArguments(only("trollBore", "setTotalDepthType")));
     EXPECT_EQ(EpiWell::WellBore::KELLY_BUSHING, troll->getElevationDatum());
 
     EpiWell::WellLogTrace_var gamma = trace();
     gamma->setTraceUnit(unit("foot").in());
-    EXPECT_EQ((NamedArguments{{"unit", "ft"}, {"traceUnit", "foot"}}), only("gammaRay", "setTraceUnit"));
+    EXPECT_EQ((NamedArguments{{"unit", "ft"}, {"traceUnit", "foot"}}),
+              namedArguments(only("gammaRay", "setTraceUnit")));
     EXPECT_EQ(EpiWell::WellLogTrace::EDITED, gamma->getTraceProcess());
     EXPECT_EQ(2u, gamma->getTraceVersion());
 }
@@ -749,10 +705,11 @@ TEST_F(WellTestbedTest, EmptySequencesAndNilReferencesTravelAsSuch)
     EpiWell::Well_var well = trollWell();
     well->setWellAliases(CosPropertyService::Properties());
     EXPECT_EQ(0u, CosPropertyService::Properties_var(well->getWellAliases())->length());
-    EXPECT_EQ((NamedArguments{{"wellAliases", ""}}), only("trollWell", "setWellAliases"));
+    EXPECT_EQ((NamedArguments{{"wellAliases", ""}}), namedArguments(only("trollWell", "setWellAliases")));
 
     bore("sideBore")->setDefaultWellVelocity(EpiWell::WellVelocity::_nil());
-    EXPECT_EQ((NamedArguments{{"defaultWellVelocity", "nil"}}), only("sideBore", "setDefaultWellVelocity"));
+    EXPECT_EQ((NamedArguments{{"defaultWellVelocity", "nil"}}),
+              namedArguments(only("sideBore", "setDefaultWellVelocity")));
 }
 
 // ---- What the servants compute ----
@@ -771,7 +728,7 @@ TEST_F(WellTestbedTest, BoreDataComeInTheAskedTypeAndUnitsAndUnequalListsAreRefu
     EXPECT_NEAR(1.9, numbers(path->time.values)[3], 1e-6);
     EXPECT_EQ((NamedArguments{
                   {"dataType", "FLOAT_TYPE"}, {"unit1", "ft"}, {"unit2", "nil"}, {"unit3", "s"}, {"target", "s"}}),
-              only("trollBore", "getBoreData"));
+              namedArguments(only("trollBore", "getBoreData")));
 
     EpiWell::WellBore::PathData data;
     data.md = quantities({0, 100}, "metre");
@@ -841,7 +798,7 @@ TEST_F(WellTestbedTest, TraceSamplesComeByIndexKindUnitDecimationAndRange)
                               {"kind", "ZTVD"},
                               {"traceType", "FLOAT_TYPE"},
                               {"target", "ft"}}),
-              only("gammaRay", "getTraceData"));
+              namedArguments(only("gammaRay", "getTraceData")));
 
     gamma->getDecimatedTraceData(noUnit(), EpTypes::DOUBLE_TYPE, EpTypes::DOUBLE_TYPE, EpiWell::WellLogTrace::ZMD, 2,
                                  data.out());
@@ -1006,7 +963,7 @@ TEST_F(WellTestbedTest, TheListRefusesDuplicatesBoresItCannotTakeAndBoresItLacks
     // Nobody listens on the second list's channel: the change goes
     // unannounced, the bore is added all the same.
     list("emptyList")->addBore(bore().in());
-    EXPECT_EQ((NamedArguments{{"bore", "trollBore"}}), only("emptyList", "addBore"));
+    EXPECT_EQ((NamedArguments{{"bore", "trollBore"}}), namedArguments(only("emptyList", "addBore")));
 }
 
 // ---- Factories through the session ----

@@ -1,0 +1,32 @@
+// What the fuzz targets that read anys share: an ORB that never connects
+// anywhere, and an input's bytes laid out as a value of a chosen type
+// arrives in an any.
+#ifndef QVL_FUZZ_FUZZANY_H
+#define QVL_FUZZ_FUZZANY_H
+
+#include "foundation/Orb.h"
+
+#include <omniORB4/CORBA.h>
+
+#include <cstddef>
+#include <cstdint>
+
+// Anys of strings need the ORB's code sets, which it sets up when it
+// starts; these arguments keep it from ever opening a connection.
+inline void offlineOrbArguments()
+{
+    qvl_cppUtil_Array<qvl_cppUtil::String> args;
+    for (const char *arg : {"-ORBclientTransportRule", "* none", "-ORBtraceLevel", "0"})
+        args.append(qvl_cppUtil::String(arg));
+    qvl_util::setConnectionArgs(args);
+}
+
+// Writes `type`'s type code, then `bytes` as its value's encoding: what
+// `any <<= stream` reads, as the ORB reads an any off the wire.
+inline void encodeAny(cdrMemoryStream &stream, CORBA::TypeCode_ptr type, const std::uint8_t *bytes, std::size_t size)
+{
+    CORBA::TypeCode::marshalTypeCode(type, stream);
+    stream.put_octet_array(bytes, static_cast<CORBA::ULong>(size));
+}
+
+#endif
