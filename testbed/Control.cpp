@@ -45,7 +45,7 @@ void Control::place(const std::string &target, const std::string &operation, con
     if (dataset.empty() || testbed_.has(target) || !testbed_.has(dataset))
         testbed_.inject(target, operation, injection);
     else
-        seismic::inject(target, operation, injection);
+        testbed_.injectGroup(target, operation, injection);
 }
 
 void Control::injectException(const char *target, const char *operation, const CORBA::Any &error, CORBA::ULong times)
@@ -78,7 +78,6 @@ void Control::clearInjections()
 {
     testbed_.clearInjections();
     shape::clearTampering();
-    seismic::clearInjections();
 }
 
 void Control::killObject(const char *name)

@@ -46,25 +46,6 @@ namespace {
 
 // ---- Injections into handed-out objects ----
 
-std::mutex injectionMutex;
-std::map<std::pair<std::string, std::string>, Injection> injections;
-
-bool takeInjection(const std::string &target, const std::string &operation, Injection &injection)
-{
-    std::lock_guard<std::mutex> lock(injectionMutex);
-    auto found = injections.find({target, operation});
-    if (found == injections.end())
-        return false;
-    if (found->second.skip != 0) {
-        --found->second.skip;
-        return false;
-    }
-    injection = found->second;
-    if (found->second.remaining != 0 && --found->second.remaining == 0)
-        injections.erase(found);
-    return true;
-}
-
 // Answers a request of a handed-out object with what was injected into its
 // group, journaled as every request of an unnamed object is. False leaves
 // the request to the servant.
@@ -72,7 +53,7 @@ bool answerInjected(Testbed &testbed, const std::string &group, const TransientO
 {
     const char *operation = handle.operation_name();
     Injection injection;
-    if (!takeInjection(group, operation, injection))
+    if (!testbed.take(group, operation, injection))
         return false;
     testbed.record(std::string(), operation);
     object.noteLabel();
@@ -1336,18 +1317,6 @@ std::string handedOutDataset(const std::string &target)
             return target.substr(0, target.size() - suffix.size());
     }
     return std::string();
-}
-
-void inject(const std::string &target, const std::string &operation, const Injection &injection)
-{
-    std::lock_guard<std::mutex> lock(injectionMutex);
-    injections[{target, operation}] = injection;
-}
-
-void clearInjections()
-{
-    std::lock_guard<std::mutex> lock(injectionMutex);
-    injections.clear();
 }
 
 } // namespace seismic

@@ -25,11 +25,9 @@ CORBA::Object_ptr accessorFactory(Testbed &testbed, const std::shared_ptr<Datase
 // Answers injected into what a dataset hands out, which has no name until
 // it exists: the target "<dataset>/accessor" stands for every accessor of
 // the dataset, "<dataset>/factory" for every accessor factory of it, with
-// the same counting as injections into a named object.
+// the same counting as injections into a named object (Testbed::injectGroup).
 // The dataset's name, when `target` names one of these groups; else empty.
 std::string handedOutDataset(const std::string &target);
-void inject(const std::string &target, const std::string &operation, const Injection &injection);
-void clearInjections();
 
 } // namespace seismic
 } // namespace qvl_testbed

@@ -35,24 +35,6 @@ namespace {
 
 using Json = nlohmann::json;
 
-struct StoredDatum {
-    EpDataStore::DataKey key;
-    std::string object;
-};
-
-std::vector<StoredDatum> readData(const Json &holder, FixtureContext &context)
-{
-    std::vector<StoredDatum> result;
-    const Json *value = context.field(holder, "data");
-    if (!value)
-        return result;
-    if (!value->is_array())
-        context.fail(holder, "'data' must be an array of { \"key\", \"object\" }");
-    for (const Json &item : *value)
-        result.push_back(StoredDatum{dataKey(item, "key", context), context.reference(item, "object")});
-    return result;
-}
-
 template <class Default>
 using StoreBase = StoreServant<BaseObjectServant<FixtureServant<Default>>>;
 
@@ -60,7 +42,7 @@ template <class Default>
 class SeismicStore : public StoreBase<Default> {
 public:
     SeismicStore(const Json &entry, FixtureContext &context)
-        : StoreBase<Default>(entry, context), data_(readData(entry, context)),
+        : StoreBase<Default>(entry, context), data_(storedData(entry, context)),
           lattice_(context.reference(entry, "lattice")), measures_(context.references(entry, "measures"))
     {
     }

@@ -255,6 +255,12 @@ void Testbed::inject(const std::string &target, const std::string &operation, co
     injections_[{target, operation}] = injection;
 }
 
+void Testbed::injectGroup(const std::string &target, const std::string &operation, const Injection &injection)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    injections_[{target, operation}] = injection;
+}
+
 bool Testbed::take(const std::string &target, const std::string &operation, Injection &injection)
 {
     std::lock_guard<std::mutex> lock(mutex_);

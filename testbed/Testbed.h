@@ -85,6 +85,9 @@ public:
     CORBA::ULong count(const std::string &target, const std::string &operation) const;
 
     void inject(const std::string &target, const std::string &operation, const Injection &injection);
+    // Likewise for objects without a name of their own: `target` names a
+    // group of them, whose servants take what is injected themselves.
+    void injectGroup(const std::string &target, const std::string &operation, const Injection &injection);
     // Consumes one use of the injection for this request, if there is one.
     bool take(const std::string &target, const std::string &operation, Injection &injection);
     void clearInjections();
