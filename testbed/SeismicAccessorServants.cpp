@@ -72,17 +72,7 @@ const char *axisName(EpiTypes::BinGridAxis axis)
     }
 }
 
-const char *axisName(EpTypes::Axis axis)
-{
-    switch (axis) {
-    case EpTypes::I_AXIS:
-        return "I_AXIS";
-    case EpTypes::J_AXIS:
-        return "J_AXIS";
-    default:
-        return "K_AXIS";
-    }
-}
+using qvl_testbed::axisName;
 
 // Both kinds number their axes I (inline), J (crossline), K (samples).
 int gridAxis(EpiTypes::BinGridAxis axis)

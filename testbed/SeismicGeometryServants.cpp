@@ -54,19 +54,6 @@ using Json = nlohmann::json;
 
 const bool cleared = Testbed::onReload(&clearGeometryModels);
 
-const char *axisName(EpTypes::Axis axis)
-{
-    switch (axis) {
-    case EpTypes::I_AXIS:
-        return "I_AXIS";
-    case EpTypes::J_AXIS:
-        return "J_AXIS";
-    case EpTypes::K_AXIS:
-        return "K_AXIS";
-    }
-    return "?";
-}
-
 struct Extent {
     std::string system;
     std::vector<EpTypes::Point> points;

@@ -363,4 +363,9 @@ std::string transientLabel(const std::string &owner, const char *what)
     return owner + "/" + what + "/" + std::to_string(++transientNumber);
 }
 
+const char *axisName(EpTypes::Axis axis)
+{
+    return axis == EpTypes::I_AXIS ? "I_AXIS" : axis == EpTypes::J_AXIS ? "J_AXIS" : "K_AXIS";
+}
+
 } // namespace qvl_testbed

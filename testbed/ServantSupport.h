@@ -355,6 +355,9 @@ typename Interface::_ptr_type activateTransient(Servant *servant)
 // "<owner>/<what>/<n>", n counting from 1 across the testbed.
 std::string transientLabel(const std::string &owner, const char *what);
 
+// "I_AXIS", "J_AXIS" or "K_AXIS", as the journal writes a grid axis.
+const char *axisName(EpTypes::Axis axis);
+
 } // namespace qvl_testbed
 
 #endif

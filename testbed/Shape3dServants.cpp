@@ -29,11 +29,6 @@ namespace qvl_testbed {
 namespace shape {
 namespace {
 
-const char *axisName(EpTypes::Axis axis)
-{
-    return axis == EpTypes::I_AXIS ? "I_AXIS" : axis == EpTypes::J_AXIS ? "J_AXIS" : "K_AXIS";
-}
-
 std::vector<double> triple(const nlohmann::json &entry, const char *field, std::vector<double> fallback,
                            const FixtureContext &context)
 {
