@@ -25,14 +25,9 @@ namespace d = EpiDrilling;
 
 TEST(DrillingTest, EveryDeclarationHasItsTypeCodeAndRepositoryId)
 {
-    struct Declared {
-        CORBA::TypeCode_ptr type;
-        const char *path; // after the module, as the repository ID has it
-        CORBA::TCKind kind;
-    };
     // In the order the module declares them: nested types just before the
     // interface that encloses them.
-    const Declared declarations[] = {
+    const qvl_idl_test::Declared declarations[] = {
         {d::_tc_Target, "Target", CORBA::tk_objref},
         {d::_tc_TargetStore, "TargetStore", CORBA::tk_objref},
         {d::_tc_DrillingDepthDatum, "DrillingDepthDatum", CORBA::tk_enum},
@@ -59,12 +54,7 @@ TEST(DrillingTest, EveryDeclarationHasItsTypeCodeAndRepositoryId)
         {d::_tc_NewWellBorePathFactory, "NewWellBorePathFactory", CORBA::tk_objref},
     };
     EXPECT_EQ(24u, sizeof declarations / sizeof declarations[0]);
-    for (const Declared &entry : declarations) {
-        const std::string path = entry.path;
-        EXPECT_EQ("IDL:qvl.org/EpiDrilling/" + path + ":1.0", entry.type->id());
-        EXPECT_EQ(path.substr(path.rfind('/') + 1), entry.type->name());
-        EXPECT_EQ(entry.kind, entry.type->kind()) << path;
-    }
+    qvl_idl_test::checkDeclarations("EpiDrilling", declarations);
 
     // The sequences, unbounded, of their elements.
     const std::pair<CORBA::TypeCode_ptr, const char *> sequences[] = {

@@ -106,6 +106,32 @@ inline Names memberNames(CORBA::TypeCode_ptr type)
     return names;
 }
 
+// A declaration of a module, by its type-code constant: `path` is its
+// scoped name after the module, as its repository ID has it
+// ("WellBore/PathData" for a record nested in an interface).
+struct Declared {
+    CORBA::TypeCode_ptr type;
+    const char *path;
+    CORBA::TCKind kind;
+};
+
+// Checks each declaration's repository ID
+// ("IDL:qvl.org/<module>/<path>:1.0"), name (the path's last part) and
+// kind, and counts the declarations of each kind.
+template <std::size_t N>
+std::map<CORBA::TCKind, int> checkDeclarations(const std::string &module, const Declared (&declarations)[N])
+{
+    std::map<CORBA::TCKind, int> counts;
+    for (const Declared &entry : declarations) {
+        const std::string path = entry.path;
+        EXPECT_EQ("IDL:qvl.org/" + module + "/" + path + ":1.0", entry.type->id());
+        EXPECT_EQ(path.substr(path.rfind('/') + 1), entry.type->name());
+        EXPECT_EQ(entry.kind, entry.type->kind()) << path;
+        ++counts[entry.kind];
+    }
+    return counts;
+}
+
 // A case's any of `value`, made when the case runs: tables are built
 // before the ORB exists. The value's any insertion must be declared before
 // this header is included (the stubs first).

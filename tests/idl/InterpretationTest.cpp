@@ -27,14 +27,9 @@ using qvl_idl_test::operations;
 
 TEST(InterpretationTest, EveryDeclarationHasItsTypeCodeAndRepositoryId)
 {
-    struct Declared {
-        CORBA::TypeCode_ptr type;
-        const char *path; // after the module, as the repository ID has it
-        CORBA::TCKind kind;
-    };
     // The module's 36 declarations in their order, a record nested in an
     // interface just before it.
-    const Declared declarations[] = {
+    const qvl_idl_test::Declared declarations[] = {
         {ei::_tc_InterpretationDomain, "InterpretationDomain", CORBA::tk_enum},
         {ei::_tc_FeatureSeq, "FeatureSeq", CORBA::tk_alias},
         {ei::_tc_FeatureRepresentationSeq, "FeatureRepresentationSeq", CORBA::tk_alias},
@@ -73,12 +68,7 @@ TEST(InterpretationTest, EveryDeclarationHasItsTypeCodeAndRepositoryId)
         {ei::_tc_NewFaultPolylineSetFactory, "NewFaultPolylineSetFactory", CORBA::tk_objref},
     };
     EXPECT_EQ(36u, sizeof declarations / sizeof declarations[0]);
-    for (const Declared &entry : declarations) {
-        const std::string path = entry.path;
-        EXPECT_EQ("IDL:qvl.org/EpiInterpretation/" + path + ":1.0", entry.type->id());
-        EXPECT_EQ(path.substr(path.rfind('/') + 1), entry.type->name());
-        EXPECT_EQ(entry.kind, entry.type->kind()) << path;
-    }
+    qvl_idl_test::checkDeclarations("EpiInterpretation", declarations);
 }
 
 // The element of a sequence typedef, through the alias.

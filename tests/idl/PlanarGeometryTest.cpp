@@ -28,37 +28,27 @@ using qvl_idl_test::operations;
 
 TEST(PlanarGeometryTest, EveryDeclarationHasItsTypeCodeAndRepositoryId)
 {
-    struct Declared {
-        CORBA::TypeCode_ptr type;
-        const char *path; // after the module, as the repository ID has it
-        const char *name;
-        CORBA::TCKind kind;
-    };
     // In the order the module registers them: a nested record just before
     // the interface that encloses it.
-    const Declared declarations[] = {
-        {pg::_tc_Shape, "Shape", "Shape", CORBA::tk_objref},
-        {pg::_tc_Point, "Point", "Point", CORBA::tk_objref},
-        {pg::_tc_TabularSheet, "TabularSheet", "TabularSheet", CORBA::tk_objref},
-        {pg::EllipticCylinder::_tc_Axes, "EllipticCylinder/Axes", "Axes", CORBA::tk_struct},
-        {pg::_tc_EllipticCylinder, "EllipticCylinder", "EllipticCylinder", CORBA::tk_objref},
-        {pg::_tc_RightCylinder, "RightCylinder", "RightCylinder", CORBA::tk_objref},
-        {pg::RectangularPrism::_tc_Dimensions, "RectangularPrism/Dimensions", "Dimensions", CORBA::tk_struct},
-        {pg::_tc_RectangularPrism, "RectangularPrism", "RectangularPrism", CORBA::tk_objref},
-        {pg::_tc_Polygon, "Polygon", "Polygon", CORBA::tk_objref},
-        {pg::_tc_PointFactory, "PointFactory", "PointFactory", CORBA::tk_objref},
-        {pg::_tc_TabularSheetFactory, "TabularSheetFactory", "TabularSheetFactory", CORBA::tk_objref},
-        {pg::_tc_EllipticCylinderFactory, "EllipticCylinderFactory", "EllipticCylinderFactory", CORBA::tk_objref},
-        {pg::_tc_RightCylinderFactory, "RightCylinderFactory", "RightCylinderFactory", CORBA::tk_objref},
-        {pg::_tc_RectangularPrismFactory, "RectangularPrismFactory", "RectangularPrismFactory", CORBA::tk_objref},
-        {pg::_tc_PolygonFactory, "PolygonFactory", "PolygonFactory", CORBA::tk_objref},
+    const qvl_idl_test::Declared declarations[] = {
+        {pg::_tc_Shape, "Shape", CORBA::tk_objref},
+        {pg::_tc_Point, "Point", CORBA::tk_objref},
+        {pg::_tc_TabularSheet, "TabularSheet", CORBA::tk_objref},
+        {pg::EllipticCylinder::_tc_Axes, "EllipticCylinder/Axes", CORBA::tk_struct},
+        {pg::_tc_EllipticCylinder, "EllipticCylinder", CORBA::tk_objref},
+        {pg::_tc_RightCylinder, "RightCylinder", CORBA::tk_objref},
+        {pg::RectangularPrism::_tc_Dimensions, "RectangularPrism/Dimensions", CORBA::tk_struct},
+        {pg::_tc_RectangularPrism, "RectangularPrism", CORBA::tk_objref},
+        {pg::_tc_Polygon, "Polygon", CORBA::tk_objref},
+        {pg::_tc_PointFactory, "PointFactory", CORBA::tk_objref},
+        {pg::_tc_TabularSheetFactory, "TabularSheetFactory", CORBA::tk_objref},
+        {pg::_tc_EllipticCylinderFactory, "EllipticCylinderFactory", CORBA::tk_objref},
+        {pg::_tc_RightCylinderFactory, "RightCylinderFactory", CORBA::tk_objref},
+        {pg::_tc_RectangularPrismFactory, "RectangularPrismFactory", CORBA::tk_objref},
+        {pg::_tc_PolygonFactory, "PolygonFactory", CORBA::tk_objref},
     };
     EXPECT_EQ(15u, sizeof declarations / sizeof declarations[0]);
-    for (const Declared &entry : declarations) {
-        EXPECT_EQ("IDL:qvl.org/EpPlanarGeometry/" + std::string(entry.path) + ":1.0", entry.type->id());
-        EXPECT_STREQ(entry.name, entry.type->name());
-        EXPECT_EQ(entry.kind, entry.type->kind()) << entry.name;
-    }
+    qvl_idl_test::checkDeclarations("EpPlanarGeometry", declarations);
 }
 
 TEST(PlanarGeometryTest, TheRecordsAreTwoLengthsAndTheirUnit)

@@ -22,11 +22,8 @@ namespace {
 using qvl_idl_test::memberNames;
 using qvl_idl_test::Names;
 
-struct Declared {
-    CORBA::TypeCode_ptr type;
-    const char *name;
-    CORBA::TCKind kind;
-};
+using qvl_idl_test::checkDeclarations;
+using qvl_idl_test::Declared;
 
 using qvl_idl_test::Declares;
 using qvl_idl_test::operations;
@@ -125,23 +122,14 @@ TEST(SampledDataTest, EveryDeclarationHasItsTypeCodeAndRepositoryId)
         {EpSampledData::_tc_Shape, "Shape", CORBA::tk_objref},
         {EpSampledData::_tc_ShapeFactory, "ShapeFactory", CORBA::tk_objref},
     };
-    const CORBA::TCKind kinds[6] = {CORBA::tk_objref, CORBA::tk_struct, CORBA::tk_union,
-                                    CORBA::tk_enum,   CORBA::tk_alias,  CORBA::tk_except};
-    int counts[6] = {};
-    for (const Declared &entry : declarations) {
-        EXPECT_EQ("IDL:qvl.org/EpSampledData/" + std::string(entry.name) + ":1.0", entry.type->id());
-        EXPECT_STREQ(entry.name, entry.type->name());
-        EXPECT_EQ(entry.kind, entry.type->kind()) << entry.name;
-        for (int i = 0; i < 6; ++i)
-            counts[i] += entry.kind == kinds[i] ? 1 : 0;
-    }
+    std::map<CORBA::TCKind, int> counts = checkDeclarations("EpSampledData", declarations);
     EXPECT_EQ(87u, sizeof declarations / sizeof declarations[0]);
-    EXPECT_EQ(59, counts[0]);
-    EXPECT_EQ(12, counts[1]);
-    EXPECT_EQ(1, counts[2]);
-    EXPECT_EQ(1, counts[3]);
-    EXPECT_EQ(7, counts[4]);
-    EXPECT_EQ(7, counts[5]);
+    EXPECT_EQ(59, counts[CORBA::tk_objref]);
+    EXPECT_EQ(12, counts[CORBA::tk_struct]);
+    EXPECT_EQ(1, counts[CORBA::tk_union]);
+    EXPECT_EQ(1, counts[CORBA::tk_enum]);
+    EXPECT_EQ(7, counts[CORBA::tk_alias]);
+    EXPECT_EQ(7, counts[CORBA::tk_except]);
 }
 
 TEST(SampledDataTest, TheServiceModuleDeclaresTenInterfaces)
@@ -159,11 +147,7 @@ TEST(SampledDataTest, TheServiceModuleDeclaresTenInterfaces)
         {EpSampledDataService::_tc_PolyEdgeSegmentAccessorFactory, "PolyEdgeSegmentAccessorFactory", CORBA::tk_objref},
     };
     EXPECT_EQ(10u, sizeof declarations / sizeof declarations[0]);
-    for (const Declared &entry : declarations) {
-        EXPECT_EQ("IDL:qvl.org/EpSampledDataService/" + std::string(entry.name) + ":1.0", entry.type->id());
-        EXPECT_STREQ(entry.name, entry.type->name());
-        EXPECT_EQ(entry.kind, entry.type->kind()) << entry.name;
-    }
+    checkDeclarations("EpSampledDataService", declarations);
 }
 
 TEST(SampledDataTest, InterfacesDeclareTheirOperations)

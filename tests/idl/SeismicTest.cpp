@@ -28,13 +28,8 @@ namespace es = EpiSeismic;
 
 TEST(SeismicTest, EveryDeclarationHasItsTypeCodeAndRepositoryId)
 {
-    struct Declared {
-        CORBA::TypeCode_ptr type;
-        const char *name;
-        CORBA::TCKind kind;
-    };
     // In the order the module registers them.
-    const Declared declarations[] = {
+    const qvl_idl_test::Declared declarations[] = {
         {es::_tc_SeismicDatasetSeq, "SeismicDatasetSeq", CORBA::tk_alias},
         {es::_tc_AnnotationTag, "AnnotationTag", CORBA::tk_alias},
         {es::_tc_AnnotationTagSeq, "AnnotationTagSeq", CORBA::tk_alias},
@@ -128,14 +123,8 @@ TEST(SeismicTest, EveryDeclarationHasItsTypeCodeAndRepositoryId)
         {es::_tc_PointSet2dAccessorFactory, "PointSet2dAccessorFactory", CORBA::tk_objref},
     };
     EXPECT_EQ(91u, sizeof declarations / sizeof declarations[0]);
-    std::size_t interfaces = 0;
-    for (const Declared &entry : declarations) {
-        EXPECT_EQ("IDL:qvl.org/EpiSeismic/" + std::string(entry.name) + ":1.0", entry.type->id());
-        EXPECT_STREQ(entry.name, entry.type->name());
-        EXPECT_EQ(entry.kind, entry.type->kind()) << entry.name;
-        interfaces += entry.kind == CORBA::tk_objref;
-    }
-    EXPECT_EQ(68u, interfaces);
+    std::map<CORBA::TCKind, int> counts = qvl_idl_test::checkDeclarations("EpiSeismic", declarations);
+    EXPECT_EQ(68, counts[CORBA::tk_objref]);
 }
 
 TEST(SeismicTest, TheRecordsHoldTheirMembersInWireOrder)

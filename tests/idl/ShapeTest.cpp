@@ -18,11 +18,8 @@ namespace {
 using qvl_idl_test::memberNames;
 using qvl_idl_test::Names;
 
-struct Declared {
-    CORBA::TypeCode_ptr type;
-    const char *name;
-    CORBA::TCKind kind;
-};
+using qvl_idl_test::checkDeclarations;
+using qvl_idl_test::Declared;
 
 TEST(ShapeTest, EveryDeclarationHasItsTypeCodeAndRepositoryId)
 {
@@ -129,22 +126,13 @@ TEST(ShapeTest, EveryDeclarationHasItsTypeCodeAndRepositoryId)
         {EpShape::_tc_Grid3dCellPropertyAccessor, "Grid3dCellPropertyAccessor", CORBA::tk_objref},
         {EpShape::_tc_QuadMesh, "QuadMesh", CORBA::tk_objref},
     };
-    int counts[5] = {};
-    const CORBA::TCKind kinds[5] = {CORBA::tk_objref, CORBA::tk_struct, CORBA::tk_enum, CORBA::tk_alias,
-                                    CORBA::tk_except};
-    for (const Declared &entry : declarations) {
-        EXPECT_EQ("IDL:qvl.org/EpShape/" + std::string(entry.name) + ":1.0", entry.type->id());
-        EXPECT_STREQ(entry.name, entry.type->name());
-        EXPECT_EQ(entry.kind, entry.type->kind()) << entry.name;
-        for (int i = 0; i < 5; ++i)
-            counts[i] += entry.kind == kinds[i] ? 1 : 0;
-    }
+    std::map<CORBA::TCKind, int> counts = checkDeclarations("EpShape", declarations);
     EXPECT_EQ(97u, sizeof declarations / sizeof declarations[0]);
-    EXPECT_EQ(18, counts[0]);
-    EXPECT_EQ(39, counts[1]);
-    EXPECT_EQ(5, counts[2]);
-    EXPECT_EQ(34, counts[3]);
-    EXPECT_EQ(1, counts[4]);
+    EXPECT_EQ(18, counts[CORBA::tk_objref]);
+    EXPECT_EQ(39, counts[CORBA::tk_struct]);
+    EXPECT_EQ(5, counts[CORBA::tk_enum]);
+    EXPECT_EQ(34, counts[CORBA::tk_alias]);
+    EXPECT_EQ(1, counts[CORBA::tk_except]);
 }
 
 TEST(ShapeTest, InterfacesNarrowByTheIdOfTheirTypeCode)

@@ -24,11 +24,7 @@ using qvl_idl_test::operations;
 
 namespace w = EpiWell;
 
-struct Declared {
-    CORBA::TypeCode_ptr type;
-    const char *path; // after the module, as the repository ID has it
-    CORBA::TCKind kind;
-};
+using qvl_idl_test::Declared;
 
 TEST(WellTest, EveryDeclarationHasItsTypeCodeAndRepositoryId)
 {
@@ -126,12 +122,7 @@ TEST(WellTest, EveryDeclarationHasItsTypeCodeAndRepositoryId)
         {w::_tc_StorelessWellVelocityFactory, "StorelessWellVelocityFactory", CORBA::tk_objref},
     };
     EXPECT_EQ(86u, sizeof declarations / sizeof declarations[0]);
-    for (const Declared &entry : declarations) {
-        const std::string path = entry.path;
-        EXPECT_EQ("IDL:qvl.org/EpiWell/" + path + ":1.0", entry.type->id());
-        EXPECT_EQ(path.substr(path.rfind('/') + 1), entry.type->name());
-        EXPECT_EQ(entry.kind, entry.type->kind()) << path;
-    }
+    qvl_idl_test::checkDeclarations("EpiWell", declarations);
 }
 
 TEST(WellTest, SequencesHoldTheirElementsUnbounded)
