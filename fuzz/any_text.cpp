@@ -6,7 +6,7 @@
 #include "FuzzAny.h"
 #include "FuzzCheck.h"
 
-#include "core/qvl_Converter.h"
+#include "core/wire/qvl_Converter.h"
 #include "foundation/Orb.h"
 #include "util/PropertyValueText.h"
 

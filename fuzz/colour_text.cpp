@@ -3,7 +3,7 @@
 // of the nearest-colour search checked in wider arithmetic.
 #include "FuzzCheck.h"
 
-#include "core/ColourText.h"
+#include "core/units/ColourText.h"
 
 #include <qvl/qvl_Color.h>
 

@@ -7,7 +7,7 @@
 // sample.
 #include "FuzzCheck.h"
 
-#include "core/DataArrayUtils.h"
+#include "core/wire/DataArrayUtils.h"
 
 #include <qvl/cppUtil/DataArray2d.h>
 #include <qvl/cppUtil/Exception.h>

@@ -6,7 +6,7 @@
 // library's own exception.
 #include "FuzzCheck.h"
 
-#include "core/ResultSetAccess.h"
+#include "core/objects/ResultSetAccess.h"
 
 #include <qvl/qvl_DSResultSet.h>
 #include <qvl/qvl_Exception.h>

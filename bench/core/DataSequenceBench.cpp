@@ -8,7 +8,7 @@
 // reorders every sample; the way back is a block copy into an order-0 array.
 // The reference is the same two block copies between preallocated buffers in
 // both rows, so the second row's ratio shows what the reordering costs.
-#include "core/DataArrayUtils.h"
+#include "core/wire/DataArrayUtils.h"
 
 #include <qvl/cppUtil/DataArray2d.h>
 

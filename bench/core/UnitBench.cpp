@@ -6,7 +6,7 @@
 // library's factor cache through its test seam, and the cached unit holds
 // a reference to an object that is never called. Both rows then run exactly
 // the code a cached conversion or lookup runs in an application.
-#include "core/UnitCaches.h"
+#include "core/units/UnitCaches.h"
 #include "foundation/Orb.h"
 #include "foundation/RemoteAccess.h"
 

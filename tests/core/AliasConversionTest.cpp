@@ -1,6 +1,6 @@
 // Aliases between the library's value and the servers' struct: the scope
 // keeps its number both ways and a number of no scope is refused.
-#include "core/AliasConversion.h"
+#include "core/wire/AliasConversion.h"
 
 #include <gtest/gtest.h>
 

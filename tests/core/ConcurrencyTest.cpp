@@ -8,8 +8,8 @@
 #include "tests/core/SessionTestBase.h"
 #include "tests/core/TestEvent.h"
 
-#include "core/DataArrayUtils.h"
-#include "core/UnitCaches.h"
+#include "core/wire/DataArrayUtils.h"
+#include "core/units/UnitCaches.h"
 
 #include <qvl/cppUtil/DataArray2d.h>
 #include <qvl/qvl_Connection.h>

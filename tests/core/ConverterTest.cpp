@@ -1,7 +1,7 @@
 // The value converters the wrappers share: write policies, element types and
 // single data values, with their failure texts.
-#include "core/qvl_DataQuantityConverter.h"
-#include "core/qvl_EnumConverter.h"
+#include "core/wire/qvl_DataQuantityConverter.h"
+#include "core/wire/qvl_EnumConverter.h"
 #include "tests/core/PublicFailure.h"
 
 #include <gtest/gtest.h>

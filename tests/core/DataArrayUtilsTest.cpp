@@ -1,8 +1,8 @@
 // Samples between the typed data arrays and IDL data sequences: the orders
 // each form keeps or normalises, byte-exact element types, the refusals of
 // untrusted sequences with their exact texts, and rows of sequences.
-#include "core/DataArrayUtils.h"
-#include "core/qvl_DataArrayEpTypesDataSequenceBuffer.h"
+#include "core/wire/DataArrayUtils.h"
+#include "core/wire/qvl_DataArrayEpTypesDataSequenceBuffer.h"
 #include "tests/core/PublicFailure.h"
 
 #include <qvl/cppUtil/Exception.h>

@@ -1,7 +1,7 @@
 // The data-array buffer over an IDL data sequence: its element types and
 // sizes, copies that never share a sequence, arrays reading and writing the
 // sequence in place, and a server's answer deposited straight into it.
-#include "core/qvl_DataArrayEpTypesDataSequenceBuffer.h"
+#include "core/wire/qvl_DataArrayEpTypesDataSequenceBuffer.h"
 
 #include "TestbedClient.h"
 

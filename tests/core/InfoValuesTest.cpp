@@ -1,6 +1,6 @@
 // The servers' descriptions as library values: conversion member by member,
 // equality, and the member-wise order that is no total order.
-#include "core/InfoValues.h"
+#include "core/wire/InfoValues.h"
 
 #include <gtest/gtest.h>
 

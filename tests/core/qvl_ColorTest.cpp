@@ -6,7 +6,7 @@
 #include "tests/idl/IdlTest.h"
 
 #include "TestbedClient.h"
-#include "core/ColourText.h"
+#include "core/units/ColourText.h"
 #include "foundation/Orb.h"
 
 #include <qvl/qvl_Color.h>

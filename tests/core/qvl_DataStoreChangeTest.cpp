@@ -10,7 +10,7 @@
 #include "tests/support/Reason.h"
 #include "tests/util/RoadTest.h"
 
-#include "core/EventQueue.h"
+#include "core/events/EventQueue.h"
 #include "foundation/Orb.h"
 
 #include <qvl/cppUtil/Key.h>

@@ -3,7 +3,7 @@
 // systems (attribute_query_fixture.json).
 #include "tests/core/SessionTestBase.h"
 
-#include "core/qvl_EnumConverter.h"
+#include "core/wire/qvl_EnumConverter.h"
 
 #include <qvl/qvl_CoordSystem.h>
 #include <qvl/qvl_Unit.h>

@@ -2,7 +2,7 @@
 // in, read back only under their own type, and failures worded exactly.
 #include "tests/core/PublicFailure.h"
 
-#include "core/QueryQualifierValue.h"
+#include "core/wire/QueryQualifierValue.h"
 
 #include <qvl/qvl_ColumnType.h>
 #include <qvl/qvl_QueryQualifier.h>

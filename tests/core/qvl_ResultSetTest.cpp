@@ -5,7 +5,7 @@
 #include "tests/idl/IdlTest.h"
 
 #include "TestbedClient.h"
-#include "core/ResultSetAccess.h"
+#include "core/objects/ResultSetAccess.h"
 
 #include <qvl/qvl_DSResultSet.h>
 #include <qvl/qvl_ResultSet.h>

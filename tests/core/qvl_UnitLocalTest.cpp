@@ -4,7 +4,7 @@
 // unit service exists.
 #include "tests/core/PublicFailure.h"
 
-#include "core/UnitCaches.h"
+#include "core/units/UnitCaches.h"
 
 #include <qvl/qvl_Quantity.h>
 #include <qvl/qvl_Unit.h>

@@ -5,7 +5,7 @@
 #include "tests/core/PublicFailure.h"
 
 #include "TestbedClient.h"
-#include "core/UnitCaches.h"
+#include "core/units/UnitCaches.h"
 #include "foundation/Orb.h"
 #include "foundation/RemoteAccess.h"
 

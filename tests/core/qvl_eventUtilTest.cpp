@@ -5,7 +5,7 @@
 // destroying a connected consumer while events arrive.
 #include "tests/core/SessionTestBase.h"
 
-#include "core/qvl_eventUtil.h"
+#include "events/qvl_eventUtil.h"
 
 #include <qvl/qvl_CursorLocationEvent.h>
 #include <qvl/qvl_EntitySelectionEvent.h>

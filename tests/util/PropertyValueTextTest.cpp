@@ -3,7 +3,7 @@
 // testbed (tests/core/qvl_PropertyObjectTest.cpp).
 #include "util/PropertyValueText.h"
 
-#include "core/qvl_Converter.h"
+#include "core/wire/qvl_Converter.h"
 #include "foundation/Orb.h"
 #include "tests/core/PublicFailure.h"
 

@@ -1,0 +1,130 @@
+#include <qvl/qvl_EventHandler.h>
+
+#include "core/events/EventQueue.h"
+#include "foundation/Failure.h"
+#include "foundation/Orb.h"
+
+#include <qvl/qvl_Debug.h>
+
+#include <chrono>
+
+namespace {
+
+// How long a delivery loop waits for an event before it checks its stop
+// condition again: the bound on how late a stop is seen.
+constexpr std::chrono::milliseconds slice(20);
+
+const qvl_Debug &debug()
+{
+    static const qvl_Debug channel("qvl_MTEventHandler", true);
+    return channel;
+}
+
+} // namespace
+
+qvl_EventHandler::~qvl_EventHandler() = default;
+
+void qvl_EventHandler::start()
+{
+    qvl_failure::run(QVL_SITE(qvl_EventHandler, start, "Could not initiate listening to events. "), [&] {
+        qvl_util::connectionOrb();
+        // omniORB serves requests on its own threads; what this loop runs
+        // is the delivery of what they received, until the ORB goes away.
+        const unsigned long generation = qvl_events::orbGeneration();
+        while (qvl_events::orbGeneration() == generation)
+            qvl_events::deliverNext(slice);
+    });
+}
+
+void qvl_EventHandler::stop() {}
+
+void qvl_EventHandler::init() {}
+
+void *qvl_EventHandler::getORB()
+{
+    return qvl_util::getOrb();
+}
+
+qvl_MTEventHandler::qvl_MTEventHandler() = default;
+
+qvl_MTEventHandler::qvl_MTEventHandler(const qvl_MTEventHandler &other)
+    : qvl_EventHandler(other), _started(other._started), _stopRequested(other._stopRequested.load())
+{
+}
+
+qvl_MTEventHandler &qvl_MTEventHandler::operator=(const qvl_MTEventHandler &other)
+{
+    if (&other != this) {
+        // The thread of this handler, if any, is asked to end: nothing
+        // would stop it once the flags are overwritten.
+        stopQuietly();
+        _started = other._started;
+        _stopRequested = other._stopRequested.load();
+    }
+    return *this;
+}
+
+qvl_MTEventHandler::~qvl_MTEventHandler()
+{
+    stopQuietly();
+}
+
+void qvl_MTEventHandler::stopQuietly() noexcept
+{
+    try {
+        stop(true);
+    } catch (const qvl_Exception &e) {
+        debug().print(e.toString().value());
+    } catch (...) {
+        debug().print("Caught an Unknown Exception in qvl_MTEventHandler::~qvl_MTEventHandler\n");
+    }
+}
+
+void qvl_MTEventHandler::start()
+{
+    const qvl_failure::Site site = QVL_SITE(qvl_MTEventHandler, start, "Could not initiate listening to events. ");
+    try {
+        if (_started)
+            return;
+        _stopRequested = false;
+        _thread = std::thread([this] { listening(this); });
+        _started = true;
+    } catch (const qvl_SystemException &) {
+        qvl_failure::rethrowCurrent(site);
+    } catch (...) {
+        qvl_failure::raise(qvl_failure::Kind::System, site,
+                           qvl_failure::locationText("Caught an Unknown Exception in the ", site));
+    }
+}
+
+void qvl_MTEventHandler::stop(bool wait)
+{
+    qvl_failure::run(QVL_SITE(qvl_MTEventHandler, stop, "Could not deactivating listening to events. "), [&] {
+        if (!_started)
+            return;
+        _stopRequested = true;
+        if (wait && _thread.joinable()) {
+            if (_thread.get_id() == std::this_thread::get_id())
+                throw qvl_SystemException("A listener cannot wait for the end of its own thread.");
+            _thread.join();
+        }
+    });
+}
+
+unsigned long qvl_MTEventHandler::listening(void *handler)
+{
+    auto *self = static_cast<qvl_MTEventHandler *>(handler);
+    try {
+        qvl_failure::run(QVL_SITE(qvl_MTEventHandler, listening, "Could not activating listening to events. "), [&] {
+            getORB();
+            while (!self->_stopRequested.load())
+                qvl_events::deliverNext(slice);
+        });
+    } catch (const qvl_Exception &e) {
+        // No caller to reach: the thread ends, and says why.
+        debug().print(e.toString().value());
+    } catch (...) {
+        debug().print("Caught an Unknown Exception in qvl_MTEventHandler::listening\n");
+    }
+    return 0;
+}
