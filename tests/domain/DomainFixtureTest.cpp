@@ -94,6 +94,9 @@ TEST_F(DomainFixtureTest, TheSessionOwnsTheDomainProjectAndAnEmptyOne)
         EXPECT_TRUE(expected.project.getSession() == session());
         EXPECT_STREQ(expected.store, expected.project.getStoreName().value());
     }
+    // The survey's map system is the domain project's own.
+    EXPECT_TRUE(domainProject().getCoordinateSystem() == qvl_CoordSystem::getFromKey("map:ED50/UTM31N"));
+    EXPECT_TRUE(emptyProject().getCoordinateSystem().isNil());
 }
 
 // ---- Entity queries within a project ----

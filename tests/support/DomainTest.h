@@ -28,14 +28,15 @@
 //   and destroyed.
 // - The session "Domain" (domainSession), the user's only one, on the
 //   project set "Domain projects", owns two projects: "Troll"
-//   (domainProject; store "north", data server northServer), which holds
-//   the domain data, and "Frigg" (emptyProject; store "south", data server
-//   southServer), which holds none. Each data server's factory finder
-//   offers a query manager of its own (northQueries, southQueries): an
-//   entity query of a project runs there and finds the objects of the
-//   asked entity type whose project name is bound to ":prjname", in the
-//   order of their fixture names. The project set answers the session's
-//   listing of projects: "Troll", then "Frigg".
+//   (domainProject; store "north", data server northServer, coordinate
+//   system utm31), which holds the domain data, and "Frigg" (emptyProject;
+//   store "south", data server southServer, no coordinate system), which
+//   holds none. Each data server's factory finder offers a query manager
+//   of its own (northQueries, southQueries): an entity query of a project
+//   runs there and finds the objects of the asked entity type whose
+//   project name is bound to ":prjname", in the order of their fixture
+//   names. The project set answers the session's listing of projects:
+//   "Troll", then "Frigg".
 // - In "Troll", all in store "north", owned by the session:
 //   - the survey "Troll 3D" (survey, an EpiSeismic_SeismicGeometry3d):
 //     bin-grid systems "bingrid:troll:time" (surveyTime, z in "ms") and
@@ -46,8 +47,9 @@
 //     six systems by key. It is the geometry wells and interpretation
 //     refer to.
 //   - the wells "31/2-1" (wellA; bores boreA1 "31/2-1 T1" and boreA2
-//     "31/2-1 T2") and "31/2-2" (wellB; bore boreB1 "31/2-2 T1"); each
-//     bore's attributes "well" and "project" name its well and "Troll".
+//     "31/2-1 T2") and "31/2-2" (wellB; bore boreB1 "31/2-2 T1"); the
+//     attribute "project" of each names domainProject, a bore's "well" its
+//     well.
 // - The session finds the well and bore factories (find_factories): the
 //   new-data ones by the store name "north" and their repository ID
 //   (newWellFactory creates wellA, newBoreFactory boreA2), the storeless
