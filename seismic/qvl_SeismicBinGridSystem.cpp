@@ -224,6 +224,7 @@ qvl_SeismicBinGridSystem qvl_SeismicBinGridSystem::getFromKey(const qvl_cppUtil:
         // A system of another kind, or none, is refused as a wrapper
         // refuses a null stub.
         ecs::SeismicBinGridSystem_var grid = ecs::SeismicBinGridSystem::_narrow(system.in());
+        qvl_failure::nonNil(grid.in(), "Trying to instantiate an qvl_CoordSystem using a NULL pointer.");
         return wrapped(grid.in());
     });
 }
