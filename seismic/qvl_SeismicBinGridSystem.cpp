@@ -54,29 +54,28 @@ qvl_Unit specifiedUnit(Read read, const char *failure, const char *location)
 // The IDL exceptions the two creators expect, worded at their method text.
 auto badArguments()
 {
-    return QVL_RAISE_WITH(EpTypes::BadArgumentsException,
-                          [](const EpTypes::BadArgumentsException &e, const qvl_failure::Site &site) {
-                              return qvl_UserException(qvl_cppUtil::String(site.failure) + ":  " + e.reason.in(),
-                                                       qvl_cppUtil::String(
-                                                           "Caught a EpTypes::BadArgumentsException exception in ") +
-                                                           site.location);
-                          });
+    return QVL_RAISE_WITH(
+        EpTypes::BadArgumentsException, [](const EpTypes::BadArgumentsException &e, const qvl_failure::Site &site) {
+            return qvl_UserException(qvl_cppUtil::String(site.failure) + ":  " + e.reason.in(),
+                                     qvl_cppUtil::String("Caught a EpTypes::BadArgumentsException exception in ") +
+                                         site.location);
+        });
 }
 
 auto storeFailure()
 {
-    return QVL_AS_SYSTEM_TEXT(EpDataStore::StoreException,
-                              [](const EpDataStore::StoreException &e, const qvl_failure::Site &site) {
-                                  return qvl_failure::locationText(
-                                      "Caught a EpDataStore::StoreException exception in the ", site,
-                                      qvl_failure::ReasonAndDetail()(e).value());
-                              });
+    return QVL_AS_SYSTEM_TEXT(
+        EpDataStore::StoreException, [](const EpDataStore::StoreException &e, const qvl_failure::Site &site) {
+            return qvl_failure::locationText("Caught a EpDataStore::StoreException exception in the ", site,
+                                             qvl_failure::ReasonAndDetail()(e).value());
+        });
 }
 
 auto failedOperation()
 {
-    return QVL_AS_SYSTEM_TEXT(EpTypes::FailedOperationException,
-                              qvl_failure::PrefixedReason{"Caught EpTypes::FailedOperationException exception in the "});
+    return QVL_AS_SYSTEM_TEXT(
+        EpTypes::FailedOperationException,
+        qvl_failure::PrefixedReason{"Caught EpTypes::FailedOperationException exception in the "});
 }
 
 // The creators' common steps: the name check, the factory, the answer.
@@ -137,14 +136,13 @@ bool qvl_SeismicBinGridSystem::operator<(const qvl_SeismicBinGridSystem &other) 
 // A grid value: a nil system is refused before the request with the
 // wrapper's own text; a failed request is worded as the units' CORBA
 // failures are.
-#define QVL_BIN_GRID_VALUE(Type, member, attribute, convert)                                                         \
+#define QVL_BIN_GRID_VALUE(Type, member, attribute, convert)                                                           \
     Type qvl_SeismicBinGridSystem::member() const                                                                      \
     {                                                                                                                  \
         const Remote grid = remote();                                                                                  \
-        return qvl_failure::run(                                                                                       \
-            qvl_failure::Site{"Could not return " #member " for this qvl_SeismicBinGridSystem. ",                      \
-                              "qvl_SeismicBinGridSystem::" #member "  "},                                              \
-            [&] { return convert(grid->attribute()); });                                                               \
+        return qvl_failure::run(qvl_failure::Site{"Could not return " #member " for this qvl_SeismicBinGridSystem. ",  \
+                                                  "qvl_SeismicBinGridSystem::" #member "  "},                          \
+                                [&] { return convert(grid->attribute()); });                                           \
     }
 
 namespace {
@@ -210,7 +208,8 @@ qvl_Unit qvl_SeismicBinGridSystem::horizontalUnit() const
 
 qvl_Unit qvl_SeismicBinGridSystem::verticalUnit() const
 {
-    return specifiedUnit(UnitAttribute{*this, false}, "Could not return verticalUnit for this qvl_SeismicBinGridSystem. ",
+    return specifiedUnit(UnitAttribute{*this, false},
+                         "Could not return verticalUnit for this qvl_SeismicBinGridSystem. ",
                          "qvl_SeismicBinGridSystem::verticalUnit");
 }
 
@@ -229,19 +228,22 @@ qvl_SeismicBinGridSystem qvl_SeismicBinGridSystem::getFromKey(const qvl_cppUtil:
     });
 }
 
-qvl_SeismicBinGridSystem qvl_SeismicBinGridSystem::newSeismicBinGridSystem(
-    double deltaX, double deltaY, double firstX, double firstY, double incX, double incY, double est0, double nrt0,
-    double hgt0, double azimuth, const qvl_Unit &verticalUnit, bool zPositiveUp, const qvl_MapSystem &reference,
-    const qvl_cppUtil::String &surveyName)
+qvl_SeismicBinGridSystem
+qvl_SeismicBinGridSystem::newSeismicBinGridSystem(double deltaX, double deltaY, double firstX, double firstY,
+                                                  double incX, double incY, double est0, double nrt0, double hgt0,
+                                                  double azimuth, const qvl_Unit &verticalUnit, bool zPositiveUp,
+                                                  const qvl_MapSystem &reference, const qvl_cppUtil::String &surveyName)
 {
     const qvl_failure::Site site{"Could not create new SeismicBinGridSystem . ",
                                  "SeismicBinGridSystem::newSeismicBinGridSystem method. "};
-    return created(site, surveyName, [] {}, [&](ecs::Factory_ptr factory) {
-        ecs::MapSystem_var map = mapReference(reference);
-        EpUnitOfMeasureService::Unit_var unit = qvl_EnumConverter::makeEpUnit(verticalUnit);
-        return factory->newSeismicBinGridSystem(deltaX, deltaY, firstX, firstY, incX, incY, est0, nrt0, hgt0,
-                                                azimuth, unit.in(), zPositiveUp, map.in(), surveyName.value());
-    });
+    return created(
+        site, surveyName, [] {},
+        [&](ecs::Factory_ptr factory) {
+            ecs::MapSystem_var map = mapReference(reference);
+            EpUnitOfMeasureService::Unit_var unit = qvl_EnumConverter::makeEpUnit(verticalUnit);
+            return factory->newSeismicBinGridSystem(deltaX, deltaY, firstX, firstY, incX, incY, est0, nrt0, hgt0,
+                                                    azimuth, unit.in(), zPositiveUp, map.in(), surveyName.value());
+        });
 }
 
 qvl_SeismicBinGridSystem qvl_SeismicBinGridSystem::newSeismicBinGridSystemUsing3Points(

@@ -47,11 +47,12 @@ auto asked(const Question &q, Body &&body) -> decltype(body())
     } catch (const qvl_SystemException &e) {
         throw qvl_SystemException(q.failure, "Caught an qvl_SystemException exception in the " + outer, e);
     } catch (const CosLifeCycle::NoFactory &) {
-        throw qvl_SystemException(q.failure, qvl_cppUtil::String("Caught a CosLifeCycle::NoFactory exception in ") +
-                                                 q.inner);
+        throw qvl_SystemException(q.failure,
+                                  qvl_cppUtil::String("Caught a CosLifeCycle::NoFactory exception in ") + q.inner);
     } catch (const EpTypes::BadArgumentsException &e) {
-        throw qvl_UserException(q.failure, qvl_cppUtil::String("Caught a EpTypes::BadArgumentsException exception in ") +
-                                               q.inner + e.reason.in());
+        throw qvl_UserException(q.failure,
+                                qvl_cppUtil::String("Caught a EpTypes::BadArgumentsException exception in ") + q.inner +
+                                    e.reason.in());
     } catch (const EpDataStore::StoreException &e) {
         throw qvl_SystemException(q.failure, "Caught a EpDataStore::StoreException exception in the " + remote +
                                                  e.reason.in() + e.detail.in());

@@ -26,8 +26,7 @@ bool operator==(const qvl_Statistic &left, const qvl_Statistic &right)
 qvl_ShapePropertyStatistics::qvl_ShapePropertyStatistics() = default;
 qvl_ShapePropertyStatistics::qvl_ShapePropertyStatistics(const qvl_ShapePropertyStatistics &other) = default;
 qvl_ShapePropertyStatistics::~qvl_ShapePropertyStatistics() = default;
-qvl_ShapePropertyStatistics &
-qvl_ShapePropertyStatistics::operator=(const qvl_ShapePropertyStatistics &other) = default;
+qvl_ShapePropertyStatistics &qvl_ShapePropertyStatistics::operator=(const qvl_ShapePropertyStatistics &other) = default;
 
 bool qvl_ShapePropertyStatistics::operator==(const qvl_ShapePropertyStatistics &other) const
 {

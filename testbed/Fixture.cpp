@@ -246,8 +246,7 @@ nlohmann::json fixtureObjects(const std::string &path, int depth)
         const nlohmann::json *name = entry.is_object() && entry.contains("name") ? &entry["name"] : nullptr;
         bool replaced = false;
         for (nlohmann::json &inherited : objects) {
-            if (name != nullptr && inherited.is_object() && inherited.contains("name") &&
-                inherited["name"] == *name) {
+            if (name != nullptr && inherited.is_object() && inherited.contains("name") && inherited["name"] == *name) {
                 inherited = entry;
                 replaced = true;
                 break;

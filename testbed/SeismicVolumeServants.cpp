@@ -334,8 +334,8 @@ protected:
             if (value == nullptr)
                 return nullptr;
             ++branches;
-            if (low < high && (!value->is_number_integer() || value->get<long long>() < low ||
-                               value->get<long long>() > high))
+            if (low < high &&
+                (!value->is_number_integer() || value->get<long long>() < low || value->get<long long>() > high))
                 context.fail(entry, std::string("'elevationDatum' has a '") + name + "' out of its range");
             if (!value->is_number())
                 context.fail(entry, std::string("'elevationDatum' needs a number in '") + name + "'");

@@ -69,11 +69,10 @@ public:
     /// empty name prints "Survey name is invalid, " on standard output and
     /// throws qvl_UserException "Could not create new SeismicBinGridSystem
     /// . " chained over "Input Survey name is Null. ".
-    static qvl_SeismicBinGridSystem newSeismicBinGridSystem(double deltaX, double deltaY, double firstX,
-                                                            double firstY, double incX, double incY, double est0,
-                                                            double nrt0, double hgt0, double azimuth,
-                                                            const qvl_Unit &verticalUnit, bool zPositiveUp,
-                                                            const qvl_MapSystem &reference,
+    static qvl_SeismicBinGridSystem newSeismicBinGridSystem(double deltaX, double deltaY, double firstX, double firstY,
+                                                            double incX, double incY, double est0, double nrt0,
+                                                            double hgt0, double azimuth, const qvl_Unit &verticalUnit,
+                                                            bool zPositiveUp, const qvl_MapSystem &reference,
                                                             const qvl_cppUtil::String &surveyName);
     /// The same from six points, two counts and one value, passed in order
     /// to the factory; failures under "qvl_SeismicBinGridSystem::
@@ -84,8 +83,8 @@ public:
     newSeismicBinGridSystemUsing3Points(const qvl_Point2d &p1, const qvl_Point2d &p2, const qvl_Point2d &p3,
                                         const qvl_Point2d &p4, const qvl_Point2d &p5, const qvl_Point2d &p6,
                                         unsigned int count1, unsigned int count2, double value,
-                                        const qvl_Unit &verticalUnit, bool zPositiveUp,
-                                        const qvl_MapSystem &reference, const qvl_cppUtil::String &surveyName);
+                                        const qvl_Unit &verticalUnit, bool zPositiveUp, const qvl_MapSystem &reference,
+                                        const qvl_cppUtil::String &surveyName);
 };
 
 #endif

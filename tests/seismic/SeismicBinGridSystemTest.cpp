@@ -30,11 +30,11 @@ TEST_F(SeismicBinGridSystemTest, ValuesAreTheServicesAttributes)
         double (qvl_SeismicBinGridSystem::*read)() const;
         double value;
     } values[] = {
-        {"firstX", &qvl_SeismicBinGridSystem::firstX, 1000},   {"firstY", &qvl_SeismicBinGridSystem::firstY, 2000},
-        {"incX", &qvl_SeismicBinGridSystem::incX, 1},          {"incY", &qvl_SeismicBinGridSystem::incY, 2},
-        {"est0", &qvl_SeismicBinGridSystem::est0, 453000.5},   {"nrt0", &qvl_SeismicBinGridSystem::nrt0, 6710000.25},
-        {"height", &qvl_SeismicBinGridSystem::height, 7.5},    {"azimuth", &qvl_SeismicBinGridSystem::azimuth, 30.125},
-        {"deltaX", &qvl_SeismicBinGridSystem::deltaX, 25.5},   {"deltaY", &qvl_SeismicBinGridSystem::deltaY, 12.25},
+        {"firstX", &qvl_SeismicBinGridSystem::firstX, 1000}, {"firstY", &qvl_SeismicBinGridSystem::firstY, 2000},
+        {"incX", &qvl_SeismicBinGridSystem::incX, 1},        {"incY", &qvl_SeismicBinGridSystem::incY, 2},
+        {"est0", &qvl_SeismicBinGridSystem::est0, 453000.5}, {"nrt0", &qvl_SeismicBinGridSystem::nrt0, 6710000.25},
+        {"height", &qvl_SeismicBinGridSystem::height, 7.5},  {"azimuth", &qvl_SeismicBinGridSystem::azimuth, 30.125},
+        {"deltaX", &qvl_SeismicBinGridSystem::deltaX, 25.5}, {"deltaY", &qvl_SeismicBinGridSystem::deltaY, 12.25},
     };
     for (const auto &v : values)
         EXPECT_EQ((grid.*v.read)(), v.value) << v.member;
@@ -53,7 +53,9 @@ TEST_F(SeismicBinGridSystemTest, ANilSystemIsRefusedByItsOwnTextOrUnderTheUnitsM
 {
     const qvl_SeismicBinGridSystem nil;
     const Failure uninitialised{
-        "qvl_SystemException", "qvl_SeismicBinGridSystem has not been initialized in qvl_RemoteObject::getRemoteObject.", {}};
+        "qvl_SystemException",
+        "qvl_SeismicBinGridSystem has not been initialized in qvl_RemoteObject::getRemoteObject.",
+        {}};
     EXPECT_EQ(failureOf([&] { nil.firstX(); }), uninitialised);
     EXPECT_EQ(failureOf([&] { nil.zPositiveUp(); }), uninitialised);
     EXPECT_EQ(failureOf([&] { nil.reference(); }), uninitialised);
@@ -90,7 +92,8 @@ TEST_F(SeismicBinGridSystemTest, ARemoteFailureIsTheValuesSystemException)
         injectException("surveyTime", c.operation, CORBA::TRANSIENT());
         const std::string member = c.member;
         EXPECT_EQ(failureOf(c.read),
-                  (Failure{"qvl_SystemException", "Could not return " + member + " for this qvl_SeismicBinGridSystem. ",
+                  (Failure{"qvl_SystemException",
+                           "Could not return " + member + " for this qvl_SeismicBinGridSystem. ",
                            {"Caught a CORBA::Exception exception in the qvl_SeismicBinGridSystem::" + member + "  "}}))
             << c.operation;
     }
@@ -124,7 +127,8 @@ TEST_F(SeismicBinGridSystemTest, ANewGridTakesTheTenValuesInTheFactorysOrder)
     const qvl_MapSystem map = fixtureObject<qvl_MapSystem, EpCoordinateService::MapSystem>("utm31");
     const qvl_Unit ms = qvl_Unit::getUnit("ms");
     const qvl_SeismicBinGridSystem made = qvl_SeismicBinGridSystem::newSeismicBinGridSystem(
-        1, 2, 3, 4, 5, 6, 7, 8, 9, 10, ms, true, map, "Troll extension with a name much longer than any limit of a store");
+        1, 2, 3, 4, 5, 6, 7, 8, 9, 10, ms, true, map,
+        "Troll extension with a name much longer than any limit of a store");
     const double values[] = {made.deltaX(), made.deltaY(), made.firstX(), made.firstY(), made.incX(),
                              made.incY(),   made.est0(),   made.nrt0(),   made.height(), made.azimuth()};
     for (int i = 0; i < 10; ++i)
@@ -149,17 +153,16 @@ TEST_F(SeismicBinGridSystemTest, AnEmptyNameIsPrintedAndRefusedBeforeAnyRequest)
                                    "Could not create new SeismicBinGridSystem . ", "Input Survey name is Null. "}}));
     const qvl_Point2d p;
     const auto [threePoints, threeOutput] = failureAndOutputOf([&] {
-        qvl_SeismicBinGridSystem::newSeismicBinGridSystemUsing3Points(p, p, p, p, p, p, 1, 1, 0, qvl_Unit(), false,
-                                                                      map, "");
+        qvl_SeismicBinGridSystem::newSeismicBinGridSystemUsing3Points(p, p, p, p, p, p, 1, 1, 0, qvl_Unit(), false, map,
+                                                                      "");
     });
     EXPECT_EQ(threeOutput, "Survey name is invalid, \n");
-    EXPECT_EQ(threePoints,
-              (Failure{"qvl_UserException",
-                       "qvl_SeismicBinGridSystem::newSeismicBinGridSystemUsing3Points failed . ",
-                       {"Caught an qvl_UserException exception in the "
-                        "SeismicBinGridSystem::newSeismicBinGridSystemUsing3Points method. ",
-                        "qvl_SeismicBinGridSystem::newSeismicBinGridSystemUsing3Points failed . ",
-                        "Input Survey name is Null. "}}));
+    EXPECT_EQ(threePoints, (Failure{"qvl_UserException",
+                                    "qvl_SeismicBinGridSystem::newSeismicBinGridSystemUsing3Points failed . ",
+                                    {"Caught an qvl_UserException exception in the "
+                                     "SeismicBinGridSystem::newSeismicBinGridSystemUsing3Points method. ",
+                                     "qvl_SeismicBinGridSystem::newSeismicBinGridSystemUsing3Points failed . ",
+                                     "Input Survey name is Null. "}}));
     EXPECT_EQ(journal(), std::vector<std::string>());
 }
 
@@ -183,13 +186,12 @@ TEST_F(SeismicBinGridSystemTest, ThreePointsGoToTheFactoryAndCountsBeyondALongAr
             qvl_SeismicBinGridSystem::newSeismicBinGridSystemUsing3Points(p, p, p, p, p, p, 1, count, 0, qvl_Unit(),
                                                                           false, map, "Troll");
         });
-        EXPECT_EQ(failure,
-                  (Failure{"qvl_UserException",
-                           "qvl_SeismicBinGridSystem::newSeismicBinGridSystemUsing3Points failed . ",
-                           {"Caught an qvl_UserException exception in the "
-                            "SeismicBinGridSystem::newSeismicBinGridSystemUsing3Points method. ",
-                            "qvl_SeismicBinGridSystem::newSeismicBinGridSystemUsing3Points failed . ",
-                            "Invalid count input parameter. "}}))
+        EXPECT_EQ(failure, (Failure{"qvl_UserException",
+                                    "qvl_SeismicBinGridSystem::newSeismicBinGridSystemUsing3Points failed . ",
+                                    {"Caught an qvl_UserException exception in the "
+                                     "SeismicBinGridSystem::newSeismicBinGridSystemUsing3Points method. ",
+                                     "qvl_SeismicBinGridSystem::newSeismicBinGridSystemUsing3Points failed . ",
+                                     "Invalid count input parameter. "}}))
             << count;
     }
     EXPECT_EQ(journal(), std::vector<std::string>());

@@ -129,12 +129,12 @@ TEST_F(SeismicMetadataTest, FewerPrecisionsThanTypesAreRefused)
         control_->injectReply(c.target, "getStorageDataTypes", body, 1);
         qvl_Array<DataType> dataTypes(3);
         qvl_Array<unsigned short> bits(3);
-        EXPECT_EQ(failureOf([&] { c.ask(dataTypes, bits); }),
-                  (Failure{"qvl_SystemException",
-                           "Could not get " + c.method + ". ",
-                           {"Caught an qvl_SystemException exception in the qvl_SeismicMetadata::" + c.method +
-                                " method. ",
-                            "Could not get " + c.method + ". ", "The store answered fewer precisions than data types. "}}))
+        EXPECT_EQ(
+            failureOf([&] { c.ask(dataTypes, bits); }),
+            (Failure{"qvl_SystemException",
+                     "Could not get " + c.method + ". ",
+                     {"Caught an qvl_SystemException exception in the qvl_SeismicMetadata::" + c.method + " method. ",
+                      "Could not get " + c.method + ". ", "The store answered fewer precisions than data types. "}}))
             << c.method;
         EXPECT_EQ(dataTypes.size(), 3u);
         EXPECT_EQ(bits.size(), 3u);
@@ -166,13 +166,13 @@ TEST_F(SeismicMetadataTest, TheSessionQuestionsAskTheSessionsFactories)
     EXPECT_EQ(received("domainSession", "find_factories").size(), 2u);
     EXPECT_EQ(received("northFinder", "find_factories").size(), 0u);
 
-    EXPECT_EQ(failureOf([&] { M::seismicGeometryMaxNameLength(emptyProject()); }),
-              (Failure{"qvl_SystemException",
-                       "Could not get seismicGeometryMaxNameLength . ",
-                       {"Caught an qvl_SystemException exception in the "
-                        "qvl_SeismicMetadata::seismicGeometryMaxNameLength method. ",
-                        "Could not get seismicGeometryMaxNameLength . ",
-                        "Could not find the NewSeismicGeometryFactory. "}}));
+    EXPECT_EQ(
+        failureOf([&] { M::seismicGeometryMaxNameLength(emptyProject()); }),
+        (Failure{"qvl_SystemException",
+                 "Could not get seismicGeometryMaxNameLength . ",
+                 {"Caught an qvl_SystemException exception in the "
+                  "qvl_SeismicMetadata::seismicGeometryMaxNameLength method. ",
+                  "Could not get seismicGeometryMaxNameLength . ", "Could not find the NewSeismicGeometryFactory. "}}));
     EXPECT_EQ(failureOf([&] { M::lineGeometry2dSetMaxNameLength(emptyProject()); }),
               (Failure{"qvl_SystemException",
                        "Could not get lineGeometry2dSetMaxNameLength. ",
@@ -211,7 +211,8 @@ TEST_F(SeismicMetadataTest, ANilProjectIsRefusedBeforeAnyRequest)
         {"Could not get lineGeometry2dSetMaxNameLength. ", [&] { M::lineGeometry2dSetMaxNameLength(nil); }},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(failureOf(c.ask), (Failure{"qvl_UserException", c.message, {"qvl_Project input parameter is nil. "}}));
+        EXPECT_EQ(failureOf(c.ask),
+                  (Failure{"qvl_UserException", c.message, {"qvl_Project input parameter is nil. "}}));
     EXPECT_EQ(journal(), std::vector<std::string>());
 }
 

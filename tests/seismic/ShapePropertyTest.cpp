@@ -24,7 +24,8 @@ TEST_F(ShapePropertyTest, PropertiesCompareEveryFieldAndUnitsByAcronym)
     metres.color = qvl_Color(10, 20, 30);
 
     qvl_ShapeProperty renamed = metres;
-    renamed.dataUnit = qvl_Unit("m", "meter", "another description", qvl_RemoteAccess::stubOf(qvl_RemoteAccess::object(metre)), true);
+    renamed.dataUnit =
+        qvl_Unit("m", "meter", "another description", qvl_RemoteAccess::stubOf(qvl_RemoteAccess::object(metre)), true);
     EXPECT_TRUE(renamed == metres);
 
     const struct {

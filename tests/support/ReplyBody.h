@@ -9,7 +9,6 @@
 
 #include <omniORB4/CORBA.h>
 
-
 #include <vector>
 
 namespace qvl_test {
