@@ -118,8 +118,9 @@ qvl_EventListenerOf<Event, Base>::qvl_EventListenerOf(const qvl_EventListenerOf 
 template <class Event, class Base>
 qvl_EventListenerOf<Event, Base>::~qvl_EventListenerOf()
 {
-    // Each kind leaves first in its own destructor; this covers a class
-    // built on the template that does not.
+    // Each listener class has left already, first thing in its own
+    // destructor (leaving again does nothing); a class that did not still
+    // leaves here, before the callback goes.
     this->leaveChannel();
 }
 
