@@ -59,10 +59,11 @@ public:
     static void *anyBaseObject(const qvl_RemoteObject &wrapper) { return wrapper.getBaseObject(); }
 
     /// A wrapper copy's second step: `self` holds a view of the same
-    /// reference and now takes a count of its own (nothing for a nil one).
+    /// reference and now takes a count of its own (nothing for a nil one, or
+    /// for one that owns its count already, as an assigned wrapper does).
     static void takeCount(const qvl_RemoteObject &self)
     {
-        if (!self.isNil())
+        if (!self.isNil() && self._base == nullptr)
             self.duplicate();
     }
 
@@ -75,11 +76,13 @@ public:
     {
         if (&self == &other)
             return;
+        // The narrowing's count first: `other` may be a view of `self`'s
+        // own reference, which giving back `self`'s count would free.
+        typename Interface::_var_type narrowed;
+        if (!other.isNil())
+            narrowed = Interface::_narrow(object(other));
         self.release();
         self.makeNil();
-        if (other.isNil())
-            return;
-        typename Interface::_var_type narrowed = Interface::_narrow(object(other));
         if (CORBA::is_nil(narrowed.in()))
             return;
         CORBA::Object_ptr owned = narrowed._retn();
