@@ -28,20 +28,8 @@ qvl_CoordSystem wrapSystem(EpCoordinateService::System_ptr system)
 // followed by every entry of the caught trace; nothing is chained.
 auto userAsSystem(const char *prefix)
 {
-    return QVL_RAISE_WITH(qvl_UserException, [prefix](const qvl_UserException &e, const qvl_failure::Site &) {
-        qvl_cppUtil::String detail(prefix);
-        for (unsigned int i = 0; i < e.trace.size(); ++i)
-            detail += e.trace[i];
-        return qvl_SystemException(e.message, detail);
-    });
+    return QVL_RAISE(qvl_UserException, System, qvl_failure::thrownMessage, qvl_failure::traceAfter(prefix));
 }
-
-// Lets CORBA exceptions fall through to the catch-all: the location text
-// names no CORBA exception.
-const auto corbaAsUnknown = QVL_RAISE_WITH(CORBA::Exception, [](const CORBA::Exception &,
-                                                                const qvl_failure::Site &site) {
-    return qvl_SystemException(site.failure, qvl_failure::locationText("Caught an Unknown Exception in the ", site));
-});
 
 } // namespace
 
@@ -162,10 +150,10 @@ qvl_SpatialExtent qvl_Project::getSpatialExtent(const qvl_CoordSystem &system) c
 
 qvl_SpatialExtent qvl_Project::getSpatialExtent() const
 {
-    return qvl_failure::run(
-        QVL_SITE(qvl_Project, getSpatialExtent,
-                 "Could not return this project's extent in the default coordinate system. "),
-        [&] { return getSpatialExtent(qvl_CoordSystem::getDefaultSystem()); }, corbaAsUnknown);
+    return qvl_failure::run(QVL_SITE_WITH(qvl_Project, getSpatialExtent,
+                                          "Could not return this project's extent in the default coordinate system. ",
+                                          qvl_failure::corbaAsUnknown),
+                            [&] { return getSpatialExtent(qvl_CoordSystem::getDefaultSystem()); });
 }
 
 qvl_Array<qvl_cppUtil::String> qvl_Project::getInterpreters() const
