@@ -9,6 +9,7 @@
 #ifndef QVL_FOUNDATION_REMOTEACCESS_H
 #define QVL_FOUNDATION_REMOTEACCESS_H
 
+#include <qvl/qvl_Array.h>
 #include <qvl/qvl_Exception.h>
 #include <qvl/qvl_RemoteObject.h>
 
@@ -93,7 +94,46 @@ public:
     /// Takes one count on `self`'s reference (the constructors' `duplicate`
     /// step).
     static void duplicate(const qvl_RemoteObject &self) { self.duplicate(); }
+
+    /// The class name of `wrapper` ("qvl_Project"); no request.
+    static qvl_cppUtil::String className(const qvl_RemoteObject &wrapper) { return wrapper.getClassName(); }
 };
+
+/// The stub of a reference a server handed back: null for a nil one (the
+/// ORB's nil object is no null pointer), so that a wrapper's own check
+/// refuses it.
+inline qvl_RemoteStub stubOrNull(CORBA::Object_ptr typed)
+{
+    return CORBA::is_nil(typed) ? qvl_RemoteStub() : qvl_RemoteAccess::stubOf(typed);
+}
+
+/// A reference a server handed back as a `Class` wrapper: a nil one stays a
+/// nil wrapper, any other is wrapped with a count of its own.
+template <class Class>
+Class wrapOrNil(CORBA::Object_ptr reference)
+{
+    if (CORBA::is_nil(reference))
+        return Class();
+    return Class(qvl_RemoteAccess::stubOf(reference), true);
+}
+
+/// The references of a sequence a server handed back as `Class` wrappers, in
+/// its order, each with a count of its own. A nil element fails the whole
+/// call: qvl_SystemException `nilText` with the class's own refusal of a
+/// null stub chained.
+template <class Class, class Sequence>
+qvl_Array<Class> wrapAll(const Sequence &references, const char *nilText)
+{
+    qvl_Array<Class> wrapped(references.length());
+    for (CORBA::ULong i = 0; i < references.length(); ++i) {
+        try {
+            wrapped.set(i, Class(stubOrNull(references[i]), true));
+        } catch (const qvl_SystemException &refusal) {
+            throw qvl_SystemException(nilText, refusal);
+        }
+    }
+    return wrapped;
+}
 
 /// Defines, in the class's source file, what QVL_REMOTE_CLASS declares:
 ///

@@ -14,15 +14,6 @@ template class qvl_Array<qvl_Project>;
 
 namespace {
 
-// A system the server handed back, wrapped with a reference of its own; nil
-// stays nil.
-qvl_CoordSystem wrapSystem(EpCoordinateService::System_ptr system)
-{
-    if (CORBA::is_nil(system))
-        return qvl_CoordSystem();
-    return qvl_CoordSystem(qvl_RemoteAccess::stubOf(system), true);
-}
-
 // The preferences' rule for a user failure of the session: a system
 // failure with the same message, whose one trace entry is `prefix`
 // followed by every entry of the caught trace; nothing is chained.
@@ -101,7 +92,7 @@ qvl_CoordSystem qvl_Project::getCoordinateSystem() const
         QVL_SITE(qvl_Project, getCoordinateSystem, "Could not find a preferred coordinate system for this prject. "),
         [&] {
             EpCoordinateService::System_var system = remote()->getCoordinateSystem();
-            return wrapSystem(system.in());
+            return wrapOrNil<qvl_CoordSystem>(system.in());
         },
         QVL_STORE_FAILURE);
 }
@@ -113,7 +104,7 @@ qvl_CoordSystem qvl_Project::getTimeCoordinateSystem() const
                  "Could not return the preferred time coordinate system for this project. "),
         [&] {
             EpCoordinateService::System_var system = remote()->getTimeCoordinateSystem();
-            return wrapSystem(system.in());
+            return wrapOrNil<qvl_CoordSystem>(system.in());
         },
         QVL_STORE_FAILURE);
 }
@@ -125,7 +116,7 @@ qvl_CoordSystem qvl_Project::getDepthCoordinateSystem() const
                  "Could not return the preferred depth coordinate system for this project. "),
         [&] {
             EpCoordinateService::System_var system = remote()->getDepthCoordinateSystem();
-            return wrapSystem(system.in());
+            return wrapOrNil<qvl_CoordSystem>(system.in());
         },
         QVL_STORE_FAILURE);
 }
@@ -141,7 +132,7 @@ qvl_SpatialExtent qvl_Project::getSpatialExtent(const qvl_CoordSystem &system) c
                                : qvl_RemoteAccess::reference<EpCoordinateService::System>(system);
             EpGeometry::SpatialExtent_var extent = remote()->getExtent(sent);
             qvl_failure::nonNil(extent->cs.in(), "The EpCoordinateService::System came back NULL. ");
-            return qvl_SpatialExtent(wrapSystem(extent->cs.in()),
+            return qvl_SpatialExtent(wrapOrNil<qvl_CoordSystem>(extent->cs.in()),
                                      qvl_CoordPoint(extent->min.x, extent->min.y, extent->min.z),
                                      qvl_CoordPoint(extent->max.x, extent->max.y, extent->max.z));
         },

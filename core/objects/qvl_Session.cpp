@@ -22,25 +22,6 @@
 QVL_DEFINE_REMOTE_CLASS(qvl_Session, qvl_PropertyObject, EpSession::Session,
                         "Can't instantiate an qvl_PropertyObject with a NULL pointer")
 
-namespace {
-
-// A system the server handed back, wrapped with a reference of its own; nil
-// stays nil.
-qvl_CoordSystem wrapSystem(EpCoordinateService::System_ptr system)
-{
-    if (CORBA::is_nil(system))
-        return qvl_CoordSystem();
-    return qvl_CoordSystem(qvl_RemoteAccess::stubOf(system), true);
-}
-
-qvl_Date toDate(const EpTypes::Date &date)
-{
-    return qvl_Date(date.year, date.month, date.day, date.hour, date.minute, date.second,
-                    qvl_cppUtil::String(date.timezone.in()));
-}
-
-} // namespace
-
 // ---- Comparison and identity ----
 
 bool qvl_Session::operator==(const qvl_Session &other) const
@@ -87,7 +68,7 @@ qvl_Date qvl_Session::getCreatedDate() const
     return qvl_failure::run(
         QVL_SITE(qvl_Session, getCreatedDate, "Could not return the date when this Session was created. "), [&] {
             EpTypes::Date_var date = remote()->creationDate();
-            return toDate(date.in());
+            return qvl_info::toDate(date.in());
         });
 }
 
@@ -96,7 +77,7 @@ qvl_Date qvl_Session::getModifiedDate() const
     return qvl_failure::run(
         QVL_SITE(qvl_Session, getModifiedDate, "Could not return the date when this Session was last modified. "), [&] {
             EpTypes::Date_var date = remote()->lastModifiedDate();
-            return toDate(date.in());
+            return qvl_info::toDate(date.in());
         });
 }
 
@@ -127,7 +108,7 @@ qvl_CoordSystem qvl_Session::getPreferredDepthSystem() const
                             [&] {
                                 EpCoordinateService::System_var own = remote()->depthCoordinateSystem();
                                 if (!CORBA::is_nil(own.in()))
-                                    return wrapSystem(own.in());
+                                    return wrapOrNil<qvl_CoordSystem>(own.in());
                                 const qvl_ProjectSet set = getProjectSet();
                                 if (!set.isNil())
                                     return set.getPreferredDepthSystem();
@@ -142,7 +123,7 @@ qvl_CoordSystem qvl_Session::getPreferredTimeSystem() const
                             [&] {
                                 EpCoordinateService::System_var own = remote()->timeCoordinateSystem();
                                 if (!CORBA::is_nil(own.in()))
-                                    return wrapSystem(own.in());
+                                    return wrapOrNil<qvl_CoordSystem>(own.in());
                                 const qvl_ProjectSet set = getProjectSet();
                                 if (!set.isNil())
                                     return set.getPreferredTimeSystem();
