@@ -63,6 +63,15 @@ enum Catch : unsigned {
     Remote = Corba | Other,
 };
 
+/// `object` with `member` set to `value`: one step of the constant builders
+/// below.
+template <class Object, class Member>
+constexpr Object changed(Object object, Member Object::*member, Member value)
+{
+    object.*member = value;
+    return object;
+}
+
 /// How a generic catch words its trace entry: `prefix` names what was
 /// caught, `location` is the place (nullptr: the site's location).
 struct Clause {
@@ -85,49 +94,34 @@ struct Clauses {
     Clause other;
     const char *idl;
 
+    /// The same with `member` of the clauses of `catches` set to `value`.
+    constexpr Clauses eachOf(unsigned catches, const char *Clause::*member, const char *value) const
+    {
+        Clauses result = *this;
+        Clause *const clauses[] = {&result.user, &result.system, &result.corba, &result.other};
+        const unsigned flags[] = {User, System, Corba, Other};
+        for (int i = 0; i < 4; ++i) {
+            if (catches & flags[i])
+                clauses[i]->*member = value;
+        }
+        return result;
+    }
+
     /// The same with `location` for the catches of `catches`.
     constexpr Clauses locatedAt(unsigned catches, const char *location) const
     {
-        Clauses changed = *this;
-        if (catches & User)
-            changed.user.location = location;
-        if (catches & System)
-            changed.system.location = location;
-        if (catches & Corba)
-            changed.corba.location = location;
-        if (catches & Other)
-            changed.other.location = location;
-        return changed;
+        return eachOf(catches, &Clause::location, location);
     }
     /// The same with `prefix` naming what the catches of `catches` caught.
     constexpr Clauses wordedAs(unsigned catches, const char *prefix) const
     {
-        Clauses changed = *this;
-        if (catches & User)
-            changed.user.prefix = prefix;
-        if (catches & System)
-            changed.system.prefix = prefix;
-        if (catches & Corba)
-            changed.corba.prefix = prefix;
-        if (catches & Other)
-            changed.other.prefix = prefix;
-        return changed;
+        return eachOf(catches, &Clause::prefix, prefix);
     }
     /// The same with `location` for the site's IDL rules.
-    constexpr Clauses idlLocatedAt(const char *location) const
-    {
-        Clauses changed = *this;
-        changed.idl = location;
-        return changed;
-    }
+    constexpr Clauses idlLocatedAt(const char *location) const { return changed(*this, &Clauses::idl, location); }
     /// The same for a method that has no CORBA catch of its own: CORBA
     /// exceptions reach its catch-all and are worded as it words them.
-    constexpr Clauses withoutCorbaCatch() const
-    {
-        Clauses changed = *this;
-        changed.corba = other;
-        return changed;
-    }
+    constexpr Clauses withoutCorbaCatch() const { return changed(*this, &Clauses::corba, other); }
 };
 
 /// The library's usual words: "Caught an qvl_UserException exception in
@@ -295,12 +289,15 @@ struct ThrownMessage {
 };
 inline constexpr ThrownMessage thrownMessage{};
 
-/// The usual entry of a caught IDL exception: "Caught an " (or "Caught a ")
-/// + its qualified IDL name + " exception in the " + the location
-/// (`location`, or the site's IDL location) + its texts (`detail`).
+/// An entry that names the caught IDL exception, the location (`location`,
+/// or the site's IDL location) and the exception's texts (`detail`): in the
+/// usual words, "Caught an " (or "Caught a ") + its qualified IDL name
+/// (`name`) + " exception in the ", or in words of the site's own (`prefix`,
+/// e.g. "Caught a EpTypes::BadArgumentsException exception in ").
 template <class Detail>
-struct Caught {
-    const char *name; // e.g. "EpTypes::BadArgumentsException"
+struct LocatedEntry {
+    const char *prefix;
+    const char *name;
     Detail detail;
     const char *location;
 
@@ -308,47 +305,34 @@ struct Caught {
     qvl_cppUtil::String operator()(const E &e, const Site &site) const
     {
         const qvl_cppUtil::String texts = detail(e);
-        return caughtText(name, location != nullptr ? location : site.idlLocation(), texts.value());
-    }
-};
-template <class Detail>
-Caught<Detail> caught(const char *name, Detail detail)
-{
-    return Caught<Detail>{name, detail, nullptr};
-}
-template <class Detail>
-Caught<Detail> caughtAt(const char *name, const char *location, Detail detail)
-{
-    return Caught<Detail>{name, detail, location};
-}
-
-/// An entry worded otherwise: `prefix` (which names what was caught, e.g.
-/// "Caught a EpTypes::BadArgumentsException exception in ") + the location
-/// (`location`, or the site's IDL location) + the texts (`detail`).
-template <class Detail>
-struct Prefixed {
-    const char *prefix;
-    Detail detail;
-    const char *location;
-
-    template <class E>
-    qvl_cppUtil::String operator()(const E &e, const Site &site) const
-    {
+        const char *where = location != nullptr ? location : site.idlLocation();
+        if (prefix == nullptr)
+            return caughtText(name, where, texts.value());
         qvl_cppUtil::String entry(prefix);
-        entry += location != nullptr ? location : site.idlLocation();
-        entry += detail(e);
+        entry += where;
+        entry += texts;
         return entry;
     }
 };
 template <class Detail>
-Prefixed<Detail> prefixed(const char *prefix, Detail detail)
+LocatedEntry<Detail> caught(const char *name, Detail detail)
 {
-    return Prefixed<Detail>{prefix, detail, nullptr};
+    return LocatedEntry<Detail>{nullptr, name, detail, nullptr};
 }
 template <class Detail>
-Prefixed<Detail> prefixedAt(const char *prefix, const char *location, Detail detail)
+LocatedEntry<Detail> caughtAt(const char *name, const char *location, Detail detail)
 {
-    return Prefixed<Detail>{prefix, detail, location};
+    return LocatedEntry<Detail>{nullptr, name, detail, location};
+}
+template <class Detail>
+LocatedEntry<Detail> prefixed(const char *prefix, Detail detail)
+{
+    return LocatedEntry<Detail>{prefix, nullptr, detail, nullptr};
+}
+template <class Detail>
+LocatedEntry<Detail> prefixedAt(const char *prefix, const char *location, Detail detail)
+{
+    return LocatedEntry<Detail>{prefix, nullptr, detail, location};
 }
 
 /// The site's failure text, `separator` and the texts (`detail`): a message

@@ -1,4 +1,5 @@
 #include "foundation/Failure.h"
+#include "tests/core/PublicFailure.h"
 
 #include <qvl/cppUtil/Exception.h>
 
@@ -18,6 +19,8 @@
 namespace {
 
 using qvl_cppUtil::String;
+using qvl_test::Failure;
+using qvl_test::failureOf;
 
 std::vector<std::string> entries(const qvl_Exception &e)
 {
@@ -246,37 +249,6 @@ TEST(Failure, StoreFailureCarriesReasonAndDetail)
 
 // ---- The shapes of the texts, against the texts the domain classes give ----
 
-// What a public exception carried: its kind, message and trace.
-struct Outcome {
-    std::string kind;
-    std::string message;
-    std::vector<std::string> trace;
-
-    bool operator==(const Outcome &other) const
-    {
-        return kind == other.kind && message == other.message && trace == other.trace;
-    }
-};
-
-void PrintTo(const Outcome &o, std::ostream *os)
-{
-    *os << o.kind << " \"" << o.message << "\"";
-    for (const std::string &entry : o.trace)
-        *os << " | \"" << entry << "\"";
-}
-
-Outcome outcomeOf(const std::function<void()> &method)
-{
-    try {
-        method();
-    } catch (const qvl_Exception &e) {
-        return Outcome{e.getClassName().value(), e.message.value(), entries(e)};
-    } catch (...) {
-        return Outcome{"something else", "", {}};
-    }
-    return Outcome{"nothing", "", {}};
-}
-
 const char *const kUser = "qvl_UserException";
 const char *const kSystem = "qvl_SystemException";
 
@@ -299,7 +271,7 @@ const char *const kSystem = "qvl_SystemException";
 struct ShapeCase {
     const char *what;
     std::function<void()> method;
-    Outcome expected;
+    Failure expected;
 };
 
 // Each row runs a method written as its class's texts say, and expects the
@@ -578,7 +550,7 @@ TEST(FailureShapes, TextsAsTheDomainClassesWriteThem)
     };
     for (const ShapeCase &c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(c.expected, outcomeOf(c.method));
+        EXPECT_EQ(c.expected, failureOf(c.method));
     }
 }
 
@@ -651,7 +623,7 @@ TEST(FailureShapes, RulesStateTheirMessageAndTrace)
     };
     for (const ShapeCase &c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(c.expected, outcomeOf(c.method));
+        EXPECT_EQ(c.expected, failureOf(c.method));
     }
 }
 
