@@ -154,6 +154,12 @@ qvl_Array<Class> wrapAll(const Sequence &references, const char *nilText)
 /// throws for a null one) in place of the null-stub text: for a family of
 /// classes that share their base's refusal.
 #define QVL_DEFINE_REMOTE_CLASS_CHECKED(Class, Base, Interface, check)                                                 \
+    QVL_DEFINE_REMOTE_CLASS_CARRYING(Class, Base, Interface, check, static_cast<void>(other))
+
+/// The same for a class whose copies carry state of their own: `carry` is a
+/// statement run, with `other` in scope, after every copy (with or without a
+/// count of its own) and every assignment.
+#define QVL_DEFINE_REMOTE_CLASS_CARRYING(Class, Base, Interface, check, carry)                                         \
     struct Class::Remote {                                                                                             \
         Interface::_ptr_type reference;                                                                                \
         Interface::_ptr_type operator->() const { return reference; }                                                  \
@@ -168,17 +174,19 @@ qvl_Array<Class> wrapAll(const Sequence &references, const char *nilText)
     Class::Class(const Class &other) : Base(other, qvl_RemoteAccess::internal())                                       \
     {                                                                                                                  \
         qvl_RemoteAccess::takeCount(*this);                                                                            \
+        carry;                                                                                                         \
     }                                                                                                                  \
     Class::Class(const Class &other, bool duplicate) : Base(other, qvl_RemoteAccess::internal())                       \
     {                                                                                                                  \
         if (duplicate)                                                                                                 \
             qvl_RemoteAccess::takeCount(*this);                                                                        \
+        carry;                                                                                                         \
     }                                                                                                                  \
     Class &Class::operator=(const Class &other)                                                                        \
     {                                                                                                                  \
         if (&other != this) {                                                                                          \
             qvl_RemoteObject::operator=(other);                                                                        \
-            qvl_RemoteAccess::takeCount(*this);                                                                        \
+            carry;                                                                                                     \
         }                                                                                                              \
         return *this;                                                                                                  \
     }                                                                                                                  \

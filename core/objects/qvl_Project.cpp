@@ -1,6 +1,7 @@
 #include <qvl/qvl_Project.h>
 
 #include "core/EntityClass.h"
+#include "core/EntityFrames.h"
 #include "core/wire/IdlText.h"
 #include "core/wire/InfoValues.h"
 
@@ -24,18 +25,18 @@ auto userAsSystem(const char *prefix)
 
 } // namespace
 
-QVL_DEFINE_ENTITY_CLASS(qvl_Project, qvl_Entity, EpiProject, Project,
-                        "Could not narrow the given entity object to a project object. ",
-                        "Couldn't create a project object from given stringified project. ")
+constexpr auto kProjectTexts =
+    qvl_entity::Texts()
+        .narrowing("Could not narrow the given entity object to a project object. ",
+                   "The EpiProject::Project::_narrow came back NULL. ")
+        .throughEntity("The EpEntity::Entity came back NULL. ")
+        .narrowingAll("Could not narrow the given list of entity objects to a list of project objects. ",
+                      "The given entity array contains other types of entities than projects. ")
+        .fromString("Couldn't create a project object from given stringified project. ",
+                    "Nil reference in getFromString. ")
+        .fromStringNamingTheText();
 
-qvl_Array<qvl_Project> qvl_Project::narrow(const qvl_Array<qvl_Entity> &entities, bool mustNarrow)
-{
-    return qvl_entity::narrowAll<qvl_Project>(
-        entities, mustNarrow,
-        QVL_SITE(qvl_Project, narrow,
-                 "Could not narrow the given list of entity objects to a list of project objects. "),
-        "The given entity array contains other types of entities than projects. ");
-}
+QVL_DEFINE_ENTITY_CLASS(qvl_Project, qvl_Entity, EpiProject, Project, kProjectTexts)
 
 bool qvl_Project::operator==(const qvl_Project &other) const
 {
@@ -196,12 +197,9 @@ qvl_Project qvl_Project::getProjectByName(const qvl_cppUtil::String &name, const
 {
     return qvl_failure::run(
         QVL_SITE(qvl_Project, getProjectByName, "Couldn't return a Project object for given name. "), [&] {
-            const qvl_cppUtil::String type = getEntityType();
-            qvl_EntityQuery query(session, type);
-            query.setWhereClause(type + ".name = :prjname");
-            query.addParameter(":prjname", name);
-            query.execute();
-            const qvl_Array<qvl_Project> projects = narrow(query.getEntityResult(), true);
+            qvl_EntityQuery query(session, getEntityType());
+            const qvl_Array<qvl_Project> projects =
+                qvl_entity::queryNamed<qvl_Project>(query, ".name = :prjname", name);
             if (projects.size() == 0)
                 throw qvl_UserException("Couldn't find a project matching given name ...");
             return projects[0];
