@@ -54,6 +54,7 @@ class qvl_TestWellBoreList : public qvl_Entity {
 public:
     static qvl_TestWellBoreList createNewWellBoreList(const qvl_Project &project, const qvl_cppUtil::String &name,
                                                       const qvl_Session &session);
+    qvl_Array<qvl_Entity> getBores() const;
 };
 
 /// A seismic dataset: a nil entity is of no type, its listing names the
@@ -228,6 +229,16 @@ qvl_TestWellBoreList qvl_TestWellBoreList::createNewWellBoreList(const qvl_Proje
                                                  name.value(), "", EpiWell::WellBoreSeq(), sessionReference);
         },
         QVL_TEST_WELL_CREATION_RULES);
+}
+
+qvl_Array<qvl_Entity> qvl_TestWellBoreList::getBores() const
+{
+    return qvl_failure::run(
+        QVL_SITE(qvl_TestWellBoreList, getBores, "Could not return the well bores for this wellbore list. "), [&] {
+            EpiWell::WellBoreSeq_var bores;
+            remote()->getBores(bores.out());
+            return wrapAll<qvl_Entity>(bores.in(), "A well bore of the list came back nil. ");
+        });
 }
 
 qvl_Array<qvl_TestSeismicDataset> qvl_TestSeismicDataset::getSeismicDatasetsInProject(const qvl_Project &project)
@@ -513,6 +524,25 @@ TEST_F(EntityClassTest, StringifiedReferencesOfAnotherTypeFailWithTheClassText)
     EXPECT_STREQ(qvl_TestWell::getFromString(well.c_str()).getCountry(), "Norway");
 }
 
+// ---- Reference sequences ----
+
+TEST_F(EntityClassTest, ASequenceOfReferencesIsWrappedWhole)
+{
+    const qvl_Array<qvl_Entity> bores = qvl_TestWellBoreList::narrow(entity("producers"), true).getBores();
+    ASSERT_EQ(2u, bores.size());
+    EXPECT_STREQ(bores[0].getId(), "77e11000-0000-0000-0000-000000000003");
+    EXPECT_STREQ(bores[1].getId(), "77e11000-0000-0000-0000-000000000004");
+    EXPECT_EQ(0u, qvl_TestWellBoreList::narrow(entity("emptyList"), true).getBores().size());
+
+    // A nil element fails the call, the class's own refusal chained.
+    EXPECT_EQ(
+        (Failure{kSystem,
+                 "Could not return the well bores for this wellbore list. ",
+                 {caught(kSystem, "qvl_TestWellBoreList::getBores method. "), "A well bore of the list came back nil. ",
+                  "Trying to instantiate an Entity object using a NULL pointer"}}),
+        failureOf([&] { qvl_TestWellBoreList::narrow(entity("gappedList"), true).getBores(); }));
+}
+
 // ---- Listing ----
 
 TEST_F(EntityClassTest, ListingQueriesTheProjectByName)
@@ -558,11 +588,10 @@ TEST_F(EntityClassTest, CreationFindsTheFactoryByTheParentsStore)
               requests());
     const auto creation = qvl_idl_test::journalOf(control_.in(), "newWellFactory", "createWell");
     ASSERT_EQ(1u, creation.size());
-    EXPECT_EQ((qvl_idl_test::NamedArguments{{"session", "session"},
-                                            {"project", "trollProject"},
-                                            {"text1", "31/2-3"},
-                                            {"identifier", "UWI=NO 31/2-3"}}),
-              qvl_idl_test::namedArguments(creation.front()));
+    EXPECT_EQ(
+        (qvl_idl_test::NamedArguments{
+            {"session", "session"}, {"project", "trollProject"}, {"text1", "31/2-3"}, {"identifier", "UWI=NO 31/2-3"}}),
+        qvl_idl_test::namedArguments(creation.front()));
 }
 
 TEST_F(EntityClassTest, StorelessCreationAsksTheSessionAlone)
