@@ -111,9 +111,7 @@ using qvl_projectset::lookupManager;
 
 qvl_CoordSystem wrappedOr(EpCoordinateService::System_ptr system, qvl_CoordSystem (*fallback)())
 {
-    if (CORBA::is_nil(system))
-        return fallback();
-    return qvl_CoordSystem(qvl_RemoteAccess::stubOf(system), true);
+    return CORBA::is_nil(system) ? fallback() : wrapOrNil<qvl_CoordSystem>(system);
 }
 
 } // namespace
