@@ -1,6 +1,7 @@
 #include <qvl/qvl_GridSelectionEvent.h>
 
 #include "core/wire/DataArrayUtils.h"
+#include "core/wire/NilReference.h"
 #include "core/events/EventKinds.h"
 #include "core/wire/qvl_Converter.h"
 #include "foundation/RemoteAccess.h"
@@ -101,19 +102,6 @@ std::uint64_t runLength(float length, std::uint64_t room)
     if (static_cast<double>(length) >= static_cast<double>(room))
         return room;
     return static_cast<std::uint64_t>(length);
-}
-
-// A nil system reference under the system's type. omniORB cannot marshal a
-// copy of a value that holds a nil reference inserted as such, and the
-// channel copies the body before it sends it; a value read back from its
-// own marshalled form copies and marshals like any other.
-void putNilSystem(CORBA::Any &value)
-{
-    CORBA::Any inserted;
-    inserted <<= EpCoordinateService::System::_nil();
-    cdrMemoryStream stream;
-    inserted >>= stream;
-    value <<= stream;
 }
 
 // The length of the encoded stream of `samples`: one value per sample that
@@ -540,7 +528,7 @@ void *qvl_GridSelectionEvent::createFilterableData() const
                                 value <<= range;
                                 put("GridRowColRange");
                                 if (_coordSystem.isNil())
-                                    putNilSystem(value);
+                                    qvl_idl::putNil<EpCoordinateService::System>(value);
                                 else
                                     value <<= qvl_RemoteAccess::reference<EpCoordinateService::System>(_coordSystem);
                                 put("GridCoordSystem");
@@ -587,20 +575,22 @@ struct qvl_GridSelectionEventListener::Pending {
     std::uint64_t samples = 0; // of every waiting grid together
 };
 
+template class qvl_EventListenerOf<qvl_GridSelectionEvent>;
+
 qvl_GridSelectionEventListener::qvl_GridSelectionEventListener() : _pending(new Pending) {}
 
 qvl_GridSelectionEventListener::qvl_GridSelectionEventListener(const qvl_EventChannel &channel)
-    : qvl_EventListener(channel), _pending(new Pending)
+    : qvl_EventListenerOf(channel), _pending(new Pending)
 {
 }
 
 qvl_GridSelectionEventListener::qvl_GridSelectionEventListener(const qvl_Session &session)
-    : qvl_EventListener(session.getEventChannel()), _pending(new Pending)
+    : qvl_EventListenerOf(session), _pending(new Pending)
 {
 }
 
 qvl_GridSelectionEventListener::qvl_GridSelectionEventListener(const qvl_GridSelectionEventListener &other)
-    : qvl_EventListener(other), _callBack(other._callBack), _userData(other._userData), _pending(new Pending)
+    : qvl_EventListenerOf(other), _pending(new Pending)
 {
 }
 
@@ -611,20 +601,8 @@ qvl_GridSelectionEventListener::~qvl_GridSelectionEventListener()
 
 qvl_GridSelectionEventListener &qvl_GridSelectionEventListener::operator=(const qvl_GridSelectionEventListener &other)
 {
-    if (&other == this)
-        return *this;
-    if (other._callBack != nullptr) {
-        _callBack = other._callBack;
-        _userData = other._userData;
-    }
-    qvl_EventListener::operator=(other);
+    qvl_EventListenerOf::operator=(other);
     return *this;
-}
-
-void qvl_GridSelectionEventListener::setCallBack(CallBack callBack, void *userData)
-{
-    _callBack = callBack;
-    _userData = userData;
 }
 
 String qvl_GridSelectionEventListener::getEventType() const
@@ -733,8 +711,8 @@ void qvl_GridSelectionEventListener::handleEvent(void *structuredEvent)
     dispatch<qvl_GridSelectionEvent>(
         QVL_SITE(qvl_GridSelectionEventListener, handleEvent,
                  "Could not dispatch the received Quorvel Grid Selection Event. "),
-        [&] { return std::unique_ptr<qvl_GridSelectionEvent>(new qvl_GridSelectionEvent(structuredEvent)); }, _callBack,
-        _userData,
+        [&] { return std::unique_ptr<qvl_GridSelectionEvent>(new qvl_GridSelectionEvent(structuredEvent)); },
+        currentCallBack(),
         [&](qvl_GridSelectionEvent &event) {
             // The callback has seen the event as it came; the handler sees
             // whole grids only.
