@@ -1,5 +1,8 @@
 #include <qvl/qvl_SeismicBinGridSystem.h>
 
+#include "seismic/SeismicSites.h"
+#include "seismic/SeismicUnits.h"
+
 #include "core/wire/qvl_EnumConverter.h"
 #include "foundation/Failure.h"
 #include "foundation/RemoteAccess.h"
@@ -27,55 +30,19 @@ qvl_SeismicBinGridSystem wrapped(ecs::SeismicBinGridSystem_ptr system)
 }
 
 // A unit the grid hands out, as the server specifies it. The library's own
-// failures are placed at "<location>:  ", the ORB's and any other at
-// "<location>  ".
+// failures are placed at "<member>:  ", the ORB's and any other at
+// "<member>  ".
 template <class Read>
-qvl_Unit specifiedUnit(Read read, const char *failure, const char *location)
+qvl_Unit specifiedUnit(Read read, const char *failure, const char *remoteLocation, const char *libraryLocation)
 {
-    const qvl_cppUtil::String place(location);
-    try {
-        ecs::SeismicBinGridSystem_ptr grid = read.grid();
-        EpUnitOfMeasureService::Unit_var unit = read(grid);
-        qvl_failure::nonNil(unit.in(), "The EpUnitOfMeasureService::Unit came back null. ");
-        EpUnitOfMeasureService::Unit::Specification_var described = unit->specify();
-        return qvl_Unit(described->acronym.in(), described->name.in(), described->description.in(),
-                        qvl_RemoteAccess::stubOf(unit.in()), true);
-    } catch (const qvl_UserException &e) {
-        throw qvl_UserException(failure, "Caught an qvl_UserException exception in the " + place + ":  ", e);
-    } catch (const qvl_SystemException &e) {
-        throw qvl_SystemException(failure, "Caught an qvl_SystemException exception in the " + place + ":  ", e);
-    } catch (const CORBA::Exception &) {
-        throw qvl_SystemException(failure, "Caught a CORBA::Exception exception in the " + place + "  ");
-    } catch (...) {
-        throw qvl_SystemException(failure, "Caught an Unknown Exception in the " + place + "  ");
-    }
-}
-
-// The IDL exceptions the two creators expect, worded at their method text.
-auto badArguments()
-{
-    return QVL_RAISE_WITH(
-        EpTypes::BadArgumentsException, [](const EpTypes::BadArgumentsException &e, const qvl_failure::Site &site) {
-            return qvl_UserException(qvl_cppUtil::String(site.failure) + ":  " + e.reason.in(),
-                                     qvl_cppUtil::String("Caught a EpTypes::BadArgumentsException exception in ") +
-                                         site.location);
+    return qvl_failure::run(
+        qvl_failure::Site{failure, remoteLocation,
+                          qvl_failure::standardClauses.locatedAt(qvl_failure::Library, libraryLocation)},
+        [&] {
+            EpUnitOfMeasureService::Unit_var unit = read();
+            qvl_failure::nonNil(unit.in(), "The EpUnitOfMeasureService::Unit came back null. ");
+            return qvl_seismic::unitFromReference(unit.in());
         });
-}
-
-auto storeFailure()
-{
-    return QVL_AS_SYSTEM_TEXT(
-        EpDataStore::StoreException, [](const EpDataStore::StoreException &e, const qvl_failure::Site &site) {
-            return qvl_failure::locationText("Caught a EpDataStore::StoreException exception in the ", site,
-                                             qvl_failure::ReasonAndDetail()(e).value());
-        });
-}
-
-auto failedOperation()
-{
-    return QVL_AS_SYSTEM_TEXT(
-        EpTypes::FailedOperationException,
-        qvl_failure::PrefixedReason{"Caught EpTypes::FailedOperationException exception in the "});
 }
 
 // The creators' common steps: the name check, the factory, the answer.
@@ -99,7 +66,10 @@ qvl_SeismicBinGridSystem created(const qvl_failure::Site &site, const qvl_cppUti
                 throw qvl_SystemException(site.failure, "SeismicBinGridSystem was NOT created");
             return wrapped(made.in());
         },
-        badArguments(), storeFailure(), failedOperation());
+        qvl_seismic::badArgumentsAfterMessage(), qvl_seismic::storeA(),
+        QVL_AS_SYSTEM_TEXT(EpTypes::FailedOperationException,
+                           qvl_failure::prefixed("Caught EpTypes::FailedOperationException exception in the ",
+                                                 qvl_failure::Reason())));
 }
 
 // The reference the factory takes for a map system: nil for a nil one or
@@ -181,36 +151,18 @@ qvl_MapSystem qvl_SeismicBinGridSystem::reference() const
                             });
 }
 
-namespace {
-// Reads one unit attribute of the grid, taking the grid inside the
-// member's catching block.
-struct UnitAttribute {
-    const qvl_SeismicBinGridSystem &system;
-    bool horizontal;
-
-    ecs::SeismicBinGridSystem_ptr grid() const
-    {
-        return qvl_RemoteAccess::reference<ecs::SeismicBinGridSystem>(system);
-    }
-    EpUnitOfMeasureService::Unit_ptr operator()(ecs::SeismicBinGridSystem_ptr grid) const
-    {
-        return horizontal ? grid->horizontalUnit() : grid->verticalUnit();
-    }
-};
-} // namespace
-
 qvl_Unit qvl_SeismicBinGridSystem::horizontalUnit() const
 {
-    return specifiedUnit(UnitAttribute{*this, true},
+    return specifiedUnit([&] { return remote()->horizontalUnit(); },
                          "Could not return horizontalUnit for this qvl_SeismicBinGridSystem. ",
-                         "qvl_SeismicBinGridSystem::horizontalUnit");
+                         "qvl_SeismicBinGridSystem::horizontalUnit  ", "qvl_SeismicBinGridSystem::horizontalUnit:  ");
 }
 
 qvl_Unit qvl_SeismicBinGridSystem::verticalUnit() const
 {
-    return specifiedUnit(UnitAttribute{*this, false},
+    return specifiedUnit([&] { return remote()->verticalUnit(); },
                          "Could not return verticalUnit for this qvl_SeismicBinGridSystem. ",
-                         "qvl_SeismicBinGridSystem::verticalUnit");
+                         "qvl_SeismicBinGridSystem::verticalUnit  ", "qvl_SeismicBinGridSystem::verticalUnit:  ");
 }
 
 qvl_SeismicBinGridSystem qvl_SeismicBinGridSystem::getFromKey(const qvl_cppUtil::String &key)

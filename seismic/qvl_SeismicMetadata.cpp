@@ -1,5 +1,7 @@
 #include <qvl/qvl_SeismicMetadata.h>
 
+#include "seismic/SeismicCreation.h"
+#include "seismic/SeismicSites.h"
 #include "seismic/SeismicUnits.h"
 #include "seismic/qvl_SeismicEnumConverter.h"
 
@@ -38,29 +40,17 @@ struct Question {
 template <class Body>
 auto asked(const Question &q, Body &&body) -> decltype(body())
 {
-    const qvl_cppUtil::String outer(q.outer);
-    const qvl_cppUtil::String remote(q.remoteAtOuter ? q.outer : q.inner);
-    try {
-        return body();
-    } catch (const qvl_UserException &e) {
-        throw qvl_UserException(q.failure, "Caught an qvl_UserException exception in the " + outer, e);
-    } catch (const qvl_SystemException &e) {
-        throw qvl_SystemException(q.failure, "Caught an qvl_SystemException exception in the " + outer, e);
-    } catch (const CosLifeCycle::NoFactory &) {
-        throw qvl_SystemException(q.failure,
-                                  qvl_cppUtil::String("Caught a CosLifeCycle::NoFactory exception in ") + q.inner);
-    } catch (const EpTypes::BadArgumentsException &e) {
-        throw qvl_UserException(q.failure,
-                                qvl_cppUtil::String("Caught a EpTypes::BadArgumentsException exception in ") + q.inner +
-                                    e.reason.in());
-    } catch (const EpDataStore::StoreException &e) {
-        throw qvl_SystemException(q.failure, "Caught a EpDataStore::StoreException exception in the " + remote +
-                                                 e.reason.in() + e.detail.in());
-    } catch (const CORBA::Exception &) {
-        throw qvl_SystemException(q.failure, "Caught a CORBA::Exception exception in the " + remote);
-    } catch (...) {
-        throw qvl_SystemException(q.failure, "Caught unknown exception exception in the " + outer);
-    }
+    const char *const remote = q.remoteAtOuter ? q.outer : q.inner;
+    return qvl_failure::run(
+        qvl_failure::Site{
+            q.failure, q.outer,
+            qvl_failure::standardClauses.wordedAs(qvl_failure::Other, "Caught unknown exception exception in the ")
+                .locatedAt(qvl_failure::Corba, remote)
+                .idlLocatedAt(q.inner)},
+        body, qvl_seismic::noFactory(""), qvl_seismic::badArgumentsAfterLocation(),
+        QVL_AS_SYSTEM_TEXT(EpDataStore::StoreException,
+                           qvl_failure::prefixedAt("Caught a EpDataStore::StoreException exception in the ", remote,
+                                                   qvl_failure::ReasonAndDetail())));
 }
 
 // A project that holds no reference is refused before the question.
@@ -86,12 +76,8 @@ template <class Factory>
 typename Factory::_ptr_type serverFactory(const Question &q, const qvl_Project &project, const char *name)
 {
     EpiProject::Project_var narrowed = projectOf(q, project);
-    EpServer::Server_var server = narrowed->server();
-    CORBA::Object_var found = qvl_util::findFactory(server.in(), Factory::_PD_repoId);
-    typename Factory::_ptr_type factory = Factory::_narrow(found.in());
-    if (CORBA::is_nil(factory))
-        throw qvl_SystemException(q.failure, qvl_cppUtil::String("Could not find the ") + name + ". " + q.inner);
-    return factory;
+    return qvl_seismic::factoryOn<Factory>(narrowed.in(), q.failure,
+                                           qvl_cppUtil::String("Could not find the ") + name + ". " + q.inner);
 }
 
 // The factory `Factory` the project's session offers; `noSession` and
