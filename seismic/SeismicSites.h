@@ -34,17 +34,17 @@ inline auto storeA()
 /// EpTypes::BadArgumentsException exception in " + location.
 inline auto badArgumentsAfterMessage()
 {
-    return QVL_RAISE(EpTypes::BadArgumentsException, User, qvl_failure::failureAnd(":  ", qvl_failure::Reason()),
-                     qvl_failure::prefixed("Caught a EpTypes::BadArgumentsException exception in ",
-                                           qvl_failure::NoDetail()));
+    return QVL_RAISE(
+        EpTypes::BadArgumentsException, User, qvl_failure::failureAnd(":  ", qvl_failure::Reason()),
+        qvl_failure::prefixed("Caught a EpTypes::BadArgumentsException exception in ", qvl_failure::NoDetail()));
 }
 
 /// The same with the message unchanged and the reason after the location.
 inline auto badArgumentsAfterLocation()
 {
-    return QVL_AS_USER_TEXT(EpTypes::BadArgumentsException,
-                            qvl_failure::prefixed("Caught a EpTypes::BadArgumentsException exception in ",
-                                                  qvl_failure::Reason()));
+    return QVL_AS_USER_TEXT(
+        EpTypes::BadArgumentsException,
+        qvl_failure::prefixed("Caught a EpTypes::BadArgumentsException exception in ", qvl_failure::Reason()));
 }
 
 /// EpCoordinateService::NoKnownTransformException opened with `prefix`
@@ -64,9 +64,9 @@ inline auto noTransform()
 /// " + location + `detail`.
 inline auto noFactory(const char *detail)
 {
-    return QVL_AS_SYSTEM_TEXT(CosLifeCycle::NoFactory,
-                              qvl_failure::prefixed("Caught a CosLifeCycle::NoFactory exception in ",
-                                                    qvl_failure::text(detail)));
+    return QVL_AS_SYSTEM_TEXT(
+        CosLifeCycle::NoFactory,
+        qvl_failure::prefixed("Caught a CosLifeCycle::NoFactory exception in ", qvl_failure::text(detail)));
 }
 
 } // namespace qvl_seismic

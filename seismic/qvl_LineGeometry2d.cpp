@@ -37,11 +37,11 @@ qvl_Line2dAnnotationCoordinates::qvl_Line2dAnnotationCoordinates(const qvl_Array
 
 namespace {
 
-constexpr auto kLineTexts = QVL_SEISMIC_ENTITY_TEXTS(
-    LineGeometry2d, "Could not narrow the given entity object to a LineGeometry2d object. ",
-    "Could not narrow the given list of entity objects to a list of LineGeometry2d objects. ",
-    "The given entity array contains other types of entities than LineGeometry2d. ",
-    "Couldn't create a LineGeometry2d object from given stringified reference. ");
+constexpr auto kLineTexts =
+    QVL_SEISMIC_ENTITY_TEXTS(LineGeometry2d, "Could not narrow the given entity object to a LineGeometry2d object. ",
+                             "Could not narrow the given list of entity objects to a list of LineGeometry2d objects. ",
+                             "The given entity array contains other types of entities than LineGeometry2d. ",
+                             "Couldn't create a LineGeometry2d object from given stringified reference. ");
 
 constexpr auto kSetTexts = QVL_SEISMIC_ENTITY_TEXTS(
     LineGeometry2dSet, "Could not narrow the given entity object to a LineGeometry2dSet object. ",
@@ -54,7 +54,8 @@ constexpr auto kSetTexts = QVL_SEISMIC_ENTITY_TEXTS(
 QVL_DEFINE_ENTITY_CLASS(qvl_LineGeometry2d, qvl_SeismicGeometry, EpiSeismic, LineGeometry2d, kLineTexts)
 QVL_SEISMIC_ENTITY_MEMBERS(qvl_LineGeometry2d, "Could not compare this LineGeometry2d with given LineGeometry2d. ",
                            "Could not compare this LineGeometry2d with given LineGeometry2d. ",
-                           getLineGeometry2dsInProject, "Couldn't return any LineGeometry2d objects for given project. ")
+                           getLineGeometry2dsInProject,
+                           "Couldn't return any LineGeometry2d objects for given project. ")
 
 QVL_DEFINE_ENTITY_CLASS(qvl_LineGeometry2dSet, qvl_Entity, EpiSeismic, LineGeometry2dSet, kSetTexts)
 QVL_SEISMIC_ENTITY_MEMBERS(qvl_LineGeometry2dSet,
@@ -122,7 +123,8 @@ qvl_Line2dAnnotationCoordinates qvl_LineGeometry2d::getAnnotations(const qvl_Coo
 {
     const char *const function = "qvl_LineGeometry2d::getAnnotations function. ";
     return qvl_failure::run(
-        QVL_SITE_WITH(qvl_LineGeometry2d, getAnnotations, "Could not get the Annotations of this LineGeometry2d object. ",
+        QVL_SITE_WITH(qvl_LineGeometry2d, getAnnotations,
+                      "Could not get the Annotations of this LineGeometry2d object. ",
                       standardClauses.locatedAt(qvl_failure::Library | qvl_failure::Corba, function)),
         [&] {
             es::LineGeometry2d_var line = narrowed<es::LineGeometry2d>(*this);
@@ -130,8 +132,7 @@ qvl_Line2dAnnotationCoordinates qvl_LineGeometry2d::getAnnotations(const qvl_Coo
                 return qvl_Line2dAnnotationCoordinates();
             EpUnitOfMeasureService::Linear_var linear = narrowed<EpUnitOfMeasureService::Linear>(unit);
             EpCoordinateService::System_var target = narrowed<EpCoordinateService::System>(system);
-            es::Line2dAnnotationSeq_var answered =
-                line->getAnnotations(target.in(), first, last, length, linear.in());
+            es::Line2dAnnotationSeq_var answered = line->getAnnotations(target.in(), first, last, length, linear.in());
             if (answered->length() == 0)
                 return qvl_Line2dAnnotationCoordinates();
             qvl_Array<qvl_Line2dAnnotation> annotations(answered->length());
@@ -211,8 +212,9 @@ qvl_LineGeometry2d qvl_LineGeometry2d::createLineGeometry2d(const qvl_Session &s
                 throw qvl_UserException(site.failure, "qvl_Session input parameter is nil. ");
             es::NewLineGeometry2dFactory_var factory = qvl_seismic::factoryOn<es::NewLineGeometry2dFactory>(
                 parent.in(), site.failure, "Could not find the NewLineGeometry2dFactory. ");
-            qvl_seismic::checkName(site.failure, name, factory.in(), "The name of the new line is invalid, ", "line name is invalid, ",
-                      "Input line name is null. ", "Input line name is too long. ");
+            qvl_seismic::checkName(site.failure, name, factory.in(), "The name of the new line is invalid, ",
+                                   "line name is invalid, ", "Input line name is null. ",
+                                   "Input line name is too long. ");
             const qvl_Array<qvl_Line2dAnnotation> &given = coordinates.annotations;
             es::Line2dAnnotationSeq annotations(given.size());
             annotations.length(given.size());
@@ -253,7 +255,8 @@ const char *const kNotASet = "Could not narrow to EpiSeismic::LineGeometry2dSet.
 qvl_cppUtil::String qvl_LineGeometry2dSet::getName() const
 {
     return qvl_failure::run(
-        QVL_SITE(qvl_LineGeometry2dSet, getName, "Could not compare this LineGeometry2dSet with given LineGeometry2dSet. "),
+        QVL_SITE(qvl_LineGeometry2dSet, getName,
+                 "Could not compare this LineGeometry2dSet with given LineGeometry2dSet. "),
         [&] {
             es::LineGeometry2dSet_var set = setOf(*this, kNotASet);
             CORBA::String_var name = set->getName();
@@ -315,9 +318,9 @@ qvl_LineGeometry2dSet qvl_LineGeometry2dSet::createNewLineGeometry2dSet(const qv
                                                                         const qvl_cppUtil::String &name)
 {
     const char *const method = "LineGeometry2dSet::createNewLineGeometry2dSet method. ";
-    const qvl_failure::Site site = QVL_SITE_WITH(
-        qvl_LineGeometry2dSet, createNewLineGeometry2dSet, "Could not create new LineGeometry2dSet . ",
-        standardClauses.locatedAt(qvl_failure::Corba, method).idlLocatedAt(method));
+    const qvl_failure::Site site =
+        QVL_SITE_WITH(qvl_LineGeometry2dSet, createNewLineGeometry2dSet, "Could not create new LineGeometry2dSet . ",
+                      standardClauses.locatedAt(qvl_failure::Corba, method).idlLocatedAt(method));
     qvl_entity::refuseNil(session, site.failure);
     qvl_entity::refuseNil(project, site.failure);
     return qvl_failure::run(
@@ -333,8 +336,9 @@ qvl_LineGeometry2dSet qvl_LineGeometry2dSet::createNewLineGeometry2dSet(const qv
                 target.in(), site.failure,
                 "Could not find the NewLineGeometry2dSetFactory. This project does not support creating 2D surveys. "
                 "LineGeometry2dSet::createNewLineGeometry2dSet method. ");
-            qvl_seismic::checkName(site.failure, name, factory.in(), "Survey name is invalid, ", "Survey name is invalid, ",
-                      "Input Survey name is Null. ", "Input Survey name is too long. ");
+            qvl_seismic::checkName(site.failure, name, factory.in(), "Survey name is invalid, ",
+                                   "Survey name is invalid, ", "Input Survey name is Null. ",
+                                   "Input Survey name is too long. ");
             es::LineGeometry2dSet_var made = factory->createLineGeometry2dSet(target.in(), name.value(), owner.in());
             if (CORBA::is_nil(made.in()))
                 throw qvl_SystemException(site.failure, "LineGeometry2dSet was NOT created");

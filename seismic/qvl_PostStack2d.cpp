@@ -18,11 +18,11 @@ using qvl_seismic::narrowed;
 
 namespace {
 
-constexpr auto kLineDatasetTexts = QVL_SEISMIC_ENTITY_TEXTS(
-    PostStack2d, "Could not narrow the given entity object to a PostStack2d object. ",
-    "Could not narrow the given list of entity objects to a list of PostStack2d objects. ",
-    "The given entity array contains other types of entities than PostStack2d. ",
-    "Couldn't create a PostStack2d object from given stringified reference. ");
+constexpr auto kLineDatasetTexts =
+    QVL_SEISMIC_ENTITY_TEXTS(PostStack2d, "Could not narrow the given entity object to a PostStack2d object. ",
+                             "Could not narrow the given list of entity objects to a list of PostStack2d objects. ",
+                             "The given entity array contains other types of entities than PostStack2d. ",
+                             "Couldn't create a PostStack2d object from given stringified reference. ");
 
 } // namespace
 

@@ -25,17 +25,17 @@ using qvl_seismic::narrowed;
 
 namespace {
 
-constexpr auto kVolumeTexts = QVL_SEISMIC_ENTITY_TEXTS(
-    PostStack3d, "Could not narrow the given entity object to a PostStack3d object. ",
-    "Could not narrow the given list of entity objects to a list of PostStack3d objects. ",
-    "The given entity array contains other types of entities than PostStack3d. ",
-    "Couldn't create a PostStack3d object from given stringified reference. ");
+constexpr auto kVolumeTexts =
+    QVL_SEISMIC_ENTITY_TEXTS(PostStack3d, "Could not narrow the given entity object to a PostStack3d object. ",
+                             "Could not narrow the given list of entity objects to a list of PostStack3d objects. ",
+                             "The given entity array contains other types of entities than PostStack3d. ",
+                             "Couldn't create a PostStack3d object from given stringified reference. ");
 
-constexpr auto kBrickTexts = QVL_SEISMIC_ENTITY_TEXTS(
-    BrickVolume, "Could not narrow the given entity object to a BrickVolume object. ",
-    "Could not narrow the given list of entity objects to a list of BrickVolume objects. ",
-    "The given entity array contains other types of entities than BrickVolume. ",
-    "Couldn't create a BrickVolume object from given stringified reference. ");
+constexpr auto kBrickTexts =
+    QVL_SEISMIC_ENTITY_TEXTS(BrickVolume, "Could not narrow the given entity object to a BrickVolume object. ",
+                             "Could not narrow the given list of entity objects to a list of BrickVolume objects. ",
+                             "The given entity array contains other types of entities than BrickVolume. ",
+                             "Couldn't create a BrickVolume object from given stringified reference. ");
 
 } // namespace
 
@@ -65,10 +65,10 @@ struct Creator {
 
     qvl_failure::Site site() const
     {
-        return qvl_failure::Site{failure, location,
-                                 standardClauses.locatedAt(unknownAtContext ? qvl_failure::Remote : qvl_failure::Corba,
-                                                           context)
-                                     .idlLocatedAt(context)};
+        return qvl_failure::Site{
+            failure, location,
+            standardClauses.locatedAt(unknownAtContext ? qvl_failure::Remote : qvl_failure::Corba, context)
+                .idlLocatedAt(context)};
     }
     qvl_cppUtil::String inContext(const char *text) const { return qvl_cppUtil::String(text) + context; }
 };
@@ -226,8 +226,8 @@ Class createVolume(const Creator &c, const qvl_Session &session, const qvl_Seism
                 throw qvl_UserException(c.failure, qvl_cppUtil::String("Input ") + c.noun + " name is too long. ");
             const EpTypes::DataType storage = qvl_SeismicEnumConverter::makeEpDataTypePrecision(sampleType, precision);
             const Placement p = placement(c, geometry, survey.in(), factory.in(), lines);
-            CORBA::Object_var made = create(factory.in(), owner.in(), survey.in(), samples.in(), sampleIdl, storage,
-                                            p, zs.in());
+            CORBA::Object_var made =
+                create(factory.in(), owner.in(), survey.in(), samples.in(), sampleIdl, storage, p, zs.in());
             return Class(stubOrNull(made.in()), true);
         },
         qvl_seismic::noFactory(c.vendor), qvl_seismic::badArgumentsAfterLocation(), qvl_seismic::storeA());
@@ -236,9 +236,9 @@ Class createVolume(const Creator &c, const qvl_Session &session, const qvl_Seism
 template <class Factory>
 qvl_PostStack3d createPostStack3d(const Creator &c, const qvl_Session &session, const qvl_SeismicGeometry3d &geometry,
                                   const qvl_cppUtil::String &name, const qvl_cppUtil::String &sampleKind,
-                                  const qvl_Unit &sampleUnit, bool ijk, DataType sampleType,
-                                  unsigned short precision, const Lines &lines, float firstZ, float lastZ,
-                                  float intervalZ, const qvl_Unit &zUnit, float compression)
+                                  const qvl_Unit &sampleUnit, bool ijk, DataType sampleType, unsigned short precision,
+                                  const Lines &lines, float firstZ, float lastZ, float intervalZ, const qvl_Unit &zUnit,
+                                  float compression)
 {
     return createVolume<qvl_PostStack3d, Factory>(
         c, session, geometry, name, sampleUnit, sampleType, precision, lines, zUnit, [] {},
@@ -247,52 +247,42 @@ qvl_PostStack3d createPostStack3d(const Creator &c, const qvl_Session &session, 
             const Placement &p, EpUnitOfMeasureService::Unit_ptr zs) -> CORBA::Object_ptr {
             return factory->createPostStack3d(owner, survey, name.value(), sampleKind.value(), samples,
                                               ijk ? EpTypes::IJK : EpTypes::JIK, sampleIdl, storage, p.numI, p.numJ,
-                                              p.iMin, p.jMin, firstZ, lastZ, intervalZ, zs, p.dI, p.dJ,
-                                              compression);
+                                              p.iMin, p.jMin, firstZ, lastZ, intervalZ, zs, p.dI, p.dJ, compression);
         });
 }
 
 } // namespace
 
-qvl_PostStack3d qvl_PostStack3d::createTraceVolume(const qvl_Session &session, const qvl_SeismicGeometry3d &geometry,
-                                                   const qvl_cppUtil::String &name,
-                                                   const qvl_cppUtil::String &sampleKind, const qvl_Unit &sampleUnit,
-                                                   bool ijk, const DataType &sampleType, unsigned short precision,
-                                                   float firstInline, float lastInline, float deltaInline,
-                                                   float firstXline, float lastXline, float deltaXline, float firstZ,
-                                                   float lastZ, float intervalZ, const qvl_Unit &zUnit,
-                                                   float compression)
+qvl_PostStack3d qvl_PostStack3d::createTraceVolume(
+    const qvl_Session &session, const qvl_SeismicGeometry3d &geometry, const qvl_cppUtil::String &name,
+    const qvl_cppUtil::String &sampleKind, const qvl_Unit &sampleUnit, bool ijk, const DataType &sampleType,
+    unsigned short precision, float firstInline, float lastInline, float deltaInline, float firstXline, float lastXline,
+    float deltaXline, float firstZ, float lastZ, float intervalZ, const qvl_Unit &zUnit, float compression)
 {
     return createPostStack3d<es::NewTraceVolumeFactory>(
         traceCreator, session, geometry, name, sampleKind, sampleUnit, ijk, sampleType, precision,
-        Lines{firstInline, lastInline, deltaInline, firstXline, lastXline, deltaXline}, firstZ, lastZ, intervalZ,
-        zUnit, compression);
+        Lines{firstInline, lastInline, deltaInline, firstXline, lastXline, deltaXline}, firstZ, lastZ, intervalZ, zUnit,
+        compression);
 }
 
-qvl_PostStack3d qvl_PostStack3d::createSliceVolume(const qvl_Session &session, const qvl_SeismicGeometry3d &geometry,
-                                                   const qvl_cppUtil::String &name,
-                                                   const qvl_cppUtil::String &sampleKind, const qvl_Unit &sampleUnit,
-                                                   bool ijk, const DataType &sampleType, unsigned short precision,
-                                                   float firstInline, float lastInline, float deltaInline,
-                                                   float firstXline, float lastXline, float deltaXline, float firstZ,
-                                                   float lastZ, float intervalZ, const qvl_Unit &zUnit,
-                                                   float compression)
+qvl_PostStack3d qvl_PostStack3d::createSliceVolume(
+    const qvl_Session &session, const qvl_SeismicGeometry3d &geometry, const qvl_cppUtil::String &name,
+    const qvl_cppUtil::String &sampleKind, const qvl_Unit &sampleUnit, bool ijk, const DataType &sampleType,
+    unsigned short precision, float firstInline, float lastInline, float deltaInline, float firstXline, float lastXline,
+    float deltaXline, float firstZ, float lastZ, float intervalZ, const qvl_Unit &zUnit, float compression)
 {
     return createPostStack3d<es::NewSliceVolumeFactory>(
         sliceCreator, session, geometry, name, sampleKind, sampleUnit, ijk, sampleType, precision,
-        Lines{firstInline, lastInline, deltaInline, firstXline, lastXline, deltaXline}, firstZ, lastZ, intervalZ,
-        zUnit, compression);
+        Lines{firstInline, lastInline, deltaInline, firstXline, lastXline, deltaXline}, firstZ, lastZ, intervalZ, zUnit,
+        compression);
 }
 
-qvl_BrickVolume qvl_BrickVolume::createBrickVolume(const qvl_Session &session, const qvl_SeismicGeometry3d &geometry,
-                                                   const qvl_cppUtil::String &name,
-                                                   const qvl_cppUtil::String &sampleKind, const qvl_Unit &sampleUnit,
-                                                   const DataType &sampleType, short precision, float firstInline,
-                                                   float lastInline, float deltaInline, float firstXline,
-                                                   float lastXline, float deltaXline, float firstZ, float lastZ,
-                                                   float intervalZ, const qvl_Unit &zUnit, unsigned int inlinesPerBrick,
-                                                   unsigned int xlinesPerBrick, unsigned int zPerBrick,
-                                                   float compression)
+qvl_BrickVolume qvl_BrickVolume::createBrickVolume(
+    const qvl_Session &session, const qvl_SeismicGeometry3d &geometry, const qvl_cppUtil::String &name,
+    const qvl_cppUtil::String &sampleKind, const qvl_Unit &sampleUnit, const DataType &sampleType, short precision,
+    float firstInline, float lastInline, float deltaInline, float firstXline, float lastXline, float deltaXline,
+    float firstZ, float lastZ, float intervalZ, const qvl_Unit &zUnit, unsigned int inlinesPerBrick,
+    unsigned int xlinesPerBrick, unsigned int zPerBrick, float compression)
 {
     const Creator &c = brickCreator;
     return createVolume<qvl_BrickVolume, es::NewBrickVolumeFactory>(
@@ -308,11 +298,10 @@ qvl_BrickVolume qvl_BrickVolume::createBrickVolume(const qvl_Session &session, c
         [&](es::NewBrickVolumeFactory_ptr factory, EpSession::Session_ptr owner, es::SeismicGeometry3d_ptr survey,
             EpUnitOfMeasureService::Unit_ptr samples, EpTypes::DataType sampleIdl, EpTypes::DataType storage,
             const Placement &p, EpUnitOfMeasureService::Unit_ptr zs) -> CORBA::Object_ptr {
-            return factory->createBrickVolume(owner, survey, name.value(), sampleKind.value(), samples, sampleIdl,
-                                              storage, p.numI, p.numJ, p.iMin, p.jMin, firstZ, lastZ, intervalZ, zs,
-                                              p.dI, p.dJ, static_cast<CORBA::Long>(inlinesPerBrick),
-                                              static_cast<CORBA::Long>(xlinesPerBrick),
-                                              static_cast<CORBA::Long>(zPerBrick), compression);
+            return factory->createBrickVolume(
+                owner, survey, name.value(), sampleKind.value(), samples, sampleIdl, storage, p.numI, p.numJ, p.iMin,
+                p.jMin, firstZ, lastZ, intervalZ, zs, p.dI, p.dJ, static_cast<CORBA::Long>(inlinesPerBrick),
+                static_cast<CORBA::Long>(xlinesPerBrick), static_cast<CORBA::Long>(zPerBrick), compression);
         });
 }
 
@@ -322,7 +311,7 @@ namespace {
 
 // The layout readers word a caught qvl_UserException as "Caught an qvl_
 // exception in the ".
-#define QVL_LAYOUT_SITE(member, failureText)                                                                          \
+#define QVL_LAYOUT_SITE(member, failureText)                                                                           \
     QVL_SITE_WITH(qvl_PostStack3d, member, failureText,                                                                \
                   standardClauses.wordedAs(qvl_failure::User, "Caught an qvl_ exception in the "))
 
@@ -433,14 +422,16 @@ qvl_VolumeStorageType qvl_PostStack3d::getStorageOrganization() const
 
 unsigned int qvl_PostStack3d::getNumInlines() const
 {
-    return qvl_failure::run(QVL_LAYOUT_SITE(getNumInlines, "Could not getNumInlines of qvl_PostStack3d. "),
-                            [&] { return volumeCount(*this, 0); }, qvl_seismic::storeAn());
+    return qvl_failure::run(
+        QVL_LAYOUT_SITE(getNumInlines, "Could not getNumInlines of qvl_PostStack3d. "),
+        [&] { return volumeCount(*this, 0); }, qvl_seismic::storeAn());
 }
 
 unsigned int qvl_PostStack3d::getNumXlines() const
 {
-    return qvl_failure::run(QVL_LAYOUT_SITE(getNumXlines, "Could not getNumXlines of qvl_PostStack3d. "),
-                            [&] { return volumeCount(*this, 1); }, qvl_seismic::storeAn());
+    return qvl_failure::run(
+        QVL_LAYOUT_SITE(getNumXlines, "Could not getNumXlines of qvl_PostStack3d. "),
+        [&] { return volumeCount(*this, 1); }, qvl_seismic::storeAn());
 }
 
 qvl_CoordinateArray qvl_PostStack3d::getExtent(const qvl_CoordSystem &cs) const
@@ -469,14 +460,16 @@ qvl_CoordinateArray qvl_PostStack3d::getActualExtent(const qvl_CoordSystem &cs) 
 
 qvl_NumericRange qvl_PostStack3d::getInlineRange() const
 {
-    return qvl_failure::run(QVL_LAYOUT_SITE(getInlineRange, "Could not getInlineRange of qvl_PostStack3d. "),
-                            [&] { return annotationRange(*this, 1, true); }, qvl_seismic::storeAn());
+    return qvl_failure::run(
+        QVL_LAYOUT_SITE(getInlineRange, "Could not getInlineRange of qvl_PostStack3d. "),
+        [&] { return annotationRange(*this, 1, true); }, qvl_seismic::storeAn());
 }
 
 qvl_NumericRange qvl_PostStack3d::getXlineRange() const
 {
-    return qvl_failure::run(QVL_LAYOUT_SITE(getXlineRange, "Could not getXlineRange of qvl_PostStack3d. "),
-                            [&] { return annotationRange(*this, 2, false); }, qvl_seismic::storeAn());
+    return qvl_failure::run(
+        QVL_LAYOUT_SITE(getXlineRange, "Could not getXlineRange of qvl_PostStack3d. "),
+        [&] { return annotationRange(*this, 2, false); }, qvl_seismic::storeAn());
 }
 
 // ---- Brick sizes ----
@@ -510,6 +503,7 @@ unsigned int qvl_BrickVolume::getNumXlinesPerBrick() const
 
 unsigned int qvl_BrickVolume::getNumZPerBrick() const
 {
-    return qvl_failure::run(QVL_SITE(qvl_BrickVolume, getNumZPerBrick, "Could not getNumZPerBrick of qvl_BrickVolume. "),
-                            [&] { return brickDimension(*this, 2); }, qvl_seismic::storeAn());
+    return qvl_failure::run(
+        QVL_SITE(qvl_BrickVolume, getNumZPerBrick, "Could not getNumZPerBrick of qvl_BrickVolume. "),
+        [&] { return brickDimension(*this, 2); }, qvl_seismic::storeAn());
 }

@@ -24,11 +24,11 @@ using qvl_seismic::narrowed;
 
 namespace {
 
-constexpr auto kDatasetTexts = QVL_SEISMIC_ENTITY_TEXTS(
-    SeismicDataset, "Could not narrow the given entity object to a SeismicDataset object. ",
-    "Could not narrow the given list of entity objects to a list of SeismicDataset objects. ",
-    "The given entity array contains other types of entities than SeismicDataset. ",
-    "Couldn't create a SeismicDataset object from given stringified reference. ");
+constexpr auto kDatasetTexts =
+    QVL_SEISMIC_ENTITY_TEXTS(SeismicDataset, "Could not narrow the given entity object to a SeismicDataset object. ",
+                             "Could not narrow the given list of entity objects to a list of SeismicDataset objects. ",
+                             "The given entity array contains other types of entities than SeismicDataset. ",
+                             "Couldn't create a SeismicDataset object from given stringified reference. ");
 
 } // namespace
 
@@ -153,8 +153,8 @@ DataType qvl_SeismicDataset::getStorageDataType() const
             es::SeismicDataset_var dataset = datasetOf(*this);
             const CORBA::ULong type = dataset->getStorageDataType();
             if (type > EpTypes::UBYTE_TYPE)
-                throw qvl_SystemException(here.failure, qvl_cppUtil::String("Invalid storage data type in the ") +
-                                                            here.location);
+                throw qvl_SystemException(here.failure,
+                                          qvl_cppUtil::String("Invalid storage data type in the ") + here.location);
             return static_cast<DataType>(type);
         },
         qvl_seismic::storeAn());
@@ -177,8 +177,8 @@ unsigned short qvl_SeismicDataset::getStorageDataNumBitsPrecision() const
             case EpTypes::FLOAT_TYPE:
                 return 32;
             default:
-                throw qvl_SystemException(here.failure, qvl_cppUtil::String("Invalid storage data type in the ") +
-                                                            here.location);
+                throw qvl_SystemException(here.failure,
+                                          qvl_cppUtil::String("Invalid storage data type in the ") + here.location);
             }
         },
         qvl_seismic::storeAn());
@@ -198,7 +198,8 @@ unsigned int qvl_SeismicDataset::getNumTraces() const
 unsigned int qvl_SeismicDataset::getNumSamplesPerTrace() const
 {
     return qvl_failure::run(
-        QVL_SITE(qvl_SeismicDataset, getNumSamplesPerTrace, "Could not getNumSamplesPerTrace from this SeismicDataset. "),
+        QVL_SITE(qvl_SeismicDataset, getNumSamplesPerTrace,
+                 "Could not getNumSamplesPerTrace from this SeismicDataset. "),
         [&]() -> unsigned int {
             es::SeismicDataset_var dataset = narrowed<es::SeismicDataset>(*this);
             return CORBA::is_nil(dataset.in()) ? 0 : count(dataset->getNumSamples());
@@ -282,8 +283,8 @@ qvl_NumericRange qvl_SeismicDataset::getZRange(const qvl_Unit &unit) const
         },
         conversionFailure<qvl_failure::Kind::User>(),
         QVL_AS_SYSTEM_TEXT(EpDataStore::StoreException,
-                           qvl_failure::caughtAt("EpDataStore::StoreException", "qvl_SeismicDataset::getZRange:  ",
-                                                 qvl_failure::ReasonAndDetail())));
+                           qvl_failure::caughtAt("EpDataStore::StoreException",
+                                                 "qvl_SeismicDataset::getZRange:  ", qvl_failure::ReasonAndDetail())));
 }
 
 qvl_Unit qvl_SeismicDataset::getSampleUnit() const

@@ -11,7 +11,6 @@
 #include <EpiProject.hh>
 #include <EpiSeismic.hh>
 
-
 template class qvl_Array<qvl_SeismicGeometry>;
 template class qvl_Array<qvl_SeismicGeometry3d>;
 
@@ -20,11 +19,11 @@ using qvl_seismic::narrowed;
 
 namespace {
 
-constexpr auto kGeometryTexts = QVL_SEISMIC_ENTITY_TEXTS(
-    SeismicGeometry, "Could not narrow the given entity object to a SeismicGeometry object. ",
-    "Could not narrow the given list of entity objects to a list of SeismicGeometry objects. ",
-    "The given entity array contains other types of entities than SeismicGeometry. ",
-    "Couldn't create a SeismicGeometry object from given stringified reference. ");
+constexpr auto kGeometryTexts =
+    QVL_SEISMIC_ENTITY_TEXTS(SeismicGeometry, "Could not narrow the given entity object to a SeismicGeometry object. ",
+                             "Could not narrow the given list of entity objects to a list of SeismicGeometry objects. ",
+                             "The given entity array contains other types of entities than SeismicGeometry. ",
+                             "Couldn't create a SeismicGeometry object from given stringified reference. ");
 
 constexpr auto kGeometry3dTexts = QVL_SEISMIC_ENTITY_TEXTS(
     SeismicGeometry3d, "Could not narrow the given entity object to a SeismicGeometry object. ",
@@ -41,8 +40,7 @@ QVL_SEISMIC_ENTITY_MEMBERS(qvl_SeismicGeometry, "Could not compare this SeismicG
                            "Couldn't return any SeismicGeometry objects for given project. ")
 
 QVL_DEFINE_ENTITY_CLASS(qvl_SeismicGeometry3d, qvl_SeismicGeometry, EpiSeismic, SeismicGeometry3d, kGeometry3dTexts)
-QVL_SEISMIC_ENTITY_MEMBERS(qvl_SeismicGeometry3d,
-                           "Could not compare this SeismicGeometry with given SeismicGeometry. ",
+QVL_SEISMIC_ENTITY_MEMBERS(qvl_SeismicGeometry3d, "Could not compare this SeismicGeometry with given SeismicGeometry. ",
                            "Could not compare this SeismicGeometry3d with given SeismicGeometry. ",
                            getSeismicGeometry3dsInProject,
                            "Couldn't return any SeismicGeometry3d objects for given project. ")
@@ -75,7 +73,8 @@ qvl_cppUtil::String qvl_SeismicGeometry::getName() const
 qvl_Project qvl_SeismicGeometry::getProject() const
 {
     return qvl_failure::run(
-        QVL_SITE(qvl_SeismicGeometry, getProject, "Could not return the project which this SeismicGeometry belongs to. "),
+        QVL_SITE(qvl_SeismicGeometry, getProject,
+                 "Could not return the project which this SeismicGeometry belongs to. "),
         [&] {
             es::SeismicGeometry_var geometry = geometryOf(*this);
             EpiProject::Project_var project = geometry->getProject();
@@ -87,9 +86,9 @@ qvl_Project qvl_SeismicGeometry::getProject() const
 qvl_cppUtil::String qvl_SeismicGeometry::getComments() const
 {
     return qvl_failure::run(
-        QVL_SITE_WITH(qvl_SeismicGeometry, getComments, "getComments call failed. ",
-                      qvl_failure::standardClauses.locatedAt(qvl_failure::User,
-                                                             "qvl_SeismicGeometry:getComments: method. ")),
+        QVL_SITE_WITH(
+            qvl_SeismicGeometry, getComments, "getComments call failed. ",
+            qvl_failure::standardClauses.locatedAt(qvl_failure::User, "qvl_SeismicGeometry:getComments: method. ")),
         [&] {
             es::SeismicGeometry_var geometry = geometryOf(*this);
             DosTypes::StringSeq_var lines = geometry->getComments();
@@ -163,8 +162,8 @@ qvl_SeismicBinGridSystem binGridOf(const qvl_SeismicGeometry3d &survey, bool tim
     es::SeismicGeometry3d_var geometry = narrowed<es::SeismicGeometry3d>(survey);
     if (CORBA::is_nil(geometry.in()))
         return qvl_SeismicBinGridSystem();
-    EpCoordinateService::SeismicBinGridSystem_var system = time ? geometry->getAnnotationTimeCoordinateSystem()
-                                                                : geometry->getAnnotationDepthCoordinateSystem();
+    EpCoordinateService::SeismicBinGridSystem_var system =
+        time ? geometry->getAnnotationTimeCoordinateSystem() : geometry->getAnnotationDepthCoordinateSystem();
     return wrapOrNil<qvl_SeismicBinGridSystem>(system.in());
 }
 
@@ -189,18 +188,18 @@ qvl_SeismicBinGridSystem qvl_SeismicGeometry3d::getSeismicBinGridDepthCS() const
 unsigned int qvl_SeismicGeometry3d::getNumInlines() const
 {
     return qvl_failure::run(
-        QVL_SITE_WITH(qvl_SeismicGeometry3d, getNumInlines, "Could not getNumInlines of qvl_SeismicGeometry3d. ",
-                      qvl_failure::standardClauses.locatedAt(qvl_failure::Library,
-                                                             "SeismicGeometry3d::getNumInlines method. ")),
+        QVL_SITE_WITH(
+            qvl_SeismicGeometry3d, getNumInlines, "Could not getNumInlines of qvl_SeismicGeometry3d. ",
+            qvl_failure::standardClauses.locatedAt(qvl_failure::Library, "SeismicGeometry3d::getNumInlines method. ")),
         [&] { return static_cast<unsigned int>(surveyCount(*this, 0)); }, qvl_seismic::storeAn());
 }
 
 unsigned int qvl_SeismicGeometry3d::getNumXlines() const
 {
     return qvl_failure::run(
-        QVL_SITE_WITH(qvl_SeismicGeometry3d, getNumXlines, "Could not getNumXlines of qvl_SeismicGeometry3d. ",
-                      qvl_failure::standardClauses.locatedAt(qvl_failure::Library,
-                                                             "SeismicGeometry3d::getNumXlines method. ")),
+        QVL_SITE_WITH(
+            qvl_SeismicGeometry3d, getNumXlines, "Could not getNumXlines of qvl_SeismicGeometry3d. ",
+            qvl_failure::standardClauses.locatedAt(qvl_failure::Library, "SeismicGeometry3d::getNumXlines method. ")),
         [&] { return static_cast<unsigned int>(surveyCount(*this, 1)); }, qvl_seismic::storeAn());
 }
 
@@ -227,12 +226,12 @@ qvl_CoordinateArray qvl_SeismicGeometry3d::getExtent(const qvl_CoordSystem &cs) 
 qvl_SeismicGeometry3d qvl_SeismicGeometry3d::createNewSeismicGeometry3d(const qvl_Session &session,
                                                                         const qvl_Project &project,
                                                                         const qvl_cppUtil::String &name,
-                                                                        unsigned int numInlines,
-                                                                        unsigned int numXlines,
+                                                                        unsigned int numInlines, unsigned int numXlines,
                                                                         qvl_SeismicBinGridSystem binGrid)
 {
-    const qvl_failure::Site site = QVL_SURVEY_SITE(createNewSeismicGeometry3d, "Could not create new SeismicGeometry3d . ",
-                                                   qvl_failure::Library | qvl_failure::Corba);
+    const qvl_failure::Site site =
+        QVL_SURVEY_SITE(createNewSeismicGeometry3d, "Could not create new SeismicGeometry3d . ",
+                        qvl_failure::Library | qvl_failure::Corba);
     qvl_entity::refuseNil(session, site.failure);
     qvl_entity::refuseNil(project, site.failure);
     return qvl_failure::run(
@@ -256,7 +255,7 @@ qvl_SeismicGeometry3d qvl_SeismicGeometry3d::createNewSeismicGeometry3d(const qv
                                    "Survey name is invalid, ", "Input Survey name is Null. ",
                                    "Input Survey name is too long. ");
             es::SeismicGeometry3d_var made = factory->createSeismicGeometry3d(target.in(), name.value(), numInlines,
-                                                                             numXlines, grid.in(), owner.in());
+                                                                              numXlines, grid.in(), owner.in());
             if (CORBA::is_nil(made.in()))
                 throw qvl_SystemException(site.failure, "SeismicGeometry3d was NOT created");
             return qvl_SeismicGeometry3d(qvl_RemoteAccess::stubOf(made.in()), true);

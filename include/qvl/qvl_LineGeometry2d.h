@@ -75,8 +75,8 @@ public:
     /// The annotations of positions `first` to `last` in `system` (nil
     /// passes nil), the server selecting them with `length` in `unit`; the
     /// result carries the given system.
-    qvl_Line2dAnnotationCoordinates getAnnotations(const qvl_CoordSystem &system, unsigned int first,
-                                                   unsigned int last, float length, const qvl_Unit &unit) const;
+    qvl_Line2dAnnotationCoordinates getAnnotations(const qvl_CoordSystem &system, unsigned int first, unsigned int last,
+                                                   float length, const qvl_Unit &unit) const;
     /// The whole line's extent from the server (first 0, last at least the
     /// last position), else the corners of the box of the annotations of
     /// `first` to `last`: (minX, minY), (maxX, minY), (maxX, maxY), (minX,

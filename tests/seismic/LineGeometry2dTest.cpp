@@ -18,10 +18,7 @@ namespace {
 
 class LineGeometry2dTest : public SeismicTest {
 protected:
-    static qvl_LineGeometry2d line()
-    {
-        return fixtureObject<qvl_LineGeometry2d, EpiSeismic::LineGeometry2d>("line1");
-    }
+    static qvl_LineGeometry2d line() { return fixtureObject<qvl_LineGeometry2d, EpiSeismic::LineGeometry2d>("line1"); }
     static qvl_LineGeometry2dSet lineSet()
     {
         return fixtureObject<qvl_LineGeometry2dSet, EpiSeismic::LineGeometry2dSet>("lineSet");
@@ -125,7 +122,8 @@ TEST_F(LineGeometry2dTest, ExtentsAreTheServersOrTheAnnotationsBox)
         {0, 5, true, {}},
         {0, 4, false, {430000, 6520000, 0, 430100, 6520000, 0, 430100, 6520040, 0, 430000, 6520040, 0}},
         // A last position past the end is the last when the first is not 0.
-        {2, qvl_LineGeometry2d::LAST_POSITION,
+        {2,
+         qvl_LineGeometry2d::LAST_POSITION,
          false,
          {430050, 6520020, 0, 430125, 6520020, 0, 430125, 6520050, 0, 430050, 6520050, 0}},
     };
@@ -177,10 +175,11 @@ TEST_F(LineGeometry2dTest, NewLinesAreCheckedAndSentInOrder)
     EXPECT_EQ(annotations[1].rfind("9", 0), 0u) << annotations[1];
 
     const auto refused = [](const std::string &detail) {
-        return Failure{"qvl_UserException",
-                       "Could not create new LineGeometry2d . ",
-                       {"Caught an qvl_UserException exception in the qvl_LineGeometry2d::createLineGeometry2d method. ",
-                        "Could not create new LineGeometry2d . ", detail}};
+        return Failure{
+            "qvl_UserException",
+            "Could not create new LineGeometry2d . ",
+            {"Caught an qvl_UserException exception in the qvl_LineGeometry2d::createLineGeometry2d method. ",
+             "Could not create new LineGeometry2d . ", detail}};
     };
     const auto [empty, emptyOutput] = failureAndOutputOf(
         [&] { qvl_LineGeometry2d::createLineGeometry2d(session(), lineSet(), "", twoPositions(map())); });
@@ -200,20 +199,21 @@ TEST_F(LineGeometry2dTest, NewLinesAreCheckedAndSentInOrder)
 
     injectException("newLines", "createLineGeometry2d", EpTypes::BadArgumentsException("Crossing lines."));
     testing::internal::CaptureStderr();
-    const Failure badArguments =
-        failureOf([&] { qvl_LineGeometry2d::createLineGeometry2d(session(), lineSet(), "T-103", twoPositions(map())); });
+    const Failure badArguments = failureOf(
+        [&] { qvl_LineGeometry2d::createLineGeometry2d(session(), lineSet(), "T-103", twoPositions(map())); });
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Caught BadArgumentsException: Crossing lines.\n");
-    EXPECT_EQ(badArguments,
-              (Failure{"qvl_UserException",
-                       "Could not create new LineGeometry2d . ",
-                       {"Caught a EpTypes::BadArgumentsException exception in "
-                        "qvl_LineGeometry2d::createLineGeometry2d method. Crossing lines."}}));
+    EXPECT_EQ(badArguments, (Failure{"qvl_UserException",
+                                     "Could not create new LineGeometry2d . ",
+                                     {"Caught a EpTypes::BadArgumentsException exception in "
+                                      "qvl_LineGeometry2d::createLineGeometry2d method. Crossing lines."}}));
 
     control_->clearJournal();
     EXPECT_EQ(failureOf([&] {
-                  qvl_LineGeometry2d::createLineGeometry2d(session(), qvl_LineGeometry2dSet(), "T", twoPositions(map()));
+                  qvl_LineGeometry2d::createLineGeometry2d(session(), qvl_LineGeometry2dSet(), "T",
+                                                           twoPositions(map()));
               }),
-              (Failure{"qvl_UserException", "Could not create new LineGeometry2d . ",
+              (Failure{"qvl_UserException",
+                       "Could not create new LineGeometry2d . ",
                        {"qvl_LineGeometry2dSet input parameter is nil. "}}));
     EXPECT_EQ(journal(), std::vector<std::string>());
 }
@@ -229,7 +229,8 @@ TEST_F(LineGeometry2dTest, SetsListTheirLinesAndTakeComments)
     const qvl_Array<qvl_LineGeometry2d> lines = set.getLineGeometry2ds();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_TRUE(lines[0] == line());
-    const qvl_Array<qvl_LineGeometry2dSet> sets = qvl_LineGeometry2dSet::getLineGeometry2dSetsInProject(domainProject());
+    const qvl_Array<qvl_LineGeometry2dSet> sets =
+        qvl_LineGeometry2dSet::getLineGeometry2dSetsInProject(domainProject());
     ASSERT_EQ(sets.size(), 1u);
     EXPECT_TRUE(sets[0] == set);
     EXPECT_EQ(qvl_LineGeometry2d::getLineGeometry2dsInProject(domainProject()).size(), 1u);
@@ -249,18 +250,18 @@ TEST_F(LineGeometry2dTest, SetsListTheirLinesAndTakeComments)
 
 TEST_F(LineGeometry2dTest, NewSetsAreCheckedAgainstTheFactorysMaximum)
 {
-    EXPECT_FALSE(qvl_LineGeometry2dSet::createNewLineGeometry2dSet(session(), domainProject(), "Twenty-four characters!!")
-                     .isNil());
+    EXPECT_FALSE(
+        qvl_LineGeometry2dSet::createNewLineGeometry2dSet(session(), domainProject(), "Twenty-four characters!!")
+            .isNil());
     const auto [tooLong, output] = failureAndOutputOf([&] {
         qvl_LineGeometry2dSet::createNewLineGeometry2dSet(session(), domainProject(), "Twenty-five characters!!!");
     });
     EXPECT_EQ(output, "Survey name is invalid, the maximum length is: 24\n");
-    EXPECT_EQ(tooLong,
-              (Failure{"qvl_UserException",
-                       "Could not create new LineGeometry2dSet . ",
-                       {"Caught an qvl_UserException exception in the "
-                        "qvl_LineGeometry2dSet::createNewLineGeometry2dSet method. ",
-                        "Could not create new LineGeometry2dSet . ", "Input Survey name is too long. "}}));
+    EXPECT_EQ(tooLong, (Failure{"qvl_UserException",
+                                "Could not create new LineGeometry2dSet . ",
+                                {"Caught an qvl_UserException exception in the "
+                                 "qvl_LineGeometry2dSet::createNewLineGeometry2dSet method. ",
+                                 "Could not create new LineGeometry2dSet . ", "Input Survey name is too long. "}}));
     EXPECT_EQ(argumentsOf("newLineSets", "createLineGeometry2dSet", "name"),
               (std::vector<std::string>{"Twenty-four characters!!"}));
 }
@@ -296,11 +297,21 @@ TEST_F(LineGeometry2dTest, NewLineDatasetsKeepWithinTheLine)
     EXPECT_FALSE(createDataset(0, 5).isNil());
     const auto created = received("newPostStack2ds", "createPostStack2d");
     ASSERT_EQ(created.size(), 1u);
-    const char *const order[][2] = {
-        {"session", "domainSession"}, {"line", "line1"},       {"name", "T-101 new"},     {"sampleKind", "Amplitude"},
-        {"sampleUnit", "nil"},        {"storageDataType", "FLOAT_TYPE"},                 {"precision", "FLOAT_TYPE"},
-        {"first", "0"},               {"last", "5"},           {"minZ", "0"},             {"maxZ", "96"},
-        {"sampleRate", "4"},          {"zUnit", "millisecond"}, {"traceStep", "1"},       {"compressionFactor", "1.5"}};
+    const char *const order[][2] = {{"session", "domainSession"},
+                                    {"line", "line1"},
+                                    {"name", "T-101 new"},
+                                    {"sampleKind", "Amplitude"},
+                                    {"sampleUnit", "nil"},
+                                    {"storageDataType", "FLOAT_TYPE"},
+                                    {"precision", "FLOAT_TYPE"},
+                                    {"first", "0"},
+                                    {"last", "5"},
+                                    {"minZ", "0"},
+                                    {"maxZ", "96"},
+                                    {"sampleRate", "4"},
+                                    {"zUnit", "millisecond"},
+                                    {"traceStep", "1"},
+                                    {"compressionFactor", "1.5"}};
     ASSERT_EQ(created[0].arguments.length(), 15u);
     for (CORBA::ULong i = 0; i < 15; ++i) {
         EXPECT_STREQ(created[0].arguments[i].name.in(), order[i][0]);
@@ -335,7 +346,8 @@ TEST_F(LineGeometry2dTest, NewLineDatasetsKeepWithinTheLine)
                   qvl_PostStack2d::createPostStack2d(session(), line(), "T", "", qvl_Unit(), DATA_TYPE_FLOAT, 32, 0, 1,
                                                      0, 1, 1, qvl_Unit(), 1);
               }),
-              (Failure{"qvl_UserException", "Could not create new PostStack2d. ",
+              (Failure{"qvl_UserException",
+                       "Could not create new PostStack2d. ",
                        {"qvl_Unit for Z units input parameter is nil. "}}));
     EXPECT_EQ(journal(), std::vector<std::string>());
 }

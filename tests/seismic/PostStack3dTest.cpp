@@ -59,10 +59,9 @@ protected:
     }
     qvl_PostStack3d slice(const Lines &l, const char *name = "New volume")
     {
-        return qvl_PostStack3d::createSliceVolume(session(), survey(), name, "Amplitude", qvl_Unit(), false,
-                                                  DATA_TYPE_SHORT, 16, l.firstInline, l.lastInline, l.deltaInline,
-                                                  l.firstXline, l.lastXline, l.deltaXline, 0, 196, 4,
-                                                  qvl_Unit::getUnit("ms"), 1);
+        return qvl_PostStack3d::createSliceVolume(
+            session(), survey(), name, "Amplitude", qvl_Unit(), false, DATA_TYPE_SHORT, 16, l.firstInline, l.lastInline,
+            l.deltaInline, l.firstXline, l.lastXline, l.deltaXline, 0, 196, 4, qvl_Unit::getUnit("ms"), 1);
     }
     qvl_BrickVolume brick(const Lines &l, unsigned int inlinesPerBrick = 8)
     {
@@ -247,9 +246,9 @@ TEST_F(PostStack3dTest, CreatorsAskTraceLimitsAndSendThePartsArguments)
     for (const std::string &request : journal())
         if (request.rfind("newTraceVolumes.", 0) == 0)
             operations.push_back(request);
-    EXPECT_EQ(operations, (std::vector<std::string>{"newTraceVolumes.getMaxNameLength",
-                                                    "newTraceVolumes.getMaxDecimationFactor",
-                                                    "newTraceVolumes.createPostStack3d"}));
+    EXPECT_EQ(operations,
+              (std::vector<std::string>{"newTraceVolumes.getMaxNameLength", "newTraceVolumes.getMaxDecimationFactor",
+                                        "newTraceVolumes.createPostStack3d"}));
 
     // Slices ask the trace limits too: 40 characters would pass for slices.
     control_->clearJournal();
@@ -325,8 +324,7 @@ TEST_F(PostStack3dTest, CornerAndStepRefusals)
         {"a negative step below one bin", [](Lines &l) { l.deltaInline = -0.5f; }, steps},
         {"a NaN step", [&](Lines &l) { l.deltaInline = nan; }, steps},
         {"an infinite step", [&](Lines &l) { l.deltaXline = inf; }, steps},
-        {"a decimation above the trace limit",
-         [](Lines &l) { l.deltaInline = 3; },
+        {"a decimation above the trace limit", [](Lines &l) { l.deltaInline = 3; },
          "Error the deltaInline/deltaXline input parameter bigger than the maximum decimation factor. "
          "PostStack3d::createTraceVolume method. "},
     };
@@ -379,7 +377,8 @@ TEST_F(PostStack3dTest, ArgumentRefusals)
          }},
     };
     for (const auto &n : nils)
-        EXPECT_EQ(failureOf(n.create), (Failure{"qvl_UserException", "Could not create new PostStack3d. ", {n.detail}}));
+        EXPECT_EQ(failureOf(n.create),
+                  (Failure{"qvl_UserException", "Could not create new PostStack3d. ", {n.detail}}));
     EXPECT_EQ(journal(), std::vector<std::string>());
 }
 

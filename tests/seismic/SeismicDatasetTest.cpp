@@ -75,7 +75,8 @@ TEST_F(SeismicDatasetTest, ElevationDatumsReadTheirDeclaredSignedness)
         const char *name;
         float value;
         const char *unit;
-    } cases[] = {{"volByte", -56.0f, "m"}, {"volUByte", 200.0f, "m"}, {"volFloat", 25.5f, "ft"}, {"volDouble", -12.0f, "m"}};
+    } cases[] = {
+        {"volByte", -56.0f, "m"}, {"volUByte", 200.0f, "m"}, {"volFloat", 25.5f, "ft"}, {"volDouble", -12.0f, "m"}};
     for (const auto &c : cases) {
         const qvl_FloatQuantity datum = dataset(c.name).getSeismicElevationDatum();
         EXPECT_EQ(datum.value, c.value) << c.name;
@@ -247,9 +248,9 @@ TEST_F(SeismicDatasetTest, ListingsFindTheProjectsDatasetsByItsName)
     std::vector<std::string> names;
     for (unsigned int i = 0; i < found.size(); ++i)
         names.emplace_back(found[i].getDatasetName().value());
-    EXPECT_EQ(names, (std::vector<std::string>{"Troll bricks", "T-101 amplitude", "Troll byte", "Troll depth",
-                                               "Troll float", "Troll inline 1005", "Troll reversed",
-                                               "Troll unsigned"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"Troll bricks", "T-101 amplitude", "Troll byte", "Troll depth", "Troll float",
+                                        "Troll inline 1005", "Troll reversed", "Troll unsigned"}));
     const auto evaluated = received("northQueries", "evaluate");
     ASSERT_EQ(evaluated.size(), 1u);
     EXPECT_EQ(qvl_idl_test::argument(evaluated[0], "query"),

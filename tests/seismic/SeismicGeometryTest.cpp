@@ -62,14 +62,13 @@ TEST_F(SeismicGeometryTest, ASurveyReadsAsTheServerAnswers)
     EXPECT_TRUE(corners.points[3] == qvl_CoordPoint(1020, 2060, 0));
     EXPECT_EQ(argumentsOf("survey", "getExtent", "cs"), (std::vector<std::string>{"surveyTime"}));
 
-    const Failure noTransform = failureOf([&] {
-        s.getExtent(fixtureObject<qvl_CoordSystem, EpCoordinateService::System>("ed50"));
-    });
+    const Failure noTransform =
+        failureOf([&] { s.getExtent(fixtureObject<qvl_CoordSystem, EpCoordinateService::System>("ed50")); });
     EXPECT_EQ(noTransform.kind, "qvl_SystemException");
     EXPECT_EQ(noTransform.message, "Could not getExtent of this SeismicGeometry3d object.");
     ASSERT_EQ(noTransform.trace.size(), 1u);
-    const std::string opening =
-        "Caught a EpCoordinateService::NoKnownTransformException exception in the SeismicGeometry3d::getExtent method. ";
+    const std::string opening = "Caught a EpCoordinateService::NoKnownTransformException exception in the "
+                                "SeismicGeometry3d::getExtent method. ";
     EXPECT_EQ(noTransform.trace[0].substr(0, opening.size()), opening);
 }
 
@@ -164,8 +163,9 @@ TEST_F(SeismicGeometryTest, NewSurveysAreCheckedAndSentInOrder)
     EXPECT_FALSE(made.isNil());
     const auto created = received("newSurveys", "createSeismicGeometry3d");
     ASSERT_EQ(created.size(), 1u);
-    const char *const order[][2] = {{"project", "domainProject"}, {"name", "Sixteen chars ok"}, {"first", "11"},
-                                    {"second", "12"},           {"binGrid", "surveyTime"},    {"session", "domainSession"}};
+    const char *const order[][2] = {
+        {"project", "domainProject"}, {"name", "Sixteen chars ok"}, {"first", "11"}, {"second", "12"},
+        {"binGrid", "surveyTime"},    {"session", "domainSession"}};
     ASSERT_EQ(created[0].arguments.length(), 6u);
     for (CORBA::ULong i = 0; i < 6; ++i) {
         EXPECT_STREQ(created[0].arguments[i].name.in(), order[i][0]);
@@ -189,11 +189,12 @@ TEST_F(SeismicGeometryTest, NewSurveysAreCheckedAndSentInOrder)
     EXPECT_EQ(failureOf([&] { create("S", domainProject()); }),
               refusal("qvl_SystemException", "SeismicGeometry3d was NOT created"));
     injectException("newSurveys", "createSeismicGeometry3d", EpTypes::BadArgumentsException("Too many."));
-    EXPECT_EQ(failureOf([&] { create("S", domainProject()); }),
-              (Failure{"qvl_UserException",
-                       "Could not create new SeismicGeometry3d . :  Too many.",
-                       {"Caught a EpTypes::BadArgumentsException exception in SeismicGeometry3d::createNewSeismicGeometry3d "
-                        "method. "}}));
+    EXPECT_EQ(
+        failureOf([&] { create("S", domainProject()); }),
+        (Failure{"qvl_UserException",
+                 "Could not create new SeismicGeometry3d . :  Too many.",
+                 {"Caught a EpTypes::BadArgumentsException exception in SeismicGeometry3d::createNewSeismicGeometry3d "
+                  "method. "}}));
     // "Frigg"'s data server offers no factory at all.
     EXPECT_EQ(failureOf([&] { create("S", emptyProject()); }),
               (Failure{"qvl_SystemException",
@@ -203,14 +204,17 @@ TEST_F(SeismicGeometryTest, NewSurveysAreCheckedAndSentInOrder)
 
     control_->clearJournal();
     EXPECT_EQ(failureOf([&] {
-                  qvl_SeismicGeometry3d::createNewSeismicGeometry3d(qvl_Session(), qvl_Project(), "S", 1, 1, timeGrid());
+                  qvl_SeismicGeometry3d::createNewSeismicGeometry3d(qvl_Session(), qvl_Project(), "S", 1, 1,
+                                                                    timeGrid());
               }),
-              (Failure{"qvl_UserException", "Could not create new SeismicGeometry3d . ",
+              (Failure{"qvl_UserException",
+                       "Could not create new SeismicGeometry3d . ",
                        {"qvl_Session input parameter is nil. "}}));
     EXPECT_EQ(failureOf([&] {
                   qvl_SeismicGeometry3d::createNewSeismicGeometry3d(session(), qvl_Project(), "S", 1, 1, timeGrid());
               }),
-              (Failure{"qvl_UserException", "Could not create new SeismicGeometry3d . ",
+              (Failure{"qvl_UserException",
+                       "Could not create new SeismicGeometry3d . ",
                        {"qvl_Project input parameter is nil. "}}));
     EXPECT_EQ(received("newSurveys", "getMaxNameLength").size(), 0u);
 }
