@@ -6,8 +6,13 @@
 #include "foundation/RemoteAccess.h"
 
 #include <qvl/cppUtil/String.h>
+#include <qvl/qvl_CoordSystem.h>
+#include <qvl/qvl_CoordinateArray.h>
+#include <qvl/qvl_Project.h>
 
 #include <DosTypes.hh>
+#include <EpTypes.hh>
+#include <EpiProject.hh>
 
 namespace qvl_seismic {
 
@@ -44,6 +49,36 @@ inline DosTypes::StringSeq commentLines(const qvl_cppUtil::String &text)
     lines.length(1);
     lines[0] = text.value() == nullptr ? "" : text.value();
     return lines;
+}
+
+/// Points a server answered, in order, with the system they are in.
+inline qvl_CoordinateArray coordinatesOf(const qvl_CoordSystem &system, const EpTypes::PointSeq &points)
+{
+    qvl_Array<qvl_CoordPoint> converted(points.length());
+    for (CORBA::ULong i = 0; i < points.length(); ++i)
+        converted.set(i, qvl_CoordPoint(points[i].x, points[i].y, points[i].z));
+    return qvl_CoordinateArray(system, converted);
+}
+
+/// What geometries and line sets answer alike: the name, the project (nil
+/// when there is none) and the comments of `typed`.
+template <class Typed>
+qvl_cppUtil::String nameOf(Typed typed)
+{
+    CORBA::String_var name = typed->getName();
+    return qvl_cppUtil::String(name.in());
+}
+template <class Typed>
+qvl_Project projectOf(Typed typed)
+{
+    EpiProject::Project_var project = typed->getProject();
+    return wrapOrNil<qvl_Project>(project.in());
+}
+template <class Typed>
+qvl_cppUtil::String commentsOf(Typed typed)
+{
+    DosTypes::StringSeq_var lines = typed->getComments();
+    return commentText(lines.in());
 }
 
 } // namespace qvl_seismic

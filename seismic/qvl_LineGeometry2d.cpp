@@ -161,10 +161,7 @@ qvl_CoordinateArray qvl_LineGeometry2d::getExtent(const qvl_CoordSystem &system,
             const unsigned int lastIndex = getNumPositions() - 1u;
             if (first == 0 && last >= lastIndex) {
                 EpTypes::PointSeq_var points = line->getExtent(narrowedTarget.in());
-                qvl_Array<qvl_CoordPoint> corners(points->length());
-                for (CORBA::ULong i = 0; i < points->length(); ++i)
-                    corners.set(i, qvl_CoordPoint(points[i].x, points[i].y, points[i].z));
-                return qvl_CoordinateArray(target, corners);
+                return qvl_seismic::coordinatesOf(target, points.in());
             }
             const unsigned int end = first != 0 && last > lastIndex ? lastIndex : last;
             const qvl_Array<qvl_Line2dAnnotation> annotations =
@@ -259,8 +256,7 @@ qvl_cppUtil::String qvl_LineGeometry2dSet::getName() const
                  "Could not compare this LineGeometry2dSet with given LineGeometry2dSet. "),
         [&] {
             es::LineGeometry2dSet_var set = setOf(*this, kNotASet);
-            CORBA::String_var name = set->getName();
-            return qvl_cppUtil::String(name.in());
+            return qvl_seismic::nameOf(set.in());
         },
         qvl_seismic::storeAn());
 }
@@ -272,8 +268,7 @@ qvl_Project qvl_LineGeometry2dSet::getProject() const
                  "Could not return the project which this LineGeometry2dSet belongs to. "),
         [&] {
             es::LineGeometry2dSet_var set = setOf(*this, kNotASet);
-            EpiProject::Project_var project = set->getProject();
-            return wrapOrNil<qvl_Project>(project.in());
+            return qvl_seismic::projectOf(set.in());
         },
         qvl_seismic::storeAn());
 }
@@ -285,8 +280,7 @@ qvl_cppUtil::String qvl_LineGeometry2dSet::getComments() const
                  "Could not compare this LineGeometry2dSet with given LineGeometry2dSet. "),
         [&] {
             es::LineGeometry2dSet_var set = setOf(*this, kNotASet);
-            DosTypes::StringSeq_var lines = set->getComments();
-            return qvl_seismic::commentText(lines.in());
+            return qvl_seismic::commentsOf(set.in());
         },
         qvl_seismic::storeAn());
 }

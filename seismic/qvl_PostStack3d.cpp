@@ -357,10 +357,7 @@ qvl_CoordinateArray extentOf(const qvl_PostStack3d &volume, const qvl_CoordSyste
     }
     EpCoordinateService::System_var system = narrowed<EpCoordinateService::System>(used);
     EpTypes::PointSeq_var points = read(typed.in(), system.in());
-    qvl_Array<qvl_CoordPoint> corners(points->length());
-    for (CORBA::ULong i = 0; i < points->length(); ++i)
-        corners.set(i, qvl_CoordPoint(points[i].x, points[i].y, points[i].z));
-    return qvl_CoordinateArray(used, corners);
+    return qvl_seismic::coordinatesOf(used, points.in());
 }
 
 // An annotation range from two corners of the volume's extent: x (inline)

@@ -341,8 +341,7 @@ qvl_cppUtil::String qvl_SeismicDataset::getComments() const
         site("getComments call failed. ", "qvl_SeismicDataset::getComments method "),
         [&] {
             es::SeismicDataset_var dataset = datasetOf(*this);
-            DosTypes::StringSeq_var lines = dataset->getComments();
-            return qvl_seismic::commentText(lines.in());
+            return qvl_seismic::commentsOf(dataset.in());
         },
         qvl_seismic::storeAn());
 }

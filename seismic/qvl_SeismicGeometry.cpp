@@ -64,8 +64,7 @@ qvl_cppUtil::String qvl_SeismicGeometry::getName() const
         QVL_SITE(qvl_SeismicGeometry, getName, "getName call failed. "),
         [&] {
             es::SeismicGeometry_var geometry = geometryOf(*this);
-            CORBA::String_var name = geometry->getName();
-            return qvl_cppUtil::String(name.in());
+            return qvl_seismic::nameOf(geometry.in());
         },
         qvl_seismic::storeAn());
 }
@@ -77,8 +76,7 @@ qvl_Project qvl_SeismicGeometry::getProject() const
                  "Could not return the project which this SeismicGeometry belongs to. "),
         [&] {
             es::SeismicGeometry_var geometry = geometryOf(*this);
-            EpiProject::Project_var project = geometry->getProject();
-            return wrapOrNil<qvl_Project>(project.in());
+            return qvl_seismic::projectOf(geometry.in());
         },
         qvl_seismic::storeAn());
 }
@@ -91,8 +89,7 @@ qvl_cppUtil::String qvl_SeismicGeometry::getComments() const
             qvl_failure::standardClauses.locatedAt(qvl_failure::User, "qvl_SeismicGeometry:getComments: method. ")),
         [&] {
             es::SeismicGeometry_var geometry = geometryOf(*this);
-            DosTypes::StringSeq_var lines = geometry->getComments();
-            return qvl_seismic::commentText(lines.in());
+            return qvl_seismic::commentsOf(geometry.in());
         },
         qvl_seismic::storeAn());
 }
@@ -215,10 +212,7 @@ qvl_CoordinateArray qvl_SeismicGeometry3d::getExtent(const qvl_CoordSystem &cs) 
             const qvl_CoordSystem target = cs.isNil() ? qvl_CoordSystem(getSeismicBinGridTimeCS()) : cs;
             EpCoordinateService::System_var system = narrowed<EpCoordinateService::System>(target);
             EpTypes::PointSeq_var points = geometry->getExtent(system.in());
-            qvl_Array<qvl_CoordPoint> corners(points->length());
-            for (CORBA::ULong i = 0; i < points->length(); ++i)
-                corners.set(i, qvl_CoordPoint(points[i].x, points[i].y, points[i].z));
-            return qvl_CoordinateArray(target, corners);
+            return qvl_seismic::coordinatesOf(target, points.in());
         },
         qvl_seismic::storeA(), qvl_seismic::noTransform());
 }
