@@ -35,7 +35,7 @@ template <class Sequence, class Rule>
 qvl_Array<float> floatsOf(const Sequence &sequence, Rule rule)
 {
     const CORBA::ULong n = sequence.length();
-    qvl_util::FreshArray<float> floats(n);
+    qvl_util::FreshArray<float> floats = qvl_util::FreshArray<float>::unset(n);
     if (n == 0)
         return floats;
     float *to = floats.elements();
@@ -48,7 +48,7 @@ qvl_Array<float> floatsOf(const Sequence &sequence, Rule rule)
 qvl_Array<float> floatsOf(const DosTypes::FloatSeq &sequence, Nearest)
 {
     const CORBA::ULong n = sequence.length();
-    qvl_util::FreshArray<float> floats(n);
+    qvl_util::FreshArray<float> floats = qvl_util::FreshArray<float>::unset(n);
     if (n != 0)
         std::memcpy(floats.elements(), sequence.get_buffer(), n * sizeof(float));
     return floats;
