@@ -29,7 +29,7 @@ programs=(concurrency_tests threads_tests array_tests)
 # its sessions, entity queries, conversions, data arrays and a channel.
 testbed_programs=(entity_query_tests unit_tests coordinate_tests event_channel_tests event_tests
   testbed_event_channel_tests event_util_tests data_store_change_tests grid_selection_tests
-  attribute_query_tests core_concurrency_tests)
+  attribute_query_tests core_concurrency_tests application_listener_tests)
 if [ $# -gt 0 ]; then
   known_testbed=" ${testbed_programs[*]} "
   programs=()

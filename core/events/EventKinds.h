@@ -1,6 +1,6 @@
 // What the event kinds share: reading and writing the filterable data of a
-// structured event, the checks a decoder makes on untrusted input, and the
-// one dispatch every listener runs.
+// structured event, the checks a decoder makes on untrusted input, the one
+// dispatch every listener runs and the members of qvl_EventListenerOf.
 #ifndef QVL_CORE_EVENTKINDS_H
 #define QVL_CORE_EVENTKINDS_H
 
@@ -11,12 +11,17 @@
 #include <qvl/qvl_Array.h>
 #include <qvl/qvl_Coordinate.h>
 #include <qvl/qvl_Entity.h>
+#include <qvl/qvl_EventChannel.h>
+#include <qvl/qvl_EventListenerOf.h>
 #include <qvl/qvl_Exception.h>
+#include <qvl/qvl_Session.h>
 
 #include <CosNotification.hh>
 #include <EpCoordinateService.hh>
 
 #include <memory>
+#include <mutex>
+#include <tuple>
 #include <utility>
 
 namespace qvl_eventkinds {
@@ -68,22 +73,83 @@ qvl_Entity entityOf(CORBA::Object_ptr object);
 qvl_Entity senderEntity(const Structured &event, const char *invalidText);
 
 /// The dispatch of every listener: decode (`decode` returns the event, or
-/// nothing when the listener drops it), the callback when set, then the
+/// nothing when the listener drops it), the callback when set (`callBack`,
+/// as the listener's qvl_EventListenerOf::currentCallBack read it), then the
 /// typed handler; any failure leaves as the kind's dispatch failure.
 template <class Event, class Decode, class Handler>
-void dispatch(const qvl_failure::Site &site, Decode &&decode, void (*callBack)(const Event *, void *), void *userData,
-              Handler &&handler)
+void dispatch(const qvl_failure::Site &site, Decode &&decode,
+              const std::pair<void (*)(const Event *, void *), void *> &callBack, Handler &&handler)
 {
     qvl_failure::run(site, [&] {
         std::unique_ptr<Event> event = decode();
         if (!event)
             return;
-        if (callBack != nullptr)
-            callBack(event.get(), userData);
+        if (callBack.first != nullptr)
+            callBack.first(event.get(), callBack.second);
         handler(*event);
     });
 }
 
 } // namespace qvl_eventkinds
+
+// The members every listener kind shares. A kind's source makes its
+// instance (`template class qvl_EventListenerOf<...>;`), which its public
+// header declares made elsewhere.
+
+template <class Event, class Base>
+qvl_EventListenerOf<Event, Base>::qvl_EventListenerOf() = default;
+
+template <class Event, class Base>
+qvl_EventListenerOf<Event, Base>::qvl_EventListenerOf(const qvl_EventChannel &channel) : Base(channel)
+{
+}
+
+template <class Event, class Base>
+qvl_EventListenerOf<Event, Base>::qvl_EventListenerOf(const qvl_Session &session) : Base(session.getEventChannel())
+{
+}
+
+template <class Event, class Base>
+qvl_EventListenerOf<Event, Base>::qvl_EventListenerOf(const qvl_EventListenerOf &other) : Base(other)
+{
+    std::tie(_callBack, _userData) = other.currentCallBack();
+}
+
+template <class Event, class Base>
+qvl_EventListenerOf<Event, Base>::~qvl_EventListenerOf()
+{
+    // Each listener class has left already, first thing in its own
+    // destructor (leaving again does nothing); a class that did not still
+    // leaves here, before the callback goes.
+    this->leaveChannel();
+}
+
+template <class Event, class Base>
+qvl_EventListenerOf<Event, Base> &qvl_EventListenerOf<Event, Base>::operator=(const qvl_EventListenerOf &other)
+{
+    if (&other == this)
+        return *this;
+    const std::pair<CallBack, void *> taken = other.currentCallBack();
+    if (taken.first != nullptr)
+        setCallBack(taken.first, taken.second);
+    Base::operator=(other);
+    return *this;
+}
+
+template <class Event, class Base>
+void qvl_EventListenerOf<Event, Base>::setCallBack(CallBack callBack, void *userData)
+{
+    std::lock_guard<std::mutex> lock(_callBackLock);
+    _callBack = callBack;
+    _userData = userData;
+}
+
+template <class Event, class Base>
+std::pair<typename qvl_EventListenerOf<Event, Base>::CallBack, void *>
+qvl_EventListenerOf<Event, Base>::currentCallBack() const
+{
+    std::lock_guard<std::mutex> lock(_callBackLock);
+    return {_callBack, _userData};
+}
 
 #endif

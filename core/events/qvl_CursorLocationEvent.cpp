@@ -106,20 +106,10 @@ void *qvl_CursorLocationEvent::createFilterableData() const
                             });
 }
 
-qvl_CursorLocationEventListener::qvl_CursorLocationEventListener() = default;
-
-qvl_CursorLocationEventListener::qvl_CursorLocationEventListener(const qvl_EventChannel &channel)
-    : qvl_EventListener(channel)
-{
-}
+template class qvl_EventListenerOf<qvl_CursorLocationEvent>;
 
 qvl_CursorLocationEventListener::qvl_CursorLocationEventListener(const qvl_Session &session)
-    : qvl_EventListener(session.getCursorEventChannel())
-{
-}
-
-qvl_CursorLocationEventListener::qvl_CursorLocationEventListener(const qvl_CursorLocationEventListener &other)
-    : qvl_EventListener(other), _callBack(other._callBack), _userData(other._userData)
+    : qvl_EventListenerOf(session.getCursorEventChannel())
 {
 }
 
@@ -128,28 +118,9 @@ qvl_CursorLocationEventListener::~qvl_CursorLocationEventListener()
     leaveChannel(); // before this listener's own part goes
 }
 
-qvl_CursorLocationEventListener &
-qvl_CursorLocationEventListener::operator=(const qvl_CursorLocationEventListener &other)
-{
-    if (&other == this)
-        return *this;
-    if (other._callBack != nullptr) {
-        _callBack = other._callBack;
-        _userData = other._userData;
-    }
-    qvl_EventListener::operator=(other);
-    return *this;
-}
-
 void qvl_CursorLocationEventListener::attach(const qvl_Session &session)
 {
     qvl_EventListener::attach(session.getCursorEventChannel());
-}
-
-void qvl_CursorLocationEventListener::setCallBack(CallBack callBack, void *userData)
-{
-    _callBack = callBack;
-    _userData = userData;
 }
 
 String qvl_CursorLocationEventListener::getEventType() const
@@ -165,5 +136,5 @@ void qvl_CursorLocationEventListener::handleEvent(void *structuredEvent)
         QVL_SITE(qvl_CursorLocationEventListener, handleEvent,
                  "Could not dispatch the received Quorvel Cursor Location Event. "),
         [&] { return std::unique_ptr<qvl_CursorLocationEvent>(new qvl_CursorLocationEvent(structuredEvent)); },
-        _callBack, _userData, [&](const qvl_CursorLocationEvent &event) { handleCursorEvent(event); });
+        currentCallBack(), [&](const qvl_CursorLocationEvent &event) { handleCursorEvent(event); });
 }

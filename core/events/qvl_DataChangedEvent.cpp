@@ -102,38 +102,11 @@ void *qvl_DataChangedEvent::createFilterableData() const
     return nullptr;
 }
 
-qvl_DataChangedEventListener::qvl_DataChangedEventListener() = default;
-
-qvl_DataChangedEventListener::qvl_DataChangedEventListener(const qvl_EventChannel &channel) : qvl_EventListener(channel)
-{
-}
-
-qvl_DataChangedEventListener::qvl_DataChangedEventListener(const qvl_Session &session)
-    : qvl_EventListener(session.getEventChannel())
-{
-}
-
-qvl_DataChangedEventListener::qvl_DataChangedEventListener(const qvl_DataChangedEventListener &other)
-    : qvl_EventListener(other), _eventTypes(other._eventTypes), _callBack(other._callBack), _userData(other._userData)
-{
-}
+template class qvl_EventListenerOf<qvl_DataChangedEvent>;
 
 qvl_DataChangedEventListener::~qvl_DataChangedEventListener()
 {
     leaveChannel(); // before this listener's own part goes
-}
-
-qvl_DataChangedEventListener &qvl_DataChangedEventListener::operator=(const qvl_DataChangedEventListener &other)
-{
-    if (&other == this)
-        return *this;
-    _eventTypes = other._eventTypes;
-    if (other._callBack != nullptr) {
-        _callBack = other._callBack;
-        _userData = other._userData;
-    }
-    qvl_EventListener::operator=(other);
-    return *this;
 }
 
 void qvl_DataChangedEventListener::addEntityType(String entityType)
@@ -171,12 +144,6 @@ String qvl_DataChangedEventListener::getEventType() const
     return "<ModuleName>::<EntityTypeName>::DATA_CHANGED_EVENT";
 }
 
-void qvl_DataChangedEventListener::setCallBack(CallBack callBack, void *userData)
-{
-    _callBack = callBack;
-    _userData = userData;
-}
-
 void qvl_DataChangedEventListener::handleDataChangedEvent(const qvl_DataChangedEvent &) {}
 
 void qvl_DataChangedEventListener::handleEvent(void *structuredEvent)
@@ -184,6 +151,6 @@ void qvl_DataChangedEventListener::handleEvent(void *structuredEvent)
     dispatch<qvl_DataChangedEvent>(
         QVL_SITE(qvl_DataChangedEventListener, handleEvent,
                  "Could not dispatch the received Quorvel Data Changed Event. "),
-        [&] { return std::unique_ptr<qvl_DataChangedEvent>(new qvl_DataChangedEvent(structuredEvent)); }, _callBack,
-        _userData, [&](const qvl_DataChangedEvent &event) { handleDataChangedEvent(event); });
+        [&] { return std::unique_ptr<qvl_DataChangedEvent>(new qvl_DataChangedEvent(structuredEvent)); },
+        currentCallBack(), [&](const qvl_DataChangedEvent &event) { handleDataChangedEvent(event); });
 }

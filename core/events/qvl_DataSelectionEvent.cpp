@@ -121,57 +121,23 @@ void *qvl_DataSelectionEvent::createFilterableData() const
                             });
 }
 
-qvl_DataSelectionEventListener::qvl_DataSelectionEventListener() = default;
-
-qvl_DataSelectionEventListener::qvl_DataSelectionEventListener(const qvl_EventChannel &channel)
-    : qvl_EventListener(channel)
-{
-}
+template class qvl_EventListenerOf<qvl_DataSelectionEvent>;
 
 qvl_DataSelectionEventListener::qvl_DataSelectionEventListener(const qvl_EventChannel &channel,
                                                                const qvl_Array<String> &entityTypes)
-    : qvl_EventListener(channel), _entityTypes(entityTypes)
-{
-}
-
-qvl_DataSelectionEventListener::qvl_DataSelectionEventListener(const qvl_Session &session)
-    : qvl_EventListener(session.getEventChannel())
+    : qvl_EventListenerOf(channel), _entityTypes(entityTypes)
 {
 }
 
 qvl_DataSelectionEventListener::qvl_DataSelectionEventListener(const qvl_Session &session,
                                                                const qvl_Array<String> &entityTypes)
-    : qvl_EventListener(session.getEventChannel()), _entityTypes(entityTypes)
-{
-}
-
-qvl_DataSelectionEventListener::qvl_DataSelectionEventListener(const qvl_DataSelectionEventListener &other)
-    : qvl_EventListener(other), _callBack(other._callBack), _userData(other._userData), _entityTypes(other._entityTypes)
+    : qvl_EventListenerOf(session), _entityTypes(entityTypes)
 {
 }
 
 qvl_DataSelectionEventListener::~qvl_DataSelectionEventListener()
 {
     leaveChannel(); // before this listener's own part goes
-}
-
-qvl_DataSelectionEventListener &qvl_DataSelectionEventListener::operator=(const qvl_DataSelectionEventListener &other)
-{
-    if (&other == this)
-        return *this;
-    if (other._callBack != nullptr) {
-        _callBack = other._callBack;
-        _userData = other._userData;
-    }
-    _entityTypes = other._entityTypes;
-    qvl_EventListener::operator=(other);
-    return *this;
-}
-
-void qvl_DataSelectionEventListener::setCallBack(CallBack callBack, void *userData)
-{
-    _callBack = callBack;
-    _userData = userData;
 }
 
 void qvl_DataSelectionEventListener::setEntityTypes(qvl_Array<String> entityTypes)
@@ -212,5 +178,5 @@ void qvl_DataSelectionEventListener::handleEvent(void *structuredEvent)
             }
             return event;
         },
-        _callBack, _userData, [&](const qvl_DataSelectionEvent &event) { handleDataSelectionEvent(event); });
+        currentCallBack(), [&](const qvl_DataSelectionEvent &event) { handleDataSelectionEvent(event); });
 }

@@ -94,45 +94,11 @@ void *qvl_EntitySelectionEvent::createFilterableData() const
                             });
 }
 
-qvl_EntitySelectionEventListener::qvl_EntitySelectionEventListener() = default;
-
-qvl_EntitySelectionEventListener::qvl_EntitySelectionEventListener(const qvl_EventChannel &channel)
-    : qvl_EntityEventListener(channel)
-{
-}
-
-qvl_EntitySelectionEventListener::qvl_EntitySelectionEventListener(const qvl_Session &session)
-    : qvl_EntityEventListener(session.getEventChannel())
-{
-}
-
-qvl_EntitySelectionEventListener::qvl_EntitySelectionEventListener(const qvl_EntitySelectionEventListener &other)
-    : qvl_EntityEventListener(other), _callBack(other._callBack), _userData(other._userData)
-{
-}
+template class qvl_EventListenerOf<qvl_EntitySelectionEvent, qvl_EntityEventListener>;
 
 qvl_EntitySelectionEventListener::~qvl_EntitySelectionEventListener()
 {
     leaveChannel(); // before this listener's own part goes
-}
-
-qvl_EntitySelectionEventListener &
-qvl_EntitySelectionEventListener::operator=(const qvl_EntitySelectionEventListener &other)
-{
-    if (&other == this)
-        return *this;
-    if (other._callBack != nullptr) {
-        _callBack = other._callBack;
-        _userData = other._userData;
-    }
-    qvl_EntityEventListener::operator=(other);
-    return *this;
-}
-
-void qvl_EntitySelectionEventListener::setCallBack(CallBack callBack, void *userData)
-{
-    _callBack = callBack;
-    _userData = userData;
 }
 
 String qvl_EntitySelectionEventListener::getEventType() const
@@ -151,5 +117,5 @@ void qvl_EntitySelectionEventListener::handleEvent(void *structuredEvent)
             return std::unique_ptr<qvl_EntitySelectionEvent>(
                 new qvl_EntitySelectionEvent(structuredEvent, getEntities()));
         },
-        _callBack, _userData, [&](const qvl_EntitySelectionEvent &event) { handleEntitySelectionEvent(event); });
+        currentCallBack(), [&](const qvl_EntitySelectionEvent &event) { handleEntitySelectionEvent(event); });
 }

@@ -587,20 +587,22 @@ struct qvl_GridSelectionEventListener::Pending {
     std::uint64_t samples = 0; // of every waiting grid together
 };
 
+template class qvl_EventListenerOf<qvl_GridSelectionEvent>;
+
 qvl_GridSelectionEventListener::qvl_GridSelectionEventListener() : _pending(new Pending) {}
 
 qvl_GridSelectionEventListener::qvl_GridSelectionEventListener(const qvl_EventChannel &channel)
-    : qvl_EventListener(channel), _pending(new Pending)
+    : qvl_EventListenerOf(channel), _pending(new Pending)
 {
 }
 
 qvl_GridSelectionEventListener::qvl_GridSelectionEventListener(const qvl_Session &session)
-    : qvl_EventListener(session.getEventChannel()), _pending(new Pending)
+    : qvl_EventListenerOf(session), _pending(new Pending)
 {
 }
 
 qvl_GridSelectionEventListener::qvl_GridSelectionEventListener(const qvl_GridSelectionEventListener &other)
-    : qvl_EventListener(other), _callBack(other._callBack), _userData(other._userData), _pending(new Pending)
+    : qvl_EventListenerOf(other), _pending(new Pending)
 {
 }
 
@@ -611,20 +613,8 @@ qvl_GridSelectionEventListener::~qvl_GridSelectionEventListener()
 
 qvl_GridSelectionEventListener &qvl_GridSelectionEventListener::operator=(const qvl_GridSelectionEventListener &other)
 {
-    if (&other == this)
-        return *this;
-    if (other._callBack != nullptr) {
-        _callBack = other._callBack;
-        _userData = other._userData;
-    }
-    qvl_EventListener::operator=(other);
+    qvl_EventListenerOf::operator=(other);
     return *this;
-}
-
-void qvl_GridSelectionEventListener::setCallBack(CallBack callBack, void *userData)
-{
-    _callBack = callBack;
-    _userData = userData;
 }
 
 String qvl_GridSelectionEventListener::getEventType() const
@@ -733,8 +723,8 @@ void qvl_GridSelectionEventListener::handleEvent(void *structuredEvent)
     dispatch<qvl_GridSelectionEvent>(
         QVL_SITE(qvl_GridSelectionEventListener, handleEvent,
                  "Could not dispatch the received Quorvel Grid Selection Event. "),
-        [&] { return std::unique_ptr<qvl_GridSelectionEvent>(new qvl_GridSelectionEvent(structuredEvent)); }, _callBack,
-        _userData,
+        [&] { return std::unique_ptr<qvl_GridSelectionEvent>(new qvl_GridSelectionEvent(structuredEvent)); },
+        currentCallBack(),
         [&](qvl_GridSelectionEvent &event) {
             // The callback has seen the event as it came; the handler sees
             // whole grids only.

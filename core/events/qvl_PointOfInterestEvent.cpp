@@ -152,45 +152,11 @@ void *qvl_PointOfInterestEvent::createFilterableData() const
                             });
 }
 
-qvl_PointOfInterestEventListener::qvl_PointOfInterestEventListener() = default;
-
-qvl_PointOfInterestEventListener::qvl_PointOfInterestEventListener(const qvl_EventChannel &channel)
-    : qvl_EventListener(channel)
-{
-}
-
-qvl_PointOfInterestEventListener::qvl_PointOfInterestEventListener(const qvl_Session &session)
-    : qvl_EventListener(session.getEventChannel())
-{
-}
-
-qvl_PointOfInterestEventListener::qvl_PointOfInterestEventListener(const qvl_PointOfInterestEventListener &other)
-    : qvl_EventListener(other), _callBack(other._callBack), _userData(other._userData)
-{
-}
+template class qvl_EventListenerOf<qvl_PointOfInterestEvent>;
 
 qvl_PointOfInterestEventListener::~qvl_PointOfInterestEventListener()
 {
     leaveChannel(); // before this listener's own part goes
-}
-
-qvl_PointOfInterestEventListener &
-qvl_PointOfInterestEventListener::operator=(const qvl_PointOfInterestEventListener &other)
-{
-    if (&other == this)
-        return *this;
-    if (other._callBack != nullptr) {
-        _callBack = other._callBack;
-        _userData = other._userData;
-    }
-    qvl_EventListener::operator=(other);
-    return *this;
-}
-
-void qvl_PointOfInterestEventListener::setCallBack(CallBack callBack, void *userData)
-{
-    _callBack = callBack;
-    _userData = userData;
 }
 
 String qvl_PointOfInterestEventListener::getEventType() const
@@ -206,5 +172,5 @@ void qvl_PointOfInterestEventListener::handleEvent(void *structuredEvent)
         QVL_SITE(qvl_PointOfInterestEventListener, handleEvent,
                  "Could not dispatch the received Quorvel Point of Interest Event. "),
         [&] { return std::unique_ptr<qvl_PointOfInterestEvent>(new qvl_PointOfInterestEvent(structuredEvent)); },
-        _callBack, _userData, [&](const qvl_PointOfInterestEvent &event) { handlePointOfInterestEvent(event); });
+        currentCallBack(), [&](const qvl_PointOfInterestEvent &event) { handlePointOfInterestEvent(event); });
 }

@@ -106,35 +106,11 @@ void *qvl_PropertyEvent::createFilterableData() const
     return nullptr;
 }
 
-qvl_PropertyEventListener::qvl_PropertyEventListener() = default;
-
-qvl_PropertyEventListener::qvl_PropertyEventListener(const qvl_EventChannel &channel) : qvl_EventListener(channel) {}
-
-qvl_PropertyEventListener::qvl_PropertyEventListener(const qvl_Session &session)
-    : qvl_EventListener(session.getEventChannel())
-{
-}
-
-qvl_PropertyEventListener::qvl_PropertyEventListener(const qvl_PropertyEventListener &other)
-    : qvl_EventListener(other), _callBack(other._callBack), _userData(other._userData)
-{
-}
+template class qvl_EventListenerOf<qvl_PropertyEvent>;
 
 qvl_PropertyEventListener::~qvl_PropertyEventListener()
 {
     leaveChannel(); // before this listener's own part goes
-}
-
-qvl_PropertyEventListener &qvl_PropertyEventListener::operator=(const qvl_PropertyEventListener &other)
-{
-    if (&other == this)
-        return *this;
-    if (other._callBack != nullptr) {
-        _callBack = other._callBack;
-        _userData = other._userData;
-    }
-    qvl_EventListener::operator=(other);
-    return *this;
 }
 
 void qvl_PropertyEventListener::registerListener()
@@ -157,18 +133,12 @@ String qvl_PropertyEventListener::getEventType() const
     return "EpEntity::PROPERTY_(CHANGE|CREATE|DELETE)_EVENT";
 }
 
-void qvl_PropertyEventListener::setCallBack(CallBack callBack, void *userData)
-{
-    _callBack = callBack;
-    _userData = userData;
-}
-
 void qvl_PropertyEventListener::handlePropertyEvent(const qvl_PropertyEvent &) {}
 
 void qvl_PropertyEventListener::handleEvent(void *structuredEvent)
 {
     dispatch<qvl_PropertyEvent>(
         QVL_SITE(qvl_PropertyEventListener, handleEvent, "Could not dispatch the received Quorvel Property Event. "),
-        [&] { return std::unique_ptr<qvl_PropertyEvent>(new qvl_PropertyEvent(structuredEvent)); }, _callBack,
-        _userData, [&](const qvl_PropertyEvent &event) { handlePropertyEvent(event); });
+        [&] { return std::unique_ptr<qvl_PropertyEvent>(new qvl_PropertyEvent(structuredEvent)); }, currentCallBack(),
+        [&](const qvl_PropertyEvent &event) { handlePropertyEvent(event); });
 }

@@ -7,7 +7,7 @@
 #include <qvl/qvl_Array.h>
 #include <qvl/qvl_Coordinate.h>
 #include <qvl/qvl_Event.h>
-#include <qvl/qvl_EventListener.h>
+#include <qvl/qvl_EventListenerOf.h>
 
 class qvl_EventChannel;
 class qvl_Session;
@@ -52,29 +52,23 @@ private:
     qvl_Array<qvl_cppUtil::String> _axisLabels;
 };
 
+extern template class QVL_API qvl_EventListenerOf<qvl_CursorLocationEvent>;
+
 /// Receives cursor-location events: the callback first (when set), then
 /// handleCursorEvent. A listener built from a session listens on the
-/// session's cursor event channel.
-class QVL_API qvl_CursorLocationEventListener : public qvl_EventListener {
+/// session's cursor event channel. Its other constructors, its copies and
+/// setCallBack are qvl_EventListenerOf's.
+class QVL_API qvl_CursorLocationEventListener : public qvl_EventListenerOf<qvl_CursorLocationEvent> {
 public:
-    typedef void (*CallBack)(const qvl_CursorLocationEvent *, void *);
-
-    qvl_CursorLocationEventListener();
-    explicit qvl_CursorLocationEventListener(const qvl_EventChannel &channel);
+    using qvl_EventListenerOf::qvl_EventListenerOf;
     /// Throws what qvl_Session::getCursorEventChannel throws.
     explicit qvl_CursorLocationEventListener(const qvl_Session &session);
-    qvl_CursorLocationEventListener(const qvl_CursorLocationEventListener &other);
     ~qvl_CursorLocationEventListener() override;
-    /// Takes the other's callback and user data only when it has a
-    /// callback, then assigns the listener part.
-    qvl_CursorLocationEventListener &operator=(const qvl_CursorLocationEventListener &other);
 
     using qvl_EventListener::attach;
     /// Moves the listener to the session's cursor event channel.
     void attach(const qvl_Session &session);
 
-    /// Stores both; either may be null. Not synchronised with a dispatch.
-    void setCallBack(CallBack callBack, void *userData);
     /// "CURSOR_LOCATION".
     qvl_cppUtil::String getEventType() const override;
     /// Does nothing; override it to receive events.
@@ -84,10 +78,6 @@ protected:
     /// Decodes and hands on; any failure leaves as "Could not dispatch the
     /// received Quorvel Cursor Location Event. ".
     void handleEvent(void *structuredEvent) override;
-
-private:
-    CallBack _callBack = nullptr;
-    void *_userData = nullptr;
 };
 
 #endif

@@ -8,7 +8,7 @@
 #include <qvl/qvl_Array.h>
 #include <qvl/qvl_Entity.h>
 #include <qvl/qvl_Event.h>
-#include <qvl/qvl_EventListener.h>
+#include <qvl/qvl_EventListenerOf.h>
 
 class qvl_EventChannel;
 class qvl_Session;
@@ -59,23 +59,17 @@ private:
     qvl_Entity _entity;
 };
 
+extern template class QVL_API qvl_EventListenerOf<qvl_DataChangedEvent>;
+
 /// Receives data-changed events of the event types in its list: the
 /// callback first (when set), then handleDataChangedEvent. A listener with
-/// an empty list receives nothing.
-class QVL_API qvl_DataChangedEventListener : public qvl_EventListener {
+/// an empty list receives nothing. Its constructors (each with an empty
+/// list), its copies (which copy the list too) and setCallBack are
+/// qvl_EventListenerOf's.
+class QVL_API qvl_DataChangedEventListener : public qvl_EventListenerOf<qvl_DataChangedEvent> {
 public:
-    typedef void (*CallBack)(const qvl_DataChangedEvent *, void *);
-
-    qvl_DataChangedEventListener();
-    explicit qvl_DataChangedEventListener(const qvl_EventChannel &channel);
-    /// Listens on the session's event channel; throws what
-    /// qvl_Session::getEventChannel throws.
-    explicit qvl_DataChangedEventListener(const qvl_Session &session);
-    qvl_DataChangedEventListener(const qvl_DataChangedEventListener &other);
+    using qvl_EventListenerOf::qvl_EventListenerOf;
     ~qvl_DataChangedEventListener() override;
-    /// Copies the event types, takes the other's callback and user data
-    /// only when it has a callback, then assigns the listener part.
-    qvl_DataChangedEventListener &operator=(const qvl_DataChangedEventListener &other);
 
     /// Appends `entityType` followed by "::DATA_CHANGED" to the event types.
     void addEntityType(qvl_cppUtil::String entityType);
@@ -93,8 +87,6 @@ public:
     /// of the form, never matched.
     qvl_cppUtil::String getEventType() const override;
 
-    /// Stores both; either may be null. Not synchronised with a dispatch.
-    void setCallBack(CallBack callBack, void *userData);
     /// Does nothing; override it to receive events.
     virtual void handleDataChangedEvent(const qvl_DataChangedEvent &event);
 
@@ -105,8 +97,6 @@ protected:
 
 private:
     qvl_Array<qvl_cppUtil::String> _eventTypes;
-    CallBack _callBack = nullptr;
-    void *_userData = nullptr;
 };
 
 #endif

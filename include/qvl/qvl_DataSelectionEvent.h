@@ -7,7 +7,7 @@
 #include <qvl/cppUtil/String.h>
 #include <qvl/qvl_Array.h>
 #include <qvl/qvl_Event.h>
-#include <qvl/qvl_EventListener.h>
+#include <qvl/qvl_EventListenerOf.h>
 
 class qvl_EventChannel;
 class qvl_Session;
@@ -52,29 +52,23 @@ private:
     qvl_Array<qvl_cppUtil::String> _dataKeys;
 };
 
+extern template class QVL_API qvl_EventListenerOf<qvl_DataSelectionEvent>;
+
 /// Receives data-selection events: the callback first (when set), then
 /// handleDataSelectionEvent. With entity types set, only the keys of those
 /// types are handed on, and an event left without keys is not handed on at
-/// all; with none, every event is handed on unchanged.
-class QVL_API qvl_DataSelectionEventListener : public qvl_EventListener {
+/// all; with none, every event is handed on unchanged. Its constructors
+/// without entity types (none then set), its copies (which copy the entity
+/// types too) and setCallBack are qvl_EventListenerOf's.
+class QVL_API qvl_DataSelectionEventListener : public qvl_EventListenerOf<qvl_DataSelectionEvent> {
 public:
-    typedef void (*CallBack)(const qvl_DataSelectionEvent *, void *);
-
-    qvl_DataSelectionEventListener();
-    explicit qvl_DataSelectionEventListener(const qvl_EventChannel &channel);
+    using qvl_EventListenerOf::qvl_EventListenerOf;
     qvl_DataSelectionEventListener(const qvl_EventChannel &channel, const qvl_Array<qvl_cppUtil::String> &entityTypes);
     /// Listens on the session's event channel; throws what
     /// qvl_Session::getEventChannel throws.
-    explicit qvl_DataSelectionEventListener(const qvl_Session &session);
     qvl_DataSelectionEventListener(const qvl_Session &session, const qvl_Array<qvl_cppUtil::String> &entityTypes);
-    qvl_DataSelectionEventListener(const qvl_DataSelectionEventListener &other);
     ~qvl_DataSelectionEventListener() override;
-    /// Takes the other's callback and user data only when it has a
-    /// callback, its entity types, then assigns the listener part.
-    qvl_DataSelectionEventListener &operator=(const qvl_DataSelectionEventListener &other);
 
-    /// Stores both; either may be null. Not synchronised with a dispatch.
-    void setCallBack(CallBack callBack, void *userData);
     void setEntityTypes(qvl_Array<qvl_cppUtil::String> entityTypes);
     /// Appends `entityType` as given (twice when given twice).
     void addEntityType(qvl_cppUtil::String entityType);
@@ -90,8 +84,6 @@ protected:
     void handleEvent(void *structuredEvent) override;
 
 private:
-    CallBack _callBack = nullptr;
-    void *_userData = nullptr;
     qvl_Array<qvl_cppUtil::String> _entityTypes;
 };
 

@@ -9,6 +9,7 @@
 #include <qvl/qvl_Entity.h>
 #include <qvl/qvl_EntityEvent.h>
 #include <qvl/qvl_EntityEventListener.h>
+#include <qvl/qvl_EventListenerOf.h>
 
 class qvl_EventChannel;
 class qvl_Session;
@@ -46,25 +47,17 @@ private:
     friend class qvl_EntitySelectionEventListener;
 };
 
+extern template class QVL_API qvl_EventListenerOf<qvl_EntitySelectionEvent, qvl_EntityEventListener>;
+
 /// Receives entity-selection events: the callback first (when set), then
-/// handleEntitySelectionEvent.
-class QVL_API qvl_EntitySelectionEventListener : public qvl_EntityEventListener {
+/// handleEntitySelectionEvent. Its constructors (no names), its copies
+/// (which copy the names too) and setCallBack are qvl_EventListenerOf's.
+class QVL_API qvl_EntitySelectionEventListener
+    : public qvl_EventListenerOf<qvl_EntitySelectionEvent, qvl_EntityEventListener> {
 public:
-    typedef void (*CallBack)(const qvl_EntitySelectionEvent *, void *);
-
-    qvl_EntitySelectionEventListener();
-    explicit qvl_EntitySelectionEventListener(const qvl_EventChannel &channel);
-    /// Listens on the session's event channel; throws what
-    /// qvl_Session::getEventChannel throws.
-    explicit qvl_EntitySelectionEventListener(const qvl_Session &session);
-    qvl_EntitySelectionEventListener(const qvl_EntitySelectionEventListener &other);
+    using qvl_EventListenerOf::qvl_EventListenerOf;
     ~qvl_EntitySelectionEventListener() override;
-    /// Takes the other's callback and user data only when it has a
-    /// callback, then assigns the entity-listener part.
-    qvl_EntitySelectionEventListener &operator=(const qvl_EntitySelectionEventListener &other);
 
-    /// Stores both; either may be null. Not synchronised with a dispatch.
-    void setCallBack(CallBack callBack, void *userData);
     /// "OBJECT_SELECTION".
     qvl_cppUtil::String getEventType() const override;
     /// Does nothing; override it to receive events.
@@ -74,10 +67,6 @@ protected:
     /// Decodes and hands on; any failure leaves as "Could not dispatch the
     /// received Quorvel Entity Selection Event. ".
     void handleEvent(void *structuredEvent) override;
-
-private:
-    CallBack _callBack = nullptr;
-    void *_userData = nullptr;
 };
 
 #endif

@@ -10,7 +10,7 @@
 #include <qvl/qvl_CoordPoint.h>
 #include <qvl/qvl_CoordSystem.h>
 #include <qvl/qvl_Event.h>
-#include <qvl/qvl_EventListener.h>
+#include <qvl/qvl_EventListenerOf.h>
 #include <qvl/qvl_Unit.h>
 
 #include <memory>
@@ -121,6 +121,8 @@ private:
     int _compression = 0;
 };
 
+extern template class QVL_API qvl_EventListenerOf<qvl_GridSelectionEvent>;
+
 /// Receives grid-selection events: the callback first (when set) with each
 /// event as it arrives, whole or one part of a group; then, once a group is
 /// complete, handleGridSelectionEvent with the whole grid. The parts of a
@@ -138,11 +140,9 @@ private:
 /// without a length ignores that value.
 ///
 /// A copy, or an assigned listener, keeps waiting groups of its own: none
-/// are copied, taken over or shared.
-class QVL_API qvl_GridSelectionEventListener : public qvl_EventListener {
+/// are copied, taken over or shared. setCallBack is qvl_EventListenerOf's.
+class QVL_API qvl_GridSelectionEventListener : public qvl_EventListenerOf<qvl_GridSelectionEvent> {
 public:
-    typedef void (*CallBack)(const qvl_GridSelectionEvent *, void *);
-
     qvl_GridSelectionEventListener();
     explicit qvl_GridSelectionEventListener(const qvl_EventChannel &channel);
     /// Listens on the session's event channel; throws what
@@ -157,8 +157,6 @@ public:
     /// groups stay its own.
     qvl_GridSelectionEventListener &operator=(const qvl_GridSelectionEventListener &other);
 
-    /// Stores both; either may be null. Not synchronised with a dispatch.
-    void setCallBack(CallBack callBack, void *userData);
     /// "GRID_SELECTION".
     qvl_cppUtil::String getEventType() const override;
     /// Does nothing; override it to receive whole grids.
@@ -177,8 +175,6 @@ private:
     // its group, its z values then the whole grid).
     bool reassemble(qvl_GridSelectionEvent &event);
 
-    CallBack _callBack = nullptr;
-    void *_userData = nullptr;
     qvl_cppUtil::Mutex _mutex;
     // The groups still waiting for parts, guarded by _mutex.
     std::unique_ptr<Pending> _pending;

@@ -7,7 +7,7 @@
 #include <qvl/qvl_Array.h>
 #include <qvl/qvl_Coordinate.h>
 #include <qvl/qvl_Event.h>
-#include <qvl/qvl_EventListener.h>
+#include <qvl/qvl_EventListenerOf.h>
 
 class qvl_EventChannel;
 class qvl_Session;
@@ -70,25 +70,16 @@ private:
     qvl_Array<qvl_cppUtil::String> _axisLabels;
 };
 
+extern template class QVL_API qvl_EventListenerOf<qvl_PointOfInterestEvent>;
+
 /// Receives point-of-interest events: the callback first (when set), then
-/// handlePointOfInterestEvent.
-class QVL_API qvl_PointOfInterestEventListener : public qvl_EventListener {
+/// handlePointOfInterestEvent. Its constructors, its copies and setCallBack
+/// are qvl_EventListenerOf's.
+class QVL_API qvl_PointOfInterestEventListener : public qvl_EventListenerOf<qvl_PointOfInterestEvent> {
 public:
-    typedef void (*CallBack)(const qvl_PointOfInterestEvent *, void *);
-
-    qvl_PointOfInterestEventListener();
-    explicit qvl_PointOfInterestEventListener(const qvl_EventChannel &channel);
-    /// Listens on the session's event channel; throws what
-    /// qvl_Session::getEventChannel throws.
-    explicit qvl_PointOfInterestEventListener(const qvl_Session &session);
-    qvl_PointOfInterestEventListener(const qvl_PointOfInterestEventListener &other);
+    using qvl_EventListenerOf::qvl_EventListenerOf;
     ~qvl_PointOfInterestEventListener() override;
-    /// Takes the other's callback and user data only when it has a
-    /// callback, then assigns the listener part.
-    qvl_PointOfInterestEventListener &operator=(const qvl_PointOfInterestEventListener &other);
 
-    /// Stores both; either may be null. Not synchronised with a dispatch.
-    void setCallBack(CallBack callBack, void *userData);
     /// "POINT_OF_INTEREST".
     qvl_cppUtil::String getEventType() const override;
     /// Does nothing; override it to receive events.
@@ -98,10 +89,6 @@ protected:
     /// Decodes and hands on; any failure leaves as "Could not dispatch the
     /// received Quorvel Point of Interest Event. ".
     void handleEvent(void *structuredEvent) override;
-
-private:
-    CallBack _callBack = nullptr;
-    void *_userData = nullptr;
 };
 
 #endif

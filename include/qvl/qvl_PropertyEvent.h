@@ -8,7 +8,7 @@
 #include <qvl/qvl_Array.h>
 #include <qvl/qvl_Entity.h>
 #include <qvl/qvl_Event.h>
-#include <qvl/qvl_EventListener.h>
+#include <qvl/qvl_EventListenerOf.h>
 
 class qvl_EventChannel;
 class qvl_Session;
@@ -54,22 +54,15 @@ private:
     qvl_Entity _sender;
 };
 
-/// Receives the three property event types: the callback first (when set),
-/// then handlePropertyEvent.
-class QVL_API qvl_PropertyEventListener : public qvl_EventListener {
-public:
-    typedef void (*CallBack)(const qvl_PropertyEvent *, void *);
+extern template class QVL_API qvl_EventListenerOf<qvl_PropertyEvent>;
 
-    qvl_PropertyEventListener();
-    explicit qvl_PropertyEventListener(const qvl_EventChannel &channel);
-    /// Listens on the session's event channel; throws what
-    /// qvl_Session::getEventChannel throws.
-    explicit qvl_PropertyEventListener(const qvl_Session &session);
-    qvl_PropertyEventListener(const qvl_PropertyEventListener &other);
+/// Receives the three property event types: the callback first (when set),
+/// then handlePropertyEvent. Its constructors, its copies and setCallBack
+/// are qvl_EventListenerOf's.
+class QVL_API qvl_PropertyEventListener : public qvl_EventListenerOf<qvl_PropertyEvent> {
+public:
+    using qvl_EventListenerOf::qvl_EventListenerOf;
     ~qvl_PropertyEventListener() override;
-    /// Takes the other's callback and user data only when it has a
-    /// callback, then assigns the listener part.
-    qvl_PropertyEventListener &operator=(const qvl_PropertyEventListener &other);
 
     /// Subscribes the three property event types and lists the listener.
     /// Throws as qvl_EventListener::registerListener.
@@ -80,8 +73,6 @@ public:
     /// the three types, never matched.
     qvl_cppUtil::String getEventType() const override;
 
-    /// Stores both; either may be null. Not synchronised with a dispatch.
-    void setCallBack(CallBack callBack, void *userData);
     /// Does nothing; override it to receive events.
     virtual void handlePropertyEvent(const qvl_PropertyEvent &event);
 
@@ -89,10 +80,6 @@ protected:
     /// Decodes and hands on; any failure leaves as "Could not dispatch the
     /// received Quorvel Property Event. ".
     void handleEvent(void *structuredEvent) override;
-
-private:
-    CallBack _callBack = nullptr;
-    void *_userData = nullptr;
 };
 
 #endif
