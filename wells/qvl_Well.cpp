@@ -29,6 +29,22 @@ auto refused()
 
 } // namespace
 
+bool qvl_Well::operator==(const qvl_Well &other) const
+{
+    return qvl_failure::run(QVL_SITE(qvl_Well, operator==, "Could not compare this well with given well. "), [&] {
+        const qvl_cppUtil::String theirs = other.getId();
+        return getId() == theirs;
+    });
+}
+
+bool qvl_Well::operator<(const qvl_Well &other) const
+{
+    return qvl_failure::run(QVL_SITE(qvl_Well, operator<, "Could not compare this well with given well. "), [&] {
+        const qvl_cppUtil::String theirs = other.getId();
+        return getId() < theirs;
+    });
+}
+
 // ---- Texts ----
 
 qvl_cppUtil::String qvl_Well::getCountry() const
@@ -61,16 +77,18 @@ void qvl_Well::setCounty(const qvl_cppUtil::String &county)
 
 qvl_cppUtil::String qvl_Well::getCurrentOperator() const
 {
-    return qvl_failure::run(QVL_SITE(qvl_Well, getCurrentOperator,
-                                     "Could not return the name of the company that currently operates the well. "),
-                            [&] { return fromIdl(remote()->getCurrentOperator()); }, QVL_STORE_FAILURE);
+    return qvl_failure::run(
+        QVL_SITE(qvl_Well, getCurrentOperator,
+                 "Could not return the name of the company that currently operates the well. "),
+        [&] { return fromIdl(remote()->getCurrentOperator()); }, QVL_STORE_FAILURE);
 }
 
 void qvl_Well::setCurrentOperator(const qvl_cppUtil::String &currentOperator)
 {
-    qvl_failure::run(QVL_SITE(qvl_Well, setCurrentOperator,
-                              "Could not update the name of the company that currently operates the well. "),
-                     [&] { remote()->setCurrentOperator(currentOperator.value()); }, refused(), QVL_STORE_FAILURE);
+    qvl_failure::run(
+        QVL_SITE(qvl_Well, setCurrentOperator,
+                 "Could not update the name of the company that currently operates the well. "),
+        [&] { remote()->setCurrentOperator(currentOperator.value()); }, refused(), QVL_STORE_FAILURE);
 }
 
 qvl_cppUtil::String qvl_Well::getField() const
@@ -89,33 +107,36 @@ void qvl_Well::setField(const qvl_cppUtil::String &field)
 
 qvl_cppUtil::String qvl_Well::getPlatformIdentifier() const
 {
-    return qvl_failure::run(QVL_SITE(qvl_Well, getPlatformIdentifier,
-                                     "Could not return the identifier of the platform from which the well was "
-                                     "drilled. "),
-                            [&] { return fromIdl(remote()->getPlatformIdentifier()); }, QVL_STORE_FAILURE);
+    return qvl_failure::run(
+        QVL_SITE(qvl_Well, getPlatformIdentifier,
+                 "Could not return the identifier of the platform from which the well was "
+                 "drilled. "),
+        [&] { return fromIdl(remote()->getPlatformIdentifier()); }, QVL_STORE_FAILURE);
 }
 
 void qvl_Well::setPlatformIdentifier(const qvl_cppUtil::String &platformIdentifier)
 {
-    qvl_failure::run(QVL_SITE(qvl_Well, setPlatformIdentifier,
-                              "Could not update the identifier of the platform from which the well was drilled. "),
-                     [&] { remote()->setPlatformIdentifier(platformIdentifier.value()); }, refused(),
-                     QVL_STORE_FAILURE);
+    qvl_failure::run(
+        QVL_SITE(qvl_Well, setPlatformIdentifier,
+                 "Could not update the identifier of the platform from which the well was drilled. "),
+        [&] { remote()->setPlatformIdentifier(platformIdentifier.value()); }, refused(), QVL_STORE_FAILURE);
 }
 
 qvl_cppUtil::String qvl_Well::getStateOrProvince() const
 {
-    return qvl_failure::run(QVL_SITE(qvl_Well, getStateOrProvince,
-                                     "Could not return the name of the state or province in which this well is "
-                                     "located. "),
-                            [&] { return fromIdl(remote()->getStateOrProvince()); }, QVL_STORE_FAILURE);
+    return qvl_failure::run(
+        QVL_SITE(qvl_Well, getStateOrProvince,
+                 "Could not return the name of the state or province in which this well is "
+                 "located. "),
+        [&] { return fromIdl(remote()->getStateOrProvince()); }, QVL_STORE_FAILURE);
 }
 
 void qvl_Well::setStateOrProvince(const qvl_cppUtil::String &stateOrProvince)
 {
-    qvl_failure::run(QVL_SITE(qvl_Well, setStateOrProvince,
-                              "Could not update the name of the state or province in which this well is located. "),
-                     [&] { remote()->setStateOrProvince(stateOrProvince.value()); }, refused(), QVL_STORE_FAILURE);
+    qvl_failure::run(
+        QVL_SITE(qvl_Well, setStateOrProvince,
+                 "Could not update the name of the state or province in which this well is located. "),
+        [&] { remote()->setStateOrProvince(stateOrProvince.value()); }, refused(), QVL_STORE_FAILURE);
 }
 
 qvl_cppUtil::String qvl_Well::getWellStatus() const
@@ -136,62 +157,66 @@ void qvl_Well::setWellStatus(const qvl_cppUtil::String &wellStatus)
 
 qvl_Date qvl_Well::getSpudDate() const
 {
-    return qvl_failure::run(QVL_SITE(qvl_Well, getSpudDate, "Could not return this well's spud date. "),
-                            [&] {
-                                CORBA::String_var text = remote()->getSpudDate();
-                                return qvl_wells::dateOf(text.in());
-                            },
-                            QVL_STORE_FAILURE);
+    return qvl_failure::run(
+        QVL_SITE(qvl_Well, getSpudDate, "Could not return this well's spud date. "),
+        [&] {
+            CORBA::String_var text = remote()->getSpudDate();
+            return qvl_wells::dateOf(text.in());
+        },
+        QVL_STORE_FAILURE);
 }
 
 void qvl_Well::setSpudDate(const qvl_Date &spudDate)
 {
-    qvl_failure::run(QVL_SITE(qvl_Well, setSpudDate, "Could not update this well's spud date. "),
-                     [&] { remote()->setSpudDate(qvl_wells::dateText(spudDate).value()); }, refused(),
-                     QVL_STORE_FAILURE);
+    qvl_failure::run(
+        QVL_SITE(qvl_Well, setSpudDate, "Could not update this well's spud date. "),
+        [&] { remote()->setSpudDate(qvl_wells::dateText(spudDate).value()); }, refused(), QVL_STORE_FAILURE);
 }
 
 qvl_StringPair qvl_Well::getIdentifier() const
 {
-    return qvl_failure::run(QVL_SITE(qvl_Well, getIdentifier, "Could not return this well's primary identifier. "),
-                            [&] {
-                                CosPropertyService::Property_var identifier = remote()->getIdentifier();
-                                return qvl_wells::pairOf(identifier.in());
-                            },
-                            QVL_STORE_FAILURE);
+    return qvl_failure::run(
+        QVL_SITE(qvl_Well, getIdentifier, "Could not return this well's primary identifier. "),
+        [&] {
+            CosPropertyService::Property_var identifier = remote()->getIdentifier();
+            return qvl_wells::pairOf(identifier.in());
+        },
+        QVL_STORE_FAILURE);
 }
 
 qvl_Array<qvl_StringPair> qvl_Well::getWellAliases() const
 {
-    return qvl_failure::run(QVL_SITE(qvl_Well, getWellAliases, "Could not return a list of this well's aliases. "),
-                            [&] {
-                                CosPropertyService::Properties_var aliases = remote()->getWellAliases();
-                                return qvl_wells::pairsOf(aliases.in());
-                            },
-                            QVL_STORE_FAILURE);
+    return qvl_failure::run(
+        QVL_SITE(qvl_Well, getWellAliases, "Could not return a list of this well's aliases. "),
+        [&] {
+            CosPropertyService::Properties_var aliases = remote()->getWellAliases();
+            return qvl_wells::pairsOf(aliases.in());
+        },
+        QVL_STORE_FAILURE);
 }
 
 void qvl_Well::setWellAliases(const qvl_Array<qvl_StringPair> &aliases)
 {
-    qvl_failure::run(QVL_SITE(qvl_Well, setWellAliases, "Could not update this well's list of aliases. "),
-                     [&] {
-                         const CosPropertyService::Properties properties = qvl_wells::propertiesOf(aliases);
-                         remote()->setWellAliases(properties);
-                     },
-                     refused(), QVL_STORE_FAILURE);
+    qvl_failure::run(
+        QVL_SITE(qvl_Well, setWellAliases, "Could not update this well's list of aliases. "),
+        [&] {
+            const CosPropertyService::Properties properties = qvl_wells::propertiesOf(aliases);
+            remote()->setWellAliases(properties);
+        },
+        refused(), QVL_STORE_FAILURE);
 }
 
 // ---- Water depth ----
 
 qvl_FloatQuantity qvl_Well::getWaterDepth(const qvl_Unit &unit) const
 {
-    return qvl_failure::run(QVL_SITE(qvl_Well, getWaterDepth, "Could not return the depth of the water. "),
-                            [&] {
-                                EpiTypes::DataQuantity_var depth = remote()->getWaterDepth();
-                                return qvl_wells::inUnit(
-                                    qvl_DataQuantityConverter::makeQvlFloatQuantity(depth.in()), unit);
-                            },
-                            QVL_STORE_FAILURE);
+    return qvl_failure::run(
+        QVL_SITE(qvl_Well, getWaterDepth, "Could not return the depth of the water. "),
+        [&] {
+            EpiTypes::DataQuantity_var depth = remote()->getWaterDepth();
+            return qvl_wells::inUnit(qvl_DataQuantityConverter::makeQvlFloatQuantity(depth.in()), unit);
+        },
+        QVL_STORE_FAILURE);
 }
 
 qvl_FloatQuantity qvl_Well::getWaterDepth() const
@@ -203,12 +228,13 @@ qvl_FloatQuantity qvl_Well::getWaterDepth() const
 
 void qvl_Well::setWaterDepth(const qvl_FloatQuantity &waterDepth)
 {
-    qvl_failure::run(QVL_SITE(qvl_Well, setWaterDepth, "Could not update the water depth. "),
-                     [&] {
-                         const EpiTypes::DataQuantity depth = qvl_DataQuantityConverter::makeDataQuantity(waterDepth);
-                         remote()->setWaterDepth(depth);
-                     },
-                     refused(), QVL_STORE_FAILURE);
+    qvl_failure::run(
+        QVL_SITE(qvl_Well, setWaterDepth, "Could not update the water depth. "),
+        [&] {
+            const EpiTypes::DataQuantity depth = qvl_DataQuantityConverter::makeDataQuantity(waterDepth);
+            remote()->setWaterDepth(depth);
+        },
+        refused(), QVL_STORE_FAILURE);
 }
 
 // ---- Location ----
@@ -221,8 +247,8 @@ qvl_Coordinate qvl_Well::getLocation(const qvl_CoordSystem &system) const
             EpCoordinateService::System_var asked = qvl_EnumConverter::makeEpCoordinateSystem(system);
             EpCoordinateService::Coordinate_var location = remote()->getLocation(asked.in());
             qvl_failure::nonNil(location->cs.in(), "The EpCoordinateService::System came back nil. ");
-            return qvl_Coordinate(qvl_CoordSystem(qvl_RemoteAccess::stubOf(location->cs.in()), true),
-                                  location->point.x, location->point.y, location->point.z);
+            return qvl_Coordinate(qvl_CoordSystem(qvl_RemoteAccess::stubOf(location->cs.in()), true), location->point.x,
+                                  location->point.y, location->point.z);
         },
         QVL_AS_SYSTEM(EpCoordinateService::NoKnownTransformException), QVL_STORE_FAILURE);
 }
@@ -236,20 +262,22 @@ qvl_Coordinate qvl_Well::getLocation() const
 
 void qvl_Well::setLocation(const qvl_Coordinate &location)
 {
-    qvl_failure::run(QVL_SITE(qvl_Well, setLocation, "Could not update the well's surface coordinate location. "),
-                     [&] {
-                         EpCoordinateService::Coordinate coordinate;
-                         coordinate.cs = qvl_EnumConverter::makeEpCoordinateSystem(location.cs);
-                         coordinate.point = EpTypes::Point{location.point.x, location.point.y, location.point.z};
-                         remote()->setLocation(coordinate);
-                     },
-                     refused(), QVL_STORE_FAILURE);
+    qvl_failure::run(
+        QVL_SITE(qvl_Well, setLocation, "Could not update the well's surface coordinate location. "),
+        [&] {
+            EpCoordinateService::Coordinate coordinate;
+            coordinate.cs = qvl_EnumConverter::makeEpCoordinateSystem(location.cs);
+            coordinate.point = EpTypes::Point{location.point.x, location.point.y, location.point.z};
+            remote()->setLocation(coordinate);
+        },
+        refused(), QVL_STORE_FAILURE);
 }
 
 qvl_Project qvl_Well::getProject() const
 {
     return qvl_failure::run(
-        QVL_SITE(qvl_Well, getProject, "Could not return the project which this well belongs to. "), [&] {
+        QVL_SITE(qvl_Well, getProject, "Could not return the project which this well belongs to. "),
+        [&] {
             EpiProject::Project_var project = remote()->getProject();
             if (CORBA::is_nil(project.in()))
                 return qvl_Project();

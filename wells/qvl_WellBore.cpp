@@ -36,6 +36,24 @@ qvl_FloatQuantity depthIn(EpiTypes::DataQuantity *returned, const qvl_Unit &unit
 
 } // namespace
 
+bool qvl_WellBore::operator==(const qvl_WellBore &other) const
+{
+    return qvl_failure::run(QVL_SITE(qvl_WellBore, operator==, "Could not compare this wellbore with given wellbore. "),
+                            [&] {
+                                const qvl_cppUtil::String theirs = other.getId();
+                                return getId() == theirs;
+                            });
+}
+
+bool qvl_WellBore::operator<(const qvl_WellBore &other) const
+{
+    return qvl_failure::run(QVL_SITE(qvl_WellBore, operator<, "Could not compare this wellbore with given wellbore. "),
+                            [&] {
+                                const qvl_cppUtil::String theirs = other.getId();
+                                return getId() < theirs;
+                            });
+}
+
 qvl_Project qvl_WellBore::getProject() const
 {
     return qvl_failure::run(
