@@ -42,8 +42,8 @@ class Log {
 public:
     void add(const std::string &step, const qvl_WellBoreListDataChangedEvent &event)
     {
-        Received received{step, event.getChangeType(), idOf(event.getBore()),
-                          idOf(event.getWellBoreListChange().bore), idOf(event.getEntity())};
+        Received received{step, event.getChangeType(), idOf(event.getBore()), idOf(event.getWellBoreListChange().bore),
+                          idOf(event.getEntity())};
         EXPECT_EQ(event.getChangeType(), event.getWellBoreListChange().changeType);
         std::lock_guard<std::mutex> lock(_mutex);
         _received.push_back(received);
@@ -151,8 +151,8 @@ protected:
     {
         EpiWell::WellBoreList::WellBoreListChange change;
         change.changeType = type;
-        change.bore = boreName == nullptr ? EpiWell::WellBore::_nil()
-                                          : qvl_testbed_client::object<EpiWell::WellBore>(boreName);
+        change.bore =
+            boreName == nullptr ? EpiWell::WellBore::_nil() : qvl_testbed_client::object<EpiWell::WellBore>(boreName);
         CORBA::Any data;
         data <<= change;
         return data;
