@@ -229,16 +229,16 @@ TEST_F(WellAttributeTest, DepthsComeBackInTheUnitAskedFor)
         float value;
         const char *acronym;
     } rows[] = {
-        {"water depth in ft from m", [&](const qvl_Unit &u) { return wellA.getWaterDepth(u); }, "ft",
-         330.0f / 0.3048f, "ft"},
+        {"water depth in ft from m", [&](const qvl_Unit &u) { return wellA.getWaterDepth(u); }, "ft", 330.0f / 0.3048f,
+         "ft"},
         {"water depth in m as stored", [&](const qvl_Unit &u) { return wellA.getWaterDepth(u); }, "m", 330.0f, "m"},
         {"total depth in ft from m", [&](const qvl_Unit &u) { return boreA1.getTotalDepth(u); }, "ft",
          3000.0f / 0.3048f, "ft"},
-        {"plug-back total depth in m from ft", [&](const qvl_Unit &u) { return boreA1.getPlugBackTotalDepth(u); },
-         "m", 9000.0f * 0.3048f, "m"},
+        {"plug-back total depth in m from ft", [&](const qvl_Unit &u) { return boreA1.getPlugBackTotalDepth(u); }, "m",
+         9000.0f * 0.3048f, "m"},
         {"elevation in km from m", [&](const qvl_Unit &u) { return boreA1.getElevation(u); }, "km", 0.025f, "km"},
-        {"water depth without a unit", [&](const qvl_Unit &u) { return well("wellB").getWaterDepth(u); }, "ft",
-         12.5f, ""},
+        {"water depth without a unit", [&](const qvl_Unit &u) { return well("wellB").getWaterDepth(u); }, "ft", 12.5f,
+         ""},
         {"plug-back total depth without a unit",
          [&](const qvl_Unit &u) { return bore("boreA2").getPlugBackTotalDepth(u); }, "m", 2500.0f, ""},
     };
