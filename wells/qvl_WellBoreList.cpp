@@ -75,28 +75,31 @@ qvl_cppUtil::String qvl_WellBoreList::getDataSource() const
 
 void qvl_WellBoreList::setDataSource(const qvl_cppUtil::String &dataSource)
 {
-    qvl_failure::run(QVL_SITE(qvl_WellBoreList, setDataSource, "Could not update the source of this wellbore list. "),
-                     [&] { remote()->setDataSource(dataSource.value()); }, QVL_STORE_FAILURE, refused());
+    qvl_failure::run(
+        QVL_SITE(qvl_WellBoreList, setDataSource, "Could not update the source of this wellbore list. "),
+        [&] { remote()->setDataSource(dataSource.value()); }, QVL_STORE_FAILURE, refused());
 }
 
 qvl_cppUtil::String qvl_WellBoreList::getName() const
 {
-    return qvl_failure::run(QVL_SITE(qvl_WellBoreList, getName, "Could not return the name of this wellbore list. "),
-                            [&] { return fromIdl(remote()->getName()); }, QVL_STORE_FAILURE);
+    return qvl_failure::run(
+        QVL_SITE(qvl_WellBoreList, getName, "Could not return the name of this wellbore list. "),
+        [&] { return fromIdl(remote()->getName()); }, QVL_STORE_FAILURE);
 }
 
 void qvl_WellBoreList::setName(const qvl_cppUtil::String &name)
 {
-    qvl_failure::run(QVL_SITE(qvl_WellBoreList, setName, "Could not update the name of this wellbore list. "),
-                     [&] { remote()->setName(name.value()); }, QVL_STORE_FAILURE, refused());
+    qvl_failure::run(
+        QVL_SITE(qvl_WellBoreList, setName, "Could not update the name of this wellbore list. "),
+        [&] { remote()->setName(name.value()); }, QVL_STORE_FAILURE, refused());
 }
 
 void qvl_WellBoreList::addBore(const qvl_WellBore &bore)
 {
-    qvl_failure::run(QVL_SITE(qvl_WellBoreList, addBore, "Could not add a wellbore to the wellbore list. "),
-                     [&] { remote()->addBore(boreOf(bore)); },
-                     QVL_AS_USER(EpiWell::WellBoreList::DuplicateBoreException),
-                     QVL_AS_SYSTEM(EpiWell::WellBoreList::InvalidOperationException), QVL_STORE_FAILURE);
+    qvl_failure::run(
+        QVL_SITE(qvl_WellBoreList, addBore, "Could not add a wellbore to the wellbore list. "),
+        [&] { remote()->addBore(boreOf(bore)); }, QVL_AS_USER(EpiWell::WellBoreList::DuplicateBoreException),
+        QVL_AS_SYSTEM(EpiWell::WellBoreList::InvalidOperationException), QVL_STORE_FAILURE);
 }
 
 void qvl_WellBoreList::removeBore(const qvl_WellBore &bore)

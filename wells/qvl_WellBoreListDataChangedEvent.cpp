@@ -1,12 +1,10 @@
 #include <qvl/qvl_WellBoreListDataChangedEvent.h>
 
 #include "core/events/EventKinds.h"
-#include "foundation/RemoteAccess.h"
+#include "wells/ListChange.h"
 
 #include <qvl/qvl_Debug.h>
 #include <qvl/qvl_Session.h>
-
-#include <EpiWell.hh>
 
 #include <iostream>
 #include <memory>
@@ -44,25 +42,19 @@ qvl_WellBoreListDataChangedEvent::qvl_WellBoreListDataChangedEvent(void *structu
                          // The data-changed part refused any other first field.
                          if (!startsWith(body, "ChangedData"))
                              return;
-                         // The change, and the bore in it, stay the any's.
-                         const EpiWell::WellBoreList::WellBoreListChange *change = nullptr;
-                         if (!(body[0].value >>= change)) {
+                         if (!qvl_wells::readListChange(body[0].value, _change)) {
                              _unreadable = true;
                              return;
                          }
-                         _changeType = change->changeType;
-                         _change.changeType = change->changeType;
-                         if (!CORBA::is_nil(change->bore.in())) {
-                             _bore = qvl_WellBore(qvl_RemoteAccess::stubOf(change->bore.in()), true);
-                             _change.bore = _bore;
-                         }
+                         _changeType = _change.changeType;
+                         _bore = _change.bore;
                      });
 }
 
 qvl_WellBoreListDataChangedEvent::~qvl_WellBoreListDataChangedEvent() = default;
 
-qvl_WellBoreListDataChangedEvent &qvl_WellBoreListDataChangedEvent::operator=(
-    const qvl_WellBoreListDataChangedEvent &other)
+qvl_WellBoreListDataChangedEvent &
+qvl_WellBoreListDataChangedEvent::operator=(const qvl_WellBoreListDataChangedEvent &other)
 {
     if (&other == this)
         return *this;
@@ -80,9 +72,8 @@ qvl_WellBoreListDataChangedEvent &qvl_WellBoreListDataChangedEvent::operator=(
 
 bool qvl_WellBoreListDataChangedEvent::operator==(const qvl_WellBoreListDataChangedEvent &other) const
 {
-    return _changeType == other._changeType && _bore == other._bore &&
-           _change.changeType == other._change.changeType && _change.bore == other._change.bore &&
-           qvl_DataChangedEvent::operator==(other);
+    return _changeType == other._changeType && _bore == other._bore && _change.changeType == other._change.changeType &&
+           _change.bore == other._change.bore && qvl_DataChangedEvent::operator==(other);
 }
 
 bool qvl_WellBoreListDataChangedEvent::operator<(const qvl_WellBoreListDataChangedEvent &other) const
