@@ -38,11 +38,19 @@ void makeTypes()
     members[0].type = CORBA::TypeCode::_duplicate(CORBA::_tc_ulong);
     members[1].name = "bore";
     members[1].type = CORBA::TypeCode::_duplicate(EpiWell::_tc_WellBore);
-    types().emplace_back(
-        qvl_util::getOrb()->create_struct_tc("IDL:qvl.org/Fuzz/Change:1.0", "Change", members));
+    types().emplace_back(qvl_util::getOrb()->create_struct_tc("IDL:qvl.org/Fuzz/Change:1.0", "Change", members));
 }
 
 } // namespace
+
+// The ORB's generated extraction loses the change it made, and the bore
+// reference it read, when the bytes then fail to decode (it throws before
+// handing them to the any): that memory is the ORB's, not the reader's.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:_0RL_EpiWell_mWellBoreList_mWellBoreListChange_unmarshal_fn\n"
+           "leak:omniObjRef::_unMarshal\n";
+}
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
@@ -71,7 +79,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     try {
         const bool read = qvl_wells::readListChange(value, change);
         const EpiWell::WellBoreList::WellBoreListChange *held = nullptr;
-        const bool isChange = value >>= held;
+        bool isChange = false;
+        try {
+            isChange = value >>= held;
+        } catch (const CORBA::MARSHAL &) {
+            // Bytes that do not decode as a change.
+        }
         FUZZ_CHECK(read == isChange);
         if (read) {
             FUZZ_CHECK(change.changeType == 0 || change.changeType == 1);

@@ -11,7 +11,8 @@ namespace qvl_wells {
 
 /// The change `value` holds, its bore with a count of its own (the any
 /// keeps its own); false, leaving `change` alone, when `value` holds no
-/// EpiWell::WellBoreList::WellBoreListChange.
+/// EpiWell::WellBoreList::WellBoreListChange or bytes that do not decode
+/// as one.
 bool readListChange(const CORBA::Any &value, qvl_WellBoreList::WellBoreListChange &change);
 
 } // namespace qvl_wells
