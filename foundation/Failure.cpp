@@ -81,10 +81,41 @@ void raise(Kind kind, const Site &site, const qvl_cppUtil::String &location)
 
 void raise(Kind kind, const MethodSite &site, const qvl_cppUtil::String &entry)
 {
-    if (kind == Kind::User)
-        throw qvl_UserException(site.message, entry);
-    throw qvl_SystemException(site.message, entry);
+    raiseAs(kind, site.message, entry);
 }
+
+void raiseAs(Kind kind, const qvl_cppUtil::String &message, const qvl_cppUtil::String &entry)
+{
+    if (kind == Kind::User)
+        throw qvl_UserException(message, entry);
+    throw qvl_SystemException(message, entry);
+}
+
+void raiseAs(Kind kind, const qvl_cppUtil::String &message, const qvl_Array<qvl_cppUtil::String> &trace)
+{
+    if (kind == Kind::User)
+        throw qvl_UserException(message, trace);
+    throw qvl_SystemException(message, trace);
+}
+
+void raiseAs(Kind kind, const qvl_cppUtil::String &message, NoTrace)
+{
+    if (kind == Kind::User)
+        throw qvl_UserException(message);
+    throw qvl_SystemException(message);
+}
+
+namespace {
+
+// A generic catch's entry: its words and its location, or the site's.
+qvl_cppUtil::String clauseText(const Site &site, const Clause &clause)
+{
+    qvl_cppUtil::String text(clause.prefix);
+    text += clause.location != nullptr ? clause.location : site.location;
+    return text;
+}
+
+} // namespace
 
 void rethrowCurrent(const Site &site)
 {
@@ -93,15 +124,14 @@ void rethrowCurrent(const Site &site)
     } catch (const qvl_cppUtil::FailedOperationException &e) {
         throw qvl_SystemException(e.message, e.reason);
     } catch (const qvl_UserException &e) {
-        throw qvl_UserException(site.failure, locationText("Caught an qvl_UserException exception in the ", site), e);
+        throw qvl_UserException(site.failure, clauseText(site, site.clauses.user), e);
     } catch (const qvl_SystemException &e) {
-        throw qvl_SystemException(site.failure, locationText("Caught an qvl_SystemException exception in the ", site),
-                                  e);
+        throw qvl_SystemException(site.failure, clauseText(site, site.clauses.system), e);
     } catch (const CORBA::Exception &e) {
         reportCorbaException(e, site.location, "");
-        raise(Kind::System, site, caughtText("CORBA::Exception", site.location));
+        raise(Kind::System, site, clauseText(site, site.clauses.corba));
     } catch (...) {
-        raise(Kind::System, site, locationText("Caught an Unknown Exception in the ", site));
+        raise(Kind::System, site, clauseText(site, site.clauses.other));
     }
 }
 

@@ -9,6 +9,7 @@
 #ifndef QVL_FOUNDATION_REMOTEACCESS_H
 #define QVL_FOUNDATION_REMOTEACCESS_H
 
+#include <qvl/qvl_Array.h>
 #include <qvl/qvl_Exception.h>
 #include <qvl/qvl_RemoteObject.h>
 
@@ -59,10 +60,11 @@ public:
     static void *anyBaseObject(const qvl_RemoteObject &wrapper) { return wrapper.getBaseObject(); }
 
     /// A wrapper copy's second step: `self` holds a view of the same
-    /// reference and now takes a count of its own (nothing for a nil one).
+    /// reference and now takes a count of its own (nothing for a nil one, or
+    /// for one that owns its count already, as an assigned wrapper does).
     static void takeCount(const qvl_RemoteObject &self)
     {
-        if (!self.isNil())
+        if (!self.isNil() && self._base == nullptr)
             self.duplicate();
     }
 
@@ -75,11 +77,13 @@ public:
     {
         if (&self == &other)
             return;
+        // The narrowing's count first: `other` may be a view of `self`'s
+        // own reference, which giving back `self`'s count would free.
+        typename Interface::_var_type narrowed;
+        if (!other.isNil())
+            narrowed = Interface::_narrow(object(other));
         self.release();
         self.makeNil();
-        if (other.isNil())
-            return;
-        typename Interface::_var_type narrowed = Interface::_narrow(object(other));
         if (CORBA::is_nil(narrowed.in()))
             return;
         CORBA::Object_ptr owned = narrowed._retn();
@@ -90,7 +94,46 @@ public:
     /// Takes one count on `self`'s reference (the constructors' `duplicate`
     /// step).
     static void duplicate(const qvl_RemoteObject &self) { self.duplicate(); }
+
+    /// The class name of `wrapper` ("qvl_Project"); no request.
+    static qvl_cppUtil::String className(const qvl_RemoteObject &wrapper) { return wrapper.getClassName(); }
 };
+
+/// The stub of a reference a server handed back: null for a nil one (the
+/// ORB's nil object is no null pointer), so that a wrapper's own check
+/// refuses it.
+inline qvl_RemoteStub stubOrNull(CORBA::Object_ptr typed)
+{
+    return CORBA::is_nil(typed) ? qvl_RemoteStub() : qvl_RemoteAccess::stubOf(typed);
+}
+
+/// A reference a server handed back as a `Class` wrapper: a nil one stays a
+/// nil wrapper, any other is wrapped with a count of its own.
+template <class Class>
+Class wrapOrNil(CORBA::Object_ptr reference)
+{
+    if (CORBA::is_nil(reference))
+        return Class();
+    return Class(qvl_RemoteAccess::stubOf(reference), true);
+}
+
+/// The references of a sequence a server handed back as `Class` wrappers, in
+/// its order, each with a count of its own. A nil element fails the whole
+/// call: qvl_SystemException `nilText` with the class's own refusal of a
+/// null stub chained.
+template <class Class, class Sequence>
+qvl_Array<Class> wrapAll(const Sequence &references, const char *nilText)
+{
+    qvl_Array<Class> wrapped(references.length());
+    for (CORBA::ULong i = 0; i < references.length(); ++i) {
+        try {
+            wrapped.set(i, Class(stubOrNull(references[i]), true));
+        } catch (const qvl_SystemException &refusal) {
+            throw qvl_SystemException(nilText, refusal);
+        }
+    }
+    return wrapped;
+}
 
 /// Defines, in the class's source file, what QVL_REMOTE_CLASS declares:
 ///
@@ -111,6 +154,12 @@ public:
 /// throws for a null one) in place of the null-stub text: for a family of
 /// classes that share their base's refusal.
 #define QVL_DEFINE_REMOTE_CLASS_CHECKED(Class, Base, Interface, check)                                                 \
+    QVL_DEFINE_REMOTE_CLASS_CARRYING(Class, Base, Interface, check, static_cast<void>(other))
+
+/// The same for a class whose copies carry state of their own: `carry` is a
+/// statement run, with `other` in scope, after every copy (with or without a
+/// count of its own) and every assignment.
+#define QVL_DEFINE_REMOTE_CLASS_CARRYING(Class, Base, Interface, check, carry)                                         \
     struct Class::Remote {                                                                                             \
         Interface::_ptr_type reference;                                                                                \
         Interface::_ptr_type operator->() const { return reference; }                                                  \
@@ -125,17 +174,19 @@ public:
     Class::Class(const Class &other) : Base(other, qvl_RemoteAccess::internal())                                       \
     {                                                                                                                  \
         qvl_RemoteAccess::takeCount(*this);                                                                            \
+        carry;                                                                                                         \
     }                                                                                                                  \
     Class::Class(const Class &other, bool duplicate) : Base(other, qvl_RemoteAccess::internal())                       \
     {                                                                                                                  \
         if (duplicate)                                                                                                 \
             qvl_RemoteAccess::takeCount(*this);                                                                        \
+        carry;                                                                                                         \
     }                                                                                                                  \
     Class &Class::operator=(const Class &other)                                                                        \
     {                                                                                                                  \
         if (&other != this) {                                                                                          \
             qvl_RemoteObject::operator=(other);                                                                        \
-            qvl_RemoteAccess::takeCount(*this);                                                                        \
+            carry;                                                                                                     \
         }                                                                                                              \
         return *this;                                                                                                  \
     }                                                                                                                  \

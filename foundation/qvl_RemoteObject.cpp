@@ -40,10 +40,14 @@ qvl_RemoteObject::~qvl_RemoteObject()
 qvl_RemoteObject &qvl_RemoteObject::operator=(const qvl_RemoteObject &other)
 {
     if (&other != this) {
-        if (!isNil())
-            release();
-        _remote = other._remote;
-        _base = nullptr;
+        // The new count first: `other` may be a view of this wrapper's own
+        // reference, which giving back this wrapper's count would free.
+        void *taken = other._remote;
+        if (taken != nullptr)
+            CORBA::Object::_duplicate(static_cast<CORBA::Object_ptr>(taken));
+        release();
+        _remote = taken;
+        _base = taken;
     }
     return *this;
 }

@@ -1,6 +1,7 @@
 #include <qvl/qvl_GridSelectionEvent.h>
 
 #include "core/wire/DataArrayUtils.h"
+#include "core/wire/NilReference.h"
 #include "core/events/EventKinds.h"
 #include "core/wire/qvl_Converter.h"
 #include "foundation/RemoteAccess.h"
@@ -101,19 +102,6 @@ std::uint64_t runLength(float length, std::uint64_t room)
     if (static_cast<double>(length) >= static_cast<double>(room))
         return room;
     return static_cast<std::uint64_t>(length);
-}
-
-// A nil system reference under the system's type. omniORB cannot marshal a
-// copy of a value that holds a nil reference inserted as such, and the
-// channel copies the body before it sends it; a value read back from its
-// own marshalled form copies and marshals like any other.
-void putNilSystem(CORBA::Any &value)
-{
-    CORBA::Any inserted;
-    inserted <<= EpCoordinateService::System::_nil();
-    cdrMemoryStream stream;
-    inserted >>= stream;
-    value <<= stream;
 }
 
 // The length of the encoded stream of `samples`: one value per sample that
@@ -540,7 +528,7 @@ void *qvl_GridSelectionEvent::createFilterableData() const
                                 value <<= range;
                                 put("GridRowColRange");
                                 if (_coordSystem.isNil())
-                                    putNilSystem(value);
+                                    qvl_idl::putNil<EpCoordinateService::System>(value);
                                 else
                                     value <<= qvl_RemoteAccess::reference<EpCoordinateService::System>(_coordSystem);
                                 put("GridCoordSystem");

@@ -101,11 +101,10 @@ void qvl_Connection::connect()
             EpUser::UserProfile_var profile = qvl_util::getUserProfile();
             _connected = true;
         },
-        QVL_RAISE_WITH(EpTypes::FailedOperationException, [](const EpTypes::FailedOperationException &e,
-                                                             const qvl_failure::Site &) {
-            return qvl_UserException(e.reason.in(), qvl_failure::caughtText("EpTypes::FailedOperationException",
-                                                                            "qvl_Connection::connect method. "));
-        }));
+        // The entry names the method alone, not the step the location tells.
+        QVL_RAISE(EpTypes::FailedOperationException, User, qvl_failure::reasonText,
+                  qvl_failure::caughtAt("EpTypes::FailedOperationException", "qvl_Connection::connect method. ",
+                                        qvl_failure::NoDetail())));
 }
 
 bool qvl_Connection::isConnected()
@@ -127,10 +126,7 @@ void qvl_Connection::disconnect()
     const bool haveOrb = qvl_failure::run(
         {"Cannot disconnect from Quorvel. ", "qvl_Connection::disconnect method. "},
         [] { return qvl_util::getOrb() != nullptr; },
-        QVL_RAISE_WITH(EpTypes::FailedOperationException,
-                       [](const EpTypes::FailedOperationException &, const qvl_failure::Site &) {
-                           return qvl_UserException(kNeverMade);
-                       }));
+        QVL_RAISE(EpTypes::FailedOperationException, User, qvl_failure::text(kNeverMade), qvl_failure::noTrace));
     if (!_connected || !haveOrb)
         throw qvl_UserException(kNeverMade);
     try {

@@ -18,6 +18,7 @@
 
 namespace {
 
+using qvl_datastore::profileOf;
 using qvl_datastore::toAttributes;
 using qvl_datastore::toIdentifiers;
 using qvl_datastore::toPairs;
@@ -28,13 +29,6 @@ const char *const kPasswordProperty = "PROP_DATASTORE_PASSWORD";
 // What a stored password is decoded into: a longer one is measured only up
 // to this many bytes, as the stored form has always been read.
 constexpr std::size_t kPasswordBuffer = 256;
-
-// The user's profile, the user argument of the installation's operations;
-// a nil user fails as a nil wrapper does.
-EpUser::UserProfile_ptr profileOf(const qvl_User &user)
-{
-    return qvl_RemoteAccess::reference<EpUser::UserProfile>(user);
-}
 
 // "<project>'" after the caller's text: names the project, never anything
 // the record holds.

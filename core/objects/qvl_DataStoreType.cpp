@@ -16,15 +16,11 @@ template class qvl_Array<qvl_DataStoreType>;
 
 namespace {
 
+using qvl_datastore::profileOf;
 using qvl_datastore::toAttributes;
 using qvl_datastore::toIdentifiers;
 using qvl_datastore::toPairs;
 using qvl_datastore::toTexts;
-
-EpUser::UserProfile_ptr profileOf(const qvl_User &user)
-{
-    return qvl_RemoteAccess::reference<EpUser::UserProfile>(user);
-}
 
 // The finder of the shared services, owned by the caller for one call.
 EpProject::DataStoreDescriptorFinder_ptr finder()

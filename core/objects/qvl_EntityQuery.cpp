@@ -107,6 +107,9 @@ CORBA::Any *evaluateOnDataServer(const qvl_Project &project, const char *text,
     return manager->evaluate(text, CORBA::InterfaceDef::_nil(), parameters);
 }
 
+// The texts of the query service's exceptions.
+const auto why = [](const auto &e) { return qvl_cppUtil::String(e.why.in()); };
+
 } // namespace
 
 // ---- Construction ----
@@ -349,22 +352,16 @@ void qvl_EntityQuery::execute()
             _entityResult = result;
             _resultAvailable = true;
         },
-        QVL_RAISE_WITH(CosQuery::QueryInvalid,
-                       [](const CosQuery::QueryInvalid &e, const qvl_failure::Site &site) {
-                           return qvl_UserException(
-                               qvl_failure::caughtText("CosQuery::QueryInvalid", site.location, e.why.in()));
-                       }),
-        QVL_RAISE_WITH(CosQuery::QueryTypeInvalid,
-                       [](const CosQuery::QueryTypeInvalid &, const qvl_failure::Site &site) {
-                           return qvl_SystemException(
-                               qvl_failure::caughtText("CosQuery::QueryTypeInvalid", site.location,
-                                                       ". The type of query language is not supported. "));
-                       }),
-        QVL_RAISE_WITH(CosQuery::QueryProcessingError,
-                       [](const CosQuery::QueryProcessingError &e, const qvl_failure::Site &site) {
-                           return qvl_UserException(
-                               qvl_failure::caughtText("CosQuery::QueryProcessingError", site.location, e.why.in()));
-                       }));
+        // The query service's refusals: the entry is the message, and
+        // nothing follows it.
+        QVL_RAISE(CosQuery::QueryInvalid, User, qvl_failure::caught("CosQuery::QueryInvalid", why),
+                  qvl_failure::noTrace),
+        QVL_RAISE(CosQuery::QueryTypeInvalid, System,
+                  qvl_failure::caught("CosQuery::QueryTypeInvalid",
+                                      qvl_failure::text(". The type of query language is not supported. ")),
+                  qvl_failure::noTrace),
+        QVL_RAISE(CosQuery::QueryProcessingError, User, qvl_failure::caught("CosQuery::QueryProcessingError", why),
+                  qvl_failure::noTrace));
 }
 
 long qvl_EntityQuery::getCount() const

@@ -1,6 +1,7 @@
 #include <qvl/qvl_Project.h>
 
 #include "core/EntityClass.h"
+#include "core/EntityFrames.h"
 #include "core/wire/IdlText.h"
 #include "core/wire/InfoValues.h"
 
@@ -14,49 +15,28 @@ template class qvl_Array<qvl_Project>;
 
 namespace {
 
-// A system the server handed back, wrapped with a reference of its own; nil
-// stays nil.
-qvl_CoordSystem wrapSystem(EpCoordinateService::System_ptr system)
-{
-    if (CORBA::is_nil(system))
-        return qvl_CoordSystem();
-    return qvl_CoordSystem(qvl_RemoteAccess::stubOf(system), true);
-}
-
 // The preferences' rule for a user failure of the session: a system
 // failure with the same message, whose one trace entry is `prefix`
 // followed by every entry of the caught trace; nothing is chained.
 auto userAsSystem(const char *prefix)
 {
-    return QVL_RAISE_WITH(qvl_UserException, [prefix](const qvl_UserException &e, const qvl_failure::Site &) {
-        qvl_cppUtil::String detail(prefix);
-        for (unsigned int i = 0; i < e.trace.size(); ++i)
-            detail += e.trace[i];
-        return qvl_SystemException(e.message, detail);
-    });
+    return QVL_RAISE(qvl_UserException, System, qvl_failure::thrownMessage, qvl_failure::traceAfter(prefix));
 }
-
-// Lets CORBA exceptions fall through to the catch-all: the location text
-// names no CORBA exception.
-const auto corbaAsUnknown = QVL_RAISE_WITH(CORBA::Exception, [](const CORBA::Exception &,
-                                                                const qvl_failure::Site &site) {
-    return qvl_SystemException(site.failure, qvl_failure::locationText("Caught an Unknown Exception in the ", site));
-});
 
 } // namespace
 
-QVL_DEFINE_ENTITY_CLASS(qvl_Project, qvl_Entity, EpiProject, Project,
-                        "Could not narrow the given entity object to a project object. ",
-                        "Couldn't create a project object from given stringified project. ")
+constexpr auto kProjectTexts =
+    qvl_entity::Texts()
+        .narrowing("Could not narrow the given entity object to a project object. ",
+                   "The EpiProject::Project::_narrow came back NULL. ")
+        .throughEntity("The EpEntity::Entity came back NULL. ")
+        .narrowingAll("Could not narrow the given list of entity objects to a list of project objects. ",
+                      "The given entity array contains other types of entities than projects. ")
+        .fromString("Couldn't create a project object from given stringified project. ",
+                    "Nil reference in getFromString. ")
+        .fromStringNamingTheText();
 
-qvl_Array<qvl_Project> qvl_Project::narrow(const qvl_Array<qvl_Entity> &entities, bool mustNarrow)
-{
-    return qvl_entity::narrowAll<qvl_Project>(
-        entities, mustNarrow,
-        QVL_SITE(qvl_Project, narrow,
-                 "Could not narrow the given list of entity objects to a list of project objects. "),
-        "The given entity array contains other types of entities than projects. ");
-}
+QVL_DEFINE_ENTITY_CLASS(qvl_Project, qvl_Entity, EpiProject, Project, kProjectTexts)
 
 bool qvl_Project::operator==(const qvl_Project &other) const
 {
@@ -113,7 +93,7 @@ qvl_CoordSystem qvl_Project::getCoordinateSystem() const
         QVL_SITE(qvl_Project, getCoordinateSystem, "Could not find a preferred coordinate system for this prject. "),
         [&] {
             EpCoordinateService::System_var system = remote()->getCoordinateSystem();
-            return wrapSystem(system.in());
+            return wrapOrNil<qvl_CoordSystem>(system.in());
         },
         QVL_STORE_FAILURE);
 }
@@ -125,7 +105,7 @@ qvl_CoordSystem qvl_Project::getTimeCoordinateSystem() const
                  "Could not return the preferred time coordinate system for this project. "),
         [&] {
             EpCoordinateService::System_var system = remote()->getTimeCoordinateSystem();
-            return wrapSystem(system.in());
+            return wrapOrNil<qvl_CoordSystem>(system.in());
         },
         QVL_STORE_FAILURE);
 }
@@ -137,7 +117,7 @@ qvl_CoordSystem qvl_Project::getDepthCoordinateSystem() const
                  "Could not return the preferred depth coordinate system for this project. "),
         [&] {
             EpCoordinateService::System_var system = remote()->getDepthCoordinateSystem();
-            return wrapSystem(system.in());
+            return wrapOrNil<qvl_CoordSystem>(system.in());
         },
         QVL_STORE_FAILURE);
 }
@@ -153,7 +133,7 @@ qvl_SpatialExtent qvl_Project::getSpatialExtent(const qvl_CoordSystem &system) c
                                : qvl_RemoteAccess::reference<EpCoordinateService::System>(system);
             EpGeometry::SpatialExtent_var extent = remote()->getExtent(sent);
             qvl_failure::nonNil(extent->cs.in(), "The EpCoordinateService::System came back NULL. ");
-            return qvl_SpatialExtent(wrapSystem(extent->cs.in()),
+            return qvl_SpatialExtent(wrapOrNil<qvl_CoordSystem>(extent->cs.in()),
                                      qvl_CoordPoint(extent->min.x, extent->min.y, extent->min.z),
                                      qvl_CoordPoint(extent->max.x, extent->max.y, extent->max.z));
         },
@@ -162,10 +142,10 @@ qvl_SpatialExtent qvl_Project::getSpatialExtent(const qvl_CoordSystem &system) c
 
 qvl_SpatialExtent qvl_Project::getSpatialExtent() const
 {
-    return qvl_failure::run(
-        QVL_SITE(qvl_Project, getSpatialExtent,
-                 "Could not return this project's extent in the default coordinate system. "),
-        [&] { return getSpatialExtent(qvl_CoordSystem::getDefaultSystem()); }, corbaAsUnknown);
+    return qvl_failure::run(QVL_SITE_WITH(qvl_Project, getSpatialExtent,
+                                          "Could not return this project's extent in the default coordinate system. ",
+                                          qvl_failure::corbaAsUnknown),
+                            [&] { return getSpatialExtent(qvl_CoordSystem::getDefaultSystem()); });
 }
 
 qvl_Array<qvl_cppUtil::String> qvl_Project::getInterpreters() const
@@ -217,12 +197,9 @@ qvl_Project qvl_Project::getProjectByName(const qvl_cppUtil::String &name, const
 {
     return qvl_failure::run(
         QVL_SITE(qvl_Project, getProjectByName, "Couldn't return a Project object for given name. "), [&] {
-            const qvl_cppUtil::String type = getEntityType();
-            qvl_EntityQuery query(session, type);
-            query.setWhereClause(type + ".name = :prjname");
-            query.addParameter(":prjname", name);
-            query.execute();
-            const qvl_Array<qvl_Project> projects = narrow(query.getEntityResult(), true);
+            qvl_EntityQuery query(session, getEntityType());
+            const qvl_Array<qvl_Project> projects =
+                qvl_entity::queryNamed<qvl_Project>(query, ".name = :prjname", name);
             if (projects.size() == 0)
                 throw qvl_UserException("Couldn't find a project matching given name ...");
             return projects[0];

@@ -109,17 +109,9 @@ using qvl_projectset::lookupManager;
     QVL_PROJECTSET_PERMISSION_BY_NAME, QVL_PROJECTSET_NOT_EXIST(true), QVL_AS_USER(EpTypes::BadArgumentsException),    \
         QVL_AS_SYSTEM(EpTypes::FailedOperationException)
 
-qvl_Date toDate(const EpTypes::Date &date)
-{
-    return qvl_Date(date.year, date.month, date.day, date.hour, date.minute, date.second,
-                    qvl_info::text(date.timezone.in()));
-}
-
 qvl_CoordSystem wrappedOr(EpCoordinateService::System_ptr system, qvl_CoordSystem (*fallback)())
 {
-    if (CORBA::is_nil(system))
-        return fallback();
-    return qvl_CoordSystem(qvl_RemoteAccess::stubOf(system), true);
+    return CORBA::is_nil(system) ? fallback() : wrapOrNil<qvl_CoordSystem>(system);
 }
 
 } // namespace
@@ -178,7 +170,7 @@ qvl_Date qvl_ProjectSet::getCreatedDate() const
     return qvl_failure::run(
         QVL_SITE(qvl_ProjectSet, getCreatedDate, "Could not return the date when this ProjectSet was created. "), [&] {
             EpTypes::Date_var date = remote()->creationDate();
-            return toDate(date.in());
+            return qvl_info::toDate(date.in());
         });
 }
 
@@ -188,7 +180,7 @@ qvl_Date qvl_ProjectSet::getModifiedDate() const
         QVL_SITE(qvl_ProjectSet, getModifiedDate, "Could not return the date when this ProjectSet was last modified. "),
         [&] {
             EpTypes::Date_var date = remote()->lastModifiedDate();
-            return toDate(date.in());
+            return qvl_info::toDate(date.in());
         });
 }
 

@@ -24,8 +24,9 @@ using qvl_projectset::administratorFor;
 
 // The connection road's failure as the data-store listings report it.
 #define QVL_PROJECTSET_LISTING_FAILURE                                                                                 \
-    QVL_AS_SYSTEM_TEXT(EpTypes::FailedOperationException,                                                              \
-                       ::qvl_failure::PrefixedReason{"Caught an qvl_SystemException exception in the "})
+    QVL_AS_SYSTEM_TEXT(                                                                                                \
+        EpTypes::FailedOperationException,                                                                             \
+        ::qvl_failure::prefixed("Caught an qvl_SystemException exception in the ", ::qvl_failure::Reason()))
 
 EpProject::ProjectIdentifier toIdl(const qvl_cppUtil::String &dataStoreType,
                                    const qvl_cppUtil::String &dataStoreInstallationName,
@@ -291,8 +292,9 @@ qvl_Array<qvl_ProjectSetInfo> qvl_ProjectSet::getProjectSetInfo()
             EpProject::ProjectSetInfoSeq_var infos = found.manager->getProjectSetInfo();
             return qvl_info::toInfos(infos.in());
         },
-        QVL_AS_SYSTEM_TEXT(EpTypes::FailedOperationException,
-                           ::qvl_failure::PrefixedReason{"Caught an EpTypes::FailedOperationExceptionn in the "}));
+        QVL_AS_SYSTEM_TEXT(
+            EpTypes::FailedOperationException,
+            ::qvl_failure::prefixed("Caught an EpTypes::FailedOperationExceptionn in the ", ::qvl_failure::Reason())));
 }
 
 qvl_Array<qvl_ProjectSetInfo> qvl_ProjectSet::getProjectSetInfoByUser()
@@ -305,6 +307,7 @@ qvl_Array<qvl_ProjectSetInfo> qvl_ProjectSet::getProjectSetInfoByUser()
             EpProject::ProjectSetInfoSeq_var infos = found.manager->getProjectSetInfoByUser(found.profile.in());
             return qvl_info::toInfos(infos.in());
         },
-        QVL_AS_SYSTEM_TEXT(EpTypes::FailedOperationException,
-                           ::qvl_failure::PrefixedReason{"Caught an EpTypes::FailedOperationExceptionn in the "}));
+        QVL_AS_SYSTEM_TEXT(
+            EpTypes::FailedOperationException,
+            ::qvl_failure::prefixed("Caught an EpTypes::FailedOperationExceptionn in the ", ::qvl_failure::Reason())));
 }

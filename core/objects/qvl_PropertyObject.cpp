@@ -80,16 +80,6 @@ CosPropertyService::PropertySetDef_var propertySet(const qvl_RemoteObject &wrapp
     return set;
 }
 
-// A property-service exception carries no text of its own: the trace entry
-// names it and the location, and nothing follows.
-struct NoDetail {
-    template <class E>
-    qvl_cppUtil::String operator()(const E &) const
-    {
-        return qvl_cppUtil::String();
-    }
-};
-
 // The property a refused definition was about: " name = N : value = V".
 struct NameAndValue {
     const qvl_cppUtil::String &name;
@@ -132,7 +122,8 @@ const char *reasonName(CosPropertyService::ExceptionReason reason)
 
 // One trace entry per refused property, in the server's order, in place of
 // the usual location entry.
-qvl_UserException refusedProperties(const CosPropertyService::MultipleExceptions &e, const qvl_failure::Site &site)
+qvl_Array<qvl_cppUtil::String> refusedProperties(const CosPropertyService::MultipleExceptions &e,
+                                                 const qvl_failure::Site &)
 {
     qvl_Array<qvl_cppUtil::String> trace;
     for (CORBA::ULong i = 0; i < e.exceptions.length(); ++i) {
@@ -142,7 +133,7 @@ qvl_UserException refusedProperties(const CosPropertyService::MultipleExceptions
         entry += e.exceptions[i].failing_property_name.in();
         trace.addElement(entry);
     }
-    return qvl_UserException(site.failure, trace);
+    return trace;
 }
 
 // The text of a property value: a string as it is, anything else as its
@@ -192,8 +183,8 @@ qvl_cppUtil::String qvl_PropertyObject::getStringProperty(const qvl_cppUtil::Str
             CORBA::Any_var value = set->get_property_value(name.value());
             return valueText(value.in());
         },
-        QVL_AS_USER_WITH(CosPropertyService::PropertyNotFound, NoDetail()),
-        QVL_AS_USER_WITH(CosPropertyService::InvalidPropertyName, NoDetail()));
+        QVL_AS_USER_WITH(CosPropertyService::PropertyNotFound, qvl_failure::NoDetail()),
+        QVL_AS_USER_WITH(CosPropertyService::InvalidPropertyName, qvl_failure::NoDetail()));
 }
 
 void qvl_PropertyObject::setStringProperty(const qvl_cppUtil::String &name, const qvl_cppUtil::String &value)
@@ -211,7 +202,7 @@ void qvl_PropertyObject::setStringProperty(const qvl_cppUtil::String &name, cons
         QVL_AS_SYSTEM_WITH(CosPropertyService::UnsupportedTypeCode, property),
         QVL_AS_SYSTEM_WITH(CosPropertyService::UnsupportedProperty, property),
         QVL_AS_USER_WITH(CosPropertyService::ReadOnlyProperty, property),
-        QVL_AS_USER_WITH(CosPropertyService::InvalidPropertyName, NoDetail()));
+        QVL_AS_USER_WITH(CosPropertyService::InvalidPropertyName, qvl_failure::NoDetail()));
 }
 
 qvl_Array<qvl_cppUtil::String> qvl_PropertyObject::getStringArrayProperty(const qvl_cppUtil::String &name) const
@@ -242,8 +233,8 @@ qvl_Array<qvl_cppUtil::String> qvl_PropertyObject::getStringArrayProperty(const 
             }
             return result;
         },
-        QVL_AS_USER_WITH(CosPropertyService::PropertyNotFound, NoDetail()),
-        QVL_AS_USER_WITH(CosPropertyService::InvalidPropertyName, NoDetail()));
+        QVL_AS_USER_WITH(CosPropertyService::PropertyNotFound, qvl_failure::NoDetail()),
+        QVL_AS_USER_WITH(CosPropertyService::InvalidPropertyName, qvl_failure::NoDetail()));
 }
 
 void qvl_PropertyObject::setStringArrayProperty(const qvl_cppUtil::String &name,
@@ -278,7 +269,7 @@ void qvl_PropertyObject::setStringPropertyPairs(const qvl_Array<qvl_StringPair> 
             }
             set->define_properties(list);
         },
-        QVL_RAISE_WITH(CosPropertyService::MultipleExceptions, refusedProperties));
+        QVL_RAISE(CosPropertyService::MultipleExceptions, User, qvl_failure::siteFailure, refusedProperties));
 }
 
 qvl_Array<qvl_cppUtil::String> qvl_PropertyObject::getPropertyNames() const

@@ -22,36 +22,6 @@
 QVL_DEFINE_REMOTE_CLASS(qvl_Session, qvl_PropertyObject, EpSession::Session,
                         "Can't instantiate an qvl_PropertyObject with a NULL pointer")
 
-namespace {
-
-// The location alone, for the IDL exceptions whose fields the location text
-// leaves out.
-const auto noDetail = [](const auto &) { return qvl_cppUtil::String(); };
-
-// Methods that let CORBA exceptions fall through to the catch-all: the
-// location text names no CORBA exception.
-const auto corbaAsUnknown = QVL_RAISE_WITH(CORBA::Exception, [](const CORBA::Exception &,
-                                                                const qvl_failure::Site &site) {
-    return qvl_SystemException(site.failure, qvl_failure::locationText("Caught an Unknown Exception in the ", site));
-});
-
-// A system the server handed back, wrapped with a reference of its own; nil
-// stays nil.
-qvl_CoordSystem wrapSystem(EpCoordinateService::System_ptr system)
-{
-    if (CORBA::is_nil(system))
-        return qvl_CoordSystem();
-    return qvl_CoordSystem(qvl_RemoteAccess::stubOf(system), true);
-}
-
-qvl_Date toDate(const EpTypes::Date &date)
-{
-    return qvl_Date(date.year, date.month, date.day, date.hour, date.minute, date.second,
-                    qvl_cppUtil::String(date.timezone.in()));
-}
-
-} // namespace
-
 // ---- Comparison and identity ----
 
 bool qvl_Session::operator==(const qvl_Session &other) const
@@ -98,7 +68,7 @@ qvl_Date qvl_Session::getCreatedDate() const
     return qvl_failure::run(
         QVL_SITE(qvl_Session, getCreatedDate, "Could not return the date when this Session was created. "), [&] {
             EpTypes::Date_var date = remote()->creationDate();
-            return toDate(date.in());
+            return qvl_info::toDate(date.in());
         });
 }
 
@@ -107,7 +77,7 @@ qvl_Date qvl_Session::getModifiedDate() const
     return qvl_failure::run(
         QVL_SITE(qvl_Session, getModifiedDate, "Could not return the date when this Session was last modified. "), [&] {
             EpTypes::Date_var date = remote()->lastModifiedDate();
-            return toDate(date.in());
+            return qvl_info::toDate(date.in());
         });
 }
 
@@ -138,7 +108,7 @@ qvl_CoordSystem qvl_Session::getPreferredDepthSystem() const
                             [&] {
                                 EpCoordinateService::System_var own = remote()->depthCoordinateSystem();
                                 if (!CORBA::is_nil(own.in()))
-                                    return wrapSystem(own.in());
+                                    return wrapOrNil<qvl_CoordSystem>(own.in());
                                 const qvl_ProjectSet set = getProjectSet();
                                 if (!set.isNil())
                                     return set.getPreferredDepthSystem();
@@ -153,7 +123,7 @@ qvl_CoordSystem qvl_Session::getPreferredTimeSystem() const
                             [&] {
                                 EpCoordinateService::System_var own = remote()->timeCoordinateSystem();
                                 if (!CORBA::is_nil(own.in()))
-                                    return wrapSystem(own.in());
+                                    return wrapOrNil<qvl_CoordSystem>(own.in());
                                 const qvl_ProjectSet set = getProjectSet();
                                 if (!set.isNil())
                                     return set.getPreferredTimeSystem();
@@ -189,7 +159,8 @@ qvl_Array<qvl_cppUtil::String>
 qvl_Session::getPreferredInterpreters(const qvl_Array<qvl_ProjectIdentifier> &identifiers) const
 {
     return qvl_failure::run(
-        QVL_SITE(qvl_Session, getPreferredInterpreters, "Could not return a list of preferred interpreters."),
+        QVL_SITE_WITH(qvl_Session, getPreferredInterpreters, "Could not return a list of preferred interpreters.",
+                      qvl_failure::corbaAsUnknown),
         [&] {
             qvl_Array<qvl_cppUtil::String> interpreters(identifiers.size());
             const CosPropertyService::Properties roles = qvl_util::Session::getInterpreter(remote().in());
@@ -214,28 +185,22 @@ qvl_Session::getPreferredInterpreters(const qvl_Array<qvl_ProjectIdentifier> &id
             }
             return interpreters;
         },
-        QVL_RAISE_WITH(EpTypes::FailedOperationException,
-                       [](const EpTypes::FailedOperationException &e, const qvl_failure::Site &) {
-                           return qvl_UserException(e.reason.in(),
-                                                    "Failed to retrieve interpreter property from session");
-                       }),
-        corbaAsUnknown);
+        QVL_RAISE(EpTypes::FailedOperationException, User, qvl_failure::reasonText,
+                  qvl_failure::text("Failed to retrieve interpreter property from session")));
 }
 
 qvl_Array<qvl_cppUtil::String> qvl_Session::getSourcePriority(const qvl_ProjectIdentifier &identifier) const
 {
     return qvl_failure::run(
-        QVL_SITE(qvl_Session, getSourcePriority, "Could not return the source priority."),
+        QVL_SITE_WITH(qvl_Session, getSourcePriority, "Could not return the source priority.",
+                      qvl_failure::corbaAsUnknown),
         [&] {
             DosTypes::StringSeq_var interpreters = qvl_util::Session::getSourcePriority(
                 remote().in(), identifier.dataStoreInstallationName.value(), identifier.projectName.value());
             return qvl_info::toTexts(interpreters.in());
         },
-        QVL_RAISE_WITH(EpTypes::FailedOperationException,
-                       [](const EpTypes::FailedOperationException &e, const qvl_failure::Site &) {
-                           return qvl_UserException(e.reason.in(), "Failed to retrieve source priority from session");
-                       }),
-        corbaAsUnknown);
+        QVL_RAISE(EpTypes::FailedOperationException, User, qvl_failure::reasonText,
+                  qvl_failure::text("Failed to retrieve source priority from session")));
 }
 
 // ---- Changes ----
@@ -255,11 +220,10 @@ void qvl_Session::setProjectSet(const qvl_ProjectSet &projectSet)
                 throw qvl_UserException("The provided qvl_ProjectSet is not initialized. ");
             remote()->setProjectSet(qvl_RemoteAccess::reference<EpProject::ProjectSet>(projectSet));
         },
-        QVL_RAISE_WITH(EpSession::ProjectSetAlreadyExistException,
-                       [](const EpSession::ProjectSetAlreadyExistException &, const qvl_failure::Site &site) {
-                           return qvl_UserException(
-                               qvl_failure::caughtText("EpSession::ProjectSetAlreadyExistException", site.location));
-                       }));
+        // The entry is the message, and nothing follows it.
+        QVL_RAISE(EpSession::ProjectSetAlreadyExistException, User,
+                  qvl_failure::caught("EpSession::ProjectSetAlreadyExistException", qvl_failure::NoDetail()),
+                  qvl_failure::noTrace));
 }
 
 void qvl_Session::setPreferredUnits(const qvl_UnitMeasureSet &units)
@@ -298,7 +262,7 @@ void qvl_Session::remove()
             release();
             makeNil();
         },
-        QVL_AS_SYSTEM_WITH(CosLifeCycle::NotRemovable, noDetail));
+        QVL_AS_SYSTEM_WITH(CosLifeCycle::NotRemovable, qvl_failure::NoDetail()));
 }
 
 // ---- The user's sessions ----
@@ -333,8 +297,8 @@ qvl_Session qvl_Session::getSession(const qvl_cppUtil::String &name)
             qvl_failure::nonNil(session.in(), "The EpSession::Session came back null. ");
             return qvl_Session(qvl_RemoteAccess::stubOf(session.in()), true);
         },
-        QVL_AS_USER_WITH(EpSession::SessionNotExistException, noDetail), QVL_AS_USER(EpTypes::BadArgumentsException),
-        QVL_AS_SYSTEM(EpTypes::FailedOperationException));
+        QVL_AS_USER_WITH(EpSession::SessionNotExistException, qvl_failure::NoDetail()),
+        QVL_AS_USER(EpTypes::BadArgumentsException), QVL_AS_SYSTEM(EpTypes::FailedOperationException));
 }
 
 qvl_Session qvl_Session::createSession(const qvl_cppUtil::String &name, const qvl_cppUtil::String &description)
@@ -348,8 +312,8 @@ qvl_Session qvl_Session::createSession(const qvl_cppUtil::String &name, const qv
             session->description(description.value());
             return qvl_Session(qvl_RemoteAccess::stubOf(session.in()), true);
         },
-        QVL_AS_USER_WITH(EpSession::DuplicateNameException, noDetail), QVL_AS_USER(EpTypes::BadArgumentsException),
-        QVL_AS_SYSTEM(EpTypes::FailedOperationException));
+        QVL_AS_USER_WITH(EpSession::DuplicateNameException, qvl_failure::NoDetail()),
+        QVL_AS_USER(EpTypes::BadArgumentsException), QVL_AS_SYSTEM(EpTypes::FailedOperationException));
 }
 
 qvl_Session qvl_Session::getFromString(const qvl_cppUtil::String &reference)
@@ -373,8 +337,9 @@ qvl_Array<qvl_SessionInfo> qvl_Session::getSessionInfo()
             EpSession::SessionInfoSeq_var infos = manager->getSessionInfo();
             return qvl_info::toInfos(infos.in());
         },
-        QVL_AS_SYSTEM_TEXT(EpTypes::FailedOperationException,
-                           ::qvl_failure::PrefixedReason{"Caught an EpTypes::FailedOperationExceptionn in the "}));
+        QVL_AS_SYSTEM_TEXT(
+            EpTypes::FailedOperationException,
+            ::qvl_failure::prefixed("Caught an EpTypes::FailedOperationExceptionn in the ", ::qvl_failure::Reason())));
 }
 
 qvl_EventChannel qvl_Session::getEventChannel() const

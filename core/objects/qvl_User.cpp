@@ -40,21 +40,6 @@ EpUser::AliasService_ptr aliasService(const char *nilText)
     return service._retn();
 }
 
-// "Caught an <name> in the <location><reason>": the form of the alias
-// registration's refusals (no " exception" after the name).
-struct CaughtIn {
-    const char *prefix;
-
-    template <class E>
-    qvl_cppUtil::String operator()(const E &e, const qvl_failure::Site &site) const
-    {
-        qvl_cppUtil::String text(prefix);
-        text += site.location;
-        text += e.reason.in();
-        return text;
-    }
-};
-
 } // namespace
 
 bool qvl_User::operator==(const qvl_User &other) const
@@ -205,13 +190,10 @@ qvl_UserInfo qvl_User::getUserInfo()
             EpUser::UserInfo_var user = aliases->getUserByLogin(identity);
             return qvl_info::toInfo(user.in());
         },
-        QVL_RAISE_WITH(EpUser::NoKnownAliasException,
-                       [](const EpUser::NoKnownAliasException &, const qvl_failure::Site &site) {
-                           return qvl_UserException(
-                               "The user isn't currently a registered Quorvel user",
-                               qvl_cppUtil::String("Caught an NoKnownAliasException::NoKnownAliasException in the ") +
-                                   site.location);
-                       }),
+        QVL_RAISE(EpUser::NoKnownAliasException, User,
+                  qvl_failure::text("The user isn't currently a registered Quorvel user"),
+                  qvl_failure::prefixed("Caught an NoKnownAliasException::NoKnownAliasException in the ",
+                                        qvl_failure::NoDetail())),
         QVL_AS_SYSTEM(EpTypes::FailedOperationException));
 }
 
@@ -266,13 +248,18 @@ void qvl_User::registerAlias(const qvl_UserInfo &info, const qvl_cppUtil::String
             const EpUser::AccountScope idlScope = qvl_alias::toIdlScope(scope);
             qvl_util::registerAlias(idlScope, info.masterHost.value(), info.masterLogin.value(), password.value());
         },
-        QVL_AS_USER_TEXT(EpUser::NoKnownAliasException, CaughtIn{"Caught an EpUser::NoKnownAliasException in the "}),
-        QVL_AS_USER_TEXT(EpUser::DuplicateAliasException,
-                         CaughtIn{"Caught an EpUser::DuplicateAliasException in the "}),
-        QVL_AS_USER_TEXT(EpUser::AuthenticationException,
-                         CaughtIn{"Caught an EpUser::AuthenticationException in the "}),
-        QVL_AS_SYSTEM_TEXT(EpTypes::FailedOperationException,
-                           CaughtIn{"Caught an EpTypes::FailedOperationException in the "}));
+        QVL_AS_USER_TEXT(
+            EpUser::NoKnownAliasException,
+            qvl_failure::prefixed("Caught an EpUser::NoKnownAliasException in the ", qvl_failure::Reason())),
+        QVL_AS_USER_TEXT(
+            EpUser::DuplicateAliasException,
+            qvl_failure::prefixed("Caught an EpUser::DuplicateAliasException in the ", qvl_failure::Reason())),
+        QVL_AS_USER_TEXT(
+            EpUser::AuthenticationException,
+            qvl_failure::prefixed("Caught an EpUser::AuthenticationException in the ", qvl_failure::Reason())),
+        QVL_AS_SYSTEM_TEXT(
+            EpTypes::FailedOperationException,
+            qvl_failure::prefixed("Caught an EpTypes::FailedOperationException in the ", qvl_failure::Reason())));
 }
 
 bool qvl_User::isUserServerRunning()

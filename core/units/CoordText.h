@@ -1,10 +1,7 @@
 // What the coordinate values share: their text forms' unit labels and
-// point texts, the failure rule of their text forms and the guard of their
-// comparisons.
+// point texts and the guard of their comparisons.
 #ifndef QVL_CORE_COORDTEXT_H
 #define QVL_CORE_COORDTEXT_H
-
-#include "foundation/Failure.h"
 
 #include <qvl/cppUtil/String.h>
 #include <qvl/qvl_CoordPoint.h>
@@ -14,15 +11,6 @@
 #include <omniORB4/CORBA.h>
 
 namespace qvl_coord {
-
-/// The text forms name no CORBA exception: one is reported as an unknown
-/// failure ("Caught an Unknown Exception in the " + location).
-inline auto corbaAsUnknown()
-{
-    return QVL_AS_SYSTEM_TEXT(CORBA::Exception, [](const CORBA::Exception &, const qvl_failure::Site &site) {
-        return qvl_failure::locationText("Caught an Unknown Exception in the ", site);
-    });
-}
 
 /// The unit label of each axis: "(" + acronym + ")" for a system that holds
 /// a reference (three requests for the units, and what the unit cache asks),

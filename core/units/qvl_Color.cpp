@@ -2,7 +2,7 @@
 
 #include "core/units/ColourText.h"
 #include "foundation/Failure.h"
-#include "util/Iterators.h"
+#include "util/ReferenceValues.h"
 #include "util/ServiceLookup.h"
 
 #include <EpReferenceValueService.hh>
@@ -86,67 +86,20 @@ std::uint64_t squaredDistance(unsigned red, unsigned green, unsigned blue, const
 
 namespace {
 
-const char *const kAuthority = "Quorvel";
 const char *const kColourSet = "RGBColors";
 const char *const kColourMap = "Color";
-
-// How many bindings one request to an iterator asks for.
-const CORBA::ULong kBindingsPerBatch = 256;
-
-RV::Identification identification(const char *name)
-{
-    RV::Identification id;
-    id.authority_rename_me = kAuthority;
-    id.name = name;
-    return id;
-}
 
 // The framework's colour map: the service, its colour set, the set's map.
 RV::ReferenceValueMap_ptr colourMap()
 {
     RV::ReferenceValueService_var service = qvl_util::getReferenceValueService();
-    RV::ReferenceValueSet_var set = qvl_failure::nonNil(service->getSet(identification(kColourSet)),
+    RV::ReferenceValueSet_var set = qvl_failure::nonNil(service->getSet(qvl_util::quorvelIdentification(kColourSet)),
                                                         "EpReferenceValueService::ReferenceValueSet came back NULL");
-    return qvl_failure::nonNil(set->getMap(identification(kColourMap)),
+    return qvl_failure::nonNil(set->getMap(qvl_util::quorvelIdentification(kColourMap)),
                                "EpReferenceValueService::ReferenceValueMap came back NULL");
 }
 
 using Bindings = std::vector<RV::ReferenceValueBinding>;
-
-void append(Bindings &bindings, const RV::ReferenceValueBindingSeq &batch)
-{
-    for (CORBA::ULong i = 0; i < batch.length(); ++i)
-        bindings.push_back(batch[i]);
-}
-
-// Reads the iterator to its end, keeping every binding, and destroys it.
-void drain(Bindings &bindings, RV::ReferenceValueBindingIterator_ptr iterator)
-{
-    qvl_util::drainIterator(iterator, [&](RV::ReferenceValueBindingIterator_ptr it) {
-        RV::ReferenceValueBindingSeq_var batch;
-        const CORBA::Boolean more = it->nextN(kBindingsPerBatch, batch.out());
-        append(bindings, batch.in());
-        return more && batch->length() > 0;
-    });
-}
-
-// Every binding of the map, in the order the server hands them out: as many
-// as the map counts in the answer, and whatever the iterator still holds
-// (the map may have grown since it counted, or the server may answer
-// fewer), so the iterator does not outlive the call on the server.
-Bindings allBindings(RV::ReferenceValueMap_ptr map)
-{
-    const CORBA::ULong count = map->count();
-    const CORBA::Long wanted = static_cast<CORBA::Long>(std::min<CORBA::ULong>(count, INT32_MAX));
-    RV::ReferenceValueBindingSeq_var first;
-    RV::ReferenceValueBindingIterator_var rest;
-    map->getAllBindings(wanted, first.out(), rest.out());
-    Bindings bindings;
-    append(bindings, first.in());
-    if (!CORBA::is_nil(rest.in()))
-        drain(bindings, rest.in());
-    return bindings;
-}
 
 qvl_colour::Components componentsOf(const RV::ReferenceValueBinding &binding)
 {
@@ -224,7 +177,7 @@ qvl_Color qvl_Color::getColor(const qvl_cppUtil::String &colorName)
         QVL_SITE(qvl_Color, getColor, "Could not create a color object from given colorName. "),
         [&] {
             RV::ReferenceValueMap_var map = colourMap();
-            for (const RV::ReferenceValueBinding &binding : allBindings(map.in())) {
+            for (const RV::ReferenceValueBinding &binding : qvl_util::allBindings(map.in())) {
                 if (colorName == binding.targetName.in()) {
                     const qvl_colour::Components c = componentsOf(binding);
                     // Numbers beyond a component are clamped as the
@@ -263,7 +216,7 @@ qvl_cppUtil::String qvl_Color::getColorName() const
             if (bound)
                 return qvl_cppUtil::String(exact->targetName.in());
 
-            const Bindings bindings = allBindings(map.in());
+            const Bindings bindings = qvl_util::allBindings(map.in());
             // A map without bindings has no nearest colour to name.
             if (bindings.empty())
                 throw qvl_SystemException("EpReferenceValueService::ReferenceValueMap came back without bindings");

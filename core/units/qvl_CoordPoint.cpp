@@ -29,16 +29,16 @@ bool qvl_CoordPoint::operator<(const qvl_CoordPoint &other) const
 
 qvl_cppUtil::String qvl_CoordPoint::toString() const
 {
-    return qvl_failure::run(
-        QVL_SITE(qvl_CoordPoint, toString, "Couldn't make a string of this qvl_CoordPoint object. "),
-        [&] {
-            qvl_cppUtil::String text("x = ");
-            text << x;
-            text += ", y = ";
-            text << y;
-            text += ", z = ";
-            text << z;
-            return text;
-        },
-        qvl_coord::corbaAsUnknown());
+    return qvl_failure::run(QVL_SITE_WITH(qvl_CoordPoint, toString,
+                                          "Couldn't make a string of this qvl_CoordPoint object. ",
+                                          qvl_failure::corbaAsUnknown),
+                            [&] {
+                                qvl_cppUtil::String text("x = ");
+                                text << x;
+                                text += ", y = ";
+                                text << y;
+                                text += ", z = ";
+                                text << z;
+                                return text;
+                            });
 }

@@ -38,13 +38,13 @@ bool qvl_Coordinate::operator<(const qvl_Coordinate &other) const
 
 qvl_cppUtil::String qvl_Coordinate::toString() const
 {
-    return qvl_failure::run(
-        QVL_SITE(qvl_Coordinate, toString, "Couldn't make a string of this qvl_Coordinate object. "),
-        [&] {
-            qvl_cppUtil::String text = qvl_coord::systemHeading(cs, "Null");
-            text += "\n";
-            text += qvl_coord::pointText(point, qvl_coord::axisLabels(cs));
-            return text;
-        },
-        qvl_coord::corbaAsUnknown());
+    return qvl_failure::run(QVL_SITE_WITH(qvl_Coordinate, toString,
+                                          "Couldn't make a string of this qvl_Coordinate object. ",
+                                          qvl_failure::corbaAsUnknown),
+                            [&] {
+                                qvl_cppUtil::String text = qvl_coord::systemHeading(cs, "Null");
+                                text += "\n";
+                                text += qvl_coord::pointText(point, qvl_coord::axisLabels(cs));
+                                return text;
+                            });
 }

@@ -37,19 +37,19 @@ bool qvl_CoordinateArray::operator<(const qvl_CoordinateArray &other) const
 
 qvl_cppUtil::String qvl_CoordinateArray::toString() const
 {
-    return qvl_failure::run(
-        QVL_SITE(qvl_CoordinateArray, toString, "Couldn't make a string of this qvl_CoordinateArray object. "),
-        [&] {
-            qvl_cppUtil::String text = qvl_coord::systemHeading(cs, "Null.");
-            const unsigned int n = points.size();
-            if (n == 0)
-                return text;
-            const qvl_coord::AxisLabels labels = qvl_coord::axisLabels(cs);
-            for (unsigned int i = 0; i < n; ++i) {
-                text += "\n";
-                text += qvl_coord::pointText(points[i], labels);
-            }
-            return text;
-        },
-        qvl_coord::corbaAsUnknown());
+    return qvl_failure::run(QVL_SITE_WITH(qvl_CoordinateArray, toString,
+                                          "Couldn't make a string of this qvl_CoordinateArray object. ",
+                                          qvl_failure::corbaAsUnknown),
+                            [&] {
+                                qvl_cppUtil::String text = qvl_coord::systemHeading(cs, "Null.");
+                                const unsigned int n = points.size();
+                                if (n == 0)
+                                    return text;
+                                const qvl_coord::AxisLabels labels = qvl_coord::axisLabels(cs);
+                                for (unsigned int i = 0; i < n; ++i) {
+                                    text += "\n";
+                                    text += qvl_coord::pointText(points[i], labels);
+                                }
+                                return text;
+                            });
 }

@@ -104,9 +104,7 @@ qvl_MapSystem qvl_MapSystem::getFromKey(const qvl_cppUtil::String &key)
 qvl_CoordSystem qvl_MapSystem::reference() const
 {
     EpCoordinateService::GeographicalSystem_var system = remote()->reference();
-    if (CORBA::is_nil(system.in()))
-        return qvl_CoordSystem();
-    return qvl_CoordSystem(qvl_RemoteAccess::stubOf(system.in()), true);
+    return wrapOrNil<qvl_CoordSystem>(system.in());
 }
 
 qvl_Unit qvl_MapSystem::getHorizontalUnit() const

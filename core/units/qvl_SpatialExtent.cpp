@@ -48,18 +48,18 @@ bool qvl_SpatialExtent::operator<(const qvl_SpatialExtent &other) const
 
 qvl_cppUtil::String qvl_SpatialExtent::toString() const
 {
-    return qvl_failure::run(
-        QVL_SITE(qvl_SpatialExtent, toString, "Couldn't make a string of this qvl_SpatialExtent object. "),
-        [&] {
-            qvl_cppUtil::String text = qvl_coord::systemHeading(cs, "Null.");
-            const qvl_coord::AxisLabels labels = qvl_coord::axisLabels(cs);
-            text += "\nThe Spatial Extent's minimum point: ";
-            text += qvl_coord::pointText(min, labels);
-            text += "\nThe Spatial Extent's maximum point: ";
-            text += qvl_coord::pointText(max, labels);
-            return text;
-        },
-        qvl_coord::corbaAsUnknown());
+    return qvl_failure::run(QVL_SITE_WITH(qvl_SpatialExtent, toString,
+                                          "Couldn't make a string of this qvl_SpatialExtent object. ",
+                                          qvl_failure::corbaAsUnknown),
+                            [&] {
+                                qvl_cppUtil::String text = qvl_coord::systemHeading(cs, "Null.");
+                                const qvl_coord::AxisLabels labels = qvl_coord::axisLabels(cs);
+                                text += "\nThe Spatial Extent's minimum point: ";
+                                text += qvl_coord::pointText(min, labels);
+                                text += "\nThe Spatial Extent's maximum point: ";
+                                text += qvl_coord::pointText(max, labels);
+                                return text;
+                            });
 }
 
 namespace {

@@ -14,8 +14,10 @@ namespace {
 
 using qvl_failure::Site;
 
-const qvl_failure::PrefixedReason caughtBadArguments{"Caught an EpTypes::BadArgumentsException in the "};
-const qvl_failure::PrefixedReason caughtFailedOperation{"Caught an EpTypes::FailedOperationException in the "};
+const auto caughtBadArguments =
+    qvl_failure::prefixed("Caught an EpTypes::BadArgumentsException in the ", qvl_failure::Reason());
+const auto caughtFailedOperation =
+    qvl_failure::prefixed("Caught an EpTypes::FailedOperationException in the ", qvl_failure::Reason());
 
 #define QVL_UNIT_BAD_ARGUMENTS_AS_USER QVL_AS_USER_TEXT(EpTypes::BadArgumentsException, caughtBadArguments)
 

@@ -95,9 +95,11 @@ void qvl_UnitMeasure::addUnit(const qvl_Unit &other)
             _units.addElement(copy);
         },
         QVL_AS_USER_TEXT(EpUnitOfMeasureService::ConversionException,
-                         qvl_failure::PrefixedReason{"Caught an EpUnitOfMeasureService::ConversionException in the "}),
-        QVL_AS_USER_TEXT(EpTypes::BadArgumentsException,
-                         qvl_failure::PrefixedReason{"Caught an EpTypes::BadArgumentsException in the "}));
+                         qvl_failure::prefixed("Caught an EpUnitOfMeasureService::ConversionException in the ",
+                                               qvl_failure::Reason())),
+        QVL_AS_USER_TEXT(
+            EpTypes::BadArgumentsException,
+            qvl_failure::prefixed("Caught an EpTypes::BadArgumentsException in the ", qvl_failure::Reason())));
 }
 
 void qvl_UnitMeasure::addUnits(const qvl_Array<qvl_Unit> &list)

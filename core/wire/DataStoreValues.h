@@ -5,17 +5,27 @@
 #define QVL_CORE_DATASTOREVALUES_H
 
 #include "core/wire/InfoValues.h"
+#include "foundation/RemoteAccess.h"
 
 #include <qvl/qvl_DataStore.h>
 #include <qvl/qvl_ProjectIdentifier.h>
 #include <qvl/qvl_StringPair.h>
+#include <qvl/qvl_User.h>
 
 #include <EpProject.hh>
+#include <EpUser.hh>
 
 namespace qvl_datastore {
 
 using qvl_info::text;
 using qvl_info::toTexts;
+
+/// The user's profile, the user argument of the stores' operations (not
+/// duplicated); a nil user fails as a nil wrapper does.
+inline EpUser::UserProfile_ptr profileOf(const qvl_User &user)
+{
+    return qvl_RemoteAccess::reference<EpUser::UserProfile>(user);
+}
 
 /// Pair i becomes attribute i: name = key, value = value.
 inline EpProject::DataStoreAttributeSeq toAttributes(const qvl_Array<qvl_StringPair> &pairs)

@@ -1,9 +1,10 @@
 // The servers' descriptions of sessions, users, aliases and project sets as
-// library values, member by member.
+// library values, member by member, and the dates they keep.
 #ifndef QVL_CORE_INFOVALUES_H
 #define QVL_CORE_INFOVALUES_H
 
 #include <qvl/qvl_AliasInfo.h>
+#include <qvl/qvl_Date.h>
 #include <qvl/qvl_ProjectSetInfo.h>
 #include <qvl/qvl_SessionInfo.h>
 #include <qvl/qvl_UserInfo.h>
@@ -12,6 +13,7 @@
 
 #include <EpProject.hh>
 #include <EpSession.hh>
+#include <EpTypes.hh>
 #include <EpUser.hh>
 
 namespace qvl_info {
@@ -20,6 +22,12 @@ namespace qvl_info {
 inline qvl_cppUtil::String text(const char *sent)
 {
     return qvl_cppUtil::String(sent != nullptr ? sent : "");
+}
+
+/// A date the server sent, field by field, with its time zone.
+inline qvl_Date toDate(const EpTypes::Date &date)
+{
+    return qvl_Date(date.year, date.month, date.day, date.hour, date.minute, date.second, text(date.timezone.in()));
 }
 
 inline qvl_SessionInfo toInfo(const EpSession::SessionInfo &from)

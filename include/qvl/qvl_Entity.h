@@ -97,6 +97,11 @@ public:
     /// The entity's data key as its store writes it (three requests:
     /// store, key, text). An entity without a store throws.
     qvl_cppUtil::String getDataKey() const;
+
+protected:
+    /// What the copies of the entity classes carry besides the reference:
+    /// nothing here (see QVL_ENTITY_CLASS).
+    void carryState(const qvl_Entity &) {}
 };
 
 extern template class QVL_API qvl_Array<qvl_Entity>;
@@ -115,10 +120,17 @@ extern template class QVL_API qvl_Array<qvl_Entity::qvl_KeyException>;
 /// - `getEntityType()`: module name, "_", interface name ("EpiWell_Well"),
 ///   the name entity queries and data-store types use;
 /// - `narrow(entity, mustNarrow)`: `entity` as this class; nil when it is of
-///   another type and `mustNarrow` is false, qvl_SystemException when true;
-/// - `getFromString(text)`: the object of a stringified reference;
-///   qvl_UserException "Nil reference in getFromString. " (chained) when it
-///   is not of the class's interface.
+///   another type and `mustNarrow` is false, qvl_SystemException when true
+///   (each class says what a nil entity gives);
+/// - `narrow(entities, mustNarrow)`: the entities that are of this class, in
+///   their order; with `mustNarrow` one of another type fails the call;
+/// - `getFromString(text)`: the object of a stringified reference; an
+///   exception (chained) when it is not of the class's interface;
+/// - copies and assignments carry whatever state the class adds, as its
+///   definition says (`carryState`, run after every copy and assignment, the
+///   bases' first).
+///
+/// Each class's failure texts are its own; its header says them.
 ///
 /// The macro leaves the class body in private access.
 #define QVL_ENTITY_CLASS(Class)                                                                                        \
@@ -127,7 +139,11 @@ public:                                                                         
     static qvl_cppUtil::String getRepositoryId();                                                                      \
     static qvl_cppUtil::String getEntityType();                                                                        \
     static Class narrow(const qvl_Entity &entity, bool mustNarrow);                                                    \
+    static qvl_Array<Class> narrow(const qvl_Array<qvl_Entity> &entities, bool mustNarrow);                            \
     static Class getFromString(const qvl_cppUtil::String &reference);                                                  \
+                                                                                                                       \
+protected:                                                                                                             \
+    void carryState(const Class &other);                                                                               \
                                                                                                                        \
 private:
 

@@ -19,7 +19,14 @@ class qvl_Session;
 ///
 /// Nothing is cached: every member asks the server. Copies hold their own
 /// reference (see QVL_REMOTE_CLASS). Failures throw qvl_SystemException (or
-/// qvl_UserException) with the member's message, the cause chained.
+/// qvl_UserException) with the member's message, the cause chained:
+/// "Could not narrow the given entity object to a project object. " (narrow;
+/// a nil entity fails, an entity of another type fails with "The
+/// EpiProject::Project::_narrow came back NULL. "), "Could not narrow the
+/// given list of entity objects to a list of project objects. " (narrow of an
+/// array), "Couldn't create a project object from given stringified project. "
+/// (getFromString; "Nil reference in getFromString. " for an object of
+/// another type).
 class QVL_API qvl_Project : public qvl_Entity {
     QVL_ENTITY_CLASS(qvl_Project)
 public:
@@ -27,10 +34,6 @@ public:
     bool operator==(const qvl_Project &other) const;
     /// The UUID texts in byte order (two requests).
     bool operator<(const qvl_Project &other) const;
-
-    /// The entities that are projects, in their order; with `mustNarrow` an
-    /// entity of another type fails the call, otherwise it is left out.
-    static qvl_Array<qvl_Project> narrow(const qvl_Array<qvl_Entity> &entities, bool mustNarrow);
 
     /// The projects of the session's project set (an entity query).
     static qvl_Array<qvl_Project> getProjects(const qvl_Session &session);

@@ -44,10 +44,10 @@ private:
 /// interface back by a checked conversion, so a wrapper that derives from
 /// another reads through the right interface at every level.
 ///
-/// A wrapper is nil when it holds no reference. Copying or assigning through
-/// this base gives a non-owning view of the same reference; the wrapper
-/// classes' own copies then take a count of their own, so one count is
-/// never given back twice.
+/// A wrapper is nil when it holds no reference. Copying through this base
+/// gives a non-owning view of the same reference, from which the wrapper
+/// classes' own copies then take a count of their own; assigning through it
+/// takes that count at once. One count is never given back twice.
 ///
 /// Wrapper classes are declared with QVL_REMOTE_CLASS (below) and defined
 /// with the library's matching definition macro.
@@ -62,8 +62,10 @@ public:
     /// Gives back the owned count, if any.
     virtual ~qvl_RemoteObject();
 
-    /// Gives back this wrapper's own count, then holds `other`'s reference
-    /// without owning a count. Self-assignment does nothing.
+    /// Holds `other`'s reference and owns a count of its own on it (nil for
+    /// a nil `other`), taken before this wrapper's own count is given back,
+    /// so that assigning a view of the same reference keeps it alive.
+    /// Self-assignment does nothing.
     qvl_RemoteObject &operator=(const qvl_RemoteObject &other);
 
     /// True when the wrapper holds no reference.

@@ -7,6 +7,7 @@
 
 #include "TestbedClient.h"
 #include "core/units/ColourText.h"
+#include "util/ReferenceValues.h"
 #include "foundation/Orb.h"
 
 #include <qvl/qvl_Color.h>
@@ -396,6 +397,48 @@ TEST_F(ColorTest, TheIteratorIsReadToItsEndAndDestroyed)
         EXPECT_STREQ("Graphite", qvl_Color(41, 41, 41).getColorName().value());
         EXPECT_EQ("destroy", lastIteratorRequest());
     }
+}
+
+// A set read whole, as the colours read their map: the values it counts in
+// one request, then what its iterator still holds, and the iterator
+// destroyed, whatever the set counted.
+TEST_F(ColorTest, ASetIsReadWholeByName)
+{
+    struct Counted {
+        CORBA::ULong count;
+        const char *howMany;
+    };
+    const Counted counts[] = {{3, "3"}, {0, "0"}, {1, "1"}, {0xffffffffu, "2147483647"}};
+    for (const Counted &c : counts) {
+        SCOPED_TRACE(c.count);
+        control_->clearInjections();
+        CORBA::Any reply;
+        reply <<= c.count;
+        control_->injectReply("colorNames", "_get_count", reply, 0);
+        control_->clearJournal();
+        const qvl_Array<qvl_cppUtil::String> names = qvl_util::valueNames("ColorNames", "The set came back nil. ");
+        Texts read;
+        for (unsigned int i = 0; i < names.size(); ++i)
+            read.emplace_back(names[i].value());
+        EXPECT_EQ((Texts{"Red", "Green", "Blue"}), read);
+        EXPECT_EQ(c.howMany, argument("colorNames", "getAllValues", "howMany"));
+        // The service's cached reference is probed before it is used again.
+        Texts requests = colourRequests();
+        requests.erase(std::remove(requests.begin(), requests.end(), "colourService _get_version"), requests.end());
+        ASSERT_GE(requests.size(), 4u);
+        EXPECT_EQ((Texts{"colourService getSet", "colorNames _get_count", "colorNames getAllValues"}),
+                  Texts(requests.begin(), requests.begin() + 3));
+        EXPECT_EQ("iterator destroy", requests.back());
+        EXPECT_EQ(requests.size() - 4,
+                  static_cast<std::size_t>(std::count(requests.begin(), requests.end(), "iterator nextN")));
+    }
+
+    // A set the service does not hand out.
+    CORBA::Any nil;
+    nil <<= RV::ReferenceValueSet::_nil();
+    control_->injectReply("colourService", "getSet", nil, 1);
+    EXPECT_EQ((Failure{"qvl_SystemException", "The set came back nil. ", {}}),
+              failureOf([] { qvl_util::valueNames("ColorNames", "The set came back nil. "); }));
 }
 
 // The mend: the search needs a first binding, and an empty map has none.

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 
 namespace {
 
@@ -195,6 +196,44 @@ TEST_F(ModelWrapperTest, IdlExceptionsFollowTheirRules)
     }
     troll.setDescription("Troll field");
     EXPECT_STREQ(troll.getDescription(), "Troll field");
+}
+
+// A wrapper assigned from a view of itself (made without `duplicate`) keeps
+// the reference it held: were its own count given back before it took the
+// view's, it would hold a freed proxy, which the copy below, the reads and
+// the destructors would use again (the sanitizers report it). The wrapper
+// holds the only count on its reference, so giving it back frees it.
+TEST_F(ModelWrapperTest, AssignedFromAViewOfItselfKeepsItsReference)
+{
+    const auto onlyHolder = [] {
+        EpiProject::Project_var fresh = qvl_testbed_client::object<EpiProject::Project>("domainProject");
+        return qvl_TestProject(qvl_RemoteAccess::stubOf(fresh.in()), true);
+    };
+    struct Case {
+        const char *how;
+        std::function<void(qvl_TestProject &, const qvl_TestProject &)> assign;
+    };
+    const Case cases[] = {
+        {"the class's assignment", [](qvl_TestProject &self, const qvl_TestProject &view) { self = view; }},
+        {"a narrowing assignment",
+         [](qvl_TestProject &self, const qvl_TestProject &view) {
+             qvl_RemoteAccess::takeNarrowed<EpiProject::Project>(self, view);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        qvl_TestProject troll = onlyHolder();
+        {
+            const qvl_TestProject view(troll, false);
+            c.assign(troll, view);
+        }
+        ASSERT_FALSE(troll.isNil());
+        const qvl_TestProject copy(troll);
+        EXPECT_STREQ(troll.getName(), "Troll");
+        troll = qvl_TestProject();
+        EXPECT_TRUE(troll.isNil());
+        EXPECT_STREQ(copy.getName(), "Troll") << "the copy owns a count of its own";
+    }
 }
 
 TEST_F(ModelWrapperTest, NullStubNamesTheMostDerivedClass)
