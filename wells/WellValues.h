@@ -5,6 +5,7 @@
 
 #include <qvl/qvl_Array.h>
 #include <qvl/qvl_Date.h>
+#include <qvl/qvl_Entity.h>
 #include <qvl/qvl_Quantity.h>
 #include <qvl/qvl_StringPair.h>
 #include <qvl/qvl_Unit.h>
@@ -12,6 +13,10 @@
 #include <CosPropertyService.hh>
 
 namespace qvl_wells {
+
+/// The order of the UUID texts of `mine` and `other` (negative, 0,
+/// positive), asked of the other first (two requests).
+int compareIds(const qvl_Entity &mine, const qvl_Entity &other);
 
 /// `quantity` (as a server gave it) in `unit`: unchanged when it has no
 /// unit of its own, when the acronyms are equal (no request) or when

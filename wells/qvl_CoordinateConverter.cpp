@@ -4,26 +4,14 @@
 #include "foundation/FreshArray.h"
 #include "foundation/RemoteAccess.h"
 
-namespace {
-
-// A system the server handed back, wrapped with a reference of its own; nil
-// stays nil.
-qvl_CoordSystem systemOf(EpCoordinateService::System_ptr system)
-{
-    if (CORBA::is_nil(system))
-        return qvl_CoordSystem();
-    return qvl_CoordSystem(qvl_RemoteAccess::stubOf(system), true);
-}
-
-} // namespace
-
 qvl_Coordinate qvl_CoordinateConverter::makeQvlCoordinate(const EpCoordinateService::Coordinate &coordinate)
 {
     return qvl_failure::run(QVL_SITE(qvl_CoordinateConverter, makeQvlCoordinate,
                                      "Couldn't convert the EpCoordinateService::Coordinate to qvl_Coordinate. "),
                             [&] {
                                 const EpTypes::Point &point = coordinate.point;
-                                return qvl_Coordinate(systemOf(coordinate.cs.in()), point.x, point.y, point.z);
+                                return qvl_Coordinate(wrapOrNil<qvl_CoordSystem>(coordinate.cs.in()), point.x, point.y,
+                                                      point.z);
                             });
 }
 
@@ -39,6 +27,6 @@ qvl_CoordinateArray qvl_CoordinateConverter::makeQvlCoordinateArray(const EpCoor
                                     const EpTypes::Point &from = coordinates.points[i];
                                     to[i] = qvl_CoordPoint(from.x, from.y, from.z);
                                 }
-                                return qvl_CoordinateArray(systemOf(coordinates.cs.in()), points);
+                                return qvl_CoordinateArray(wrapOrNil<qvl_CoordSystem>(coordinates.cs.in()), points);
                             });
 }

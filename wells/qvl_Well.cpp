@@ -1,10 +1,12 @@
 #include <qvl/qvl_Well.h>
 
 #include "core/EntityClass.h"
+#include "core/EntityFrames.h"
 #include "core/wire/IdlText.h"
 #include "core/wire/qvl_DataQuantityConverter.h"
 #include "core/wire/qvl_EnumConverter.h"
 #include "wells/WellValues.h"
+#include "wells/qvl_CoordinateConverter.h"
 
 #include <qvl/qvl_Project.h>
 #include <qvl/qvl_Session.h>
@@ -13,36 +15,83 @@
 
 template class qvl_Array<qvl_Well>;
 
-QVL_DEFINE_ENTITY_CLASS(qvl_Well, qvl_Entity, EpiWell, Well,
-                        "Could not narrow the given entity object to a well object. ",
-                        "Couldn't create a well object from given stringified well. ")
+namespace {
+
+constexpr auto kWellTexts =
+    qvl_entity::Texts()
+        .narrowing("Could not narrow the given entity object to a well object. ", "The EpiWell::Well came back NULL. ")
+        .narrowingAll("Could not narrow the given list of entity objects to a list of well objects. ",
+                      "The given entity array contains other types of entities than wells. ")
+        .fromString("Couldn't create a well object from given stringified well. ", "The EpiWell::Well came back nil. ");
+
+} // namespace
+
+QVL_DEFINE_ENTITY_CLASS(qvl_Well, qvl_Entity, EpiWell, Well, kWellTexts)
 
 using qvl_idl::fromIdl;
 
 namespace {
 
-// The texts of a well's store and of the validation of a value it refuses.
 auto refused()
 {
     return QVL_AS_USER(EpEntity::ValidationException);
 }
 
+// What a creation through a well factory may meet beyond the public
+// exceptions: the store's failure, the factory lookup's failure, no factory.
+#define QVL_WELL_CREATION_RULES                                                                                        \
+    QVL_STORE_FAILURE, QVL_AS_SYSTEM(EpTypes::FailedOperationException),                                               \
+        QVL_AS_SYSTEM_WITH(CosLifeCycle::NoFactory, qvl_failure::NoDetail())
+
 } // namespace
+
+qvl_Array<qvl_Well> qvl_Well::getWellsInProject(const qvl_Project &project)
+{
+    return qvl_entity::listInProject<qvl_Well>(
+        project, QVL_SITE(qvl_Well, getWellsInProject, "Couldn't return any Well objects for given project. "),
+        qvl_entity::kProjectNameClause);
+}
+
+qvl_Well qvl_Well::createStorelessWell(const qvl_Project &project, const qvl_StringPair &identifier,
+                                       const qvl_Session &session)
+{
+    return qvl_entity::createThroughFactory<qvl_Well, EpiWell::StorelessWellFactory>(
+        project, session, qvl_entity::FactoryIn::Session,
+        QVL_SITE(qvl_Well, createStorelessWell, "Could not create a storeless well from given inputs. "),
+        {"The EpiWell::StorelessWellFactory came back NULL. ", "The EpiWell::Well came back NULL. "},
+        [&](const auto &factory, EpSession::Session_ptr sessionReference) {
+            const auto storeless = factory();
+            return storeless->createWell(qvl_RemoteAccess::reference<EpiProject::Project>(project),
+                                         qvl_wells::propertyOf(identifier), sessionReference);
+        },
+        QVL_WELL_CREATION_RULES);
+}
+
+qvl_Well qvl_Well::createNewWell(const qvl_Project &project, const qvl_cppUtil::String &name,
+                                 const qvl_StringPair &identifier, const qvl_Session &session)
+{
+    return qvl_entity::createThroughFactory<qvl_Well, EpiWell::NewWellFactory>(
+        project, session, qvl_entity::FactoryIn::ParentStore,
+        QVL_SITE(qvl_Well, createNewWell, "Could not create a new well from given inputs. "),
+        {"The EpiWell::NewWellFactory came back nil. ", "The EpiWell::Well came back nil. "},
+        [&](const auto &factory, EpSession::Session_ptr sessionReference) {
+            const auto newWells = factory();
+            return newWells->createWell(qvl_RemoteAccess::reference<EpiProject::Project>(project), name.value(),
+                                        qvl_wells::propertyOf(identifier), sessionReference);
+        },
+        QVL_WELL_CREATION_RULES, QVL_AS_SYSTEM_WITH(CORBA::UserException, qvl_failure::NoDetail()));
+}
 
 bool qvl_Well::operator==(const qvl_Well &other) const
 {
-    return qvl_failure::run(QVL_SITE(qvl_Well, operator==, "Could not compare this well with given well. "), [&] {
-        const qvl_cppUtil::String theirs = other.getId();
-        return getId() == theirs;
-    });
+    return qvl_failure::run(QVL_SITE(qvl_Well, operator==, "Could not compare this well with given well. "),
+                            [&] { return qvl_wells::compareIds(*this, other) == 0; });
 }
 
 bool qvl_Well::operator<(const qvl_Well &other) const
 {
-    return qvl_failure::run(QVL_SITE(qvl_Well, operator<, "Could not compare this well with given well. "), [&] {
-        const qvl_cppUtil::String theirs = other.getId();
-        return getId() < theirs;
-    });
+    return qvl_failure::run(QVL_SITE(qvl_Well, operator<, "Could not compare this well with given well. "),
+                            [&] { return qvl_wells::compareIds(*this, other) < 0; });
 }
 
 // ---- Texts ----
@@ -247,8 +296,7 @@ qvl_Coordinate qvl_Well::getLocation(const qvl_CoordSystem &system) const
             EpCoordinateService::System_var asked = qvl_EnumConverter::makeEpCoordinateSystem(system);
             EpCoordinateService::Coordinate_var location = remote()->getLocation(asked.in());
             qvl_failure::nonNil(location->cs.in(), "The EpCoordinateService::System came back nil. ");
-            return qvl_Coordinate(qvl_CoordSystem(qvl_RemoteAccess::stubOf(location->cs.in()), true), location->point.x,
-                                  location->point.y, location->point.z);
+            return qvl_CoordinateConverter::makeQvlCoordinate(location.in());
         },
         QVL_AS_SYSTEM(EpCoordinateService::NoKnownTransformException), QVL_STORE_FAILURE);
 }
@@ -279,9 +327,7 @@ qvl_Project qvl_Well::getProject() const
         QVL_SITE(qvl_Well, getProject, "Could not return the project which this well belongs to. "),
         [&] {
             EpiProject::Project_var project = remote()->getProject();
-            if (CORBA::is_nil(project.in()))
-                return qvl_Project();
-            return qvl_Project(qvl_RemoteAccess::stubOf(project.in()), true);
+            return wrapOrNil<qvl_Project>(project.in());
         },
         QVL_STORE_FAILURE);
 }

@@ -1,8 +1,10 @@
 #include <qvl/qvl_WellBore.h>
 
 #include "core/EntityClass.h"
+#include "core/EntityFrames.h"
 #include "core/wire/IdlText.h"
 #include "core/wire/qvl_DataQuantityConverter.h"
+#include "util/ReferenceValues.h"
 #include "wells/WellValues.h"
 #include "wells/qvl_WellEnumConverter.h"
 
@@ -14,9 +16,21 @@
 
 template class qvl_Array<qvl_WellBore>;
 
-QVL_DEFINE_ENTITY_CLASS(qvl_WellBore, qvl_Entity, EpiWell, WellBore,
-                        "Could not narrow the given entity object to a wellbore object. ",
-                        "Couldn't create a wellbore object from given stringified wellbore. ")
+namespace {
+
+constexpr auto kWellBoreTexts =
+    qvl_entity::Texts()
+        .narrowing("Could not narrow the given entity object to a wellbore object. ",
+                   "The EpiWell::WellBore came back nil. ")
+        .throughEntity("The EpEntity::Entity came back nil. ")
+        .narrowingAll("Could not narrow the given list of entity objects to a list of wellbore objects. ",
+                      "The given entity array contains other types of entities than wellbores. ")
+        .fromString("Couldn't create a wellbore object from given stringified wellbore. ",
+                    "The EpiWell::WellBore came back nil. ");
+
+} // namespace
+
+QVL_DEFINE_ENTITY_CLASS(qvl_WellBore, qvl_Entity, EpiWell, WellBore, kWellBoreTexts)
 
 using qvl_idl::fromIdl;
 
@@ -34,24 +48,60 @@ qvl_FloatQuantity depthIn(EpiTypes::DataQuantity *returned, const qvl_Unit &unit
     return qvl_wells::inUnit(qvl_DataQuantityConverter::makeQvlFloatQuantity(depth.in()), unit);
 }
 
+#define QVL_BORE_CREATION_RULES                                                                                        \
+    QVL_STORE_FAILURE, QVL_AS_SYSTEM(EpTypes::FailedOperationException),                                               \
+        QVL_AS_SYSTEM_WITH(CosLifeCycle::NoFactory, qvl_failure::NoDetail())
+
 } // namespace
+
+qvl_Array<qvl_WellBore> qvl_WellBore::getWellBoresInProject(const qvl_Project &project)
+{
+    return qvl_entity::listInProject<qvl_WellBore>(
+        project,
+        QVL_SITE(qvl_WellBore, getWellBoresInProject, "Couldn't return any WellBore objects for given project. "),
+        qvl_entity::kProjectNameClause);
+}
+
+qvl_WellBore qvl_WellBore::createStorelessWellBore(const qvl_Well &well, const qvl_StringPair &identifier,
+                                                   const qvl_Session &session)
+{
+    return qvl_entity::createThroughFactory<qvl_WellBore, EpiWell::StorelessWellBoreFactory>(
+        well, session, qvl_entity::FactoryIn::Session,
+        QVL_SITE(qvl_WellBore, createStorelessWellBore, "Could not create a storeless wellbore from given inputs. "),
+        {"The EpiWell::StorelessWellBoreFactory came back nil. ", "The EpiWell::WellBore came back nil. "},
+        [&](const auto &factory, EpSession::Session_ptr sessionReference) {
+            const auto storeless = factory();
+            return storeless->createBore(qvl_RemoteAccess::reference<EpiWell::Well>(well),
+                                         qvl_wells::propertyOf(identifier), sessionReference);
+        },
+        QVL_BORE_CREATION_RULES);
+}
+
+qvl_WellBore qvl_WellBore::createNewWellBore(const qvl_Well &well, const qvl_StringPair &identifier,
+                                             const qvl_Session &session)
+{
+    return qvl_entity::createThroughFactory<qvl_WellBore, EpiWell::NewWellBoreFactory>(
+        well, session, qvl_entity::FactoryIn::ParentStore,
+        QVL_SITE(qvl_WellBore, createNewWellBore, "Could not create a new wellbore from given inputs. "),
+        {"The EpiWell::NewWellBoreFactory came back nil. ", "The EpiWell::WellBore came back nil. "},
+        [&](const auto &factory, EpSession::Session_ptr sessionReference) {
+            const auto newBores = factory();
+            return newBores->createBore(qvl_RemoteAccess::reference<EpiWell::Well>(well),
+                                        qvl_wells::propertyOf(identifier), sessionReference);
+        },
+        QVL_BORE_CREATION_RULES);
+}
 
 bool qvl_WellBore::operator==(const qvl_WellBore &other) const
 {
     return qvl_failure::run(QVL_SITE(qvl_WellBore, operator==, "Could not compare this wellbore with given wellbore. "),
-                            [&] {
-                                const qvl_cppUtil::String theirs = other.getId();
-                                return getId() == theirs;
-                            });
+                            [&] { return qvl_wells::compareIds(*this, other) == 0; });
 }
 
 bool qvl_WellBore::operator<(const qvl_WellBore &other) const
 {
     return qvl_failure::run(QVL_SITE(qvl_WellBore, operator<, "Could not compare this wellbore with given wellbore. "),
-                            [&] {
-                                const qvl_cppUtil::String theirs = other.getId();
-                                return getId() < theirs;
-                            });
+                            [&] { return qvl_wells::compareIds(*this, other) < 0; });
 }
 
 qvl_Project qvl_WellBore::getProject() const
@@ -60,9 +110,7 @@ qvl_Project qvl_WellBore::getProject() const
         QVL_SITE(qvl_WellBore, getProject, "Could not return the project which this wellbore belongs to. "),
         [&] {
             EpiProject::Project_var project = remote()->getProject();
-            if (CORBA::is_nil(project.in()))
-                return qvl_Project();
-            return qvl_Project(qvl_RemoteAccess::stubOf(project.in()), true);
+            return wrapOrNil<qvl_Project>(project.in());
         },
         QVL_STORE_FAILURE);
 }
@@ -231,9 +279,7 @@ qvl_WellVelocity qvl_WellBore::getDefaultWellVelocity() const
         QVL_SITE(qvl_WellBore, getDefaultWellVelocity, "Could not return this wellbore's default velocity object. "),
         [&] {
             EpiWell::WellVelocity_var velocity = remote()->getDefaultWellVelocity();
-            if (CORBA::is_nil(velocity.in()))
-                return qvl_WellVelocity();
-            return qvl_WellVelocity(qvl_RemoteAccess::stubOf(velocity.in()), true);
+            return wrapOrNil<qvl_WellVelocity>(velocity.in());
         },
         QVL_STORE_FAILURE);
 }
@@ -357,4 +403,44 @@ void qvl_WellBore::setBoreAliases(const qvl_Array<qvl_StringPair> &aliases)
             remote()->setBoreAliases(properties);
         },
         QVL_STORE_FAILURE, refused());
+}
+
+// ---- Valid values ----
+
+qvl_Array<qvl_cppUtil::String> qvl_WellBore::getFromRVS(const qvl_cppUtil::String &setName)
+{
+    return qvl_failure::run(
+        QVL_SITE(qvl_WellBore, getFromRVS,
+                 "Could not create a list of reference values from the Reference Value Service. "),
+        [&] {
+            return qvl_util::valueNames(setName.value(), "EpReferenceValueService::ReferenceValueSet came back nil");
+        },
+        QVL_AS_SYSTEM(EpTypes::FailedOperationException), QVL_AS_SYSTEM(EpReferenceValueService::NotFoundException));
+}
+
+qvl_Array<qvl_cppUtil::String> qvl_WellBore::getValidFlowDirections()
+{
+    return qvl_failure::run(
+        QVL_SITE(qvl_WellBore, getValidFlowDirections, "Could not return a list of valid flow directions. "),
+        [&] { return getFromRVS("FlowDirection"); });
+}
+
+qvl_Array<qvl_cppUtil::String> qvl_WellBore::getValidBoreStatuses()
+{
+    return qvl_failure::run(
+        QVL_SITE(qvl_WellBore, getValidBoreStatuses, "Could not return a list of valid bore statuses. "),
+        [&] { return getFromRVS("WellboreStatus"); });
+}
+
+qvl_Array<qvl_cppUtil::String> qvl_WellBore::getValidFluidTypes()
+{
+    return qvl_failure::run(
+        QVL_SITE(qvl_WellBore, getValidFluidTypes, "Could not return a list of valid fluid types. "),
+        [&] { return getFromRVS("GenericFluidComponent"); });
+}
+
+qvl_Array<qvl_cppUtil::String> qvl_WellBore::getValidShowTypes()
+{
+    return qvl_failure::run(QVL_SITE(qvl_WellBore, getValidShowTypes, "Could not return a list of valid show types. "),
+                            [&] { return getFromRVS("GenericFluidComponent"); });
 }

@@ -1,6 +1,7 @@
 #include <qvl/qvl_WellBoreList.h>
 
 #include "core/EntityClass.h"
+#include "core/EntityFrames.h"
 #include "core/wire/IdlText.h"
 #include "wells/WellValues.h"
 
@@ -11,9 +12,21 @@
 
 template class qvl_Array<qvl_WellBoreList>;
 
-QVL_DEFINE_ENTITY_CLASS(qvl_WellBoreList, qvl_Entity, EpiWell, WellBoreList,
-                        "Could not narrow the given entity object to a wellbore list object. ",
-                        "Couldn't create a wellbore list object from given stringified wellbore list. ")
+namespace {
+
+constexpr auto kWellBoreListTexts =
+    qvl_entity::Texts()
+        .narrowing("Could not narrow the given entity object to a wellbore list object. ",
+                   "The EpiWell::WellBoreList came back nil. ")
+        .throughEntity("The EpEntity::Entity came back nil. ")
+        .narrowingAll("Could not narrow the given list of entity objects to a list of wellbore list objects. ",
+                      "The given entity array contains other types of entities than wellbore lists. ")
+        .fromString("Couldn't create a wellbore list object from given stringified wellbore list. ",
+                    "The EpiWell::WellBoreList came bcak nil. ");
+
+} // namespace
+
+QVL_DEFINE_ENTITY_CLASS(qvl_WellBoreList, qvl_Entity, EpiWell, WellBoreList, kWellBoreListTexts)
 
 using qvl_idl::fromIdl;
 
@@ -33,24 +46,97 @@ EpiWell::WellBore_ptr boreOf(const qvl_WellBore &bore)
     return qvl_RemoteAccess::reference<EpiWell::WellBore>(bore);
 }
 
+// The bores a list is made of, as the factory takes them; a nil one fails
+// the creation.
+EpiWell::WellBoreSeq boreSequence(const qvl_Array<qvl_WellBore> &bores)
+{
+    EpiWell::WellBoreSeq sequence;
+    sequence.length(bores.size());
+    for (unsigned int i = 0; i < bores.size(); ++i) {
+        if (bores[i].isNil())
+            throw qvl_SystemException("At-least one of the supplied bores is being nil. ");
+        sequence[i] = EpiWell::WellBore::_duplicate(qvl_RemoteAccess::reference<EpiWell::WellBore>(bores[i]));
+    }
+    return sequence;
+}
+
+template <class Factory>
+qvl_WellBoreList createList(const qvl_Project &project, const qvl_cppUtil::String &first,
+                            const qvl_cppUtil::String &second, const qvl_Array<qvl_WellBore> &bores,
+                            const qvl_Session &session, qvl_entity::FactoryIn where, const qvl_failure::Site &site,
+                            const char *factoryNil)
+{
+    return qvl_entity::createThroughFactory<qvl_WellBoreList, Factory>(
+        project, session, where, site, {factoryNil, "The EpiWell::WellBoreList came back nil. "},
+        [&](const auto &factory, EpSession::Session_ptr sessionReference) {
+            const auto found = factory();
+            const EpiWell::WellBoreSeq sequence = boreSequence(bores);
+            return found->createWellBoreList(qvl_RemoteAccess::reference<EpiProject::Project>(project), first.value(),
+                                             second.value(), sequence, sessionReference);
+        },
+        QVL_STORE_FAILURE, QVL_AS_SYSTEM(EpTypes::FailedOperationException),
+        QVL_AS_SYSTEM_WITH(CosLifeCycle::NoFactory, qvl_failure::NoDetail()));
+}
+
 } // namespace
+
+qvl_Array<qvl_WellBoreList> qvl_WellBoreList::getWellBoreListsInProject(const qvl_Project &project)
+{
+    return qvl_entity::listInProject<qvl_WellBoreList>(
+        project,
+        QVL_SITE(qvl_WellBoreList, getWellBoreListsInProject,
+                 "Couldn't return any wellbore list objects for given project. "),
+        qvl_entity::kProjectNameClause);
+}
+
+qvl_WellBoreList qvl_WellBoreList::createStorelessWellBoreList(const qvl_Project &project,
+                                                               const qvl_cppUtil::String &first,
+                                                               const qvl_cppUtil::String &second,
+                                                               const qvl_Array<qvl_WellBore> &bores,
+                                                               const qvl_Session &session)
+{
+    return createList<EpiWell::StorelessWellBoreListFactory>(
+        project, first, second, bores, session, qvl_entity::FactoryIn::Session,
+        QVL_SITE(qvl_WellBoreList, createStorelessWellBoreList,
+                 "Could not create a storeless wellbore list from given inputs. "),
+        "The EpiWell::StorelessWellBoreListFactory came back nil. ");
+}
+
+qvl_WellBoreList qvl_WellBoreList::createNewWellBoreList(const qvl_Project &project, const qvl_cppUtil::String &first,
+                                                         const qvl_cppUtil::String &second,
+                                                         const qvl_Array<qvl_WellBore> &bores,
+                                                         const qvl_Session &session)
+{
+    return createList<EpiWell::NewWellBoreListFactory>(
+        project, first, second, bores, session, qvl_entity::FactoryIn::ParentStore,
+        QVL_SITE(qvl_WellBoreList, createNewWellBoreList, "Could not create a new wellBore list from given inputs. "),
+        "The EpiWell::NewWellBoreListFactory came back nil. ");
+}
+
+qvl_Array<qvl_WellBore> qvl_WellBoreList::getBores() const
+{
+    return qvl_failure::run(
+        QVL_SITE(qvl_WellBoreList, getBores, "Could not return the well bores for this wellbore list. "),
+        [&] {
+            EpiWell::WellBoreSeq_var bores;
+            remote()->getBores(bores.out());
+            return wrapAll<qvl_WellBore>(bores.in(), "A well bore of the list came back nil. ");
+        },
+        QVL_STORE_FAILURE);
+}
 
 bool qvl_WellBoreList::operator==(const qvl_WellBoreList &other) const
 {
     return qvl_failure::run(
-        QVL_SITE(qvl_WellBoreList, operator==, "Could not compare this wellbore list with given wellbore list. "), [&] {
-            const qvl_cppUtil::String theirs = other.getId();
-            return getId() == theirs;
-        });
+        QVL_SITE(qvl_WellBoreList, operator==, "Could not compare this wellbore list with given wellbore list. "),
+        [&] { return qvl_wells::compareIds(*this, other) == 0; });
 }
 
 bool qvl_WellBoreList::operator<(const qvl_WellBoreList &other) const
 {
     return qvl_failure::run(
-        QVL_SITE(qvl_WellBoreList, operator<, "Could not compare this wellbore list with given wellbore list. "), [&] {
-            const qvl_cppUtil::String theirs = other.getId();
-            return getId() < theirs;
-        });
+        QVL_SITE(qvl_WellBoreList, operator<, "Could not compare this wellbore list with given wellbore list. "),
+        [&] { return qvl_wells::compareIds(*this, other) < 0; });
 }
 
 qvl_Project qvl_WellBoreList::getProject() const
@@ -59,9 +145,7 @@ qvl_Project qvl_WellBoreList::getProject() const
         QVL_SITE(qvl_WellBoreList, getProject, "Could not return the project which this wellbore list belongs to. "),
         [&] {
             EpiProject::Project_var project = remote()->getProject();
-            if (CORBA::is_nil(project.in()))
-                return qvl_Project();
-            return qvl_Project(qvl_RemoteAccess::stubOf(project.in()), true);
+            return wrapOrNil<qvl_Project>(project.in());
         },
         QVL_STORE_FAILURE);
 }

@@ -152,8 +152,9 @@ void putFloats(EpTypes::DataSequence &sequence, const qvl_Array<float> &values)
 // have.
 auto unitRefused()
 {
-    return QVL_AS_SYSTEM_TEXT(EpTypes::BadArgumentsException,
-                              qvl_failure::PrefixedReason{"Caught a EpTypes::BadArgumentsException exception in the "});
+    return QVL_AS_SYSTEM_TEXT(
+        EpTypes::BadArgumentsException,
+        qvl_failure::prefixed("Caught a EpTypes::BadArgumentsException exception in the ", qvl_failure::Reason()));
 }
 
 } // namespace
