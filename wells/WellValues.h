@@ -3,6 +3,8 @@
 #ifndef QVL_WELLS_WELLVALUES_H
 #define QVL_WELLS_WELLVALUES_H
 
+#include "foundation/Failure.h"
+
 #include <qvl/qvl_Array.h>
 #include <qvl/qvl_Date.h>
 #include <qvl/qvl_Entity.h>
@@ -11,8 +13,16 @@
 #include <qvl/qvl_Unit.h>
 
 #include <CosPropertyService.hh>
+#include <EpEntity.hh>
 
 namespace qvl_wells {
+
+/// A value the store refuses: the validation's reason under the member's
+/// message, a user exception.
+inline auto refused()
+{
+    return QVL_AS_USER(EpEntity::ValidationException);
+}
 
 /// The order of the UUID texts of `mine` and `other` (negative, 0,
 /// positive), asked of the other first (two requests).
@@ -45,5 +55,12 @@ qvl_StringPair pairOf(const CosPropertyService::Property &property);
 qvl_Array<qvl_StringPair> pairsOf(const CosPropertyService::Properties &properties);
 
 } // namespace qvl_wells
+
+/// What a creation through a well factory may meet beyond the public
+/// exceptions: the store's failure, the factory lookup's failure (no
+/// factory among them), a factory that refuses the search.
+#define QVL_WELL_CREATION_RULES                                                                                        \
+    QVL_STORE_FAILURE, QVL_AS_SYSTEM(EpTypes::FailedOperationException),                                               \
+        QVL_AS_SYSTEM_WITH(CosLifeCycle::NoFactory, ::qvl_failure::NoDetail())
 
 #endif

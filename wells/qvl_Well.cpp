@@ -30,21 +30,6 @@ QVL_DEFINE_ENTITY_CLASS(qvl_Well, qvl_Entity, EpiWell, Well, kWellTexts)
 
 using qvl_idl::fromIdl;
 
-namespace {
-
-auto refused()
-{
-    return QVL_AS_USER(EpEntity::ValidationException);
-}
-
-// What a creation through a well factory may meet beyond the public
-// exceptions: the store's failure, the factory lookup's failure, no factory.
-#define QVL_WELL_CREATION_RULES                                                                                        \
-    QVL_STORE_FAILURE, QVL_AS_SYSTEM(EpTypes::FailedOperationException),                                               \
-        QVL_AS_SYSTEM_WITH(CosLifeCycle::NoFactory, qvl_failure::NoDetail())
-
-} // namespace
-
 qvl_Array<qvl_Well> qvl_Well::getWellsInProject(const qvl_Project &project)
 {
     return qvl_entity::listInProject<qvl_Well>(
@@ -107,7 +92,7 @@ void qvl_Well::setCountry(const qvl_cppUtil::String &country)
 {
     qvl_failure::run(
         QVL_SITE(qvl_Well, setCountry, "Could not update the name of the country in which the well was drilled. "),
-        [&] { remote()->setCountry(country.value()); }, refused(), QVL_STORE_FAILURE);
+        [&] { remote()->setCountry(country.value()); }, qvl_wells::refused(), QVL_STORE_FAILURE);
 }
 
 qvl_cppUtil::String qvl_Well::getCounty() const
@@ -121,7 +106,7 @@ void qvl_Well::setCounty(const qvl_cppUtil::String &county)
 {
     qvl_failure::run(
         QVL_SITE(qvl_Well, setCounty, "Could not update the name of the county in which the well was drilled. "),
-        [&] { remote()->setCounty(county.value()); }, refused(), QVL_STORE_FAILURE);
+        [&] { remote()->setCounty(county.value()); }, qvl_wells::refused(), QVL_STORE_FAILURE);
 }
 
 qvl_cppUtil::String qvl_Well::getCurrentOperator() const
@@ -137,7 +122,7 @@ void qvl_Well::setCurrentOperator(const qvl_cppUtil::String &currentOperator)
     qvl_failure::run(
         QVL_SITE(qvl_Well, setCurrentOperator,
                  "Could not update the name of the company that currently operates the well. "),
-        [&] { remote()->setCurrentOperator(currentOperator.value()); }, refused(), QVL_STORE_FAILURE);
+        [&] { remote()->setCurrentOperator(currentOperator.value()); }, qvl_wells::refused(), QVL_STORE_FAILURE);
 }
 
 qvl_cppUtil::String qvl_Well::getField() const
@@ -151,7 +136,7 @@ void qvl_Well::setField(const qvl_cppUtil::String &field)
 {
     qvl_failure::run(
         QVL_SITE(qvl_Well, setField, "Could not update the name of the field in which the well was drilled. "),
-        [&] { remote()->setField(field.value()); }, refused(), QVL_STORE_FAILURE);
+        [&] { remote()->setField(field.value()); }, qvl_wells::refused(), QVL_STORE_FAILURE);
 }
 
 qvl_cppUtil::String qvl_Well::getPlatformIdentifier() const
@@ -168,7 +153,7 @@ void qvl_Well::setPlatformIdentifier(const qvl_cppUtil::String &platformIdentifi
     qvl_failure::run(
         QVL_SITE(qvl_Well, setPlatformIdentifier,
                  "Could not update the identifier of the platform from which the well was drilled. "),
-        [&] { remote()->setPlatformIdentifier(platformIdentifier.value()); }, refused(), QVL_STORE_FAILURE);
+        [&] { remote()->setPlatformIdentifier(platformIdentifier.value()); }, qvl_wells::refused(), QVL_STORE_FAILURE);
 }
 
 qvl_cppUtil::String qvl_Well::getStateOrProvince() const
@@ -185,7 +170,7 @@ void qvl_Well::setStateOrProvince(const qvl_cppUtil::String &stateOrProvince)
     qvl_failure::run(
         QVL_SITE(qvl_Well, setStateOrProvince,
                  "Could not update the name of the state or province in which this well is located. "),
-        [&] { remote()->setStateOrProvince(stateOrProvince.value()); }, refused(), QVL_STORE_FAILURE);
+        [&] { remote()->setStateOrProvince(stateOrProvince.value()); }, qvl_wells::refused(), QVL_STORE_FAILURE);
 }
 
 qvl_cppUtil::String qvl_Well::getWellStatus() const
@@ -199,7 +184,7 @@ void qvl_Well::setWellStatus(const qvl_cppUtil::String &wellStatus)
 {
     qvl_failure::run(
         QVL_SITE(qvl_Well, setWellStatus, "Could not update the code representing the operational state of the well. "),
-        [&] { remote()->setWellStatus(wellStatus.value()); }, refused(), QVL_STORE_FAILURE);
+        [&] { remote()->setWellStatus(wellStatus.value()); }, qvl_wells::refused(), QVL_STORE_FAILURE);
 }
 
 // ---- Date, identifier, aliases ----
@@ -219,7 +204,7 @@ void qvl_Well::setSpudDate(const qvl_Date &spudDate)
 {
     qvl_failure::run(
         QVL_SITE(qvl_Well, setSpudDate, "Could not update this well's spud date. "),
-        [&] { remote()->setSpudDate(qvl_wells::dateText(spudDate).value()); }, refused(), QVL_STORE_FAILURE);
+        [&] { remote()->setSpudDate(qvl_wells::dateText(spudDate).value()); }, qvl_wells::refused(), QVL_STORE_FAILURE);
 }
 
 qvl_StringPair qvl_Well::getIdentifier() const
@@ -252,7 +237,7 @@ void qvl_Well::setWellAliases(const qvl_Array<qvl_StringPair> &aliases)
             const CosPropertyService::Properties properties = qvl_wells::propertiesOf(aliases);
             remote()->setWellAliases(properties);
         },
-        refused(), QVL_STORE_FAILURE);
+        qvl_wells::refused(), QVL_STORE_FAILURE);
 }
 
 // ---- Water depth ----
@@ -283,7 +268,7 @@ void qvl_Well::setWaterDepth(const qvl_FloatQuantity &waterDepth)
             const EpiTypes::DataQuantity depth = qvl_DataQuantityConverter::makeDataQuantity(waterDepth);
             remote()->setWaterDepth(depth);
         },
-        refused(), QVL_STORE_FAILURE);
+        qvl_wells::refused(), QVL_STORE_FAILURE);
 }
 
 // ---- Location ----
@@ -318,7 +303,7 @@ void qvl_Well::setLocation(const qvl_Coordinate &location)
             coordinate.point = EpTypes::Point{location.point.x, location.point.y, location.point.z};
             remote()->setLocation(coordinate);
         },
-        refused(), QVL_STORE_FAILURE);
+        qvl_wells::refused(), QVL_STORE_FAILURE);
 }
 
 qvl_Project qvl_Well::getProject() const

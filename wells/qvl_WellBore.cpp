@@ -36,21 +36,12 @@ using qvl_idl::fromIdl;
 
 namespace {
 
-auto refused()
-{
-    return QVL_AS_USER(EpEntity::ValidationException);
-}
-
 // A depth a bore's getter returned (the caller owns it), in `unit`.
 qvl_FloatQuantity depthIn(EpiTypes::DataQuantity *returned, const qvl_Unit &unit)
 {
     EpiTypes::DataQuantity_var depth(returned);
     return qvl_wells::inUnit(qvl_DataQuantityConverter::makeQvlFloatQuantity(depth.in()), unit);
 }
-
-#define QVL_BORE_CREATION_RULES                                                                                        \
-    QVL_STORE_FAILURE, QVL_AS_SYSTEM(EpTypes::FailedOperationException),                                               \
-        QVL_AS_SYSTEM_WITH(CosLifeCycle::NoFactory, qvl_failure::NoDetail())
 
 } // namespace
 
@@ -74,7 +65,7 @@ qvl_WellBore qvl_WellBore::createStorelessWellBore(const qvl_Well &well, const q
             return storeless->createBore(qvl_RemoteAccess::reference<EpiWell::Well>(well),
                                          qvl_wells::propertyOf(identifier), sessionReference);
         },
-        QVL_BORE_CREATION_RULES);
+        QVL_WELL_CREATION_RULES);
 }
 
 qvl_WellBore qvl_WellBore::createNewWellBore(const qvl_Well &well, const qvl_StringPair &identifier,
@@ -89,7 +80,7 @@ qvl_WellBore qvl_WellBore::createNewWellBore(const qvl_Well &well, const qvl_Str
             return newBores->createBore(qvl_RemoteAccess::reference<EpiWell::Well>(well),
                                         qvl_wells::propertyOf(identifier), sessionReference);
         },
-        QVL_BORE_CREATION_RULES);
+        QVL_WELL_CREATION_RULES);
 }
 
 bool qvl_WellBore::operator==(const qvl_WellBore &other) const
@@ -142,7 +133,7 @@ void qvl_WellBore::setBoreStatus(const qvl_cppUtil::String &status)
     qvl_failure::run(
         QVL_SITE(qvl_WellBore, setBoreStatus,
                  "Could not update the code representing the operational state of this wellbore. "),
-        [&] { remote()->setBoreStatus(status.value()); }, QVL_STORE_FAILURE, refused());
+        [&] { remote()->setBoreStatus(status.value()); }, QVL_STORE_FAILURE, qvl_wells::refused());
 }
 
 qvl_cppUtil::String qvl_WellBore::getFlowDirection() const
@@ -156,7 +147,7 @@ void qvl_WellBore::setFlowDirection(const qvl_cppUtil::String &direction)
 {
     qvl_failure::run(
         QVL_SITE(qvl_WellBore, setFlowDirection, "Could not update the flow direction of the wellbore. "),
-        [&] { remote()->setFlowDirection(direction.value()); }, refused(), QVL_STORE_FAILURE);
+        [&] { remote()->setFlowDirection(direction.value()); }, qvl_wells::refused(), QVL_STORE_FAILURE);
 }
 
 qvl_cppUtil::String qvl_WellBore::getFluidType() const
@@ -170,7 +161,7 @@ void qvl_WellBore::setFluidType(const qvl_cppUtil::String &type)
 {
     qvl_failure::run(
         QVL_SITE(qvl_WellBore, setFluidType, "Could not update the fluid type of the wellbore. "),
-        [&] { remote()->setFluidType(type.value()); }, refused(), QVL_STORE_FAILURE);
+        [&] { remote()->setFluidType(type.value()); }, qvl_wells::refused(), QVL_STORE_FAILURE);
 }
 
 qvl_cppUtil::String qvl_WellBore::getShowType() const
@@ -184,7 +175,7 @@ void qvl_WellBore::setShowType(const qvl_cppUtil::String &type)
 {
     qvl_failure::run(
         QVL_SITE(qvl_WellBore, setShowType, "Could not update the show type of the wellbore. "),
-        [&] { remote()->setShowType(type.value()); }, refused(), QVL_STORE_FAILURE);
+        [&] { remote()->setShowType(type.value()); }, qvl_wells::refused(), QVL_STORE_FAILURE);
 }
 
 // ---- Enumerations ----
@@ -207,7 +198,7 @@ void qvl_WellBore::setTotalDepthType(TotalDepthReference reference)
             const auto bore = remote();
             bore->setTotalDepthType(qvl_WellEnumConverter::makeEpiTotalDepthReference(reference));
         },
-        QVL_STORE_FAILURE, refused());
+        QVL_STORE_FAILURE, qvl_wells::refused());
 }
 
 qvl_WellBore::CalculationMethod qvl_WellBore::getCalcMethod() const
@@ -233,7 +224,7 @@ void qvl_WellBore::setElevationDatum(WellDepthDatum datum)
             const auto bore = remote();
             bore->setElevationDatum(qvl_WellEnumConverter::makeEpiWellDepthDatum(datum));
         },
-        QVL_STORE_FAILURE, refused());
+        QVL_STORE_FAILURE, qvl_wells::refused());
 }
 
 // ---- Dates ----
@@ -257,7 +248,7 @@ void qvl_WellBore::setCompletionDate(const qvl_Date &date)
             const qvl_cppUtil::String text = qvl_wells::dateText(date);
             remote()->setCompletionDate(text.value());
         },
-        QVL_STORE_FAILURE, refused());
+        QVL_STORE_FAILURE, qvl_wells::refused());
 }
 
 qvl_Date qvl_WellBore::getLastModified(qvl_cppUtil::String selector) const
@@ -268,7 +259,7 @@ qvl_Date qvl_WellBore::getLastModified(qvl_cppUtil::String selector) const
             CORBA::String_var text = remote()->getLastModified(selector.value());
             return qvl_wells::dateOf(text.in());
         },
-        QVL_STORE_FAILURE, refused());
+        QVL_STORE_FAILURE, qvl_wells::refused());
 }
 
 // ---- Default velocity ----
@@ -294,7 +285,7 @@ void qvl_WellBore::setDefaultWellVelocity(const qvl_WellVelocity &velocity)
                                                  : qvl_RemoteAccess::reference<EpiWell::WellVelocity>(velocity);
             remote()->setDefaultWellVelocity(sent);
         },
-        QVL_STORE_FAILURE, refused());
+        QVL_STORE_FAILURE, qvl_wells::refused());
 }
 
 // ---- Depths ----
@@ -326,7 +317,7 @@ void qvl_WellBore::setPlugBackTotalDepth(const qvl_FloatQuantity &depth)
             const EpiTypes::DataQuantity sent = qvl_DataQuantityConverter::makeDataQuantity(depth);
             remote()->setPlugBackTotalDepth(sent);
         },
-        refused(), QVL_STORE_FAILURE);
+        qvl_wells::refused(), QVL_STORE_FAILURE);
 }
 
 qvl_FloatQuantity qvl_WellBore::getTotalDepth(const qvl_Unit &unit) const
@@ -352,7 +343,7 @@ void qvl_WellBore::setTotalDepth(const qvl_FloatQuantity &depth)
             const EpiTypes::DataQuantity sent = qvl_DataQuantityConverter::makeDataQuantity(depth);
             remote()->setTotalDepth(sent);
         },
-        QVL_STORE_FAILURE, refused());
+        QVL_STORE_FAILURE, qvl_wells::refused());
 }
 
 qvl_FloatQuantity qvl_WellBore::getElevation(const qvl_Unit &unit) const
@@ -378,7 +369,7 @@ void qvl_WellBore::setElevation(const qvl_FloatQuantity &elevation)
             const EpiTypes::DataQuantity sent = qvl_DataQuantityConverter::makeDataQuantity(elevation);
             remote()->setElevation(sent);
         },
-        QVL_STORE_FAILURE, refused());
+        QVL_STORE_FAILURE, qvl_wells::refused());
 }
 
 // ---- Aliases ----
@@ -402,7 +393,7 @@ void qvl_WellBore::setBoreAliases(const qvl_Array<qvl_StringPair> &aliases)
             const CosPropertyService::Properties properties = qvl_wells::propertiesOf(aliases);
             remote()->setBoreAliases(properties);
         },
-        QVL_STORE_FAILURE, refused());
+        QVL_STORE_FAILURE, qvl_wells::refused());
 }
 
 // ---- Valid values ----

@@ -32,11 +32,6 @@ using qvl_idl::fromIdl;
 
 namespace {
 
-auto refused()
-{
-    return QVL_AS_USER(EpEntity::ValidationException);
-}
-
 // The bore's reference as the list takes it; a nil bore is the caller's
 // mistake.
 EpiWell::WellBore_ptr boreOf(const qvl_WellBore &bore)
@@ -74,8 +69,7 @@ qvl_WellBoreList createList(const qvl_Project &project, const qvl_cppUtil::Strin
             return found->createWellBoreList(qvl_RemoteAccess::reference<EpiProject::Project>(project), first.value(),
                                              second.value(), sequence, sessionReference);
         },
-        QVL_STORE_FAILURE, QVL_AS_SYSTEM(EpTypes::FailedOperationException),
-        QVL_AS_SYSTEM_WITH(CosLifeCycle::NoFactory, qvl_failure::NoDetail()));
+        QVL_WELL_CREATION_RULES);
 }
 
 } // namespace
@@ -161,7 +155,7 @@ void qvl_WellBoreList::setDataSource(const qvl_cppUtil::String &dataSource)
 {
     qvl_failure::run(
         QVL_SITE(qvl_WellBoreList, setDataSource, "Could not update the source of this wellbore list. "),
-        [&] { remote()->setDataSource(dataSource.value()); }, QVL_STORE_FAILURE, refused());
+        [&] { remote()->setDataSource(dataSource.value()); }, QVL_STORE_FAILURE, qvl_wells::refused());
 }
 
 qvl_cppUtil::String qvl_WellBoreList::getName() const
@@ -175,7 +169,7 @@ void qvl_WellBoreList::setName(const qvl_cppUtil::String &name)
 {
     qvl_failure::run(
         QVL_SITE(qvl_WellBoreList, setName, "Could not update the name of this wellbore list. "),
-        [&] { remote()->setName(name.value()); }, QVL_STORE_FAILURE, refused());
+        [&] { remote()->setName(name.value()); }, QVL_STORE_FAILURE, qvl_wells::refused());
 }
 
 void qvl_WellBoreList::addBore(const qvl_WellBore &bore)
@@ -202,5 +196,5 @@ qvl_Date qvl_WellBoreList::getLastModified(qvl_cppUtil::String selector) const
             CORBA::String_var text = remote()->getLastModified(selector.value());
             return qvl_wells::dateOf(text.in());
         },
-        QVL_STORE_FAILURE, refused());
+        QVL_STORE_FAILURE, qvl_wells::refused());
 }

@@ -125,7 +125,9 @@ TEST_F(WellFindingTest, NarrowingKeepsTheEntitiesOfTheClassInTheirOrder)
 
     const std::vector<FailureRow> rows = {
         {"[well, bore, well] insisting",
-         [&] { qvl_Well::narrow(entities({"wellA", "boreA1", "wellB"}), true); },
+         [&] {
+             qvl_Well::narrow(entities({"wellA", "boreA1", "wellB"}), true);
+         },
          {"qvl_SystemException",
           "Could not narrow the given list of entity objects to a list of well objects. ",
           {caught("qvl_SystemException", "qvl_Well::narrow"),
@@ -141,7 +143,9 @@ TEST_F(WellFindingTest, NarrowingKeepsTheEntitiesOfTheClassInTheirOrder)
           "Could not narrow the given entity object to a wellbore object. ",
           {caught("qvl_SystemException", "qvl_WellBore::narrow"), "The EpiWell::WellBore came back nil. "}}},
         {"a survey among lists",
-         [&] { qvl_WellBoreList::narrow(entities({"producers", "survey"}), true); },
+         [&] {
+             qvl_WellBoreList::narrow(entities({"producers", "survey"}), true);
+         },
          {"qvl_SystemException",
           "Could not narrow the given list of entity objects to a list of wellbore list objects. ",
           {caught("qvl_SystemException", "qvl_WellBoreList::narrow"),
@@ -280,13 +284,12 @@ TEST_F(WellFindingTest, AFactoryTheSessionLacksFailsTheLookup)
 {
     // The lookup reports an empty or refused search as its own failure.
     injectException("domainSession", "find_factories", CosLifeCycle::NoFactory(CosLifeCycle::Key()));
-    EXPECT_EQ((Failure{"qvl_SystemException",
-                       "Could not create a storeless wellbore from given inputs. ",
-                       {"Caught an EpTypes::FailedOperationException exception in the "
-                        "qvl_WellBore::createStorelessWellBore method. No factories met the search criteria"}}),
-              failureOf([&] {
-                  qvl_WellBore::createStorelessWellBore(well("wellA"), qvl_StringPair("k", "v"), session());
-              }));
+    EXPECT_EQ(
+        (Failure{"qvl_SystemException",
+                 "Could not create a storeless wellbore from given inputs. ",
+                 {"Caught an EpTypes::FailedOperationException exception in the "
+                  "qvl_WellBore::createStorelessWellBore method. No factories met the search criteria"}}),
+        failureOf([&] { qvl_WellBore::createStorelessWellBore(well("wellA"), qvl_StringPair("k", "v"), session()); }));
 }
 
 // ---- A list's bores ----
@@ -311,7 +314,8 @@ TEST_F(WellFindingTest, AListsBoresComeInItsOrderANilOneFailingTheCall)
 
 TEST_F(WellFindingTest, ValidValuesAreTheQuorvelSetsInTheServicesOrder)
 {
-    EXPECT_EQ((Names{"Injection", "Production", "Crossflow", "Unknown"}), texts(qvl_WellBore::getValidFlowDirections()));
+    EXPECT_EQ((Names{"Injection", "Production", "Crossflow", "Unknown"}),
+              texts(qvl_WellBore::getValidFlowDirections()));
     EXPECT_EQ((Names{"Planned", "Drilling", "Completed", "Producing", "Injecting", "Suspended", "Abandoned"}),
               texts(qvl_WellBore::getValidBoreStatuses()));
     const Names fluids = {"Oil", "Gas", "Water", "Condensate", "Steam"};
@@ -334,13 +338,13 @@ TEST_F(WellFindingTest, APartlyIteratedSetComesBackWhole)
 TEST_F(WellFindingTest, AnUnknownOrMissingSetFailsTheList)
 {
     injectException("referenceValues", "getSet", EpReferenceValueService::NotFoundException("No such set."));
-    EXPECT_EQ((Failure{"qvl_SystemException",
-                       "Could not return a list of valid flow directions. ",
-                       {caught("qvl_SystemException", "qvl_WellBore::getValidFlowDirections"),
-                        "Could not create a list of reference values from the Reference Value Service. ",
-                        caught("EpReferenceValueService::NotFoundException", "qvl_WellBore::getFromRVS") +
-                            "No such set."}}),
-              failureOf([] { qvl_WellBore::getValidFlowDirections(); }));
+    EXPECT_EQ(
+        (Failure{"qvl_SystemException",
+                 "Could not return a list of valid flow directions. ",
+                 {caught("qvl_SystemException", "qvl_WellBore::getValidFlowDirections"),
+                  "Could not create a list of reference values from the Reference Value Service. ",
+                  caught("EpReferenceValueService::NotFoundException", "qvl_WellBore::getFromRVS") + "No such set."}}),
+        failureOf([] { qvl_WellBore::getValidFlowDirections(); }));
 
     CORBA::Any nilSet;
     nilSet <<= EpReferenceValueService::ReferenceValueSet::_nil();
