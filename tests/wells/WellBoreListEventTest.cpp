@@ -4,6 +4,7 @@
 // decoded as they come, malformed ones dropped, failures of the
 // application's callback reported as the dispatch's.
 #include "tests/core/PublicFailure.h"
+#include "tests/support/CallbackSwap.h"
 #include "tests/support/DomainTest.h"
 
 #include "core/events/EventKinds.h"
@@ -322,26 +323,13 @@ TEST_F(WellBoreListEventTest, ADefaultEventHasNoBoreAndCannotBeCompared)
 
 // ---- A callback set while events are dispatched ----
 
-struct Tally {
-    std::atomic<int> calls{0};
-    std::atomic<int> foreign{0};
-};
-Tally firstTally;
-Tally secondTally;
-
-void countFirst(const qvl_WellBoreListDataChangedEvent *, void *data)
-{
-    ++(data == &firstTally ? firstTally.calls : firstTally.foreign);
-}
-
-void countSecond(const qvl_WellBoreListDataChangedEvent *, void *data)
-{
-    ++(data == &secondTally ? secondTally.calls : secondTally.foreign);
-}
+qvl_test::CallbackTally firstTally;
+qvl_test::CallbackTally secondTally;
 
 TEST_F(WellBoreListEventTest, TheCallbackChangesWhileTheBackgroundHandlerDispatches)
 {
-    firstTally.calls = firstTally.foreign = secondTally.calls = secondTally.foreign = 0;
+    firstTally.reset();
+    secondTally.reset();
     ListWatcher watcher(session(), nullptr);
     watcher.registerListener();
     qvl_MTEventHandler handler;
@@ -358,12 +346,7 @@ TEST_F(WellBoreListEventTest, TheCallbackChangesWhileTheBackgroundHandlerDispatc
             sent += 2;
         }
     });
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while ((firstTally.calls < 20 || secondTally.calls < 20) && std::chrono::steady_clock::now() < until) {
-        watcher.setCallBack(&countFirst, &firstTally);
-        watcher.setCallBack(nullptr, nullptr);
-        watcher.setCallBack(&countSecond, &secondTally);
-    }
+    qvl_test::swapCallBacks<qvl_WellBoreListDataChangedEvent, firstTally, secondTally>(watcher, 20);
     sending = false;
     sender.join();
     const auto drained = std::chrono::steady_clock::now() + std::chrono::seconds(10);
