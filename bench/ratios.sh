@@ -17,7 +17,11 @@
 # calls of the same remote work, on a testbed of their own. The
 # SeismicFloatPlane row (a 1024 x 1024 float plane through the seismic
 # plane accessor stub) compares wall-clock time against the raw echo of the
-# same 4 MiB as a data sequence, on a testbed of its own.
+# same 4 MiB as a data sequence, on a testbed of its own. The wells'
+# FloatQuantitiesFromIdl and DataQuantitiesToIdl rows (10^6 floats through
+# the quantity converters, each with its one unit request) compare
+# wall-clock time against a plain copy loop of the same floats, on a
+# testbed serving the domain fixture's unit service.
 # Extra arguments go to the hot-path program (e.g. --benchmark_filter=Hash).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -29,20 +33,23 @@ gridOut=$(mktemp)
 shapeOut=$(mktemp)
 objectOut=$(mktemp)
 seismicOut=$(mktemp)
+wellsOut=$(mktemp)
 log=$(mktemp)
 state=$(mktemp -d)
 shapeState=$(mktemp -d)
 objectState=$(mktemp -d)
 seismicState=$(mktemp -d)
+wellsState=$(mktemp -d)
 trap 'bash testbed/testbed-fixture.sh stop "$state" >/dev/null 2>&1 || true
   bash testbed/testbed-fixture.sh stop "$shapeState" >/dev/null 2>&1 || true
   bash testbed/testbed-fixture.sh stop "$objectState" >/dev/null 2>&1 || true
   bash testbed/testbed-fixture.sh stop "$seismicState" >/dev/null 2>&1 || true
-  rm -rf "$out" "$gridOut" "$shapeOut" "$objectOut" "$seismicOut" "$log" "$state" "$shapeState" "$objectState" \
-    "$seismicState"' EXIT
+  bash testbed/testbed-fixture.sh stop "$wellsState" >/dev/null 2>&1 || true
+  rm -rf "$out" "$gridOut" "$shapeOut" "$objectOut" "$seismicOut" "$wellsOut" "$log" "$state" "$shapeState" \
+    "$objectState" "$seismicState" "$wellsState"' EXIT
 if ! { cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQVL_BUILD_TESTS=OFF -DQVL_BUILD_BENCH=ON &&
   cmake --build "$build" --target qvl_hotpath_bench qvl_grid_bench qvl_shape_bench qvl_object_bench \
-    qvl_seismic_bench qvl-testbed; } >"$log" 2>&1; then
+    qvl_seismic_bench qvl_wells_bench qvl-testbed; } >"$log" 2>&1; then
   cat "$log" >&2
   echo "ratios.sh: the Release build in $build failed" >&2
   exit 1
@@ -83,7 +90,15 @@ QVL_TESTBED_DIR=$seismicState "$build/bench/qvl_seismic_bench" --benchmark_repet
   --benchmark_report_aggregates_only=true --benchmark_format=json --benchmark_out="$seismicOut" \
   --benchmark_out_format=json >/dev/null
 
-python3 - "$out" "$gridOut" "$shapeOut" "$objectOut" "$seismicOut" <<'EOF'
+# The wells' quantity conversions against a plain copy loop, on a testbed
+# serving the domain fixture (its unit service), stopped by its pid on exit.
+bash testbed/testbed-fixture.sh start "$build/testbed/qvl-testbed" tests/support/domain_fixture.json "$wellsState" \
+  >/dev/null
+QVL_TESTBED_DIR=$wellsState "$build/bench/qvl_wells_bench" --benchmark_repetitions=3 \
+  --benchmark_report_aggregates_only=true --benchmark_format=json --benchmark_out="$wellsOut" \
+  --benchmark_out_format=json >/dev/null
+
+python3 - "$out" "$gridOut" "$shapeOut" "$objectOut" "$seismicOut" "$wellsOut" <<'EOF'
 import json
 import re
 import sys

@@ -16,9 +16,26 @@ class FreshArray : public qvl_Array<T> {
 public:
     explicit FreshArray(unsigned int n) : qvl_Array<T>(n) {}
 
+    /// The same, but numbers keep whatever their memory held: for a caller
+    /// that assigns every element before the array is handed out, so a bulk
+    /// copy is the only pass over the memory.
+    static FreshArray unset(unsigned int n) { return FreshArray(n, Unset()); }
+
     /// The elements, writable; valid while this array alone holds them, i.e.
     /// until it is first copied.
     T *elements() { return this->unsharedElements(); }
+
+private:
+    struct Unset {};
+
+    // Storage with a spare element is only default-created (see
+    // qvl_ArrayRep); the spare one is never counted.
+    FreshArray(unsigned int n, Unset) : qvl_Array<T>(0)
+    {
+        typename qvl_Array<T>::Rep *fresh = new typename qvl_Array<T>::Rep(n, n == ~0U ? n : n + 1);
+        qvl_Array<T>::Rep::release(this->_rep);
+        this->_rep = fresh;
+    }
 };
 
 /// The elements of `values` for reading (no lock, no copy); null for an

@@ -1,55 +1,58 @@
-// Single data values between their IDL and library forms. Every member is
-// inline, so each wrapper source that uses one carries its own copy; none
-// has state.
+// Data values and quantities between their IDL and library forms. Every
+// element, of a single value or of a sequence, becomes a float by one rule:
+// integers and doubles to the nearest float, BYTE_TYPE read as a signed
+// byte (-128..127) and UBYTE_TYPE as an unsigned one (0..255), whatever
+// their IDL carriers (an octet and a char). No member has state.
 #ifndef QVL_CORE_DATAQUANTITYCONVERTER_H
 #define QVL_CORE_DATAQUANTITYCONVERTER_H
 
-#include "foundation/Failure.h"
+#include <qvl/qvl_Quantity.h>
 
 #include <EpTypes.hh>
+#include <EpiTypes.hh>
 
+/// Failures throw qvl_SystemException (qvl_UserException) with the
+/// member's message, the cause chained. The conversions towards the
+/// library read the unit's acronym of a non-nil measure (one request) and
+/// take the unit from the process's unit cache; a nil measure gives the
+/// member's own unit. The conversions towards the IDL copy the values as
+/// FLOAT_TYPE.
 class qvl_DataQuantityConverter {
 public:
-    /// The value as a float, whatever its element type: integers and
-    /// doubles to the nearest float. BYTE_TYPE holds a signed byte
-    /// (-128..127) and UBYTE_TYPE an unsigned one (0..255), whatever their
-    /// IDL carriers (an octet and a char). Throws qvl_SystemException
-    /// "Could not convert an EpTypes::DataValue object to a float. " for a
-    /// discriminator that names no element type.
-    static float makeQvlFloat(const EpTypes::DataValue &value)
-    {
-        return qvl_failure::run(QVL_SITE(qvl_DataQuantityConverter, makeQvlFloat,
-                                         "Could not convert an EpTypes::DataValue object to a float. "),
-                                [&] {
-                                    switch (value._d()) {
-                                    case EpTypes::BYTE_TYPE:
-                                        return static_cast<float>(static_cast<signed char>(value.byteValue()));
-                                    case EpTypes::SHORT_TYPE:
-                                        return static_cast<float>(value.shortValue());
-                                    case EpTypes::LONG_TYPE:
-                                        return static_cast<float>(value.longValue());
-                                    case EpTypes::FLOAT_TYPE:
-                                        return value.floatValue();
-                                    case EpTypes::DOUBLE_TYPE:
-                                        return static_cast<float>(value.doubleValue());
-                                    case EpTypes::UBYTE_TYPE:
-                                        return static_cast<float>(static_cast<unsigned char>(value.ubyteValue()));
-                                    }
-                                    throw qvl_SystemException("Unsupported data type");
-                                });
-    }
+    /// The value as a float. Throws qvl_SystemException "Could not convert
+    /// an EpTypes::DataValue object to a float. " for a discriminator that
+    /// names no element type.
+    static float makeQvlFloat(const EpTypes::DataValue &value);
 
     /// A FLOAT_TYPE data value holding `value`. Throws qvl_SystemException
     /// "Couldn't convert a float to a DataValue" should the union refuse it.
-    static EpTypes::DataValue makeDataValue(float value)
-    {
-        return qvl_failure::run(
-            QVL_SITE(qvl_DataQuantityConverter, makeDataValue, "Couldn't convert a float to a DataValue"), [&] {
-                EpTypes::DataValue result;
-                result.floatValue(value);
-                return result;
-            });
-    }
+    static EpTypes::DataValue makeDataValue(float value);
+
+    /// The value in its unit; a nil measure gives a unit without a
+    /// reference and with an empty acronym.
+    static qvl_FloatQuantity makeQvlFloatQuantity(const EpiTypes::DataQuantity &quantity);
+
+    /// The quantity with the unit's own reference (nil for a unit without
+    /// one); no request.
+    static EpiTypes::DataQuantity makeDataQuantity(const qvl_FloatQuantity &quantity);
+
+    /// The values in their unit, in one copy; a nil measure gives the
+    /// dimensionless unit.
+    static qvl_FloatQuantities makeQvlFloatQuantities(const EpiTypes::DataQuantities &quantities);
+
+    /// The values as one FLOAT_TYPE sequence, in one copy, and the unit of
+    /// the same acronym as the unit service finds it (one request: an
+    /// acronym it does not know fails here).
+    static EpiTypes::DataQuantities makeDataQuantities(const qvl_FloatQuantities &quantities);
+
+    /// One float array per sequence, each sequence of its own element type;
+    /// a nil measure gives a unit without a reference. One sequence of no
+    /// element type fails the whole conversion.
+    static qvl_FloatQuantitiesSeq makeQvlFloatQuantitiesSeq(const EpiTypes::DataQuantitiesSeq &quantities);
+
+    /// One FLOAT_TYPE sequence per array, and the unit as in
+    /// makeDataQuantities.
+    static EpiTypes::DataQuantitiesSeq makeDataQuantitiesSeq(const qvl_FloatQuantitiesSeq &quantities);
 };
 
 #endif

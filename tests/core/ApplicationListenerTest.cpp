@@ -6,6 +6,7 @@
 // start. Copies take the callback, assignment only an existing one, and the
 // callback may change while the background handler dispatches.
 #include "tests/core/ListenerHarness.h"
+#include "tests/support/CallbackSwap.h"
 
 #include <qvl/cppUtil/Key.h>
 #include <qvl/qvl_Coordinate.h>
@@ -416,23 +417,8 @@ TEST_F(ApplicationListenerTest, CopiesTakeTheCallbackAndAssignmentOnlyOneThatIsS
 
 // ---- The callback changing while events arrive ----
 
-// Each callback expects its own tally as its user data.
-struct Tally {
-    std::atomic<int> calls{0};
-    std::atomic<int> foreign{0}; // calls handed another callback's data
-};
-Tally firstTally;
-Tally secondTally;
-
-void countFirst(const qvl_CursorLocationEvent *, void *data)
-{
-    ++(data == &firstTally ? firstTally.calls : firstTally.foreign);
-}
-
-void countSecond(const qvl_CursorLocationEvent *, void *data)
-{
-    ++(data == &secondTally ? secondTally.calls : secondTally.foreign);
-}
+qvl_test::CallbackTally firstTally;
+qvl_test::CallbackTally secondTally;
 
 class CountingCursorListener : public qvl_CursorLocationEventListener {
 public:
@@ -445,7 +431,8 @@ public:
 
 TEST_F(ApplicationListenerTest, TheCallbackChangesWhileTheBackgroundHandlerDispatches)
 {
-    firstTally.calls = firstTally.foreign = secondTally.calls = secondTally.foreign = 0;
+    firstTally.reset();
+    secondTally.reset();
     CountingCursorListener listener(harness.session());
     listener.registerListener();
     qvl_MTEventHandler handler;
@@ -461,13 +448,7 @@ TEST_F(ApplicationListenerTest, TheCallbackChangesWhileTheBackgroundHandlerDispa
             ++sent;
         }
     });
-    // Until both callbacks have been called a number of times, or time is up.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while ((firstTally.calls < 50 || secondTally.calls < 50) && std::chrono::steady_clock::now() < until) {
-        listener.setCallBack(&countFirst, &firstTally);
-        listener.setCallBack(nullptr, nullptr);
-        listener.setCallBack(&countSecond, &secondTally);
-    }
+    qvl_test::swapCallBacks<qvl_CursorLocationEvent, firstTally, secondTally>(listener, 50);
     sending = false;
     sender.join();
     // Everything sent is dispatched before the handler stops.

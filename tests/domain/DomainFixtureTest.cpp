@@ -112,9 +112,11 @@ TEST_F(DomainFixtureTest, AProjectsQueriesRunOnItsOwnDataServer)
     } listings[] = {
         {domainProject(), "EpiWell_Well", "northQueries", "southQueries", {"wellA", "wellB"}},
         {domainProject(), "EpiWell_WellBore", "northQueries", "southQueries", {"boreA1", "boreA2", "boreB1"}},
+        {domainProject(), "EpiWell_WellBoreList", "northQueries", "southQueries", {"producers", "unfinishedList"}},
         {domainProject(), "EpiSeismic_SeismicGeometry3d", "northQueries", "southQueries", {"survey"}},
         {emptyProject(), "EpiWell_Well", "southQueries", "northQueries", {}},
         {emptyProject(), "EpiWell_WellBore", "southQueries", "northQueries", {}},
+        {emptyProject(), "EpiWell_WellBoreList", "southQueries", "northQueries", {}},
         {emptyProject(), "EpiSeismic_SeismicGeometry3d", "southQueries", "northQueries", {}},
     };
     for (const auto &listing : listings) {

@@ -1,3 +1,5 @@
+#include "foundation/FreshArray.h"
+
 #include <qvl/cppUtil/String.h>
 #include <qvl/qvl_Array.h>
 #include <qvl/qvl_NumericRange.h>
@@ -478,6 +480,32 @@ TEST(qvl_ArrayInstances, ElementKinds)
     qvl_Array<DataType> types(2);
     types.set(1, DATA_TYPE_DOUBLE);
     EXPECT_EQ(types.findElement(DATA_TYPE_DOUBLE), 1);
+}
+
+// An array the library fills itself, its numbers left unset until then,
+// behaves as any other once handed out: it counts only its own elements,
+// shares them with copies, detaches on a write and grows by appending.
+TEST(qvl_ArrayInstances, UnsetFreshArraysBehaveAsArraysOnceFilled)
+{
+    qvl_util::FreshArray<float> fresh = qvl_util::FreshArray<float>::unset(3);
+    float *elements = fresh.elements();
+    for (unsigned int i = 0; i < 3; ++i)
+        elements[i] = 1.5f * static_cast<float>(i);
+    const qvl_Array<float> handedOut = fresh;
+    ASSERT_EQ(handedOut.size(), 3u);
+    EXPECT_EQ(handedOut.count(), 2u);
+
+    qvl_Array<float> grown = handedOut;
+    grown.addElement(9.0f);
+    ASSERT_EQ(grown.size(), 4u);
+    EXPECT_EQ(grown.get(2), 3.0f);
+    EXPECT_EQ(grown.get(3), 9.0f);
+    EXPECT_EQ(handedOut.size(), 3u) << "appending to a copy changed the original";
+
+    qvl_Array<float> written = handedOut;
+    written.set(0, -1.0f);
+    EXPECT_EQ(handedOut.get(0), 0.0f);
+    EXPECT_EQ(qvl_util::FreshArray<float>::unset(0).size(), 0u);
 }
 
 } // namespace

@@ -27,7 +27,8 @@
 //   to an iterator (labelled "Quorvel/<set> values") that must be drained
 //   and destroyed.
 // - The session "Domain" (domainSession), the user's only one, on the
-//   project set "Domain projects", owns two projects: "Troll"
+//   project set "Domain projects", with the event channel domainChannel,
+//   owns two projects: "Troll"
 //   (domainProject; store "north", data server northServer, coordinate
 //   system utm31), which holds the domain data, and "Frigg" (emptyProject;
 //   store "south", data server southServer, no coordinate system), which
@@ -49,13 +50,27 @@
 //   - the wells "31/2-1" (wellA; bores boreA1 "31/2-1 T1" and boreA2
 //     "31/2-1 T2") and "31/2-2" (wellB; bore boreB1 "31/2-2 T1"); the
 //     attribute "project" of each names domainProject, a bore's "well" its
-//     well.
-// - The session finds the well and bore factories (find_factories): the
-//   new-data ones by the store name "north" and their repository ID
-//   (newWellFactory creates wellA, newBoreFactory boreA2), the storeless
-//   ones by repository ID alone (storelessWellFactory creates wellB,
-//   storelessBoreFactory boreB1); a create answers that object after
-//   recording its arguments. No factory serves the store "south".
+//     well. wellA has every attribute of a well (its water depth 330 m in
+//     FLOAT_TYPE, its location in utm31) and refuses the country
+//     "Atlantis"; wellB has the empty spud date, no aliases and a water
+//     depth of 12.5 without a unit. boreA1 has every attribute of a bore:
+//     total depth 3000 m, plug-back total depth 9000 ft, elevation 25 m,
+//     method MINIMUM_CURVATURE, the default velocity checkshot ("Checkshot
+//     1"), and refuses the status "Abandoned" and the show type "Steam";
+//     boreA2's method is BALANCED_TANGENTIAL (no public counterpart), its
+//     completion date empty and its plug-back total depth 2500 without a
+//     unit.
+//   - the bore lists "Producers" (producers: boreA1; boreB1 cannot join it;
+//     the empty name is refused) and "Unfinished" (unfinishedList: boreA2
+//     and a nil bore; empty last-modified date). Both announce their
+//     changes on the session's event channel domainChannel.
+// - The session finds the well, bore and bore-list factories
+//   (find_factories): the new-data ones by the store name "north" and their
+//   repository ID (newWellFactory creates wellA, newBoreFactory boreA2,
+//   newListFactory producers), the storeless ones by repository ID alone
+//   (storelessWellFactory creates wellB, storelessBoreFactory boreB1,
+//   storelessListFactory unfinishedList); a create answers that object
+//   after recording its arguments. No factory serves the store "south".
 //
 // Growing it: put a family's data in "Troll" (projectName "Troll", store
 // "north") and keep "Frigg" empty. A family whose factories a data server

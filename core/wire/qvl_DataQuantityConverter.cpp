@@ -1,0 +1,272 @@
+#include "core/wire/qvl_DataQuantityConverter.h"
+
+#include "core/wire/DataArrayUtils.h"
+#include "foundation/Failure.h"
+#include "foundation/FreshArray.h"
+#include "foundation/RemoteAccess.h"
+#include "util/UnitService.h"
+
+#include <cstring>
+
+namespace {
+
+// ---- The element rule ----
+//
+// IDL octets and chars are both unsigned bytes in this ORB's mapping, so
+// the signedness comes from the discriminator: BYTE_TYPE holds signed
+// bytes, UBYTE_TYPE unsigned ones.
+
+struct SignedByte {
+    float operator()(CORBA::Octet element) const { return static_cast<float>(static_cast<signed char>(element)); }
+};
+struct UnsignedByte {
+    float operator()(CORBA::Char element) const { return static_cast<float>(static_cast<unsigned char>(element)); }
+};
+// Shorts and longs to the nearest float, doubles rounded, floats unchanged.
+struct Nearest {
+    template <class Element>
+    float operator()(Element element) const
+    {
+        return static_cast<float>(element);
+    }
+};
+
+template <class Sequence, class Rule>
+qvl_Array<float> floatsOf(const Sequence &sequence, Rule rule)
+{
+    const CORBA::ULong n = sequence.length();
+    qvl_util::FreshArray<float> floats = qvl_util::FreshArray<float>::unset(n);
+    if (n == 0)
+        return floats;
+    float *to = floats.elements();
+    const auto *from = sequence.get_buffer();
+    for (CORBA::ULong i = 0; i < n; ++i)
+        to[i] = rule(from[i]);
+    return floats;
+}
+
+qvl_Array<float> floatsOf(const DosTypes::FloatSeq &sequence, Nearest)
+{
+    const CORBA::ULong n = sequence.length();
+    qvl_util::FreshArray<float> floats = qvl_util::FreshArray<float>::unset(n);
+    if (n != 0)
+        std::memcpy(floats.elements(), sequence.get_buffer(), n * sizeof(float));
+    return floats;
+}
+
+// The elements of `sequence` as floats; false for a discriminator that
+// names no element type.
+bool floatsOf(const EpTypes::DataSequence &sequence, qvl_Array<float> &floats)
+{
+    switch (sequence._d()) {
+    case EpTypes::BYTE_TYPE:
+        floats = floatsOf(sequence.byteValues(), SignedByte());
+        return true;
+    case EpTypes::SHORT_TYPE:
+        floats = floatsOf(sequence.shortValues(), Nearest());
+        return true;
+    case EpTypes::LONG_TYPE:
+        floats = floatsOf(sequence.longValues(), Nearest());
+        return true;
+    case EpTypes::FLOAT_TYPE:
+        floats = floatsOf(sequence.floatValues(), Nearest());
+        return true;
+    case EpTypes::DOUBLE_TYPE:
+        floats = floatsOf(sequence.doubleValues(), Nearest());
+        return true;
+    case EpTypes::UBYTE_TYPE:
+        floats = floatsOf(sequence.ubyteValues(), UnsignedByte());
+        return true;
+    }
+    return false;
+}
+
+// The same for a single value.
+bool floatOf(const EpTypes::DataValue &value, float &result)
+{
+    switch (value._d()) {
+    case EpTypes::BYTE_TYPE:
+        result = SignedByte()(value.byteValue());
+        return true;
+    case EpTypes::SHORT_TYPE:
+        result = Nearest()(value.shortValue());
+        return true;
+    case EpTypes::LONG_TYPE:
+        result = Nearest()(value.longValue());
+        return true;
+    case EpTypes::FLOAT_TYPE:
+        result = value.floatValue();
+        return true;
+    case EpTypes::DOUBLE_TYPE:
+        result = Nearest()(value.doubleValue());
+        return true;
+    case EpTypes::UBYTE_TYPE:
+        result = UnsignedByte()(value.ubyteValue());
+        return true;
+    }
+    return false;
+}
+
+const char *const kUnsupported = "Unsupported data type";
+
+// ---- Units ----
+
+// The unit of a measure the server sent (its acronym asked, the unit taken
+// from the process's cache); `nilUnit` for a nil one.
+template <class NilUnit>
+qvl_Unit unitOf(EpUnitOfMeasureService::Unit_ptr measure, NilUnit nilUnit)
+{
+    if (CORBA::is_nil(measure))
+        return nilUnit();
+    CORBA::String_var acronym = measure->acronym();
+    return qvl_Unit::getUnit(acronym.in());
+}
+
+qvl_Unit noUnit()
+{
+    return qvl_Unit();
+}
+
+qvl_Unit unitless()
+{
+    return qvl_Unit::getUnit(qvl_Unit::unitless);
+}
+
+// The servers' unit of the quantity's acronym: a request to the unit finder.
+EpUnitOfMeasureService::Unit_ptr foundUnit(const qvl_Unit &unit)
+{
+    return EpUnitOfMeasure::findUnit(unit.getAcronym().value());
+}
+
+// A FLOAT_TYPE sequence holding a copy of `values`.
+void putFloats(EpTypes::DataSequence &sequence, const qvl_Array<float> &values)
+{
+    const unsigned int n = values.size();
+    void *to = qvl_dataSequence::makeMember(sequence, DATA_TYPE_FLOAT, n);
+    if (n != 0)
+        std::memcpy(to, qvl_util::elementsOf(values), n * sizeof(float));
+}
+
+// The unit finder refuses an acronym with a reason that follows the
+// location; the text names the exception the way these conversions always
+// have.
+auto unitRefused()
+{
+    return QVL_AS_SYSTEM_TEXT(
+        EpTypes::BadArgumentsException,
+        qvl_failure::prefixed("Caught a EpTypes::BadArgumentsException exception in the ", qvl_failure::Reason()));
+}
+
+} // namespace
+
+float qvl_DataQuantityConverter::makeQvlFloat(const EpTypes::DataValue &value)
+{
+    return qvl_failure::run(QVL_SITE(qvl_DataQuantityConverter, makeQvlFloat,
+                                     "Could not convert an EpTypes::DataValue object to a float. "),
+                            [&] {
+                                float result = 0.0f;
+                                if (!floatOf(value, result))
+                                    throw qvl_SystemException(kUnsupported);
+                                return result;
+                            });
+}
+
+EpTypes::DataValue qvl_DataQuantityConverter::makeDataValue(float value)
+{
+    return qvl_failure::run(
+        QVL_SITE(qvl_DataQuantityConverter, makeDataValue, "Couldn't convert a float to a DataValue"), [&] {
+            EpTypes::DataValue result;
+            result.floatValue(value);
+            return result;
+        });
+}
+
+qvl_FloatQuantity qvl_DataQuantityConverter::makeQvlFloatQuantity(const EpiTypes::DataQuantity &quantity)
+{
+    static const char *const failure =
+        "Could not convert an EpiTypes::DataQuantity object to an qvl_FloatQuantity object. ";
+    return qvl_failure::run(QVL_SITE(qvl_DataQuantityConverter, makeQvlFloatQuantity, failure), [&] {
+        const qvl_Unit unit = unitOf(quantity.measure.in(), noUnit);
+        float value = 0.0f;
+        if (!floatOf(quantity.value, value))
+            throw qvl_SystemException(failure, kUnsupported);
+        return qvl_FloatQuantity(unit, value);
+    });
+}
+
+EpiTypes::DataQuantity qvl_DataQuantityConverter::makeDataQuantity(const qvl_FloatQuantity &quantity)
+{
+    return qvl_failure::run(
+        QVL_SITE(qvl_DataQuantityConverter, makeDataQuantity,
+                 "Could not convert an qvl_FloatQuantity object to an EpiTypes::DataQuantity object. "),
+        [&] {
+            EpiTypes::DataQuantity result;
+            if (!quantity.unit.isNil())
+                result.measure = EpUnitOfMeasureService::Unit::_duplicate(
+                    qvl_RemoteAccess::reference<EpUnitOfMeasureService::Unit>(quantity.unit));
+            result.value.floatValue(quantity.value);
+            return result;
+        });
+}
+
+qvl_FloatQuantities qvl_DataQuantityConverter::makeQvlFloatQuantities(const EpiTypes::DataQuantities &quantities)
+{
+    return qvl_failure::run(
+        QVL_SITE(qvl_DataQuantityConverter, makeQvlFloatQuantities,
+                 "Could not convert an EpiTypes::DataQuantities object to an qvl_FloatQuantities object. "),
+        [&] {
+            const qvl_Unit unit = unitOf(quantities.measure.in(), unitless);
+            qvl_Array<float> values;
+            if (!floatsOf(quantities.values, values))
+                throw qvl_SystemException(kUnsupported);
+            return qvl_FloatQuantities(unit, values);
+        });
+}
+
+EpiTypes::DataQuantities qvl_DataQuantityConverter::makeDataQuantities(const qvl_FloatQuantities &quantities)
+{
+    return qvl_failure::run(
+        QVL_SITE(qvl_DataQuantityConverter, makeDataQuantities,
+                 "Could not convert an qvl_FloatQuantities object to an EpiTypes::DataQuantities object. "),
+        [&] {
+            EpiTypes::DataQuantities result;
+            result.measure = foundUnit(quantities.unit);
+            putFloats(result.values, quantities.values);
+            return result;
+        },
+        unitRefused());
+}
+
+qvl_FloatQuantitiesSeq
+qvl_DataQuantityConverter::makeQvlFloatQuantitiesSeq(const EpiTypes::DataQuantitiesSeq &quantities)
+{
+    static const char *const failure =
+        "Could not convert an EpiTypes::DataQuantitiesSeq object to an qvl_FloatQuantitiesSeq object. ";
+    return qvl_failure::run(QVL_SITE(qvl_DataQuantityConverter, makeQvlFloatQuantitiesSeq, failure), [&] {
+        const qvl_Unit unit = unitOf(quantities.measure.in(), noUnit);
+        const CORBA::ULong n = quantities.values.length();
+        qvl_util::FreshArray<qvl_Array<float>> arrays(n);
+        for (CORBA::ULong i = 0; i < n; ++i) {
+            if (!floatsOf(quantities.values[i], arrays.elements()[i]))
+                throw qvl_SystemException(failure, kUnsupported);
+        }
+        return qvl_FloatQuantitiesSeq(unit, arrays);
+    });
+}
+
+EpiTypes::DataQuantitiesSeq qvl_DataQuantityConverter::makeDataQuantitiesSeq(const qvl_FloatQuantitiesSeq &quantities)
+{
+    return qvl_failure::run(
+        QVL_SITE(qvl_DataQuantityConverter, makeDataQuantitiesSeq,
+                 "Could not convert an qvl_FloatQuantitiesSeq object to an EpiTypes::DataQuantitiesSeq object. "),
+        [&] {
+            EpiTypes::DataQuantitiesSeq result;
+            result.measure = foundUnit(quantities.unit);
+            const unsigned int n = quantities.values.size();
+            result.values.length(n);
+            for (unsigned int i = 0; i < n; ++i)
+                putFloats(result.values[i], quantities.values[i]);
+            return result;
+        },
+        unitRefused());
+}

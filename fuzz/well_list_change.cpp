@@ -1,0 +1,101 @@
+// Reading a bore list's change from the "ChangedData" of a received event,
+// from outside bytes: a value of a chosen type (the change itself, other
+// structs, a string, a long, an object reference) laid out from the input
+// as the ORB reads it off the wire. The reader must either take the change
+// (a change type of 0 or 1, a bore that is nil exactly when the value's is)
+// or refuse it, leaving the change it was given alone, and nothing but the
+// library's exceptions may leave it.
+#include "FuzzAny.h"
+#include "FuzzCheck.h"
+#include "wells/ListChange.h"
+
+#include <qvl/qvl_Exception.h>
+
+#include <EpiWell.hh>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+std::vector<CORBA::TypeCode_var> &types()
+{
+    static std::vector<CORBA::TypeCode_var> list;
+    return list;
+}
+
+void makeTypes()
+{
+    types().emplace_back(CORBA::TypeCode::_duplicate(EpiWell::WellBoreList::_tc_WellBoreListChange));
+    types().emplace_back(CORBA::TypeCode::_duplicate(EpiWell::WellBoreList::_tc_WellBoreListChangeType));
+    types().emplace_back(CORBA::TypeCode::_duplicate(EpiWell::_tc_WellBore));
+    types().emplace_back(CORBA::TypeCode::_duplicate(CORBA::_tc_string));
+    types().emplace_back(CORBA::TypeCode::_duplicate(CORBA::_tc_long));
+    // The change's shape under another name: not the change.
+    CORBA::StructMemberSeq members;
+    members.length(2);
+    members[0].name = "changeType";
+    members[0].type = CORBA::TypeCode::_duplicate(CORBA::_tc_ulong);
+    members[1].name = "bore";
+    members[1].type = CORBA::TypeCode::_duplicate(EpiWell::_tc_WellBore);
+    types().emplace_back(qvl_util::getOrb()->create_struct_tc("IDL:qvl.org/Fuzz/Change:1.0", "Change", members));
+}
+
+} // namespace
+
+// The ORB's generated extraction loses the change it made, and the bore
+// reference it read, when the bytes then fail to decode (it throws before
+// handing them to the any): that memory is the ORB's, not the reader's.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:_0RL_EpiWell_mWellBoreList_mWellBoreListChange_unmarshal_fn\n"
+           "leak:omniObjRef::_unMarshal\n";
+}
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    offlineOrbArguments();
+    qvl_util::prepareAnyCopies();
+    makeTypes();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    if (size == 0)
+        return 0;
+    CORBA::TypeCode_ptr type = types()[data[0] % types().size()].in();
+    cdrMemoryStream stream;
+    encodeAny(stream, type, data + 1, size - 1);
+    CORBA::Any value;
+    try {
+        value <<= stream;
+    } catch (const CORBA::Exception &) {
+        return 0; // the ORB refused the bytes before the reader saw them
+    }
+
+    qvl_WellBoreList::WellBoreListChange change;
+    change.changeType = 7;
+    try {
+        const bool read = qvl_wells::readListChange(value, change);
+        const EpiWell::WellBoreList::WellBoreListChange *held = nullptr;
+        bool isChange = false;
+        try {
+            isChange = value >>= held;
+        } catch (const CORBA::MARSHAL &) {
+            // Bytes that do not decode as a change.
+        }
+        FUZZ_CHECK(read == isChange);
+        if (read) {
+            FUZZ_CHECK(change.changeType == 0 || change.changeType == 1);
+            FUZZ_CHECK(change.bore.isNil() == CORBA::is_nil(held->bore.in()));
+        } else {
+            FUZZ_CHECK(change.changeType == 7 && change.bore.isNil());
+        }
+    } catch (const qvl_Exception &) {
+        // Refused as the library refuses.
+    } catch (...) {
+        FUZZ_CHECK(!"only the library's exceptions may leave the reader");
+    }
+    return 0;
+}

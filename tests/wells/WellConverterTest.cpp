@@ -1,0 +1,471 @@
+// The converters of the well wrappers: enumerations both ways by number,
+// quantities between the IDL and the library with the units the unit
+// service knows, and coordinates in their systems; with their failure texts.
+#include "core/wire/qvl_DataQuantityConverter.h"
+#include "tests/core/PublicFailure.h"
+#include "tests/support/DomainTest.h"
+#include "wells/qvl_CoordinateConverter.h"
+#include "wells/qvl_WellEnumConverter.h"
+
+#include "util/UnitService.h"
+
+#include <qvl/qvl_Unit.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using qvl_test::Failure;
+using qvl_test::failureOf;
+using Converter = qvl_WellEnumConverter;
+
+// ---- Enumerations ----
+
+// One enumeration: its numbers, and both conversions as numbers.
+struct EnumRow {
+    const char *name;
+    std::vector<int> accepted;
+    std::function<int(CORBA::ULong)> fromWire;
+    std::function<int(int)> toWire;
+};
+
+std::vector<EnumRow> enumRows()
+{
+    return {
+        {"well depth datum",
+         {0, 1, 2, 3, 4, 5, 6},
+         [](CORBA::ULong n) { return static_cast<int>(Converter::makeQvlWellDepthDatum(n)); },
+         [](int n) {
+             return static_cast<int>(Converter::makeEpiWellDepthDatum(static_cast<qvl_WellBore::WellDepthDatum>(n)));
+         }},
+        {"total depth reference",
+         {0, 1, 2, 3},
+         [](CORBA::ULong n) { return static_cast<int>(Converter::makeQvlTotalDepthReference(n)); },
+         [](int n) {
+             return static_cast<int>(
+                 Converter::makeEpiTotalDepthReference(static_cast<qvl_WellBore::TotalDepthReference>(n)));
+         }},
+        {"depth type",
+         {0, 1, 2, 3},
+         [](CORBA::ULong n) { return static_cast<int>(Converter::makeQvlDepthType(n)); },
+         [](int n) {
+             return static_cast<int>(Converter::makeEpiWellDepthType(static_cast<qvl_WellTypes::DepthType>(n)));
+         }},
+        {"index kind",
+         {0, 1, 2, 3, 4},
+         [](CORBA::ULong n) { return static_cast<int>(Converter::makeQvlIndexKind(n)); },
+         [](int n) {
+             return static_cast<int>(Converter::makeEpiIndexKind(static_cast<qvl_WellLogTrace::IndexKind>(n)));
+         }},
+        {"trace process state",
+         {0, 1, 2, 3, 4, 5, 6},
+         [](CORBA::ULong n) { return static_cast<int>(Converter::makeQvlTraceProcessState(n)); },
+         [](int n) {
+             return static_cast<int>(
+                 Converter::makeEpiTraceProcessState(static_cast<qvl_WellLogTrace::TraceProcessState>(n)));
+         }},
+        {"calculation method (from the servers only)",
+         {0, 1, 3, 4, 5},
+         [](CORBA::ULong n) { return static_cast<int>(Converter::makeQvlCalculationMethod(n)); },
+         nullptr},
+    };
+}
+
+TEST(WellEnumConverterTest, EveryKnownNumberConvertsToItselfBothWays)
+{
+    for (const EnumRow &row : enumRows()) {
+        for (int number : row.accepted) {
+            EXPECT_EQ(number, row.fromWire(static_cast<CORBA::ULong>(number))) << row.name << " " << number;
+            if (row.toWire) {
+                EXPECT_EQ(number, row.toWire(number)) << row.name << " " << number;
+            }
+        }
+    }
+}
+
+TEST(WellEnumConverterTest, TheIdlEnumeratorsConvertToTheLibrarysOfTheSameName)
+{
+    EXPECT_EQ(qvl_WellBore::BORE_SURFACE, Converter::makeQvlWellDepthDatum(EpiWell::WellBore::BORE_SURFACE));
+    EXPECT_EQ(qvl_WellBore::AVERAGE_ANGLE, Converter::makeQvlCalculationMethod(EpiWell::WellBore::AVERAGE_ANGLE));
+    EXPECT_EQ(qvl_WellBore::LOGGERS_TOTAL_DEPTH,
+              Converter::makeQvlTotalDepthReference(EpiWell::WellBore::LOGGERS_TOTAL_DEPTH));
+    EXPECT_EQ(qvl_WellTypes::TVDSS, Converter::makeQvlDepthType(EpiWell::TVDSS));
+    EXPECT_EQ(qvl_WellLogTrace::ZOWT, Converter::makeQvlIndexKind(EpiWell::WellLogTrace::ZOWT));
+    EXPECT_EQ(qvl_WellLogTrace::SYNTHETIC, Converter::makeQvlTraceProcessState(EpiWell::WellLogTrace::SYNTHETIC));
+    EXPECT_EQ(EpiWell::WellBore::SEA_LEVEL, Converter::makeEpiWellDepthDatum(qvl_WellBore::SEA_LEVEL));
+    EXPECT_EQ(EpiWell::WellBore::TOTAL_DEPTH, Converter::makeEpiTotalDepthReference(qvl_WellBore::TOTAL_DEPTH));
+    EXPECT_EQ(EpiWell::UNKNOWN_DEPTH, Converter::makeEpiWellDepthType(qvl_WellTypes::UNKNOWN_DEPTH));
+    EXPECT_EQ(EpiWell::WellLogTrace::ZTWT, Converter::makeEpiIndexKind(qvl_WellLogTrace::ZTWT));
+    EXPECT_EQ(EpiWell::WellLogTrace::RAW, Converter::makeEpiTraceProcessState(qvl_WellLogTrace::RAW));
+}
+
+struct RefusalRow {
+    std::function<void()> convert;
+    const char *member;
+    const char *message;
+    std::string cause; // the phrase and the number
+};
+
+TEST(WellEnumConverterTest, UnknownNumbersFailWithTheMembersMessageOverPhraseAndNumber)
+{
+    const char *const toDatum =
+        "Couldn't convert the EpiWell::WellBore::WellDepthDatum to qvl_WellBore::WellDepthDatum. ";
+    const char *const fromDatum =
+        "Couldn't convert the qvl_WellBore::WellDepthDatum to EpiWell::WellBore::WellDepthDatum. ";
+    const char *const toReference =
+        "Couldn't convert the EpiWell::WellBore::TotalDepthReference to qvl_WellBore::TotalDepthReference. ";
+    const char *const fromReference =
+        "Couldn't convert the qvl_WellBore::TotalDepthReference to EpiWell::WellBore::TotalDepthReference. ";
+    const char *const toKind = "Couldn't convert the EpiWell::WellLogTrace::IndexKind to qvl_WellLogTrace::IndexKind. ";
+    const char *const fromKind =
+        "Couldn't convert the qvl_WellLogTrace::IndexKind to EpiWell::WellLogTrace::IndexKind. ";
+    const char *const toState = "Couldn't convert the EpiWell::WellLogTrace::TraceProcessState to "
+                                "qvl_WellLogTrace::TraceProcessState. ";
+    const char *const fromState = "Couldn't convert the qvl_WellLogTrace::TraceProcessState to "
+                                  "EpiWell::WellLogTrace::TraceProcessState. ";
+    const std::vector<RefusalRow> rows = {
+        {[] { Converter::makeQvlWellDepthDatum(CORBA::ULong(7)); }, "makeQvlWellDepthDatum", toDatum,
+         "The wellDepthDatum couldn't be mapped. 7"},
+        {[] { Converter::makeQvlWellDepthDatum(CORBA::ULong(4294967295u)); }, "makeQvlWellDepthDatum", toDatum,
+         "The wellDepthDatum couldn't be mapped. 4294967295"},
+        {[] { Converter::makeEpiWellDepthDatum(static_cast<qvl_WellBore::WellDepthDatum>(7)); },
+         "makeEpiWellDepthDatum", fromDatum, "The wellDepthDatum couldn't be mapped. 7"},
+        {[] { Converter::makeEpiWellDepthDatum(static_cast<qvl_WellBore::WellDepthDatum>(-1)); },
+         "makeEpiWellDepthDatum", fromDatum, "The wellDepthDatum couldn't be mapped. -1"},
+        {[] { Converter::makeQvlCalculationMethod(EpiWell::WellBore::BALANCED_TANGENTIAL); },
+         "makeQvlCalculationMethod",
+         "Couldn't convert the EpiWell::WellBore::CalculationMethod to qvl_WellBore::CalculationMethod. ",
+         "The calculationMethod couldn't be mapped. 2"},
+        {[] { Converter::makeQvlCalculationMethod(CORBA::ULong(6)); }, "makeQvlCalculationMethod",
+         "Couldn't convert the EpiWell::WellBore::CalculationMethod to qvl_WellBore::CalculationMethod. ",
+         "The calculationMethod couldn't be mapped. 6"},
+        {[] { Converter::makeQvlTotalDepthReference(CORBA::ULong(4)); }, "makeQvlTotalDepthReference", toReference,
+         "The totalDepthReference couldn't be mapped. 4"},
+        {[] { Converter::makeEpiTotalDepthReference(static_cast<qvl_WellBore::TotalDepthReference>(4)); },
+         "makeEpiTotalDepthReference", fromReference, "The totalDepthReference couldn't be mapped. 4"},
+        {[] { Converter::makeEpiTotalDepthReference(static_cast<qvl_WellBore::TotalDepthReference>(-1)); },
+         "makeEpiTotalDepthReference", fromReference, "The totalDepthReference couldn't be mapped. -1"},
+        {[] { Converter::makeQvlDepthType(CORBA::ULong(4)); }, "makeQvlDepthType",
+         "Couldn't convert the EpiWell::DepthType to qvl_WellTypes::DepthType. ",
+         "The depthType couldn't be mapped. 4"},
+        {[] { Converter::makeEpiWellDepthType(static_cast<qvl_WellTypes::DepthType>(4)); }, "makeEpiWellDepthType",
+         "Couldn't convert the qvl_WellTypes::DepthType to EpiWell::DepthType. ",
+         "The given DepthType couldn't be mapped. 4"},
+        {[] { Converter::makeEpiWellDepthType(static_cast<qvl_WellTypes::DepthType>(-1)); }, "makeEpiWellDepthType",
+         "Couldn't convert the qvl_WellTypes::DepthType to EpiWell::DepthType. ",
+         "The given DepthType couldn't be mapped. -1"},
+        {[] { Converter::makeQvlIndexKind(CORBA::ULong(5)); }, "makeQvlIndexKind", toKind,
+         "The indexKind couldn't be mapped. 5"},
+        {[] { Converter::makeEpiIndexKind(static_cast<qvl_WellLogTrace::IndexKind>(5)); }, "makeEpiIndexKind", fromKind,
+         "The indexKind couldn't be mapped. 5"},
+        {[] { Converter::makeEpiIndexKind(static_cast<qvl_WellLogTrace::IndexKind>(-1)); }, "makeEpiIndexKind",
+         fromKind, "The indexKind couldn't be mapped. -1"},
+        {[] { Converter::makeQvlTraceProcessState(CORBA::ULong(7)); }, "makeQvlTraceProcessState", toState,
+         "The traceProcessState couldn't be mapped. 7"},
+        {[] { Converter::makeEpiTraceProcessState(static_cast<qvl_WellLogTrace::TraceProcessState>(7)); },
+         "makeEpiTraceProcessState", fromState, "The traceProcessState couldn't be mapped. 7"},
+        {[] { Converter::makeEpiTraceProcessState(static_cast<qvl_WellLogTrace::TraceProcessState>(-1)); },
+         "makeEpiTraceProcessState", fromState, "The traceProcessState couldn't be mapped. -1"},
+    };
+    for (const RefusalRow &row : rows) {
+        EXPECT_EQ((Failure{"qvl_SystemException",
+                           row.message,
+                           {std::string("Caught an qvl_SystemException exception in the qvl_WellEnumConverter::") +
+                                row.member + " method. ",
+                            row.cause}}),
+                  failureOf(row.convert))
+            << row.cause;
+    }
+}
+
+// ---- Values and sequences: no server ----
+
+// One element type: a value and a sequence of it, and the floats expected.
+struct ElementRow {
+    const char *name;
+    std::function<void(EpTypes::DataValue &)> value;
+    float valueExpected;
+    std::function<void(EpTypes::DataSequence &)> sequence;
+    std::vector<float> sequenceExpected;
+};
+
+template <class Seq, class Element>
+Seq sequenceOf(std::initializer_list<Element> elements)
+{
+    Seq sequence;
+    sequence.length(static_cast<CORBA::ULong>(elements.size()));
+    CORBA::ULong i = 0;
+    for (Element element : elements)
+        sequence[i++] = element;
+    return sequence;
+}
+
+std::vector<ElementRow> elementRows()
+{
+    return {
+        {"BYTE_TYPE: signed bytes",
+         [](EpTypes::DataValue &v) { v.byteValue(255); },
+         -1.0f,
+         [](EpTypes::DataSequence &s) {
+             s.byteValues(sequenceOf<DosTypes::ByteSeq, CORBA::Octet>({0, 127, 128, 200, 255}));
+         },
+         {0.0f, 127.0f, -128.0f, -56.0f, -1.0f}},
+        {"UBYTE_TYPE: unsigned bytes",
+         [](EpTypes::DataValue &v) { v.ubyteValue(static_cast<CORBA::Char>(255)); },
+         255.0f,
+         [](EpTypes::DataSequence &s) {
+             s.ubyteValues(sequenceOf<EpTypes::UByteSeq, CORBA::Char>({0, 127, 128, 200, 255}));
+         },
+         {0.0f, 127.0f, 128.0f, 200.0f, 255.0f}},
+        {"SHORT_TYPE",
+         [](EpTypes::DataValue &v) { v.shortValue(-32768); },
+         -32768.0f,
+         [](EpTypes::DataSequence &s) {
+             s.shortValues(sequenceOf<DosTypes::ShortSeq, CORBA::Short>({-1, 32767}));
+         },
+         {-1.0f, 32767.0f}},
+        {"LONG_TYPE to the nearest float",
+         [](EpTypes::DataValue &v) { v.longValue(16777217); },
+         16777216.0f,
+         [](EpTypes::DataSequence &s) {
+             s.longValues(sequenceOf<DosTypes::LongSeq, CORBA::Long>({16777217, -2147483647 - 1}));
+         },
+         {16777216.0f, -2147483648.0f}},
+        {"FLOAT_TYPE unchanged",
+         [](EpTypes::DataValue &v) { v.floatValue(-999.25f); },
+         -999.25f,
+         [](EpTypes::DataSequence &s) {
+             s.floatValues(sequenceOf<DosTypes::FloatSeq, CORBA::Float>({1.5f, -0.0f}));
+         },
+         {1.5f, -0.0f}},
+        {"DOUBLE_TYPE rounded",
+         [](EpTypes::DataValue &v) { v.doubleValue(0.1); },
+         0.1f,
+         [](EpTypes::DataSequence &s) {
+             s.doubleValues(sequenceOf<DosTypes::DoubleSeq, CORBA::Double>({0.1, 1e10}));
+         },
+         {0.1f, 1e10f}},
+    };
+}
+
+std::vector<float> floats(const qvl_Array<float> &array)
+{
+    std::vector<float> result;
+    for (unsigned int i = 0; i < array.size(); ++i)
+        result.push_back(array[i]);
+    return result;
+}
+
+TEST(DataQuantityConverterTest, ValuesAndSequencesOfEveryElementTypeFollowOneRule)
+{
+    for (const ElementRow &row : elementRows()) {
+        EpTypes::DataValue value;
+        row.value(value);
+        EXPECT_EQ(row.valueExpected, qvl_DataQuantityConverter::makeQvlFloat(value)) << row.name;
+    }
+}
+
+// ---- Quantities and coordinates: the unit service and systems of the
+// domain fixture ----
+
+class WellConverterTest : public qvl_test::DomainTest {
+protected:
+    static EpUnitOfMeasureService::Unit_ptr unitNamed(const char *name)
+    {
+        return qvl_testbed_client::object<EpUnitOfMeasureService::Unit>(name);
+    }
+
+    static std::string acronymOf(EpUnitOfMeasureService::Unit_ptr unit)
+    {
+        if (CORBA::is_nil(unit))
+            return "nil";
+        CORBA::String_var acronym = unit->acronym();
+        return acronym.in();
+    }
+};
+
+TEST_F(WellConverterTest, QuantitiesOfEveryElementTypeCarryTheServersUnit)
+{
+    for (const ElementRow &row : elementRows()) {
+        EpiTypes::DataQuantity quantity;
+        row.value(quantity.value);
+        quantity.measure = unitNamed("metre");
+        const qvl_FloatQuantity single = qvl_DataQuantityConverter::makeQvlFloatQuantity(quantity);
+        EXPECT_EQ(row.valueExpected, single.value) << row.name;
+        EXPECT_STREQ("m", single.unit.getAcronym().value());
+        EXPECT_FALSE(single.unit.isNil());
+
+        EpiTypes::DataQuantities quantities;
+        row.sequence(quantities.values);
+        quantities.measure = unitNamed("foot");
+        const qvl_FloatQuantities several = qvl_DataQuantityConverter::makeQvlFloatQuantities(quantities);
+        EXPECT_EQ(row.sequenceExpected, floats(several.values)) << row.name;
+        EXPECT_STREQ("ft", several.unit.getAcronym().value());
+    }
+}
+
+TEST_F(WellConverterTest, AMeasureIsAskedForItsAcronymOncePerConversion)
+{
+    EpiTypes::DataQuantities quantities;
+    quantities.values.floatValues(sequenceOf<DosTypes::FloatSeq, CORBA::Float>({1, 2, 3, 4}));
+    quantities.measure = unitNamed("metre");
+    qvl_DataQuantityConverter::makeQvlFloatQuantities(quantities);
+    EXPECT_EQ(1u, requests("metre", "_get_acronym"));
+}
+
+TEST_F(WellConverterTest, NilMeasuresGiveEachMembersOwnUnit)
+{
+    EpiTypes::DataQuantity quantity;
+    quantity.value.floatValue(3.0f);
+    const qvl_FloatQuantity single = qvl_DataQuantityConverter::makeQvlFloatQuantity(quantity);
+    EXPECT_TRUE(single.unit.isNil());
+    EXPECT_STREQ("", single.unit.getAcronym().value());
+    EXPECT_EQ(3.0f, single.value);
+
+    EpiTypes::DataQuantities quantities;
+    quantities.values.floatValues(DosTypes::FloatSeq());
+    const qvl_FloatQuantities several = qvl_DataQuantityConverter::makeQvlFloatQuantities(quantities);
+    EXPECT_STREQ("unitless", several.unit.getAcronym().value());
+    EXPECT_FALSE(several.unit.isNil());
+    EXPECT_EQ(0u, several.values.size());
+
+    EpiTypes::DataQuantitiesSeq sequences;
+    sequences.values.length(0);
+    const qvl_FloatQuantitiesSeq none = qvl_DataQuantityConverter::makeQvlFloatQuantitiesSeq(sequences);
+    EXPECT_TRUE(none.unit.isNil());
+    EXPECT_EQ(0u, none.values.size());
+}
+
+TEST_F(WellConverterTest, SequencesOfSequencesConvertEachByItsOwnElementType)
+{
+    const std::vector<ElementRow> rows = elementRows();
+    EpiTypes::DataQuantitiesSeq sequences;
+    sequences.measure = unitNamed("second");
+    sequences.values.length(static_cast<CORBA::ULong>(rows.size()));
+    for (CORBA::ULong i = 0; i < rows.size(); ++i)
+        rows[i].sequence(sequences.values[i]);
+    const qvl_FloatQuantitiesSeq converted = qvl_DataQuantityConverter::makeQvlFloatQuantitiesSeq(sequences);
+    EXPECT_STREQ("s", converted.unit.getAcronym().value());
+    ASSERT_EQ(rows.size(), converted.values.size());
+    for (unsigned int i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(rows[i].sequenceExpected, floats(converted.values[i])) << rows[i].name;
+}
+
+TEST_F(WellConverterTest, AQuantitySentCarriesItsUnitsOwnReferenceAndAsksNothing)
+{
+    const qvl_Unit metre = qvl_Unit::getUnit("m");
+    control_->clearJournal();
+    const EpiTypes::DataQuantity sent = qvl_DataQuantityConverter::makeDataQuantity(qvl_FloatQuantity(metre, 12.5f));
+    EXPECT_TRUE(journal().empty()) << "a request was made";
+    EXPECT_EQ(EpTypes::FLOAT_TYPE, sent.value._d());
+    EXPECT_EQ(12.5f, sent.value.floatValue());
+    EpUnitOfMeasureService::Unit_var metreReference = unitNamed("metre");
+    EXPECT_TRUE(sent.measure->_is_equivalent(metreReference.in()));
+
+    const EpiTypes::DataQuantity without =
+        qvl_DataQuantityConverter::makeDataQuantity(qvl_FloatQuantity(qvl_Unit(), 1.0f));
+    EXPECT_TRUE(CORBA::is_nil(without.measure.in()));
+    EXPECT_EQ(1.0f, without.value.floatValue());
+}
+
+TEST_F(WellConverterTest, ValuesSentAreOneFloatSequenceInTheUnitTheFinderFinds)
+{
+    qvl_Array<float> values;
+    for (float v : {1.0f, -2.5f, 3e7f})
+        values.addElement(v);
+    const qvl_FloatQuantities feet(qvl_Unit::getUnit("ft"), values);
+    control_->clearJournal();
+    const EpiTypes::DataQuantities sent = qvl_DataQuantityConverter::makeDataQuantities(feet);
+    ASSERT_EQ(EpTypes::FLOAT_TYPE, sent.values._d());
+    const DosTypes::FloatSeq &sentValues = sent.values.floatValues();
+    ASSERT_EQ(3u, sentValues.length());
+    EXPECT_EQ(1.0f, sentValues[0]);
+    EXPECT_EQ(-2.5f, sentValues[1]);
+    EXPECT_EQ(3e7f, sentValues[2]);
+    EXPECT_EQ("ft", acronymOf(sent.measure.in()));
+    // The acronym is asked for anew, whatever the unit cache holds.
+    std::vector<std::string> asked;
+    for (const QvlTestbed::Request &request : received("unitFinder", "findUnit"))
+        asked.push_back(qvl_idl_test::argument(request, "acronym"));
+    EXPECT_EQ(1, std::count(asked.begin(), asked.end(), "ft"));
+
+    const EpiTypes::DataQuantities empty =
+        qvl_DataQuantityConverter::makeDataQuantities(qvl_FloatQuantities(qvl_Unit::getUnit("m"), qvl_Array<float>()));
+    ASSERT_EQ(EpTypes::FLOAT_TYPE, empty.values._d());
+    EXPECT_EQ(0u, empty.values.floatValues().length());
+
+    qvl_Array<qvl_Array<float>> arrays;
+    arrays.addElement(values);
+    arrays.addElement(qvl_Array<float>());
+    const EpiTypes::DataQuantitiesSeq sentSeq =
+        qvl_DataQuantityConverter::makeDataQuantitiesSeq(qvl_FloatQuantitiesSeq(qvl_Unit::getUnit("s"), arrays));
+    EXPECT_EQ("s", acronymOf(sentSeq.measure.in()));
+    ASSERT_EQ(2u, sentSeq.values.length());
+    ASSERT_EQ(EpTypes::FLOAT_TYPE, sentSeq.values[0]._d());
+    EXPECT_EQ(3u, sentSeq.values[0].floatValues().length());
+    EXPECT_EQ(-2.5f, sentSeq.values[0].floatValues()[1]);
+    ASSERT_EQ(EpTypes::FLOAT_TYPE, sentSeq.values[1]._d());
+    EXPECT_EQ(0u, sentSeq.values[1].floatValues().length());
+}
+
+TEST_F(WellConverterTest, AnAcronymTheFinderDoesNotKnowFailsWithItsReason)
+{
+    // A unit without a reference has the empty acronym, which the finder
+    // refuses.
+    EXPECT_EQ((Failure{"qvl_SystemException",
+                       "Could not convert an qvl_FloatQuantities object to an EpiTypes::DataQuantities object. ",
+                       {"Caught a EpTypes::BadArgumentsException exception in the "
+                        "qvl_DataQuantityConverter::makeDataQuantities method. No unit has the acronym ''."}}),
+              failureOf([] {
+                  qvl_DataQuantityConverter::makeDataQuantities(qvl_FloatQuantities(qvl_Unit(), qvl_Array<float>()));
+              }));
+    EXPECT_EQ((Failure{"qvl_SystemException",
+                       "Could not convert an qvl_FloatQuantitiesSeq object to an EpiTypes::DataQuantitiesSeq object. ",
+                       {"Caught a EpTypes::BadArgumentsException exception in the "
+                        "qvl_DataQuantityConverter::makeDataQuantitiesSeq method. No unit has the acronym ''."}}),
+              failureOf([] {
+                  qvl_DataQuantityConverter::makeDataQuantitiesSeq(
+                      qvl_FloatQuantitiesSeq(qvl_Unit(), qvl_Array<qvl_Array<float>>()));
+              }));
+}
+
+TEST_F(WellConverterTest, CoordinatesKeepTheirSystemOrNone)
+{
+    EpCoordinateService::Coordinate coordinate;
+    coordinate.point = EpTypes::Point{453000.0, 6710000.0, -25.5};
+    const qvl_Coordinate withoutSystem = qvl_CoordinateConverter::makeQvlCoordinate(coordinate);
+    EXPECT_TRUE(withoutSystem.cs.isNil());
+    EXPECT_EQ(453000.0, withoutSystem.point.x);
+    EXPECT_EQ(6710000.0, withoutSystem.point.y);
+    EXPECT_EQ(-25.5, withoutSystem.point.z);
+
+    coordinate.cs = qvl_testbed_client::object<EpCoordinateService::System>("utm31");
+    const qvl_Coordinate inSystem = qvl_CoordinateConverter::makeQvlCoordinate(coordinate);
+    EXPECT_STREQ("ED50 / UTM zone 31N", inSystem.cs.getName().value());
+
+    EpCoordinateService::Coordinates coordinates;
+    coordinates.cs = qvl_testbed_client::object<EpCoordinateService::System>("surveyDepth");
+    const qvl_CoordinateArray empty = qvl_CoordinateConverter::makeQvlCoordinateArray(coordinates);
+    EXPECT_EQ(0u, empty.points.size());
+    EXPECT_STREQ("Troll survey depth", empty.cs.getName().value());
+
+    coordinates.cs = EpCoordinateService::System::_nil();
+    coordinates.points.length(3);
+    for (CORBA::ULong i = 0; i < 3; ++i)
+        coordinates.points[i] = EpTypes::Point{1.0 + i, 10.0 + i, 100.0 + i};
+    const qvl_CoordinateArray points = qvl_CoordinateConverter::makeQvlCoordinateArray(coordinates);
+    EXPECT_TRUE(points.cs.isNil());
+    ASSERT_EQ(3u, points.points.size());
+    for (unsigned int i = 0; i < 3; ++i) {
+        EXPECT_EQ(1.0 + i, points.points[i].x);
+        EXPECT_EQ(10.0 + i, points.points[i].y);
+        EXPECT_EQ(100.0 + i, points.points[i].z);
+    }
+}
+
+} // namespace

@@ -1,0 +1,20 @@
+// The change a bore list announces, read from the "ChangedData" of its
+// event: a value from outside, read only when it is what it says.
+#ifndef QVL_WELLS_LISTCHANGE_H
+#define QVL_WELLS_LISTCHANGE_H
+
+#include <qvl/qvl_WellBoreList.h>
+
+#include <omniORB4/CORBA.h>
+
+namespace qvl_wells {
+
+/// The change `value` holds, its bore with a count of its own (the any
+/// keeps its own); false, leaving `change` alone, when `value` holds no
+/// EpiWell::WellBoreList::WellBoreListChange or bytes that do not decode
+/// as one.
+bool readListChange(const CORBA::Any &value, qvl_WellBoreList::WellBoreListChange &change);
+
+} // namespace qvl_wells
+
+#endif
