@@ -212,7 +212,14 @@ bool registerKind(const std::string &kind, ServantMaker maker)
     return true;
 }
 
-void loadFixture(const std::string &path, Testbed &testbed)
+namespace {
+
+// The objects of the fixture at `path`: those of the fixture it extends
+// (its "extends", a path relative to its own folder) first, in their
+// order, each replaced in place by an object of the same name here; then
+// this fixture's other objects in theirs. `depth` stops a loop of
+// extensions.
+nlohmann::json fixtureObjects(const std::string &path, int depth)
 {
     std::ifstream in(path);
     if (!in)
@@ -225,10 +232,40 @@ void loadFixture(const std::string &path, Testbed &testbed)
     }
     if (!fixture.is_object() || !fixture.contains("objects") || !fixture["objects"].is_array())
         throw FixtureError(path + ": needs an array 'objects'");
+    if (!fixture.contains("extends"))
+        return fixture["objects"];
+    if (!fixture["extends"].is_string())
+        throw FixtureError(path + ": 'extends' must be a path");
+    if (depth >= 8)
+        throw FixtureError(path + ": extends fixtures more than 8 deep");
+    const std::string::size_type slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::string base = fixture["extends"].get<std::string>();
+    nlohmann::json objects = fixtureObjects(base.empty() || base[0] == '/' ? base : folder + base, depth + 1);
+    for (const nlohmann::json &entry : fixture["objects"]) {
+        const nlohmann::json *name = entry.is_object() && entry.contains("name") ? &entry["name"] : nullptr;
+        bool replaced = false;
+        for (nlohmann::json &inherited : objects) {
+            if (name != nullptr && inherited.is_object() && inherited.contains("name") && inherited["name"] == *name) {
+                inherited = entry;
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced)
+            objects.push_back(entry);
+    }
+    return objects;
+}
 
+} // namespace
+
+void loadFixture(const std::string &path, Testbed &testbed)
+{
+    const nlohmann::json objects = fixtureObjects(path, 0);
     FixtureContext context(testbed);
     try {
-        for (const nlohmann::json &entry : fixture["objects"]) {
+        for (const nlohmann::json &entry : objects) {
             if (!entry.is_object())
                 throw FixtureError("every object must be a JSON object");
             const std::string name = context.text(entry, "name");

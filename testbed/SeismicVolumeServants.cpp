@@ -17,7 +17,15 @@
 //   backward), storage ("TRACE_STORAGE", "SLICE_STORAGE",
 //   "BRICK_STORAGE"), storageOrder ("IJK"...), decimation ([i, j]),
 //   brickDimensions ([i, j, k], brick volumes);
-//   two-dimensional datasets: traces ([first, last] trace positions).
+//   two-dimensional datasets: traces ([first, last] trace positions);
+//   every dataset: elevationReference (text), elevationDatum ({ one of
+//   "octet", "char", "short", "long", "float", "double": the value in that
+//   branch of the union, "unit": a unit object }), sampleValueRange (the
+//   doubles getSampleValueRange answers, its unit the sampleUnit),
+//   statistics ([{ "name", "values", "percentSampled", "dateCalculated" }]:
+//   getStatistics answers the asked names in the asked order, an unknown
+//   name is BadArgumentsException). A dataset without one of these
+//   answers its request with NO_IMPLEMENT.
 // A volume without inlines and crosslines numbers them as its geometry
 // does (SeismicGeometryModels.h), a line dataset without traces counts its
 // line's trace positions from 0, when the fixture lists the geometry
@@ -112,8 +120,25 @@ const char *const domainNames[] = {"TIME", "DEPTH"};
 const char *const storageNames[] = {"TRACE_STORAGE", "SLICE_STORAGE", "BRICK_STORAGE"};
 const char *const orderNames[] = {"IJK", "IKJ", "JIK", "JKI", "KIJ", "KJI", "UNKNOWN"};
 
+// A statistic the fixture states.
+struct StatisticValues {
+    std::string name;
+    std::vector<double> values;
+    float percentSampled = 0;
+    std::string dateCalculated;
+};
+
 // What every dataset answers of itself.
 struct DatasetValues {
+    std::string elevationReference;
+    bool hasElevationReference = false;
+    EpTypes::DataValue elevationDatum;
+    std::string elevationUnit;
+    bool hasElevationDatum = false;
+    std::vector<double> sampleValueRange;
+    bool hasSampleValueRange = false;
+    std::vector<StatisticValues> statistics;
+    bool hasStatistics = false;
     std::string datasetName;
     std::string geometry;
     std::string sampleKind;
@@ -137,6 +162,8 @@ public:
         values_.compressionFactor = static_cast<float>(number(entry, "compressionFactor", 1, context));
         values_.domain = enumerator(entry, "domain", domainNames, EpiSeismic::TIME, context);
         values_.comments = texts(entry, "comments", context);
+        readElevation(entry, context);
+        readSampleValues(entry, context);
 
         model_->name = object_;
         model_->zUnit = context.reference(entry, "zUnit");
@@ -179,6 +206,60 @@ public:
     ~DatasetServant() override { withdrawQueryable(object_, this); }
 
     char *getDatasetName() override { return CORBA::string_dup(values_.datasetName.c_str()); }
+    char *getSeismicElevationReference() override
+    {
+        if (!values_.hasElevationReference)
+            throw CORBA::NO_IMPLEMENT();
+        return CORBA::string_dup(values_.elevationReference.c_str());
+    }
+    EpiTypes::DataQuantity *getSeismicElevationDatum() override
+    {
+        if (!values_.hasElevationDatum)
+            throw CORBA::NO_IMPLEMENT();
+        EpiTypes::DataQuantity_var datum = new EpiTypes::DataQuantity;
+        datum->value = values_.elevationDatum;
+        datum->measure = served<EpUnitOfMeasureService::Unit>(this->testbed_, values_.elevationUnit);
+        return datum._retn();
+    }
+    EpiTypes::DataQuantities *getSampleValueRange() override
+    {
+        if (!values_.hasSampleValueRange)
+            throw CORBA::NO_IMPLEMENT();
+        EpiTypes::DataQuantities_var range = new EpiTypes::DataQuantities;
+        DosTypes::DoubleSeq doubles;
+        doubles.length(static_cast<CORBA::ULong>(values_.sampleValueRange.size()));
+        for (CORBA::ULong i = 0; i < doubles.length(); ++i)
+            doubles[i] = values_.sampleValueRange[i];
+        range->values.doubleValues(doubles);
+        range->measure = served<EpUnitOfMeasureService::Unit>(this->testbed_, values_.sampleUnit);
+        return range._retn();
+    }
+    EpStatistics::StatisticSeq *getStatistics(const DosTypes::StringSeq &names, CORBA::Float percent) override
+    {
+        note("names", joined(names));
+        note("percent", seismic::floatText(percent));
+        if (!values_.hasStatistics)
+            throw CORBA::NO_IMPLEMENT();
+        EpStatistics::StatisticSeq_var answer = new EpStatistics::StatisticSeq;
+        answer->length(names.length());
+        for (CORBA::ULong i = 0; i < names.length(); ++i) {
+            const StatisticValues *found = nullptr;
+            for (const StatisticValues &statistic : values_.statistics) {
+                if (statistic.name == names[i].in())
+                    found = &statistic;
+            }
+            if (found == nullptr)
+                throw EpTypes::BadArgumentsException((std::string("No statistic ") + names[i].in() + ".").c_str());
+            EpStatistics::Statistic &out = answer[i];
+            out.name = found->name.c_str();
+            out.values.length(static_cast<CORBA::ULong>(found->values.size()));
+            for (CORBA::ULong v = 0; v < out.values.length(); ++v)
+                out.values[v] = found->values[v];
+            out.percentSampled = found->percentSampled;
+            out.dateCalculated = found->dateCalculated.c_str();
+        }
+        return answer._retn();
+    }
     EpiSeismic::SeismicGeometry_ptr getSeismicGeometry() override
     {
         return servedUnchecked<EpiSeismic::SeismicGeometry>(this->testbed_, values_.geometry);
@@ -235,6 +316,82 @@ public:
     }
 
 protected:
+    // The elevation reference and datum, when the fixture states them.
+    void readElevation(const nlohmann::json &entry, FixtureContext &context)
+    {
+        values_.hasElevationReference = context.field(entry, "elevationReference") != nullptr;
+        values_.elevationReference = context.text(entry, "elevationReference");
+        const nlohmann::json *datum = context.field(entry, "elevationDatum");
+        if (datum == nullptr)
+            return;
+        if (!datum->is_object())
+            context.fail(entry, "'elevationDatum' must be an object");
+        values_.hasElevationDatum = true;
+        values_.elevationUnit = context.reference(*datum, "unit");
+        int branches = 0;
+        const auto branch = [&](const char *name, long long low, long long high) -> const nlohmann::json * {
+            const nlohmann::json *value = context.field(*datum, name);
+            if (value == nullptr)
+                return nullptr;
+            ++branches;
+            if (low < high &&
+                (!value->is_number_integer() || value->get<long long>() < low || value->get<long long>() > high))
+                context.fail(entry, std::string("'elevationDatum' has a '") + name + "' out of its range");
+            if (!value->is_number())
+                context.fail(entry, std::string("'elevationDatum' needs a number in '") + name + "'");
+            return value;
+        };
+        if (const nlohmann::json *v = branch("octet", 0, 255))
+            values_.elevationDatum.byteValue(static_cast<CORBA::Octet>(v->get<long long>()));
+        if (const nlohmann::json *v = branch("char", 0, 255))
+            values_.elevationDatum.ubyteValue(static_cast<CORBA::Char>(v->get<long long>()));
+        if (const nlohmann::json *v = branch("short", -32768, 32767))
+            values_.elevationDatum.shortValue(static_cast<CORBA::Short>(v->get<long long>()));
+        if (const nlohmann::json *v = branch("long", -2147483648LL, 2147483647LL))
+            values_.elevationDatum.longValue(static_cast<CORBA::Long>(v->get<long long>()));
+        if (const nlohmann::json *v = branch("float", 0, 0))
+            values_.elevationDatum.floatValue(v->get<float>());
+        if (const nlohmann::json *v = branch("double", 0, 0))
+            values_.elevationDatum.doubleValue(v->get<double>());
+        if (branches != 1)
+            context.fail(entry, "'elevationDatum' needs exactly one of octet, char, short, long, float, double");
+    }
+
+    // The sample value range and the statistics, when the fixture states
+    // them.
+    void readSampleValues(const nlohmann::json &entry, FixtureContext &context)
+    {
+        if (const nlohmann::json *range = context.field(entry, "sampleValueRange")) {
+            if (!range->is_array())
+                context.fail(entry, "'sampleValueRange' must be an array of numbers");
+            values_.hasSampleValueRange = true;
+            for (const nlohmann::json &value : *range) {
+                if (!value.is_number())
+                    context.fail(entry, "'sampleValueRange' must be an array of numbers");
+                values_.sampleValueRange.push_back(value.get<double>());
+            }
+        }
+        if (const nlohmann::json *statistics = context.field(entry, "statistics")) {
+            if (!statistics->is_array())
+                context.fail(entry, "'statistics' must be an array");
+            values_.hasStatistics = true;
+            for (const nlohmann::json &item : *statistics) {
+                if (!item.is_object())
+                    context.fail(entry, "every statistic must be an object");
+                StatisticValues statistic;
+                statistic.name = context.text(item, "name");
+                for (const nlohmann::json &value : array(item, "values", context)) {
+                    if (!value.is_number())
+                        context.fail(entry, "a statistic's 'values' must be numbers");
+                    statistic.values.push_back(value.get<double>());
+                }
+                statistic.percentSampled = static_cast<float>(number(item, "percentSampled", 100, context));
+                statistic.dateCalculated = context.text(item, "dateCalculated");
+                values_.statistics.push_back(statistic);
+            }
+        }
+    }
+
     // The fixture name of the system a request names ("" for nil).
     std::string systemOf(EpCoordinateService::System_ptr system) const
     {

@@ -77,6 +77,16 @@ public:
         return static_cast<DataType>(type);
     }
 
+    /// The servers' element type of the same number. A DataType is an int
+    /// and may hold any number; all but 0 to 5 throw qvl_SystemException
+    /// "Invalid input in qvl_EnumConverter::makeEpDataType", unwrapped.
+    static EpTypes::DataType makeEpDataType(DataType type)
+    {
+        if (type < DATA_TYPE_SIGNED_CHAR || type > DATA_TYPE_UNSIGNED_CHAR)
+            throw qvl_SystemException("Invalid input in qvl_EnumConverter::makeEpDataType");
+        return static_cast<EpTypes::DataType>(type);
+    }
+
     /// The unit's reference as the servers take it, duplicated (the caller
     /// releases it); nil for a unit that holds none.
     static EpUnitOfMeasureService::Unit_ptr makeEpUnit(const qvl_Unit &unit)

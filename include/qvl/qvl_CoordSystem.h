@@ -14,8 +14,11 @@ class qvl_CoordinateArray;
 class qvl_CoordSystemParameter;
 class qvl_Unit;
 
-/// Which preferred system is the default one.
-enum qvl_VerticalDomainType { TIME_DOMAIN = 0, DEPTH_DOMAIN = 1 };
+/// A vertical domain: which preferred system is the default one, and what
+/// a seismic dataset's Z axis counts. The seismic classes spell the same
+/// two values qvl_TIME and qvl_DEPTH; one enumeration holds both spellings,
+/// so a program may use the coordinate and the seismic headers together.
+enum qvl_VerticalDomainType { TIME_DOMAIN = 0, DEPTH_DOMAIN = 1, qvl_TIME = TIME_DOMAIN, qvl_DEPTH = DEPTH_DOMAIN };
 
 /// A remote coordinate system: its identity, names, axis labels and axis
 /// units. Nothing is cached: every reader asks the server. All arithmetic

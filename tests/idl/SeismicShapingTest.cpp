@@ -10,6 +10,7 @@
 #include <EpiSeismic.hh>
 
 #include "IdlTest.h"
+#include "tests/support/ReplyBody.h"
 
 #include <algorithm>
 #include <functional>
@@ -41,13 +42,7 @@ EpTypes::DataSequence floats(CORBA::ULong count)
     return result;
 }
 
-template <class T>
-CORBA::Any held(const T &value)
-{
-    CORBA::Any result;
-    result <<= value;
-    return result;
-}
+using qvl_test::held;
 
 CORBA::Any badArguments()
 {
@@ -185,30 +180,12 @@ TEST_F(SeismicShapingTest, AFactoryAnswersANilAccessorAndAVolumeANilFactory)
 TEST_F(SeismicShapingTest, ATwoDimensionalAccessorReportsAnotherSampleCount)
 {
     // Both out values of getTraceRange in one reply body.
-    CORBA::ORB_ptr orb = qvl_testbed_client::orb();
-    CORBA::StructMemberSeq members;
-    members.length(2);
-    members[0].name = "values";
-    members[0].type = CORBA::TypeCode::_duplicate(EpTypes::_tc_DataSequence);
-    members[1].name = "samplesPerTrace";
-    members[1].type = CORBA::TypeCode::_duplicate(CORBA::_tc_ulong);
-    CORBA::TypeCode_var type =
-        orb->create_struct_tc("IDL:qvl.org/Tests/TraceRangeReply:1.0", "TraceRangeReply", members);
-    CORBA::Object_var made = orb->resolve_initial_references("DynAnyFactory");
-    DynamicAny::DynAnyFactory_var dynamic = DynamicAny::DynAnyFactory::_narrow(made.in());
-    DynamicAny::DynAny_var reply = dynamic->create_dyn_any_from_type_code(type.in());
-    reply->seek(0);
-    DynamicAny::DynAny_var values = reply->current_component();
-    values->from_any(held(floats(6)));
-    reply->seek(1);
-    reply->insert_ulong(4);
-    CORBA::Any_var body = reply->to_any();
-    reply->destroy();
+    const CORBA::Any body = qvl_test::replyBody({held(floats(6)), held(CORBA::ULong(4))});
 
     es::PostStack2d_var dataset = object<es::PostStack2d>("line1Traces");
     es::PostStack2dAccessorFactory_var factory = dataset->get2dAccessorFactory();
     es::PostStack2dAccessor_var accessor = factory->createType(EpTypes::FLOAT_TYPE);
-    control_->injectReply("line1Traces/accessor", "getTraceRange", body.in(), 1);
+    control_->injectReply("line1Traces/accessor", "getTraceRange", body, 1);
     es::ZRange window;
     window.minZ = 0;
     window.maxZ = 36;
