@@ -6,6 +6,7 @@
 #include "interpretation/InterpretationTexts.h"
 #include "interpretation/InterpretationValues.h"
 #include "interpretation/Origins.h"
+#include "shapes/ShapeValues.h"
 
 #include <EpiInterpretation.hh>
 
@@ -79,6 +80,18 @@ qvl_Array<qvl_cppUtil::String> qvl_FeatureRepresentation::supportedShapeProperty
         [&] {
             DosTypes::StringSeq_var types = remote()->supportedShapePropertyTypes();
             return qvl_idl::textsOf(types.in());
+        },
+        QVL_STORE_FAILURE);
+}
+
+qvl_Array<qvl_ShapeProperty> qvl_FeatureRepresentation::getRepresentationProperties() const
+{
+    return qvl_failure::run(
+        QVL_SITE(qvl_FeatureRepresentation, getRepresentationProperties,
+                 "Could not getRepresentationProperties from FeatureRepresentation. "),
+        [&] {
+            EpShape::ShapePropertySeq_var properties = remote()->getRepresentationProperties();
+            return qvl_shapes::shapePropertiesOf(properties.in());
         },
         QVL_STORE_FAILURE);
 }

@@ -5,13 +5,34 @@
 #include "core/wire/IdlText.h"
 #include "interpretation/InterpretationFactories.h"
 
+#include <qvl/qvl_FeatureRepresentation.h>
 #include <qvl/qvl_Project.h>
+#include <qvl/qvl_Session.h>
 
 #include <EpiInterpretation.hh>
 #include <EpiProject.hh>
 
 template class qvl_Array<qvl_InterpretationDomain>;
 template class qvl_Array<qvl_HorizonPickReference>;
+
+qvl_Array<qvl_SeismicGeometry3d>
+qvl_InterpretationTypes::getSeismicGeometry3dOrigins(const qvl_FeatureRepresentation &representation)
+{
+    qvl_Array<qvl_SeismicGeometry3d> surveys;
+    if (representation.isNil())
+        return surveys;
+    const qvl_Array<qvl_StringPair> origins = representation.getOrigins();
+    for (unsigned int i = 0; i < origins.size(); ++i) {
+        const qvl_StringPair origin = origins[i];
+        if (!(origin.getKey() == SEISMIC_GEOMETRY_KIND.value()))
+            continue;
+        const qvl_Entity geometry = qvl_Entity::fromDataKey(origin.getValue(), representation.getSession());
+        const qvl_SeismicGeometry3d survey = qvl_SeismicGeometry3d::narrow(geometry, false);
+        if (!survey.isNil())
+            surveys.addElement(survey);
+    }
+    return surveys;
+}
 
 qvl_Array<qvl_cppUtil::String> qvl_InterpretationMetadata::horizonGrid2dShapePropertyTypes(const qvl_Project &project)
 {

@@ -10,6 +10,9 @@
 #include <qvl/qvl_CoordSystem.h>
 #include <qvl/qvl_Date.h>
 #include <qvl/qvl_RemoteObject.h>
+#include <qvl/qvl_ShapeProperty.h>
+#include <qvl/qvl_Statistic.h>
+#include <qvl/qvl_Unit.h>
 
 /// The geometry of a piece of interpretation a server holds (a grid, a set
 /// of polylines...): its type, name, coordinate system and extents, and its
@@ -40,8 +43,34 @@ public:
     /// The extent of the nodes that hold values of `property`, as getExtent.
     qvl_Array<qvl_CoordPoint> getDataExtent(const qvl_cppUtil::String &property, const qvl_CoordSystem &cs) const;
     DataType getDataType(const qvl_cppUtil::String &property) const;
+    /// A property as the server describes it: its null value read as a
+    /// float, a nil unit when it has none.
+    qvl_ShapeProperty getShapeProperty(const qvl_cppUtil::String &name) const;
+    /// Every property, in the server's order, as getShapeProperty.
+    qvl_Array<qvl_ShapeProperty> getAllShapeProperties() const;
+    /// The properties of a type, as getShapeProperty.
+    qvl_Array<qvl_ShapeProperty> getShapeProperties(const qvl_cppUtil::String &type) const;
     qvl_Array<qvl_cppUtil::String> getShapePropertyTypes() const;
+    /// A new property: sends its name, type, the null value as a float and
+    /// the unit (nil for a nil unit); `dataType` is not sent (the server
+    /// derives the type from what it receives, if at all). Returns the
+    /// property as the server made it, the unitless unit when it has none.
+    qvl_ShapeProperty createShapeProperty(const qvl_cppUtil::String &name, const qvl_cppUtil::String &type,
+                                          DataType dataType, double nullValue, const qvl_Unit &unit);
+    /// Replaces the property `name` by `property`: its texts, unit, null
+    /// value (as a float) and colour are sent, its data type is not.
+    /// Returns the property as updated, the unitless unit when it has none.
+    qvl_ShapeProperty updateShapeProperty(const qvl_cppUtil::String &name, const qvl_ShapeProperty &property);
     void deleteShapeProperty(const qvl_cppUtil::String &name);
+    /// The statistics of a property's values named by `names`, in their
+    /// order: qvl_Statistic::MINIMUM, MAXIMUM, MEAN or STANDARD_DEVIATION
+    /// (exactly), each with one value, 1.0 sampled and the date of the call;
+    /// the result is named `property`. Any other name throws
+    /// qvl_UserException "Could not get calculateStatistics from BaseShape
+    /// object. " before the one request, "Invalid statistics names input in
+    /// qvl_BaseShape::calculateStatistics method. " chained.
+    qvl_ShapePropertyStatistics calculateStatistics(const qvl_cppUtil::String &property,
+                                                    const qvl_Array<qvl_cppUtil::String> &names) const;
     /// The last change of a property's values; the null date when the server
     /// gives none.
     qvl_Date getPropertyLastModifiedDate(const qvl_cppUtil::String &property) const;

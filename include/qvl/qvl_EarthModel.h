@@ -12,6 +12,7 @@
 #include <qvl/qvl_Entity.h>
 #include <qvl/qvl_InterpretationTypes.h>
 #include <qvl/qvl_Project.h>
+#include <qvl/qvl_ShapeProperty.h>
 #include <qvl/qvl_StringPair.h>
 
 class qvl_EarthModel;
@@ -154,6 +155,10 @@ public:
     /// text), a number as its text, other values as their text.
     qvl_Array<qvl_StringPair> getOrigins() const;
     qvl_Array<qvl_cppUtil::String> supportedShapePropertyTypes() const;
+    /// Its shape properties, each as qvl_BaseShape::getShapeProperty reads
+    /// one (a nil unit when it has none); one that cannot be read fails the
+    /// whole call.
+    qvl_Array<qvl_ShapeProperty> getRepresentationProperties() const;
 };
 
 extern template class QVL_API qvl_Array<qvl_FeatureRepresentation>;

@@ -7,7 +7,9 @@
 #include <qvl/Export.h>
 #include <qvl/cppUtil/String.h>
 #include <qvl/qvl_Array.h>
+#include <qvl/qvl_SeismicGeometry.h>
 
+class qvl_FeatureRepresentation;
 class qvl_Project;
 
 /// The vertical domain an earth model or a representation is interpreted
@@ -50,6 +52,13 @@ public:
     static const qvl_cppUtil::String PRIMARY_TIME_PROPERTY_TYPE;
     /// "Depth": the same in depth.
     static const qvl_cppUtil::String PRIMARY_DEPTH_PROPERTY_TYPE;
+
+    /// The 3-D surveys the representation's "SeismicGeometry" origins name,
+    /// in their order; geometries of other kinds (2-D lines) are left out.
+    /// Empty, without a request, for a nil representation. Each origin costs
+    /// the representation's session and a data-key conversion; the failures
+    /// of those calls and of getOrigins pass as they are thrown.
+    static qvl_Array<qvl_SeismicGeometry3d> getSeismicGeometry3dOrigins(const qvl_FeatureRepresentation &representation);
 
     qvl_InterpretationTypes &operator=(const qvl_InterpretationTypes &) { return *this; }
 };

@@ -10,7 +10,8 @@
 //   converts both key texts, and "north/Troll/Well/1" to the well wellA;
 // - the earth models "North sea model" (EM, depth; features H1, H2, F1,
 //   GF, plainFeature; representations HG, FPS, FPS2) and "Shallow model"
-//   (shallowModel, time, empty); looseModel (unspecified domain) is in no
+//   (shallowModel, time, empty); looseModel (unspecified domain),
+//   westModel (on westServer) and southModel (on southServer) are in no
 //   project;
 // - the horizons "Top chalk" (H1: colour 255, 128, 0, "Cretaceous", 66.5
 //   "Ma") and H2 (empty name, colour 256, 7, 1000, age 12.5 without unit),
@@ -28,7 +29,8 @@
 // "Oseberg" (westProject, westServer) offers factories of other kinds under
 // the interpretation ones; "Heidrun" (unownedProject, on northServer) is
 // owned by no session; "Frigg" (emptyProject) offers none.
-// Shapes: grid (a Grid2d) and sticks (a PolylineSet on surveyTime: pl-1,
+// Shapes: grid (a Grid2d of 2 x 2 on surveyTime; property "z" in "ms",
+// values 1, 4, 3 and a null where 6 would be) and sticks (a PolylineSet on surveyTime: pl-1,
 // an empty pl-2 and pl-3; properties "amplitude", FLOAT, null 0.1, no unit,
 // and "time", DOUBLE, null -999.25, in "ms").
 #ifndef QVL_TESTS_INTERPRETATION_INTERPRETATIONTEST_H
