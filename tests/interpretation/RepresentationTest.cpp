@@ -2,7 +2,10 @@
 // back, the horizon-grid factory's property types, and every failure text.
 #include "tests/interpretation/InterpretationTest.h"
 
+#include <qvl/qvl_SeismicGeometry.h>
+
 #include <EpDataStore.hh>
+#include <EpiSeismic.hh>
 
 #include <functional>
 
@@ -103,6 +106,37 @@ TEST_F(RepresentationTest, OriginValuesOfOtherTypesReadAsTheirTexts)
     EXPECT_EQ("Could not convert given any to a qvl_String. ", failure.trace[1]);
 }
 
+TEST_F(RepresentationTest, TheSurveysAmongItsOriginsLeaveOtherGeometriesOut)
+{
+    // The grid was picked on the survey and on a 2-D line.
+    const qvl_Array<qvl_SeismicGeometry3d> surveys =
+        qvl_InterpretationTypes::getSeismicGeometry3dOrigins(representation("HG"));
+    ASSERT_EQ(1U, surveys.size());
+    EXPECT_TRUE((surveys[0] == fixtureObject<qvl_SeismicGeometry3d, EpiSeismic::SeismicGeometry3d>("survey")));
+    EXPECT_EQ(2U, requests("domainSession", "dataKeyToObject"));
+
+    // A set whose segments name the survey, but not its own origin, has it
+    // once.
+    EXPECT_EQ(1U, qvl_InterpretationTypes::getSeismicGeometry3dOrigins(representation("FPS")).size());
+    EXPECT_EQ(0U, qvl_InterpretationTypes::getSeismicGeometry3dOrigins(representation("FPS2")).size());
+
+    control_->clearJournal();
+    EXPECT_EQ(0U, qvl_InterpretationTypes::getSeismicGeometry3dOrigins(qvl_FeatureRepresentation()).size());
+    EXPECT_TRUE(journal().empty());
+}
+
+TEST_F(RepresentationTest, ItsPropertiesAreItsShapesProperties)
+{
+    const qvl_Array<qvl_ShapeProperty> properties = representation("HG").getRepresentationProperties();
+    ASSERT_EQ(1U, properties.size());
+    EXPECT_STREQ("depth", properties[0].name.value());
+    EXPECT_STREQ("Depth", properties[0].type.value());
+    EXPECT_STREQ("m", properties[0].dataUnit.getAcronym().value());
+    EXPECT_EQ(DATA_TYPE_DOUBLE, properties[0].dataType);
+    EXPECT_EQ(-999.25, properties[0].nullValue);
+    EXPECT_EQ(0U, representation("FPS2").getRepresentationProperties().size());
+}
+
 TEST_F(RepresentationTest, TheHorizonGridFactorysPropertyTypes)
 {
     EXPECT_EQ((std::vector<std::string>{"Depth", "Amplitude"}),
@@ -177,6 +211,8 @@ TEST_F(RepresentationTest, EveryMemberFailsWithItsOwnTexts)
          true},
         {"supportedShapePropertyTypes", [&] { grid.supportedShapePropertyTypes(); },
          "Could not supportedShapePropertyTypes from FeatureRepresentation. ", "supportedShapePropertyTypes", true},
+        {"getRepresentationProperties", [&] { grid.getRepresentationProperties(); },
+         "Could not getRepresentationProperties from FeatureRepresentation. ", "getRepresentationProperties", true},
         // The attributes declare no exception: the ORB reports it unknown.
         {"_get_theModel", [&] { grid.getEarthModel(); }, "Could not getEarthModel from FeatureRepresentation. ",
          "getEarthModel", false},
