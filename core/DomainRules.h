@@ -19,7 +19,8 @@ namespace qvl_domain {
 /// location, its reason and detail.
 inline auto storeFailure(const char *prefix)
 {
-    return QVL_AS_SYSTEM_TEXT(EpDataStore::StoreException, qvl_failure::prefixed(prefix, qvl_failure::ReasonAndDetail()));
+    return QVL_AS_SYSTEM_TEXT(EpDataStore::StoreException,
+                              qvl_failure::prefixed(prefix, qvl_failure::ReasonAndDetail()));
 }
 
 /// "Caught a EpDataStore::StoreException exception in the " + location +
@@ -33,31 +34,32 @@ inline auto storeFailureWithA()
 /// EpTypes::BadArgumentsException exception in " + location + reason.
 inline auto badArguments()
 {
-    return QVL_AS_USER_TEXT(EpTypes::BadArgumentsException,
-                            qvl_failure::prefixed("Caught a EpTypes::BadArgumentsException exception in ",
-                                                  qvl_failure::Reason()));
+    return QVL_AS_USER_TEXT(
+        EpTypes::BadArgumentsException,
+        qvl_failure::prefixed("Caught a EpTypes::BadArgumentsException exception in ", qvl_failure::Reason()));
 }
 
 /// The same with "in the ".
 inline auto badArgumentsInThe()
 {
-    return QVL_AS_USER_TEXT(EpTypes::BadArgumentsException,
-                            qvl_failure::prefixed("Caught a EpTypes::BadArgumentsException exception in the ",
-                                                  qvl_failure::Reason()));
+    return QVL_AS_USER_TEXT(
+        EpTypes::BadArgumentsException,
+        qvl_failure::prefixed("Caught a EpTypes::BadArgumentsException exception in the ", qvl_failure::Reason()));
 }
 
 /// CosLifeCycle::NoFactory as a system exception: "Caught a
 /// CosLifeCycle::NoFactory exception in " + location.
 inline auto noFactory()
 {
-    return QVL_AS_SYSTEM_TEXT(CosLifeCycle::NoFactory,
-                              qvl_failure::prefixed("Caught a CosLifeCycle::NoFactory exception in ",
-                                                    qvl_failure::NoDetail()));
+    return QVL_AS_SYSTEM_TEXT(
+        CosLifeCycle::NoFactory,
+        qvl_failure::prefixed("Caught a CosLifeCycle::NoFactory exception in ", qvl_failure::NoDetail()));
 }
 
 /// EpCoordinateService::NoKnownTransformException as a system exception:
 /// `prefix`, the location and its reason.
-inline auto noTransform(const char *prefix = "Caught a EpCoordinateService::NoKnownTransformException exception in the ")
+inline auto
+noTransform(const char *prefix = "Caught a EpCoordinateService::NoKnownTransformException exception in the ")
 {
     return QVL_AS_SYSTEM_TEXT(EpCoordinateService::NoKnownTransformException,
                               qvl_failure::prefixed(prefix, qvl_failure::Reason()));

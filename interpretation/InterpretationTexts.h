@@ -10,12 +10,12 @@
 
 #define QVL_INTERPRETATION_TEXTS(Name)                                                                                 \
     ::qvl_entity::Texts()                                                                                              \
-        .narrowing("Could not narrow the given entity object to a " Name " object. ",                                 \
-                   "The EpiInterpretation::" Name " came back NULL. ")                                               \
+        .narrowing("Could not narrow the given entity object to a " Name " object. ",                                  \
+                   "The EpiInterpretation::" Name " came back NULL. ")                                                 \
         .nilEntityIsOfNoType()                                                                                         \
-        .narrowingAll("Could not narrow the given list of entity objects to a list of " Name " objects. ",            \
-                      "The given entity array contains other types of entities than " Name ". ")                     \
-        .fromString("Couldn't create a " Name " object from given stringified " Name ". ",                            \
+        .narrowingAll("Could not narrow the given list of entity objects to a list of " Name " objects. ",             \
+                      "The given entity array contains other types of entities than " Name ". ")                       \
+        .fromString("Couldn't create a " Name " object from given stringified " Name ". ",                             \
                     "The EpiInterpretation::" Name " came back NULL. ")
 
 #endif

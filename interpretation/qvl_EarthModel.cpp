@@ -38,7 +38,8 @@ void refuseEmptyKind(const qvl_cppUtil::String &featureKind, const qvl_failure::
 bool qvl_EarthModel::operator==(const qvl_EarthModel &other) const
 {
     return qvl_entity::sameId(
-        *this, other, QVL_SITE(qvl_EarthModel, operator==, "Could not compare this EarthModel with given EarthModel. "));
+        *this, other,
+        QVL_SITE(qvl_EarthModel, operator==, "Could not compare this EarthModel with given EarthModel. "));
 }
 
 bool qvl_EarthModel::operator<(const qvl_EarthModel &other) const
@@ -110,7 +111,8 @@ qvl_EarthModel::getFeatureRepresentations(const qvl_cppUtil::String &featureKind
         [&] {
             const auto model = remote();
             refuseEmptyKind(featureKind, site);
-            EpiInterpretation::FeatureRepresentationSeq_var found = model->getFeatureRepresentations(featureKind.value());
+            EpiInterpretation::FeatureRepresentationSeq_var found =
+                model->getFeatureRepresentations(featureKind.value());
             return qvl_interpretation::representationsOf(found.in());
         },
         qvl_domain::badArguments(), qvl_domain::storeFailureWithA());
@@ -118,8 +120,8 @@ qvl_EarthModel::getFeatureRepresentations(const qvl_cppUtil::String &featureKind
 
 qvl_Array<qvl_FeatureRepresentation> qvl_EarthModel::getRepresentationsByFeature(const qvl_Feature &feature) const
 {
-    const qvl_failure::Site site =
-        QVL_EARTH_MODEL_SITE(getRepresentationsByFeature, "Could not getRepresentationsByFeature from the EarthModel. ");
+    const qvl_failure::Site site = QVL_EARTH_MODEL_SITE(getRepresentationsByFeature,
+                                                        "Could not getRepresentationsByFeature from the EarthModel. ");
     qvl_entity::refuseNil(feature, site.failure);
     return qvl_failure::run(
         site,

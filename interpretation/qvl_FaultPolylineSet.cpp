@@ -102,15 +102,16 @@ qvl_FaultPolylineSet qvl_FaultPolylineSet::createFaultPolylineSet(const qvl_Eart
             EpiInterpretation::EarthModel_var remoteModel =
                 EpiInterpretation::EarthModel::_narrow(qvl_RemoteAccess::object(model));
             if (CORBA::is_nil(remoteModel.in()))
-                throw qvl_SystemException(site.failure,
-                                          qvl_failure::locationText("Input parameter qvl_EarthModel is nil in the ", site));
+                throw qvl_SystemException(
+                    site.failure, qvl_failure::locationText("Input parameter qvl_EarthModel is nil in the ", site));
             EpiInterpretation::GeologicFault_var remoteFault =
                 EpiInterpretation::GeologicFault::_narrow(qvl_RemoteAccess::object(fault));
             EpiInterpretation::NewFaultPolylineSetFactory_var factory =
                 qvl_interpretation::serverFactory<EpiInterpretation::NewFaultPolylineSetFactory>(remoteModel.in());
             if (CORBA::is_nil(factory.in()))
                 throw qvl_SystemException(
-                    site.failure, qvl_failure::locationText("couldn't get the NewFaultPolylineSet factory in the ", site));
+                    site.failure,
+                    qvl_failure::locationText("couldn't get the NewFaultPolylineSet factory in the ", site));
             EpiInterpretation::FaultPolylineSet_var created =
                 factory->createFaultPolylineSet(remoteModel.in(), remoteFault.in());
             return qvl_FaultPolylineSet(stubOrNull(created.in()), true);

@@ -31,8 +31,7 @@ constexpr auto kHorizonTexts = QVL_INTERPRETATION_TEXTS("Horizon");
 
 QVL_DEFINE_ENTITY_CLASS(qvl_Feature, qvl_Entity, EpiInterpretation, Feature, kFeatureTexts)
 QVL_DEFINE_ENTITY_CLASS(qvl_GeologicFeature, qvl_Feature, EpiInterpretation, GeologicFeature, kGeologicFeatureTexts)
-QVL_DEFINE_ENTITY_CLASS(qvl_GeologicFault, qvl_GeologicFeature, EpiInterpretation, GeologicFault,
-                        kGeologicFaultTexts)
+QVL_DEFINE_ENTITY_CLASS(qvl_GeologicFault, qvl_GeologicFeature, EpiInterpretation, GeologicFault, kGeologicFaultTexts)
 QVL_DEFINE_ENTITY_CLASS(qvl_Horizon, qvl_GeologicFeature, EpiInterpretation, Horizon, kHorizonTexts)
 
 namespace {
@@ -51,9 +50,8 @@ Class createInProject(const qvl_Project &project, const qvl_failure::Site &site,
         [&] {
             EpiProject::Project_ptr remoteProject = qvl_RemoteAccess::reference<EpiProject::Project>(project);
             const qvl_Session owner = project.getSession();
-            EpSession::Session_ptr session = owner.isNil()
-                                                 ? EpSession::Session::_nil()
-                                                 : qvl_RemoteAccess::reference<EpSession::Session>(owner);
+            EpSession::Session_ptr session =
+                owner.isNil() ? EpSession::Session::_nil() : qvl_RemoteAccess::reference<EpSession::Session>(owner);
             if (sessionRequired && CORBA::is_nil(session))
                 throw qvl_SystemException(site.failure, qvl_failure::locationText("Session is nil in the ", site));
             typename Factory::_var_type factory = qvl_interpretation::serverFactory<Factory>(remoteProject);
@@ -77,8 +75,8 @@ bool qvl_Feature::operator==(const qvl_Feature &other) const
 
 bool qvl_Feature::operator<(const qvl_Feature &other) const
 {
-    return qvl_entity::idBefore(*this, other,
-                                QVL_SITE(qvl_Feature, operator<, "Could not compare this Feature with given Feature. "));
+    return qvl_entity::idBefore(
+        *this, other, QVL_SITE(qvl_Feature, operator<, "Could not compare this Feature with given Feature. "));
 }
 
 qvl_cppUtil::String qvl_Feature::getKind() const
@@ -98,8 +96,8 @@ qvl_cppUtil::String qvl_Feature::getName() const
 void qvl_Feature::setName(const qvl_cppUtil::String &name)
 {
     qvl_failure::run(
-        QVL_SITE(qvl_Feature, setName, "Could not setName of this Feature. "),
-        [&] { remote()->setName(name.value()); }, qvl_domain::badArguments(), qvl_domain::storeFailureWithA());
+        QVL_SITE(qvl_Feature, setName, "Could not setName of this Feature. "), [&] { remote()->setName(name.value()); },
+        qvl_domain::badArguments(), qvl_domain::storeFailureWithA());
 }
 
 qvl_Color qvl_Feature::getColor() const
@@ -257,8 +255,8 @@ bool qvl_Horizon::operator==(const qvl_Horizon &other) const
 
 bool qvl_Horizon::operator<(const qvl_Horizon &other) const
 {
-    return qvl_entity::idBefore(*this, other,
-                                QVL_SITE(qvl_Horizon, operator<, "Could not compare this Horizon with given Horizon. "));
+    return qvl_entity::idBefore(
+        *this, other, QVL_SITE(qvl_Horizon, operator<, "Could not compare this Horizon with given Horizon. "));
 }
 
 qvl_Array<qvl_Horizon> qvl_Horizon::getHorizonsInProject(const qvl_Project &project)

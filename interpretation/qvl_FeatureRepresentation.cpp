@@ -19,9 +19,10 @@ QVL_DEFINE_ENTITY_CLASS(qvl_FeatureRepresentation, qvl_Entity, EpiInterpretation
 
 bool qvl_FeatureRepresentation::operator==(const qvl_FeatureRepresentation &other) const
 {
-    return qvl_entity::sameId(*this, other,
-                              QVL_SITE(qvl_FeatureRepresentation, operator==,
-                                       "Could not compare this FeatureRepresentation with given FeatureRepresentation. "));
+    return qvl_entity::sameId(
+        *this, other,
+        QVL_SITE(qvl_FeatureRepresentation, operator==,
+                 "Could not compare this FeatureRepresentation with given FeatureRepresentation. "));
 }
 
 bool qvl_FeatureRepresentation::operator<(const qvl_FeatureRepresentation &other) const
@@ -35,7 +36,8 @@ bool qvl_FeatureRepresentation::operator<(const qvl_FeatureRepresentation &other
 qvl_InterpretationDomain qvl_FeatureRepresentation::getPrimaryDomain() const
 {
     return qvl_failure::run(
-        QVL_SITE(qvl_FeatureRepresentation, getPrimaryDomain, "Could not getPrimaryDomain from FeatureRepresentation. "),
+        QVL_SITE(qvl_FeatureRepresentation, getPrimaryDomain,
+                 "Could not getPrimaryDomain from FeatureRepresentation. "),
         [&] { return qvl_interpretation::domainOf(remote()->getPrimaryDomain()); }, QVL_STORE_FAILURE);
 }
 

@@ -74,9 +74,9 @@ qvl_ShapeProperty shapePropertyOf(const EpShape::ShapeProperty &property, NilUni
     result.nullValue = qvl_DataQuantityConverter::makeQvlFloat(property.nullValue);
     if (!CORBA::is_nil(property.dataUnit.in())) {
         const EpUnitOfMeasureService::Unit::Specification_var specification = property.dataUnit->specify();
-        result.dataUnit = qvl_Unit(specification->acronym.in(), specification->name.in(),
-                                   specification->description.in(), qvl_RemoteAccess::stubOf(property.dataUnit.in()),
-                                   true);
+        result.dataUnit =
+            qvl_Unit(specification->acronym.in(), specification->name.in(), specification->description.in(),
+                     qvl_RemoteAccess::stubOf(property.dataUnit.in()), true);
     } else if (nilUnit == NilUnit::Unitless) {
         result.dataUnit = qvl_Unit::getUnit(qvl_Unit::unitless);
     }
@@ -217,8 +217,7 @@ qvl_ShapeProperty qvl_BaseShape::createShapeProperty(const qvl_cppUtil::String &
         qvl_domain::badArguments(), qvl_domain::storeFailureWithA());
 }
 
-qvl_ShapeProperty qvl_BaseShape::updateShapeProperty(const qvl_cppUtil::String &name,
-                                                     const qvl_ShapeProperty &property)
+qvl_ShapeProperty qvl_BaseShape::updateShapeProperty(const qvl_cppUtil::String &name, const qvl_ShapeProperty &property)
 {
     return qvl_failure::run(
         QVL_SITE(qvl_BaseShape, updateShapeProperty, "Could not updateShapeProperty of BaseShape object. "),
@@ -336,8 +335,8 @@ void qvl_BaseShape::setPropertyNotes(const qvl_cppUtil::String &property, const 
 {
     qvl_failure::run(
         QVL_SITE(qvl_BaseShape, setPropertyNotes, "Could not setPropertyNotes of BaseShape object. "),
-        [&] { remote()->setPropertyNotes(property.value(), tag.value(), notes.value()); },
-        qvl_domain::badArguments(), qvl_domain::storeFailureWithA());
+        [&] { remote()->setPropertyNotes(property.value(), tag.value(), notes.value()); }, qvl_domain::badArguments(),
+        qvl_domain::storeFailureWithA());
 }
 
 qvl_Array<qvl_cppUtil::String> qvl_BaseShape::getPropertyAliases(qvl_Array<qvl_cppUtil::String> names) const

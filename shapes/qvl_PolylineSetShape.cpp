@@ -14,11 +14,10 @@ qvl_PolylineSetShape qvl_PolylineSetShape::narrow(const qvl_Entity &entity, bool
 {
     // A nil entity, as a representation without a reference, is no polyline
     // set.
-    constexpr auto texts =
-        qvl_entity::Texts()
-            .narrowing("Could not narrow the given entity object to a qvl_PolylineSetShape object. ",
-                       "The EpShape::PolylineSet came back NULL. ")
-            .nilEntityIsOfNoType();
+    constexpr auto texts = qvl_entity::Texts()
+                               .narrowing("Could not narrow the given entity object to a qvl_PolylineSetShape object. ",
+                                          "The EpShape::PolylineSet came back NULL. ")
+                               .nilEntityIsOfNoType();
     return qvl_entity::narrow<qvl_PolylineSetShape, EpShape::PolylineSet>(
         entity, mustNarrow, QVL_SITE(qvl_PolylineSetShape, narrow, texts.narrowFailure), texts);
 }

@@ -15,7 +15,11 @@ class qvl_Project;
 /// The vertical domain an earth model or a representation is interpreted
 /// in. The servers' domains map onto it one way: time and depth to
 /// themselves, every other value to the unspecified domain.
-enum qvl_InterpretationDomain { QVL_TIME_INTERP_DOMAIN = 0, QVL_DEPTH_INTERP_DOMAIN = 1, QVL_UNSPECIFIED_INTERP_DOMAIN = 2 };
+enum qvl_InterpretationDomain {
+    QVL_TIME_INTERP_DOMAIN = 0,
+    QVL_DEPTH_INTERP_DOMAIN = 1,
+    QVL_UNSPECIFIED_INTERP_DOMAIN = 2
+};
 
 /// Where on a seismic event a horizon was picked. The servers' references
 /// map onto it both ways: 0 to 5 to themselves, every other value to the
@@ -58,7 +62,8 @@ public:
     /// Empty, without a request, for a nil representation. Each origin costs
     /// the representation's session and a data-key conversion; the failures
     /// of those calls and of getOrigins pass as they are thrown.
-    static qvl_Array<qvl_SeismicGeometry3d> getSeismicGeometry3dOrigins(const qvl_FeatureRepresentation &representation);
+    static qvl_Array<qvl_SeismicGeometry3d>
+    getSeismicGeometry3dOrigins(const qvl_FeatureRepresentation &representation);
 
     qvl_InterpretationTypes &operator=(const qvl_InterpretationTypes &) { return *this; }
 };

@@ -66,16 +66,26 @@ TEST_F(EarthModelTest, EachListIsOneRequestOfTheModel)
     };
     const Case cases[] = {
         {"features of a kind", "getFeatures", [&] { return idsOf(model.getFeatures("Horizon")); }, {"H1", "H2"}},
-        {"every feature", "getFeatures", [&] { return idsOf(model.getFeatures(qvl_Feature::FEATURE_KIND)); },
+        {"every feature",
+         "getFeatures",
+         [&] { return idsOf(model.getFeatures(qvl_Feature::FEATURE_KIND)); },
          {"H1", "H2", "F1", "GF", "plainFeature"}},
-        {"representations of a kind", "getFeatureRepresentations",
-         [&] { return idsOf(model.getFeatureRepresentations("GeologicFault")); }, {"FPS", "FPS2"}},
-        {"representations of a feature", "getRepresentationsByFeature",
-         [&] { return idsOf(model.getRepresentationsByFeature(feature("H1"))); }, {"HG"}},
-        {"every representation", "getAllRepresentations", [&] { return idsOf(model.getAllRepresentations()); },
+        {"representations of a kind",
+         "getFeatureRepresentations",
+         [&] { return idsOf(model.getFeatureRepresentations("GeologicFault")); },
+         {"FPS", "FPS2"}},
+        {"representations of a feature",
+         "getRepresentationsByFeature",
+         [&] { return idsOf(model.getRepresentationsByFeature(feature("H1"))); },
+         {"HG"}},
+        {"every representation",
+         "getAllRepresentations",
+         [&] { return idsOf(model.getAllRepresentations()); },
          {"HG", "FPS", "FPS2"}},
-        {"no representation", "getAllRepresentations",
-         [] { return idsOf(earthModel("shallowModel").getAllRepresentations()); }, {}},
+        {"no representation",
+         "getAllRepresentations",
+         [] { return idsOf(earthModel("shallowModel").getAllRepresentations()); },
+         {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,7 +126,9 @@ TEST_F(EarthModelTest, AnEmptyKindReachesTheServerForFeaturesOnly)
                         "method. ",
                         "Could not getRepresentationsByOrigin from the EarthModel. ",
                         "Invald featureKind input parameter. "}}),
-              failureOf([&] { model.getRepresentationsByOrigin("", origin({{"SeismicGeometry", kSurveyKey}})); }));
+              failureOf([&] {
+                  model.getRepresentationsByOrigin("", origin({{"SeismicGeometry", kSurveyKey}}));
+              }));
     EXPECT_TRUE(journal().empty()) << "no list, session or key request";
 }
 
@@ -151,16 +163,25 @@ TEST_F(EarthModelTest, AnOriginSendsItsKnownKeysInOrder)
         unsigned keyLookups;
     };
     const Case cases[] = {
-        {"known keys only, in order", {{"AxisIndex", "1010"}, {"seismicGeometry", kSurveyKey}, {"AxisName", "Inline"}},
-         "AxisIndex=1010;AxisName=Inline", {"FPS"}, 0},
+        {"known keys only, in order",
+         {{"AxisIndex", "1010"}, {"seismicGeometry", kSurveyKey}, {"AxisName", "Inline"}},
+         "AxisIndex=1010;AxisName=Inline",
+         {"FPS"},
+         0},
         {"an index read as C reads it", {{"AxisIndex", "2020abc"}}, "AxisIndex=2020", {"FPS"}, 0},
         {"a signed index", {{"AxisIndex", "  -3"}}, "AxisIndex=-3", {}, 0},
         {"an index without digits", {{"AxisIndex", "x12"}}, "AxisIndex=0", {}, 0},
-        {"a geometry by its key", {{"SeismicGeometry", kSurveyKey}, {"AxisName", "Crossline"}},
-         "SeismicGeometry=survey;AxisName=Crossline", {"FPS"}, 1},
+        {"a geometry by its key",
+         {{"SeismicGeometry", kSurveyKey}, {"AxisName", "Crossline"}},
+         "SeismicGeometry=survey;AxisName=Crossline",
+         {"FPS"},
+         1},
         {"a key naming no geometry", {{"SeismicGeometry", kWellKey}}, "SeismicGeometry=nil", {"FPS"}, 1},
-        {"two geometries", {{"SeismicGeometry", kSurveyKey}, {"SeismicGeometry", kLineKey}},
-         "SeismicGeometry=survey;SeismicGeometry=line", {}, 2},
+        {"two geometries",
+         {{"SeismicGeometry", kSurveyKey}, {"SeismicGeometry", kLineKey}},
+         "SeismicGeometry=survey;SeismicGeometry=line",
+         {},
+         2},
         {"nothing known", {{"Depth", "12"}}, "", {"FPS", "FPS2"}, 0},
         {"empty", {}, "", {"FPS", "FPS2"}, 0},
     };
@@ -186,7 +207,9 @@ TEST_F(EarthModelTest, AnAxisIndexBeyond32BitsFailsTheCall)
                            {"Caught an qvl_UserException exception in the qvl_EarthModel::getRepresentationsByOrigin "
                             "method. ",
                             std::string("The AxisIndex value is beyond 32 bits: ") + index}}),
-                  failureOf([&] { model.getRepresentationsByOrigin("Feature", origin({{"AxisIndex", index}})); }));
+                  failureOf([&] {
+                      model.getRepresentationsByOrigin("Feature", origin({{"AxisIndex", index}}));
+                  }));
     }
     EXPECT_EQ(0U, requests("EM", "getRepresentationsByOrigin"));
     // The extremes themselves pass.
@@ -220,11 +243,13 @@ TEST_F(EarthModelTest, EveryMemberFailsWithItsOwnTexts)
         Failure expected;
     };
     const auto storeFailure = [&](const char *message, const char *location) {
-        return Failure{"qvl_SystemException", message,
+        return Failure{"qvl_SystemException",
+                       message,
                        {std::string("Caught a EpDataStore::StoreException exception in the ") + location + storeText}};
     };
     const Case cases[] = {
-        {"getName", [&] { model.getName(); }, storeFailure("getName call failed. ", "qvl_EarthModel::getName method. ")},
+        {"getName", [&] { model.getName(); },
+         storeFailure("getName call failed. ", "qvl_EarthModel::getName method. ")},
         {"getDescription", [&] { model.getDescription(); },
          storeFailure("getDescription call failed. ", "qvl_EarthModel::getDescription method. ")},
         {"getPrimaryDomain", [&] { model.getPrimaryDomain(); },

@@ -78,9 +78,11 @@ protected:
         return result;
     }
 
-    const Segment seg1{"seg-1", {{0, 0, 1000}, {0, 10, 1100}},
+    const Segment seg1{"seg-1",
+                       {{0, 0, 1000}, {0, 10, 1100}},
                        {{"SeismicGeometry", kSurveyKey}, {"AxisName", "Inline"}, {"AxisIndex", "1010"}}};
-    const Segment seg2{"seg-2", {{5, 0, 1000}, {5, 10, 1200}, {5, 20, 1300}},
+    const Segment seg2{"seg-2",
+                       {{5, 0, 1000}, {5, 10, 1200}, {5, 20, 1300}},
                        {{"SeismicGeometry", kSurveyKey}, {"AxisName", "Crossline"}, {"AxisIndex", "2020"}}};
     // Its geometry is a nil reference: an empty value.
     const Segment seg3{"seg-3", {{9, 9, 900}}, {{"SeismicGeometry", ""}}};
@@ -195,8 +197,7 @@ TEST_F(FaultPolylineSetTest, SegmentsAddedOnASurveyReadBackWithItsKey)
     EXPECT_EQ((std::vector<Segment>{{"seg-4", {{1, 2, 3}, {4, 5, 6}}, onSurvey}, {"seg-5", {{7, 8, 9}}, onSurvey}}),
               read(set.getSegmentsByIds(ids({"seg-4", "seg-5"}), system("bingrid:troll:time"))));
     // Found by that origin, beside the fixture's segments picked on it.
-    const std::vector<Segment> found =
-        read(set.getSegmentsByOrigin(origin(onSurvey), system("bingrid:troll:time")));
+    const std::vector<Segment> found = read(set.getSegmentsByOrigin(origin(onSurvey), system("bingrid:troll:time")));
     ASSERT_EQ(4U, found.size());
     EXPECT_EQ("seg-4", found[2].id);
     EXPECT_EQ("seg-5", found[3].id);
@@ -225,10 +226,11 @@ TEST_F(FaultPolylineSetTest, SegmentsMoveToAnotherSet)
 TEST_F(FaultPolylineSetTest, NilArgumentsAreRefusedBeforeAnyRequest)
 {
     qvl_FaultPolylineSet set = faultSet("FPS");
-    EXPECT_EQ((Failure{"qvl_UserException",
-                       "Could not addSegments for FaultPolylineSet. ",
-                       {"qvl_SeismicGeometry input parameter is nil. "}}),
-              failureOf([&] { set.addSegments(qvl_Array<qvl_PolylineData>(), qvl_SeismicGeometry(), qvl_CoordSystem()); }));
+    EXPECT_EQ(
+        (Failure{"qvl_UserException",
+                 "Could not addSegments for FaultPolylineSet. ",
+                 {"qvl_SeismicGeometry input parameter is nil. "}}),
+        failureOf([&] { set.addSegments(qvl_Array<qvl_PolylineData>(), qvl_SeismicGeometry(), qvl_CoordSystem()); }));
     EXPECT_EQ((Failure{"qvl_UserException",
                        "Could not reassignSegments from FaultPolylineSet. ",
                        {"qvl_FaultPolylineSet input parameter is nil. "}}),
@@ -280,7 +282,8 @@ TEST_F(FaultPolylineSetTest, EveryMemberFailsWithItsOwnTexts)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.operation);
         const std::string location = std::string("qvl_FaultPolylineSet::") + c.operation + " method. ";
-        const Failure unknown{"qvl_SystemException", c.message, {"Caught a CORBA::Exception exception in the " + location}};
+        const Failure unknown{
+            "qvl_SystemException", c.message, {"Caught a CORBA::Exception exception in the " + location}};
         control_->clearInjections();
         injectException("FPS", c.operation, store);
         EXPECT_EQ((Failure{"qvl_SystemException",
@@ -289,13 +292,15 @@ TEST_F(FaultPolylineSetTest, EveryMemberFailsWithItsOwnTexts)
                   failureOf(c.call));
         control_->clearInjections();
         injectException("FPS", c.operation, EpCoordinateService::NoKnownTransformException(transform.c_str()));
-        const Failure transformFailure{
-            "qvl_SystemException", c.message, {"Caught a NoKnownTransformException exception in the " + location + transform}};
+        const Failure transformFailure{"qvl_SystemException",
+                                       c.message,
+                                       {"Caught a NoKnownTransformException exception in the " + location + transform}};
         EXPECT_EQ(c.transformDeclared ? transformFailure : unknown, failureOf(c.call));
         control_->clearInjections();
         injectException("FPS", c.operation, EpTypes::BadArgumentsException("Refused. "));
-        const Failure refusal{
-            "qvl_UserException", c.message, {"Caught a EpTypes::BadArgumentsException exception in " + location + "Refused. "}};
+        const Failure refusal{"qvl_UserException",
+                              c.message,
+                              {"Caught a EpTypes::BadArgumentsException exception in " + location + "Refused. "}};
         EXPECT_EQ(c.badArgumentsDeclared ? refusal : unknown, failureOf(c.call));
     }
     // The server's own refusal of an unknown id, and of a system it has no

@@ -67,8 +67,14 @@ protected:
     {
         return fixtureObject<qvl_EarthModel, EpiInterpretation::EarthModel>(name);
     }
-    static qvl_Feature feature(const char *name) { return fixtureObject<qvl_Feature, EpiInterpretation::Feature>(name); }
-    static qvl_Horizon horizon(const char *name) { return fixtureObject<qvl_Horizon, EpiInterpretation::Horizon>(name); }
+    static qvl_Feature feature(const char *name)
+    {
+        return fixtureObject<qvl_Feature, EpiInterpretation::Feature>(name);
+    }
+    static qvl_Horizon horizon(const char *name)
+    {
+        return fixtureObject<qvl_Horizon, EpiInterpretation::Horizon>(name);
+    }
     static qvl_GeologicFault fault(const char *name)
     {
         return fixtureObject<qvl_GeologicFault, EpiInterpretation::GeologicFault>(name);

@@ -167,7 +167,8 @@ TEST_F(RepresentationTest, TheHorizonGridFactorysFailures)
          [this] { qvl_InterpretationMetadata::horizonGrid2dShapePropertyTypes(emptyProject()); },
          {"qvl_SystemException",
           "Could not get horizonGrid2dShapePropertyTypes from NewHorizonGrid2dFactory. ",
-          {"Caught a CORBA::Exception exception in the qvl_InterpretationMetadata::horizonGrid2dShapePropertyTypes. "}}},
+          {"Caught a CORBA::Exception exception in the "
+           "qvl_InterpretationMetadata::horizonGrid2dShapePropertyTypes. "}}},
         {"store failure",
          [this] { qvl_InterpretationMetadata::horizonGrid2dShapePropertyTypes(domainProject()); },
          {"qvl_SystemException",
@@ -224,10 +225,9 @@ TEST_F(RepresentationTest, EveryMemberFailsWithItsOwnTexts)
         control_->clearInjections();
         injectException("HG", c.operation, store);
         const std::string location = std::string("qvl_FeatureRepresentation::") + c.method + " method. ";
-        const std::string entry =
-            c.declared ? "Caught an EpDataStore::StoreException exception in the " + location +
-                             "Store offline. Try later."
-                       : "Caught a CORBA::Exception exception in the " + location;
+        const std::string entry = c.declared ? "Caught an EpDataStore::StoreException exception in the " + location +
+                                                   "Store offline. Try later."
+                                             : "Caught a CORBA::Exception exception in the " + location;
         EXPECT_EQ((Failure{"qvl_SystemException", c.message, {entry}}), failureOf(c.call));
     }
 }

@@ -160,7 +160,8 @@ TEST_F(BaseShapeTest, ACreatedPropertySendsItsNullValueAsAFloat)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         control_->clearJournal();
-        const qvl_ShapeProperty created = sticks.createShapeProperty(c.name, "Velocity", DATA_TYPE_DOUBLE, c.nullValue, c.unit);
+        const qvl_ShapeProperty created =
+            sticks.createShapeProperty(c.name, "Velocity", DATA_TYPE_DOUBLE, c.nullValue, c.unit);
         EXPECT_EQ("FLOAT_TYPE", sent("sticks", "createShapeProperty", "nullType")) << "the data type is not sent";
         EXPECT_EQ(c.sentNull, sent("sticks", "createShapeProperty", "nullValue"));
         EXPECT_EQ(c.sentUnit, sent("sticks", "createShapeProperty", "unit"));
@@ -209,9 +210,10 @@ TEST_F(BaseShapeTest, StatisticsComeInTheRequestedOrderFromOneRequest)
     EXPECT_STREQ("z", statistics.propertyName.value());
     EXPECT_FLOAT_EQ(25.0F, statistics.percentageNull);
     const double mean = 8.0 / 3.0;
-    const double expected[] = {mean, 1.0, 4.0,
-                               static_cast<double>(static_cast<float>(
-                                   std::sqrt(((1 - mean) * (1 - mean) + (4 - mean) * (4 - mean) + (3 - mean) * (3 - mean)) / 3)))};
+    const double expected[] = {
+        mean, 1.0, 4.0,
+        static_cast<double>(static_cast<float>(
+            std::sqrt(((1 - mean) * (1 - mean) + (4 - mean) * (4 - mean) + (3 - mean) * (3 - mean)) / 3)))};
     ASSERT_EQ(4U, statistics.statistics.size());
     for (unsigned int i = 0; i < 4; ++i) {
         const qvl_Statistic statistic = statistics.statistics[i];
@@ -280,9 +282,8 @@ TEST_F(BaseShapeTest, ShapeTypeFailsAsASystemExceptionOfItsOwn)
               failureOf([] { shape("sticks").shapeType(); }));
     // Also through a derived wrapper, whose call it is.
     injectException("sticks", "_get_shapeType", CORBA::BAD_OPERATION());
-    EXPECT_EQ("qvl_SystemException", failureOf([] {
-                                         fixtureObject<qvl_PolylineSetShape, EpShape::PolylineSet>("sticks").shapeType();
-                                     }).kind);
+    EXPECT_EQ("qvl_SystemException",
+              failureOf([] { fixtureObject<qvl_PolylineSetShape, EpShape::PolylineSet>("sticks").shapeType(); }).kind);
 }
 
 TEST_F(BaseShapeTest, EveryMemberFailsWithItsOwnTexts)

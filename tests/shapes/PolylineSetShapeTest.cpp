@@ -68,9 +68,8 @@ qvl_PolylineData polyline(const char *id, const Vertices &vertices)
 TEST_F(PolylineSetShapeTest, ReadsPolylinesInTheGivenOrDefaultSystem)
 {
     const qvl_PolylineSetShape set = sticks();
-    const std::vector<std::pair<std::string, Vertices>> all{{"pl-1", {{0, 0, 1000}, {0, 10, 1100}}},
-                                                            {"pl-2", {}},
-                                                            {"pl-3", {{5, 0, 1000}, {5, 20, 1300}}}};
+    const std::vector<std::pair<std::string, Vertices>> all{
+        {"pl-1", {{0, 0, 1000}, {0, 10, 1100}}}, {"pl-2", {}}, {"pl-3", {{5, 0, 1000}, {5, 20, 1300}}}};
     qvl_CoordSystem::setPreferredTimeSystem(system("bingrid:troll:time"));
     control_->clearJournal();
     EXPECT_EQ(all, read(set.getPolylines(qvl_CoordSystem())));
