@@ -50,24 +50,10 @@ protected:
     {
         std::vector<Segment> result;
         for (unsigned int i = 0; i < segments.size(); ++i) {
-            Segment segment{segments[i].polyline.id.value(), {}, pairsOf(segments[i].origin)};
-            for (unsigned int j = 0; j < segments[i].polyline.vertices.size(); ++j) {
-                const qvl_CoordPoint p = segments[i].polyline.vertices[j];
-                segment.vertices.push_back({p.x, p.y, p.z});
-            }
-            result.push_back(segment);
+            result.push_back(Segment{segments[i].polyline.id.value(), verticesOf(segments[i].polyline.vertices),
+                                     pairsOf(segments[i].origin)});
         }
         return result;
-    }
-
-    static qvl_PolylineData polyline(const char *id, const Vertices &vertices)
-    {
-        qvl_PolylineData data;
-        data.id = id;
-        data.vertices = qvl_Array<qvl_CoordPoint>(static_cast<unsigned int>(vertices.size()));
-        for (unsigned int i = 0; i < vertices.size(); ++i)
-            data.vertices.set(i, qvl_CoordPoint(vertices[i][0], vertices[i][1], vertices[i][2]));
-        return data;
     }
 
     static qvl_Array<qvl_cppUtil::String> ids(std::initializer_list<const char *> texts)

@@ -43,6 +43,7 @@
 #include <qvl/qvl_EarthModel.h>
 #include <qvl/qvl_GeologicFault.h>
 #include <qvl/qvl_Horizon.h>
+#include <qvl/qvl_PolylineData.h>
 
 #include <EpEntity.hh>
 #include <EpiInterpretation.hh>
@@ -126,6 +127,25 @@ protected:
         Pairs result;
         for (unsigned int i = 0; i < pairs.size(); ++i)
             result.emplace_back(pairs[i].getKey().value(), pairs[i].getValue().value());
+        return result;
+    }
+    using Vertices = std::vector<std::vector<double>>;
+    /// A polyline of `id` through `vertices` ({x, y, z} each).
+    static qvl_PolylineData polyline(const char *id, const Vertices &vertices)
+    {
+        qvl_PolylineData data;
+        data.id = id;
+        data.vertices = qvl_Array<qvl_CoordPoint>(static_cast<unsigned int>(vertices.size()));
+        for (unsigned int i = 0; i < vertices.size(); ++i)
+            data.vertices.set(i, qvl_CoordPoint(vertices[i][0], vertices[i][1], vertices[i][2]));
+        return data;
+    }
+    /// The points as {x, y, z} each, in order.
+    static Vertices verticesOf(const qvl_Array<qvl_CoordPoint> &points)
+    {
+        Vertices result;
+        for (unsigned int i = 0; i < points.size(); ++i)
+            result.push_back({points[i].x, points[i].y, points[i].z});
         return result;
     }
     static qvl_Array<qvl_StringPair> origin(const Pairs &pairs)

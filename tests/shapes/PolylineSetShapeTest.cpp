@@ -18,6 +18,14 @@ using qvl_test::failureOf;
 
 class PolylineSetShapeTest : public qvl_test::InterpretationTest {
 protected:
+    static std::vector<std::pair<std::string, Vertices>> read(const qvl_Array<qvl_PolylineData> &polylines)
+    {
+        std::vector<std::pair<std::string, Vertices>> result;
+        for (unsigned int i = 0; i < polylines.size(); ++i)
+            result.emplace_back(polylines[i].id.value(), verticesOf(polylines[i].vertices));
+        return result;
+    }
+
     static qvl_PolylineSetShape sticks() { return fixtureObject<qvl_PolylineSetShape, EpShape::PolylineSet>("sticks"); }
 };
 
@@ -34,36 +42,6 @@ TEST_F(PolylineSetShapeTest, CountsListsAndDeletesItsPolylines)
     EXPECT_EQ((std::vector<std::string>{"pl-2"}), textsOf(set.getPolylineIds()));
     EXPECT_EQ(1U, set.getNumPolylines());
 }
-
-namespace {
-
-using Vertices = std::vector<std::vector<double>>;
-
-std::vector<std::pair<std::string, Vertices>> read(const qvl_Array<qvl_PolylineData> &polylines)
-{
-    std::vector<std::pair<std::string, Vertices>> result;
-    for (unsigned int i = 0; i < polylines.size(); ++i) {
-        Vertices vertices;
-        for (unsigned int j = 0; j < polylines[i].vertices.size(); ++j) {
-            const qvl_CoordPoint p = polylines[i].vertices[j];
-            vertices.push_back({p.x, p.y, p.z});
-        }
-        result.emplace_back(polylines[i].id.value(), vertices);
-    }
-    return result;
-}
-
-qvl_PolylineData polyline(const char *id, const Vertices &vertices)
-{
-    qvl_PolylineData data;
-    data.id = id;
-    data.vertices = qvl_Array<qvl_CoordPoint>(static_cast<unsigned int>(vertices.size()));
-    for (unsigned int i = 0; i < vertices.size(); ++i)
-        data.vertices.set(i, qvl_CoordPoint(vertices[i][0], vertices[i][1], vertices[i][2]));
-    return data;
-}
-
-} // namespace
 
 TEST_F(PolylineSetShapeTest, ReadsPolylinesInTheGivenOrDefaultSystem)
 {
