@@ -4,11 +4,11 @@
 #include "core/EntityClass.h"
 #include "core/EntityFrames.h"
 #include "core/wire/IdlText.h"
-#include "interpretation/InterpretationFactories.h"
 #include "interpretation/InterpretationTexts.h"
 #include "interpretation/Origins.h"
 #include "shapes/ShapeValues.h"
 #include "util/SeismicGeometryOrigin.h"
+#include "util/ServiceLookup.h"
 
 #include <EpiInterpretation.hh>
 #include <EpiSeismic.hh>
@@ -107,7 +107,7 @@ qvl_FaultPolylineSet qvl_FaultPolylineSet::createFaultPolylineSet(const qvl_Eart
             EpiInterpretation::GeologicFault_var remoteFault =
                 EpiInterpretation::GeologicFault::_narrow(qvl_RemoteAccess::object(fault));
             EpiInterpretation::NewFaultPolylineSetFactory_var factory =
-                qvl_interpretation::serverFactory<EpiInterpretation::NewFaultPolylineSetFactory>(remoteModel.in());
+                qvl_util::serverFactory<EpiInterpretation::NewFaultPolylineSetFactory>(remoteModel.in());
             if (CORBA::is_nil(factory.in()))
                 throw qvl_SystemException(
                     site.failure,

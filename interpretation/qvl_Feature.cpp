@@ -10,8 +10,8 @@
 #include "core/EntityFrames.h"
 #include "core/wire/IdlText.h"
 #include "core/wire/qvl_EnumConverter.h"
-#include "interpretation/InterpretationFactories.h"
 #include "interpretation/InterpretationTexts.h"
+#include "util/ServiceLookup.h"
 
 #include <qvl/qvl_Session.h>
 #include <qvl/qvl_Unit.h>
@@ -54,7 +54,7 @@ Class createInProject(const qvl_Project &project, const qvl_failure::Site &site,
                 owner.isNil() ? EpSession::Session::_nil() : qvl_RemoteAccess::reference<EpSession::Session>(owner);
             if (sessionRequired && CORBA::is_nil(session))
                 throw qvl_SystemException(site.failure, qvl_failure::locationText("Session is nil in the ", site));
-            typename Factory::_var_type factory = qvl_interpretation::serverFactory<Factory>(remoteProject);
+            typename Factory::_var_type factory = qvl_util::serverFactory<Factory>(remoteProject);
             if (CORBA::is_nil(factory.in()))
                 throw qvl_SystemException(site.failure, qvl_failure::locationText(factoryNil, site));
             CORBA::Object_var created = create(factory.in(), session);

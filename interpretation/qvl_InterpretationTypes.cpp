@@ -3,7 +3,7 @@
 #include "core/DomainRules.h"
 #include "core/EntityFrames.h"
 #include "core/wire/IdlText.h"
-#include "interpretation/InterpretationFactories.h"
+#include "util/ServiceLookup.h"
 
 #include <qvl/qvl_FeatureRepresentation.h>
 #include <qvl/qvl_Project.h>
@@ -49,7 +49,7 @@ qvl_Array<qvl_cppUtil::String> qvl_InterpretationMetadata::horizonGrid2dShapePro
         [&] {
             EpiProject::Project_ptr remoteProject = qvl_RemoteAccess::reference<EpiProject::Project>(project);
             EpiInterpretation::NewHorizonGrid2dFactory_var factory =
-                qvl_interpretation::serverFactory<EpiInterpretation::NewHorizonGrid2dFactory>(remoteProject);
+                qvl_util::serverFactory<EpiInterpretation::NewHorizonGrid2dFactory>(remoteProject);
             if (CORBA::is_nil(factory.in()))
                 return qvl_Array<qvl_cppUtil::String>();
             DosTypes::StringSeq_var types = factory->supportedShapePropertyTypes();
