@@ -28,6 +28,26 @@ void refuseNil(const Wrapper &wrapper, const char *failure)
         throw qvl_UserException(failure, qvl_RemoteAccess::className(Wrapper()) + " input parameter is nil. ");
 }
 
+/// Whether `left` and `right` are one object: equal ids (two requests, the
+/// other's first), through `site`: a class's operator==.
+inline bool sameId(const qvl_Entity &left, const qvl_Entity &right, const qvl_failure::Site &site)
+{
+    return qvl_failure::run(site, [&] {
+        const qvl_cppUtil::String theirs = right.getId();
+        return left.getId() == theirs;
+    });
+}
+
+/// Whether `left`'s id comes before `right`'s in text order, through
+/// `site`: a class's operator<.
+inline bool idBefore(const qvl_Entity &left, const qvl_Entity &right, const qvl_failure::Site &site)
+{
+    return qvl_failure::run(site, [&] {
+        const qvl_cppUtil::String theirs = right.getId();
+        return left.getId() < theirs;
+    });
+}
+
 /// The where clause of the wells' listings, after the entity type.
 inline constexpr const char *kProjectNameClause = ".project.name = :prjname";
 /// The same in the seismic and interpretation listings.

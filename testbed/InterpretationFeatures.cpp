@@ -29,6 +29,9 @@
 
 #include <EpiInterpretationDefaults.hh>
 
+#include <omniORB4/anyStream.h>
+#include <omniORB4/cdrStream.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -49,7 +52,15 @@ OriginValues originValuesOf(const nlohmann::json &owner, const nlohmann::json &v
         return origin;
     if (!value.is_object())
         context.fail(owner, "an origin is { \"geometry\", \"axisName\", \"axisIndex\" }");
-    origin.geometry = context.reference(value, "geometry");
+    // A null "geometry" is given, unlike a missing one: one nil reference.
+    const auto written = value.find("geometry");
+    const nlohmann::json *geometry = context.field(value, "geometry");
+    if (written != value.end() && written->is_null())
+        origin.geometries.emplace_back();
+    else if (geometry != nullptr && geometry->is_array())
+        origin.geometries = context.references(value, "geometry");
+    else if (geometry != nullptr)
+        origin.geometries.push_back(context.reference(value, "geometry"));
     origin.hasAxisName = context.field(value, "axisName") != nullptr;
     origin.axisName = context.text(value, "axisName");
     origin.hasAxisIndex = context.field(value, "axisIndex") != nullptr;
@@ -63,6 +74,24 @@ OriginValues originValues(const nlohmann::json &entry, const char *field, Fixtur
     return value ? originValuesOf(entry, *value, context) : OriginValues{};
 }
 
+namespace {
+
+// A nil geometry reference in an any, read back from its marshalled form:
+// omniORB cannot marshal a copy of an any that holds a nil reference
+// inserted as such, and origins are copied before they travel.
+CORBA::Any nilGeometry()
+{
+    CORBA::Any inserted;
+    inserted <<= EpiSeismic::SeismicGeometry::_nil();
+    cdrMemoryStream stream;
+    inserted >>= stream;
+    CORBA::Any value;
+    value <<= stream;
+    return value;
+}
+
+} // namespace
+
 CosPropertyService::Properties properties(Testbed &testbed, const OriginValues &origin)
 {
     CosPropertyService::Properties result;
@@ -72,9 +101,12 @@ CosPropertyService::Properties properties(Testbed &testbed, const OriginValues &
         result[at].property_name = name;
         result[at].property_value = value;
     };
-    if (!origin.geometry.empty()) {
+    for (const std::string &geometry : origin.geometries) {
         CORBA::Any value;
-        value <<= servedUnchecked<EpiSeismic::SeismicGeometry>(testbed, origin.geometry);
+        if (geometry.empty())
+            value = nilGeometry();
+        else
+            value <<= servedUnchecked<EpiSeismic::SeismicGeometry>(testbed, geometry);
         add("SeismicGeometry", value);
     }
     if (origin.hasAxisName) {

@@ -6,9 +6,11 @@
 //
 // An origin is where a representation or a fault segment was picked: a
 // property list holding, in this order and each only when given, a
-// "SeismicGeometry" (a reference to the geometry), an "AxisName" (a
+// "SeismicGeometry" per geometry (a reference to it), an "AxisName" (a
 // string) and an "AxisIndex" (a double). The fixture writes one as
-// { "geometry": object, "axisName": text, "axisIndex": number }. The
+// { "geometry": object, "axisName": text, "axisIndex": number }, where
+// "geometry" may also list several objects ([object, ...]) or be null (one
+// nil reference). The
 // journal writes it "SeismicGeometry=G3;AxisName=Inline;AxisIndex=120",
 // a reference by its fixture name ("nil", "other"), and a value of another
 // type by its type's name ("SeismicGeometry=(long)").
@@ -30,7 +32,8 @@ namespace interpretation {
 // ---- Origins ----
 
 struct OriginValues {
-    std::string geometry;
+    // The geometries, in order; "" for a nil reference.
+    std::vector<std::string> geometries;
     std::string axisName;
     double axisIndex = 0.0;
     bool hasAxisName = false;

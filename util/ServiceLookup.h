@@ -28,6 +28,20 @@ CosLifeCycle::Key *makeFactoryKey(const char *storeName, const char *factoryType
 /// the finder's own exceptions and CORBA exceptions pass unchanged.
 CORBA::Object_ptr findFactory(EpServer::Server_ptr server, const char *repositoryId);
 
+/// The first factory of interface `Factory` that the server of `owner` (any
+/// persistent object, as its typed reference) offers, narrowed to it and
+/// owned by the caller: nil when the object found is of another kind.
+/// Raises CosLifeCycle::NoFactory as findFactory does (requests: the
+/// server, its finder, and the narrowing's when the answer's type is not
+/// known yet).
+template <class Factory, class Owner>
+typename Factory::_ptr_type serverFactory(Owner owner)
+{
+    EpServer::Server_var server = owner->server();
+    CORBA::Object_var found = findFactory(server.in(), Factory::_PD_repoId);
+    return Factory::_narrow(found.in());
+}
+
 /// The cached services, each looked up through the shared server's factory
 /// finder by its repository ID when the cache is empty or its probe fails.
 /// Each returns a duplicate the caller owns, or throws

@@ -76,11 +76,7 @@ const char *keyErrorText(EpTypes::KeyConversionErrorType type)
 // The texts as a string sequence, in their order.
 DosTypes::StringSeq stringSeq(const qvl_Array<qvl_cppUtil::String> &texts)
 {
-    DosTypes::StringSeq sequence;
-    sequence.length(texts.size());
-    for (CORBA::ULong i = 0; i < sequence.length(); ++i)
-        sequence[i] = texts[i].value();
-    return sequence;
+    return qvl_idl::sequenceOf<DosTypes::StringSeq>(texts);
 }
 
 // The references that are entities, wrapped, in their order; the others

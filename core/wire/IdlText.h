@@ -6,6 +6,7 @@
 #include "util/Uuid.h"
 
 #include <qvl/cppUtil/String.h>
+#include <qvl/qvl_Array.h>
 
 #include <omniORB4/CORBA.h>
 
@@ -25,6 +26,30 @@ inline qvl_cppUtil::String uuidText(const CORBA::Octet *octets)
     qvl_util::String text;
     qvl_util::Uuid(octets).toString(text);
     return qvl_cppUtil::String(text.c_str());
+}
+
+/// The texts of a sequence of strings (of any string sequence type: names,
+/// polyline ids...), in its order; a null element is the empty text.
+template <class Sequence>
+qvl_Array<qvl_cppUtil::String> textsOf(const Sequence &sequence)
+{
+    qvl_Array<qvl_cppUtil::String> texts(sequence.length());
+    for (CORBA::ULong i = 0; i < sequence.length(); ++i) {
+        const char *sent = sequence[i];
+        texts.set(i, qvl_cppUtil::String(sent != nullptr ? sent : ""));
+    }
+    return texts;
+}
+
+/// `texts` as a sequence of strings of the type `Sequence`, in their order.
+template <class Sequence>
+Sequence sequenceOf(const qvl_Array<qvl_cppUtil::String> &texts)
+{
+    Sequence sequence;
+    sequence.length(texts.size());
+    for (CORBA::ULong i = 0; i < sequence.length(); ++i)
+        sequence[i] = texts[i].value();
+    return sequence;
 }
 
 } // namespace qvl_idl

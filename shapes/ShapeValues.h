@@ -1,0 +1,70 @@
+// What the shape classes share: the refusal of a stub without a reference,
+// the coordinate system a reading asks in, and points between their IDL and
+// library forms.
+// Internal: not installed, not exported.
+#ifndef QVL_SHAPES_SHAPEVALUES_H
+#define QVL_SHAPES_SHAPEVALUES_H
+
+#include <qvl/qvl_Array.h>
+#include <qvl/qvl_CoordPoint.h>
+#include <qvl/qvl_CoordSystem.h>
+#include <qvl/qvl_PolylineData.h>
+#include <qvl/qvl_RemoteObject.h>
+#include <qvl/qvl_ShapeProperty.h>
+
+#include <EpCoordinateService.hh>
+#include <EpShape.hh>
+#include <EpTypes.hh>
+
+namespace qvl_shapes {
+
+/// `stub` itself; a stub without a reference throws qvl_SystemException
+/// "Trying to instantiate an qvl_BaseShape using a NULL pointer.", for
+/// every shape class.
+const qvl_RemoteStub &checkedStub(const qvl_RemoteStub &stub);
+
+/// `cs` as the servers take it when it holds a system, else the library's
+/// default system (qvl_CoordSystem::getDefaultSystem); the caller owns it.
+EpCoordinateService::System_ptr systemOrDefault(const qvl_CoordSystem &cs);
+
+/// `cs` as the servers take it, nil for a nil system; the caller owns it.
+EpCoordinateService::System_ptr systemAsGiven(const qvl_CoordSystem &cs);
+
+/// The points, in order, as the library's.
+qvl_Array<qvl_CoordPoint> pointsOf(const EpTypes::PointSeq &points);
+
+/// The library's points as the servers take them, in order.
+EpTypes::PointSeq pointSeqOf(const qvl_Array<qvl_CoordPoint> &points);
+
+/// The polylines, in order, each with its id and vertices.
+qvl_Array<qvl_PolylineData> polylinesOf(const EpShape::PolylineDataSeq &polylines);
+
+/// What a nil data unit of a received property becomes.
+enum class NilUnit {
+    /// A nil qvl_Unit: the properties a shape is asked for.
+    Nil,
+    /// The unitless unit (qvl_Unit::getUnit(qvl_Unit::unitless), a request
+    /// on the cache's first use): the property a shape answers a creation
+    /// or an update with.
+    Unitless,
+};
+
+/// A received shape property as the library's: its texts; its colour,
+/// each component clamped to 255 with an empty name; the data type of its
+/// null value; the null value read as a float (so it keeps float
+/// precision); its unit, named by the unit's specification (one request),
+/// or as `nilUnit` says. The `shape` member is not read.
+qvl_ShapeProperty shapePropertyOf(const EpShape::ShapeProperty &property, NilUnit nilUnit);
+
+/// The properties, in order, each as shapePropertyOf reads it with a nil
+/// unit for none.
+qvl_Array<qvl_ShapeProperty> shapePropertiesOf(const EpShape::ShapePropertySeq &properties);
+
+/// `value` as the float a null value travels as: the nearest float, or an
+/// infinity of its sign beyond the largest float (a conversion C++ leaves
+/// undefined).
+float nullValueAsFloat(double value);
+
+} // namespace qvl_shapes
+
+#endif
