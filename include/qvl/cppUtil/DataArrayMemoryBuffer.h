@@ -5,6 +5,7 @@
 #include <qvl/Export.h>
 #include <qvl/cppUtil/DataType.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -25,8 +26,13 @@ namespace qvl_cppUtil {
 /// assigned; an implementation's copy constructor starts a new buffer with
 /// reference count 0.
 ///
-/// Nothing locks: the reference count is a plain integer, so a buffer and
-/// every array that shares it must be used by one thread at a time.
+/// The reference count is atomic: arrays that share a buffer may be copied
+/// and dropped on different threads (a received grid handed to another
+/// thread while the thread that received it drops its own copy), and the
+/// holder that drops the last reference destroys the buffer after every
+/// other holder is done with it. Nothing else locks: the contents, and
+/// changes of type or size, belong to whoever holds the buffer alone, and
+/// one array is used by one thread at a time.
 class QVL_API DataArrayMemoryBuffer {
 public:
     /// The element type.
@@ -49,14 +55,16 @@ public:
     virtual ~DataArrayMemoryBuffer();
 
     /// The reference count rises by one.
-    void ref();
+    void ref() { _referenceCount.fetch_add(1, std::memory_order_relaxed); }
     /// With a reference count of 1 the buffer deletes itself (the caller's
     /// pointer then dangles); otherwise the count falls by one. On a buffer
     /// nobody references (count 0) it does nothing: that buffer belongs to
-    /// whoever created it.
+    /// whoever created it. What a holder did with the buffer before its
+    /// unRef is seen by the holder that deletes it, on any thread.
     void unRef();
-    /// The number of holders.
-    unsigned int refCount() const { return _referenceCount; }
+    /// The number of holders. A count of 1 read by that one holder stays 1
+    /// until it copies its array: nobody else can take a reference then.
+    unsigned int refCount() const { return _referenceCount.load(std::memory_order_acquire); }
     /// The same address as storage(). The heap and external-pointer buffers
     /// keep it at hand, so that element access needs no virtual call; any
     /// other implementation is asked through storage().
@@ -64,7 +72,12 @@ public:
     /// storageAddress() while at most one holder references the buffer, so
     /// that an array may write without copying first; null while the buffer
     /// is shared, and always for a kind that does not keep its address here.
-    void *unsharedStorageAddress() const { return _unsharedStorage; }
+    /// Read from the count itself: a holder that dropped its reference on
+    /// another thread has finished reading before the writer sees it gone.
+    void *unsharedStorageAddress() const
+    {
+        return _referenceCount.load(std::memory_order_acquire) < 2 ? _knownStorage : nullptr;
+    }
 
     /// False when the element counts differ; otherwise true exactly when both
     /// storages hold the same bytes, over count × element size bytes. The
@@ -85,18 +98,11 @@ protected:
     /// records that pointer every time it changes, so storageAddress() can
     /// skip the virtual call. Such an implementation declares storage()
     /// final, so no subclass can answer differently.
-    void knowStorage(void *address)
-    {
-        _knownStorage = address;
-        noteHolders();
-    }
+    void knowStorage(void *address) { _knownStorage = address; }
 
 private:
-    void noteHolders() { _unsharedStorage = _referenceCount < 2 ? _knownStorage : nullptr; }
-
-    std::uint32_t _referenceCount;
+    std::atomic<std::uint32_t> _referenceCount;
     void *_knownStorage;
-    void *_unsharedStorage;
 };
 
 /// A buffer that allocates and owns its bytes.
