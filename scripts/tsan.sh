@@ -27,9 +27,10 @@ programs=(concurrency_tests threads_tests array_tests)
 # Attribute queries: several threads making the first query at once share
 # one lookup of the query manager. Eight threads sharing one connection,
 # its sessions, entity queries, conversions, data arrays and a channel.
+# Received grids whose copies eight application threads read and drop.
 testbed_programs=(entity_query_tests unit_tests coordinate_tests event_channel_tests event_tests
   testbed_event_channel_tests event_util_tests data_store_change_tests grid_selection_tests
-  attribute_query_tests core_concurrency_tests)
+  attribute_query_tests core_concurrency_tests grid_handoff_tests)
 if [ $# -gt 0 ]; then
   known_testbed=" ${testbed_programs[*]} "
   programs=()
