@@ -11,6 +11,7 @@
 #include "foundation/Orb.h"
 #include "foundation/RemoteAccess.h"
 
+#include <qvl/qvl_Connection.h>
 #include <qvl/qvl_Event.h>
 #include <qvl/qvl_EventChannel.h>
 #include <qvl/qvl_EventHandler.h>
@@ -407,6 +408,49 @@ TEST_F(EventChannelTest, TheSingleThreadedHandlerDeliversInsideStartUntilTheOrbG
     ender.join();
     EXPECT_EQ(Texts{"probe"}, calls.names());
     EXPECT_EQ(std::this_thread::get_id(), calls.threads().at(0));
+}
+
+// The application shuts the ORB down itself, from another thread: start
+// delivers what arrived and returns.
+TEST_F(EventChannelTest, TheSingleThreadedHandlerReturnsWhenTheApplicationShutsTheOrbDown)
+{
+    Calls calls;
+    Probe probe("probe", "GRID_SELECTION", calls);
+    qvl_EventChannel events = channel();
+    events.addListener(&probe);
+    inject("morningChannel", "ExplorationProduction", "GRID_SELECTION");
+    std::mutex mutex;
+    std::condition_variable returned;
+    bool done = false;
+    bool forced = false;
+    std::thread application([&] {
+        calls.waitFor(1);
+        static_cast<CORBA::ORB_ptr>(qvl_Connection::getOrb())->shutdown(false);
+        // Should start not return, the library's own shut-down ends it.
+        std::unique_lock<std::mutex> lock(mutex);
+        if (!returned.wait_for(lock, 5s, [&] { return done; })) {
+            forced = true;
+            lock.unlock();
+            qvl_util::shutdownOrb();
+        }
+    });
+    qvl_EventHandler handler;
+    EXPECT_EQ("none", failureOf([&] { handler.start(); }).kind);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        done = true;
+    }
+    returned.notify_all();
+    application.join();
+    EXPECT_FALSE(forced) << "start() went on after the ORB was shut down";
+    EXPECT_EQ(Texts{"probe"}, calls.names());
+    EXPECT_EQ(std::this_thread::get_id(), calls.threads().at(0));
+
+    // The shut-down ORB is destroyed, so that the next test makes a new one.
+    events.removeListener(&probe);
+    control_ = QvlTestbed::Control::_nil();
+    qvl_util::shutdownOrb();
+    control_ = qvl_testbed_client::control();
 }
 
 TEST_F(EventChannelTest, TheBackgroundHandlerStartsOnceAndStopsForGood)
