@@ -595,10 +595,10 @@ struct qvl_GridSelectionEventListener::Pending {
         unsigned int cols = 0;
         int compression = 0;
         float nullValue = 0;
-        int expected = 0;              // 0 until the group's last part arrived
+        int expected = 0;                    // 0 until the group's last part arrived
         std::map<std::uint64_t, Part> parts; // by start index
-        std::uint64_t values = 0;      // the parts' values together
-        std::uint64_t created = 0;     // order of creation, for dropping the oldest
+        std::uint64_t values = 0;            // the parts' values together
+        std::uint64_t created = 0;           // order of creation, for dropping the oldest
     };
     std::unordered_map<std::string, std::unique_ptr<Group>> groups;
     std::uint64_t created = 0;

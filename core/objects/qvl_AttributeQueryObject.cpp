@@ -184,8 +184,8 @@ void qvl_AttributeQueryObject::createQuery(const qvl_cppUtil::String &text, cons
             EpUser::UserProfile_var profile;
             onQueryManager(true, [&](EpQuery::QueryManager_ptr manager) {
                 if (CORBA::is_nil(profile.in()))
-                    profile = qvl_failure::nonNil(qvl_util::getUserProfile(),
-                                                  "The EpUser::UserProfile came back nil...");
+                    profile =
+                        qvl_failure::nonNil(qvl_util::getUserProfile(), "The EpUser::UserProfile came back nil...");
                 const EpQuery::DataValueSeq none;
                 _queryObject = manager->createQuery(text.value(), parameters ? *parameters : none, profile.in());
             });

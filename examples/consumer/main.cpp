@@ -90,8 +90,7 @@ void callAProjectThroughItsStub(const char *host, const char *port)
     expect(!project.isNil(), "No session of the user has a project. ");
 
     const qvl_CORBAObject held(project);
-    EpiProject::Project_var stub =
-        EpiProject::Project::_narrow(static_cast<CORBA::Object_ptr>(held.getCORBAObject()));
+    EpiProject::Project_var stub = EpiProject::Project::_narrow(static_cast<CORBA::Object_ptr>(held.getCORBAObject()));
     expect(!CORBA::is_nil(stub.in()), "The project's reference did not narrow to EpiProject::Project. ");
     const CORBA::String_var name = stub->getName();
     expect(project.getName() == name.in(), "The stub and the wrapper name the project differently. ");

@@ -150,7 +150,7 @@ TEST_F(CoordSystemTest, PreferredSystemsRefuseTheWrongKindAndPickTheDefault)
 TEST_F(CoordSystemTest, APreferredSystemIsAskedForItsZUnitBeforeTheMeasure)
 {
     const std::function<void(const qvl_CoordSystem &)> setters[] = {&qvl_CoordSystem::setPreferredDepthSystem,
-                                                                     &qvl_CoordSystem::setPreferredTimeSystem};
+                                                                    &qvl_CoordSystem::setPreferredTimeSystem};
     const char *const messages[] = {
         "Could not set the provided preferred depth system as a default coordinate system. ",
         "Could not set the provided preferred time system as a default coordinate system. "};

@@ -823,8 +823,9 @@ TEST_F(GridSelectionEventTest, AStalledHandlersQueueStopsAtItsByteBound)
     EXPECT_EQ(1u, counter.waitFor("marker"));
     EXPECT_EQ(63u, counter.count("big"));
     handler.stop(true);
-    EXPECT_NE(std::string::npos,
-              debugLog().find("Dropped a received event: the events waiting for an event handler hold too many bytes.\n"));
+    EXPECT_NE(
+        std::string::npos,
+        debugLog().find("Dropped a received event: the events waiting for an event handler hold too many bytes.\n"));
 }
 
 Failure refused(std::vector<std::string> inner, const char *kind = "qvl_SystemException")

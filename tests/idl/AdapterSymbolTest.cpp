@@ -75,7 +75,8 @@ TEST(AdapterSymbolTest, TheStubLibraryHoldsAndExportsTheModulesAndTheLibraryNone
     }
     bool needed = false;
     for (const std::string &line : linesOf(std::string("objdump -p '") + QVL_SHARED_LIBRARY + "' 2>/dev/null"))
-        needed = needed || (line.find("NEEDED") != std::string::npos && line.find("libqvl-idl.so") != std::string::npos);
+        needed =
+            needed || (line.find("NEEDED") != std::string::npos && line.find("libqvl-idl.so") != std::string::npos);
     EXPECT_TRUE(needed);
 }
 
