@@ -5,6 +5,7 @@
 // received parts that are lost, repeated, contradictory or of hostile sizes
 // never reach the application's handler, never read or write out of range,
 // and malformed events are refused word for word.
+#include "tests/core/DebugLog.h"
 #include "tests/core/PublicFailure.h"
 #include "tests/core/SessionTestBase.h"
 
@@ -38,6 +39,8 @@
 #include <unistd.h>
 
 namespace {
+
+using qvl_test::debugLog;
 
 using qvl_cppUtil::String;
 using qvl_test::Failure;
@@ -643,18 +646,6 @@ Part single(const char *group, CORBA::Long rows, CORBA::Long cols, std::size_t v
         part.values.push_back(static_cast<float>(i + 1));
     part.count = static_cast<CORBA::Long>(values);
     return part;
-}
-
-// What the "qvl_ConsumerEventChannel" diagnostic channel wrote so far.
-std::string debugLog()
-{
-    const char *path = std::getenv("QVL_CPP_DEBUG_LOG");
-    if (path == nullptr)
-        return "";
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 std::string dropLine(const std::string &group, const std::string &why)
