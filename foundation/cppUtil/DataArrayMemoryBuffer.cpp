@@ -13,9 +13,12 @@ using qvl_dataArray::copyBytes;
 // ---------------------------------------------------------------------------
 // DataArrayMemoryBuffer
 
-DataArrayMemoryBuffer::DataArrayMemoryBuffer() : _referenceCount(0), _knownStorage(nullptr) {}
+DataArrayMemoryBuffer::DataArrayMemoryBuffer() : _referenceCount(0), _knownStorage(nullptr), _unsharedStorage(nullptr)
+{
+}
 
-DataArrayMemoryBuffer::DataArrayMemoryBuffer(const DataArrayMemoryBuffer &) : _referenceCount(0), _knownStorage(nullptr)
+DataArrayMemoryBuffer::DataArrayMemoryBuffer(const DataArrayMemoryBuffer &)
+    : _referenceCount(0), _knownStorage(nullptr), _unsharedStorage(nullptr)
 {
 }
 

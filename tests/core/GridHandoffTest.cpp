@@ -116,12 +116,12 @@ TEST_F(GridHandoffTest, EightApplicationThreadsReadAndDropSharedGridsWhileMoreAr
             qvl_GridSelectionEvent event;
             while (inboxes[static_cast<std::size_t>(t)].take(event)) {
                 const int n = std::atoi(event.getGridName().value());
-                const Grid samples = event.getZValues();
+                Grid samples = event.getZValues();
                 std::string fault;
                 if (n < 0 || n >= kEvents || samples.numAxis1() != kCols || samples.numAxis2() != kRows) {
                     fault = "grid " + std::to_string(n) + " has another shape";
                 } else {
-                    const float *values = samples.typedStorage();
+                    const float *values = static_cast<const Grid &>(samples).typedStorage();
                     for (unsigned int k = 0; k < kCols * kRows && fault.empty(); ++k)
                         if (values[k] != sampleOf(n, k))
                             fault = "grid " + std::to_string(n) + " sample " + std::to_string(k);
@@ -129,6 +129,11 @@ TEST_F(GridHandoffTest, EightApplicationThreadsReadAndDropSharedGridsWhileMoreAr
                 // Dropped here, on this thread, while the handler's thread
                 // may still hold the samples or drop its own event.
                 event = qvl_GridSelectionEvent();
+                // A write through the last copy: in place once the handler's
+                // thread has let go too, else into a copy of its own.
+                samples.set(0, 0, -1.0f);
+                if (fault.empty() && samples.get(0, 0) != -1.0f)
+                    fault = "grid " + std::to_string(n) + " lost a write";
                 std::lock_guard<std::mutex> lock(resultMutex);
                 if (!fault.empty())
                     wrong.push_back(fault);

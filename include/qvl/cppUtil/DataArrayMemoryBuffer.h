@@ -55,7 +55,14 @@ public:
     virtual ~DataArrayMemoryBuffer();
 
     /// The reference count rises by one.
-    void ref() { _referenceCount.fetch_add(1, std::memory_order_relaxed); }
+    void ref()
+    {
+        // Only the one holder can share the buffer it holds alone, on its
+        // own thread: from now on its writes must copy first. Acquire: the
+        // holders that let go before are done with the buffer.
+        if (_referenceCount.fetch_add(1, std::memory_order_acquire) == 1)
+            _unsharedStorage = nullptr;
+    }
     /// With a reference count of 1 the buffer deletes itself (the caller's
     /// pointer then dangles); otherwise the count falls by one. On a buffer
     /// nobody references (count 0) it does nothing: that buffer belongs to
@@ -69,15 +76,13 @@ public:
     /// keep it at hand, so that element access needs no virtual call; any
     /// other implementation is asked through storage().
     void *storageAddress() const { return _knownStorage != nullptr ? _knownStorage : storage(); }
-    /// storageAddress() while at most one holder references the buffer, so
+    /// storageAddress() while one holder references the buffer alone, so
     /// that an array may write without copying first; null while the buffer
     /// is shared, and always for a kind that does not keep its address here.
-    /// Read from the count itself: a holder that dropped its reference on
-    /// another thread has finished reading before the writer sees it gone.
-    void *unsharedStorageAddress() const
-    {
-        return _referenceCount.load(std::memory_order_acquire) < 2 ? _knownStorage : nullptr;
-    }
+    /// Once the others have let go (on any thread), it is null until the
+    /// remaining holder has seen the count fall (see AbstractDataArray's
+    /// copy-on-write): a plain read, which element loops need not repeat.
+    void *unsharedStorageAddress() const { return _unsharedStorage; }
 
     /// False when the element counts differ; otherwise true exactly when both
     /// storages hold the same bytes, over count × element size bytes. The
@@ -98,11 +103,24 @@ protected:
     /// records that pointer every time it changes, so storageAddress() can
     /// skip the virtual call. Such an implementation declares storage()
     /// final, so no subclass can answer differently.
-    void knowStorage(void *address) { _knownStorage = address; }
+    void knowStorage(void *address)
+    {
+        _knownStorage = address;
+        _unsharedStorage = _referenceCount.load(std::memory_order_relaxed) < 2 ? address : nullptr;
+    }
 
 private:
+    // Called by a holder that found the count at 1 (acquire): it holds the
+    // buffer alone, and no other thread reads it any more.
+    friend class AbstractDataArray;
+    void heldAlone() { _unsharedStorage = _knownStorage; }
+
     std::atomic<std::uint32_t> _referenceCount;
     void *_knownStorage;
+    // _knownStorage while one holder holds the buffer alone, else null.
+    // Written only by that holder (or by a holder that changes the buffer,
+    // which copy-on-write leaves to a buffer's only holder).
+    void *_unsharedStorage;
 };
 
 /// A buffer that allocates and owns its bytes.
