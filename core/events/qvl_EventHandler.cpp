@@ -22,12 +22,6 @@ const qvl_Debug &debug()
     return channel;
 }
 
-} // namespace
-
-qvl_EventHandler::~qvl_EventHandler() = default;
-
-namespace {
-
 // Whether `orb` still runs: an ORB that was shut down (by the application
 // too, through qvl_Connection::getOrb) or destroyed refuses to say whether
 // work is pending.
@@ -42,6 +36,8 @@ bool running(CORBA::ORB_ptr orb)
 }
 
 } // namespace
+
+qvl_EventHandler::~qvl_EventHandler() = default;
 
 void qvl_EventHandler::start()
 {
