@@ -5,7 +5,8 @@
 // handed to one listener in any order, repeats included, as the channel's
 // consumer would. Dispatch must either succeed or fail with the library's
 // own exception, never read or write out of range, and every grid handed to
-// the handler of a group must hold rows x columns samples.
+// the handler, alone or put together, must hold rows x columns samples. The
+// rows and columns may come before or after the values.
 #include "FuzzCheck.h"
 
 #include "foundation/Orb.h"
@@ -40,11 +41,8 @@ public:
         const float *samples = values.typedStorage();
         for (unsigned int i = 0; i < values.size(); ++i)
             sum = sum + samples[i];
-        if (grouped)
-            FUZZ_CHECK(std::uint64_t(values.size()) == std::uint64_t(event.getNumRows()) * event.getNumCols());
+        FUZZ_CHECK(std::uint64_t(values.size()) == std::uint64_t(event.getNumRows()) * event.getNumCols());
     }
-
-    bool grouped = false;
 };
 
 // A small value, one near 0, one of the sizes that matter, or (unless
@@ -118,9 +116,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
         append(body, "GridValueCount", value);
         value <<= compression;
         append(body, "GridCompression", value);
-        EpTypes::LongRange range{hostileLong(data, 8, false), hostileLong(data, 8, false)};
-        value <<= range;
-        append(body, "GridRowColRange", value);
+        CORBA::Any range;
+        range <<= EpTypes::LongRange{hostileLong(data, 8, false), hostileLong(data, 8, false)};
+        const bool valuesFirst = data.ConsumeBool();
+        if (!valuesFirst)
+            append(body, "GridRowColRange", range);
         const float null = data.ConsumeBool() ? 0.0f : hostileFloat(data, 0.0f);
         DosTypes::FloatSeq values;
         values.length(data.ConsumeIntegralInRange<CORBA::ULong>(0, 48));
@@ -128,6 +128,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
             values[i] = hostileFloat(data, null);
         value <<= values;
         append(body, "GridZValues", value);
+        if (valuesFirst)
+            append(body, "GridRowColRange", range);
         value <<= CORBA::Float(null);
         append(body, "GridNullValue", value);
 
@@ -136,9 +138,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
         event.header.fixed_header.event_type.type_name = CORBA::string_dup("GRID_SELECTION");
         event.header.fixed_header.event_name = CORBA::string_dup("fuzz_#0");
         event.filterable_data = body;
-        // Only a group's grid (not a lone event of another length) must
-        // match its rows and columns.
-        listener.grouped = !(last == 1 && compression == 0);
         try {
             listener.handleEvent(&event);
         } catch (const qvl_Exception &) {

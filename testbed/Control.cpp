@@ -90,6 +90,11 @@ void Control::restartObject(const char *name)
     testbed_.restart(name);
 }
 
+void Control::restartObjectAnew(const char *name)
+{
+    testbed_.restartAnew(name);
+}
+
 void Control::reloadFixture()
 {
     testbed_.reload();

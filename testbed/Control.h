@@ -25,6 +25,7 @@ public:
     void clearInjections() override;
     void killObject(const char *name) override;
     void restartObject(const char *name) override;
+    void restartObjectAnew(const char *name) override;
     void reloadFixture() override;
     CORBA::Object_ptr objectNamed(const char *name) override;
     DosTypes::StringSeq *objectNames() override;

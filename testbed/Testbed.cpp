@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 namespace qvl_testbed {
 namespace {
@@ -132,6 +134,42 @@ void Testbed::restart(const std::string &name)
         return;
     object.poa->activate_object_with_id(object.id.in(), object.servant.in());
     object.active = true;
+}
+
+void Testbed::restartAnew(const std::string &name)
+{
+    PortableServer::POA_var poa;
+    PortableServer::ServantBase_var servant;
+    PortableServer::ObjectId_var id;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        Object &object = find(name);
+        if (object.active)
+            object.poa->deactivate_object(object.id.in());
+        object.active = false;
+        poa = PortableServer::POA::_duplicate(object.poa.in());
+        servant = object.servant;
+        CORBA::String_var text = PortableServer::ObjectId_to_string(object.id.in());
+        id = PortableServer::string_to_ObjectId((std::string(text.in()) + "~").c_str());
+    }
+    // The servant stays active under its old id until the calls it was
+    // serving have ended (the one that just answered the client among
+    // them).
+    for (int waited = 0;; ++waited) {
+        try {
+            poa->activate_object_with_id(id.in(), servant.in());
+            break;
+        } catch (const PortableServer::POA::ServantAlreadyActive &) {
+            if (waited == 5000)
+                throw CORBA::TRANSIENT(0, CORBA::COMPLETED_NO);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    Object &object = find(name);
+    object.id = id._retn();
+    object.active = true;
+    object.reference = object.poa->id_to_reference(object.id.in());
 }
 
 void Testbed::setLoader(Loader loader)

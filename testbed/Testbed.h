@@ -57,6 +57,9 @@ public:
 
     void kill(const std::string &name);
     void restart(const std::string &name);
+    // Kills the object and activates its servant under a new object id:
+    // what a server restarted in a new process would hand out.
+    void restartAnew(const std::string &name);
 
     // What serves the fixture's objects (loadFixture with the fixture's
     // path). reload() deactivates every object and serves them afresh

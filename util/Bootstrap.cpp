@@ -172,8 +172,10 @@ EpServer::Server_ptr getSharedServer()
     if (port.empty())
         port = environment("OSAGENT_PORT");
 
+    bool addressTried = false;
     if (!host.empty() && !port.empty()) {
         if (plainHost(host) && plainPort(port)) {
+            addressTried = true;
             server = serverFrom(orb, "corbaloc:iiop:" + host + ":" + port + kSharedServerKey);
         } else {
             debug().print("The shared services' host or port is not a plain host name and port number; "
@@ -184,7 +186,11 @@ EpServer::Server_ptr getSharedServer()
         server = serverFromStoredReference(orb);
 
     std::string reason(kCannotConnect);
-    if (CORBA::is_nil(server.in())) {
+    if (CORBA::is_nil(server.in()) && addressTried && environment("QVL_HOME").empty()) {
+        // The address was the road: a missing installation, which only the
+        // bootstrap needs, is not why the services could not be reached.
+        reason += "No shared services answered at " + host + ":" + port;
+    } else if (CORBA::is_nil(server.in())) {
         try {
             loadBootstrapIors(true);
             server = serverFromStoredReference(orb);

@@ -30,7 +30,10 @@ constexpr std::size_t kBootstrapOutputLimit = 8191;
 /// established yet.  Cannot connect to the Quorvel SharedServices" before
 /// any connection arguments were stored; otherwise "Cannot connect to the
 /// Quorvel SharedServices. " followed by the bootstrap's reason, preceded
-/// by a line about a missing QVL_HOST or QVL_PORT when one is empty.
+/// by a line about a missing QVL_HOST or QVL_PORT when one is empty. When
+/// the host and port were tried and QVL_HOME is not set (the bootstrap is
+/// not the road configured), the reason names them instead: "No shared
+/// services answered at " host ":" port.
 EpServer::Server_ptr getSharedServer();
 
 /// Runs the bootstrap script (when it never ran successfully, or when

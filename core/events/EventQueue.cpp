@@ -7,7 +7,10 @@
 #include <qvl/qvl_Debug.h>
 #include <qvl/qvl_Exception.h>
 
+#include <omniORB4/anyStream.h>
+
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -16,18 +19,47 @@
 namespace qvl_events {
 namespace {
 
-// Received events beyond this many, waiting for a handler, are dropped.
+// Received events beyond this many, or beyond this many bytes together,
+// waiting for a handler, are dropped.
 constexpr std::size_t bound = 10000;
+constexpr std::size_t byteBound = std::size_t(256) << 20;
+
+// What a received value holds: the bytes it came in (an any keeps its
+// marshalled form, which a copy shares).
+std::size_t anyBytes(const CORBA::Any &value)
+{
+    return value.PR_streamToRead().bufSize();
+}
+
+std::size_t propertyBytes(const CosNotification::PropertySeq &properties)
+{
+    std::size_t bytes = 0;
+    for (CORBA::ULong i = 0; i < properties.length(); ++i)
+        bytes += std::strlen(properties[i].name.in()) + anyBytes(properties[i].value);
+    return bytes;
+}
+
+// About the bytes the event came in: its texts and its values.
+std::size_t eventBytes(const CosNotification::StructuredEvent &event)
+{
+    const CosNotification::FixedEventHeader &fixed = event.header.fixed_header;
+    return sizeof event + std::strlen(fixed.event_type.domain_name.in()) +
+           std::strlen(fixed.event_type.type_name.in()) + std::strlen(fixed.event_name.in()) +
+           propertyBytes(event.header.variable_header) + propertyBytes(event.filterable_data) +
+           anyBytes(event.remainder_of_body);
+}
 
 struct Received {
     QueuedConsumer *consumer; // one servant reference of its own
     CosNotification::StructuredEvent event;
+    std::size_t bytes;
 };
 
 struct Queue final : qvl_util::OrbBoundCache {
     std::mutex mutex;
     std::condition_variable ready;
     std::deque<Received> events;
+    std::size_t bytes = 0; // of the waiting events together
     unsigned long generation = 0;
 
     // The ORB goes: its servants may not be reached any more, and the
@@ -38,6 +70,7 @@ struct Queue final : qvl_util::OrbBoundCache {
         {
             std::lock_guard<std::mutex> lock(mutex);
             dropped.swap(events);
+            bytes = 0;
             ++generation;
         }
         ready.notify_all();
@@ -72,17 +105,24 @@ void post(QueuedConsumer *consumer, const CosNotification::StructuredEvent &even
 {
     try {
         Queue &q = queue();
-        Received received{consumer, event};
+        Received received{consumer, event, 0};
+        received.bytes = eventBytes(received.event);
         {
             std::lock_guard<std::mutex> lock(q.mutex);
             if (q.events.size() >= bound) {
                 consumerDebug().print("Dropped a received event: too many events wait for an event handler.\n");
                 return;
             }
+            if (received.bytes > byteBound - q.bytes) {
+                consumerDebug().print(
+                    "Dropped a received event: the events waiting for an event handler hold too many bytes.\n");
+                return;
+            }
             {
                 std::lock_guard<std::recursive_mutex> counted(q.counts);
                 consumer->_add_ref();
             }
+            q.bytes += received.bytes;
             q.events.push_back(std::move(received));
         }
         q.ready.notify_one();
@@ -94,7 +134,7 @@ void post(QueuedConsumer *consumer, const CosNotification::StructuredEvent &even
 bool deliverNext(std::chrono::milliseconds wait)
 {
     Queue &q = queue();
-    Received received{nullptr, {}};
+    Received received{nullptr, {}, 0};
     {
         std::unique_lock<std::mutex> lock(q.mutex);
         const unsigned long generation = q.generation;
@@ -104,6 +144,7 @@ bool deliverNext(std::chrono::milliseconds wait)
             return false;
         received = std::move(q.events.front());
         q.events.pop_front();
+        q.bytes -= received.bytes;
     }
     received.consumer->deliver(received.event);
     q.letGo(received.consumer);

@@ -40,9 +40,11 @@ protected:
 };
 
 /// Queues a copy of `event` for `consumer`, which is kept alive (a servant
-/// reference count) until the event has been handed over. Events beyond a
-/// fixed bound are dropped with a diagnostic line, so that a process that
-/// never starts a handler does not grow without limit. Never throws.
+/// reference count) until the event has been handed over. Events beyond
+/// 10,000 waiting ones, or beyond 256 MiB of waiting events (counted as the
+/// bytes they came in), are dropped with a diagnostic line, so that a
+/// process whose handler stalls, or that never starts one, does not grow
+/// without limit. Never throws.
 void post(QueuedConsumer *consumer, const CosNotification::StructuredEvent &event) noexcept;
 
 /// Waits at most `wait` for a queued event and hands it to its consumer's

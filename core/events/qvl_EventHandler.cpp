@@ -6,6 +6,8 @@
 
 #include <qvl/qvl_Debug.h>
 
+#include <omniORB4/CORBA.h>
+
 #include <chrono>
 
 namespace {
@@ -20,6 +22,19 @@ const qvl_Debug &debug()
     return channel;
 }
 
+// Whether `orb` still runs: an ORB that was shut down (by the application
+// too, through qvl_Connection::getOrb) or destroyed refuses to say whether
+// work is pending.
+bool running(CORBA::ORB_ptr orb)
+{
+    try {
+        orb->work_pending();
+        return true;
+    } catch (const CORBA::SystemException &) {
+        return false;
+    }
+}
+
 } // namespace
 
 qvl_EventHandler::~qvl_EventHandler() = default;
@@ -27,11 +42,13 @@ qvl_EventHandler::~qvl_EventHandler() = default;
 void qvl_EventHandler::start()
 {
     qvl_failure::run(QVL_SITE(qvl_EventHandler, start, "Could not initiate listening to events. "), [&] {
-        qvl_util::connectionOrb();
+        // A reference of our own: the library may destroy the ORB meanwhile.
+        const CORBA::ORB_var orb = CORBA::ORB::_duplicate(qvl_util::connectionOrb());
         // omniORB serves requests on its own threads; what this loop runs
-        // is the delivery of what they received, until the ORB goes away.
+        // is the delivery of what they received, until the ORB goes away:
+        // shut down by the library, or by the application itself.
         const unsigned long generation = qvl_events::orbGeneration();
-        while (qvl_events::orbGeneration() == generation)
+        while (qvl_events::orbGeneration() == generation && running(orb.in()))
             qvl_events::deliverNext(slice);
     });
 }

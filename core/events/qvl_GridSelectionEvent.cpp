@@ -18,8 +18,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <unordered_map>
 
@@ -36,8 +37,10 @@ const char *const invalidBody = "An Invalid Grid Selection Event was received. "
 // run's length that falls just behind them.
 constexpr std::uint64_t eventValues = 0x100000;
 // The largest grid a listener puts together: 2^28 samples (1 GiB of
-// floats). A part announcing more is dropped rather than allocated. The
-// grids a listener waits for hold no more than that together either.
+// floats). A part announcing more is dropped. The parts a listener waits
+// with hold no more values than that together either: a waiting group
+// holds what its senders sent, and its grid is made only once it is
+// complete.
 constexpr std::uint64_t largestPendingGrid = std::uint64_t(1) << 28;
 // The longest run one length stands for: 2^24, the last count a float
 // holds exactly. A longer run goes out as several.
@@ -172,6 +175,9 @@ qvl_GridSelectionEvent::qvl_GridSelectionEvent(const qvl_GridSelectionEvent &oth
 qvl_GridSelectionEvent::qvl_GridSelectionEvent(void *structuredEvent)
 try : qvl_Event(structuredEvent), _zValues(0, 0) {
     const Body &body = structured(structuredEvent).filterable_data;
+    // The values are shaped by the rows and columns, which may come after
+    // them: read last, once every other property is known.
+    std::unique_ptr<FloatReader> zValues;
     for (CORBA::ULong at = 0; at < body.length(); ++at) {
         const std::string name = body[at].name.in();
         const CORBA::Any &value = body[at].value;
@@ -202,6 +208,8 @@ try : qvl_Event(structuredEvent), _zValues(0, 0) {
             const EpTypes::LongRange *range = nullptr;
             if (!(value >>= range))
                 rejectValue(at, name.c_str());
+            // Negative counts stay recognisable (above 2^31 - 1): the
+            // listener refuses them.
             _numRows = static_cast<unsigned int>(range->min);
             _numCols = static_cast<unsigned int>(range->max);
         } else if (name == "GridCoordSystem") {
@@ -226,25 +234,27 @@ try : qvl_Event(structuredEvent), _zValues(0, 0) {
                 rejectValue(at, name.c_str());
             _nullValue = nullValue;
         } else if (name == "GridZValues") {
-            FloatReader values(value);
-            if (!values.isFloats())
+            zValues.reset(new FloatReader(value));
+            if (!zValues->isFloats())
                 rejectValue(at, name.c_str());
-            const std::uint64_t samples = std::uint64_t(_numRows) * _numCols;
-            if (samples == 0) {
-                _zValues = FloatArray2d(0, 0);
-            } else if (values.length() == samples) {
-                _zValues = values.array(_numCols, _numRows);
-            } else if (values.length() > 0) {
-                _zValues = values.array(values.length(), 1);
-            } else {
-                // No values for a grid that has samples: the conversion's
-                // own refusal of an empty first axis says why.
-                EpTypes::DataSequence none;
-                none.floatValues(DosTypes::FloatSeq());
-                FloatArray2d array;
-                dataSeqToDataArray(0, 1, none, array);
-                _zValues = array;
-            }
+        }
+    }
+    if (zValues) {
+        // Values of another number than the grid's samples keep their
+        // number, as (values) x 1, so that the listener sees what came.
+        const std::uint64_t samples = std::uint64_t(_numRows) * _numCols;
+        if (zValues->length() == samples) {
+            _zValues = samples == 0 ? FloatArray2d(0, 0) : zValues->array(_numCols, _numRows);
+        } else if (zValues->length() > 0) {
+            _zValues = zValues->array(zValues->length(), 1);
+        } else {
+            // No values for a grid that has samples: the conversion's
+            // own refusal of an empty first axis says why.
+            EpTypes::DataSequence none;
+            none.floatValues(DosTypes::FloatSeq());
+            FloatArray2d array;
+            dataSeqToDataArray(0, 1, none, array);
+            _zValues = array;
         }
     }
 } catch (...) {
@@ -561,21 +571,105 @@ void *qvl_GridSelectionEvent::createFilterableData() const
 // ---- The listener ----
 
 struct qvl_GridSelectionEventListener::Pending {
-    struct Grid {
-        FloatArray2d samples; // columns x rows
+    // A part as it came: its values stay as received until the group is
+    // complete, so a waiting group holds no more than its senders sent.
+    struct Part {
+        std::uint64_t start = 0;
+        std::uint64_t count = 0;
+        FloatArray2d values;
+    };
+    struct Group {
         unsigned int rows = 0;
         unsigned int cols = 0;
         int compression = 0;
-        int expected = 0;          // 0 until the group's last part arrived
-        std::set<int> starts;      // the start index of every part taken
-        std::uint64_t created = 0; // order of creation, for dropping the oldest
+        float nullValue = 0;
+        int expected = 0;                    // 0 until the group's last part arrived
+        std::map<std::uint64_t, Part> parts; // by start index
+        std::uint64_t values = 0;            // the parts' values together
+        std::uint64_t created = 0;           // order of creation, for dropping the oldest
     };
-    std::unordered_map<std::string, std::unique_ptr<Grid>> groups;
+    std::unordered_map<std::string, std::unique_ptr<Group>> groups;
     std::uint64_t created = 0;
-    std::uint64_t samples = 0; // of every waiting grid together
+    std::uint64_t values = 0; // of every waiting part together
+
+    void drop(std::unordered_map<std::string, std::unique_ptr<Group>>::iterator group)
+    {
+        values -= group->second->values;
+        groups.erase(group);
+    }
 };
 
 template class qvl_EventListenerOf<qvl_GridSelectionEvent>;
+
+namespace {
+
+// The most parts a group of `samples` samples can have: a part counts
+// eventValues values but the last, and a compressed stream is shorter than
+// the samples it stands for. One more, for a last part that carries none.
+std::uint64_t mostParts(std::uint64_t samples)
+{
+    return samples / eventValues + 2;
+}
+
+// Why `event`, taken by itself, cannot be (part of) a grid; null when it
+// can. Every received event passes these checks, a lone one as much as a
+// part of a group, before any receiver sees it.
+const char *malformedPart(int lastEventCount, int compression, int start, int count, unsigned int rows,
+                          unsigned int cols, std::uint64_t carried)
+{
+    if (compression != 0 && compression != 1)
+        return "its compression flag is neither 0 nor 1.";
+    if (rows > 0x7fffffff || cols > 0x7fffffff)
+        return "its rows or columns are negative.";
+    const std::uint64_t total = std::uint64_t(rows) * cols;
+    if (total > largestPendingGrid)
+        return "its grid has more than 2^28 samples.";
+    if (lastEventCount < 0 || std::uint64_t(lastEventCount) > mostParts(total))
+        return "its last event count is negative or more than its grid can have.";
+    if (start < 0 || std::uint64_t(start) > total)
+        return "its value start index lies outside its grid.";
+    if (count < 0 || std::uint64_t(count) > carried)
+        return "its value count exceeds the values it carries.";
+    if (compression == 0 && lastEventCount == 1 && carried != total)
+        return "it carries another number of values than its rows times its columns.";
+    if (compression == 0 && std::uint64_t(start) + std::uint64_t(count) > total)
+        return "its values run past its grid's end.";
+    return nullptr;
+}
+
+bool sameBits(float a, float b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Writes the samples that the first `count` of `values` stand for into
+// `grid` (of `total` samples) from `start` on.
+void unpack(const FloatArray2d &values, std::uint64_t start, std::uint64_t count, int compression, float null,
+            float *grid, std::uint64_t total)
+{
+    const float *source = values.typedStorage();
+    const std::uint64_t carried = values.size();
+    std::uint64_t i = start;
+    if (compression == 0) {
+        std::copy_n(source, std::min(count, total - i), grid + i);
+        return;
+    }
+    std::uint64_t j = 0;
+    while (j < count && i < total) {
+        if (source[j] == null) {
+            if (j + 1 >= carried)
+                break; // a run without its length: nothing to rebuild
+            const std::uint64_t n = runLength(source[j + 1], total - i);
+            std::fill_n(grid + i, n, null);
+            i += n;
+            j += 2;
+        } else {
+            grid[i++] = source[j++];
+        }
+    }
+}
+
+} // namespace
 
 qvl_GridSelectionEventListener::qvl_GridSelectionEventListener() : _pending(new Pending) {}
 
@@ -615,94 +709,75 @@ void qvl_GridSelectionEventListener::handleGridSelectionEvent(const qvl_GridSele
 bool qvl_GridSelectionEventListener::reassemble(qvl_GridSelectionEvent &event)
 {
     if (event._lastEventCount == 1 && event._compression == 0)
-        return true;
+        return true; // whole, and checked to be so
 
     const std::uint64_t total = std::uint64_t(event._numRows) * event._numCols;
     const std::uint64_t carried = event._zValues.size();
-    const char *malformed = nullptr;
-    if (event._compression != 0 && event._compression != 1)
-        malformed = "its compression flag is neither 0 nor 1.";
-    else if (event._lastEventCount < 0)
-        malformed = "its last event count is negative.";
-    else if (total > largestPendingGrid)
-        malformed = "its grid has more than 2^28 samples.";
-    else if (event._valueStartIndex < 0 || std::uint64_t(event._valueStartIndex) > total)
-        malformed = "its value start index lies outside its grid.";
-    else if (event._valueCount < 0 || std::uint64_t(event._valueCount) > carried)
-        malformed = "its value count exceeds the values it carries.";
-    if (malformed != nullptr) {
-        dropPart(event._groupId, malformed);
-        return false;
-    }
-
     qvl_cppUtil::MutexLock lock(_mutex);
     const std::string id = event._groupId.value();
     auto found = _pending->groups.find(id);
     if (found == _pending->groups.end()) {
-        while (!_pending->groups.empty() &&
-               (_pending->groups.size() >= mostPendingGroups || _pending->samples + total > largestPendingGrid)) {
-            auto oldest =
-                std::min_element(_pending->groups.begin(), _pending->groups.end(),
-                                 [](const auto &a, const auto &b) { return a.second->created < b.second->created; });
-            dropPart(String(oldest->first.c_str()), "too many groups or samples are waiting; the oldest goes.");
-            _pending->samples -= oldest->second->samples.size();
-            _pending->groups.erase(oldest);
-        }
-        std::unique_ptr<Pending::Grid> grid(new Pending::Grid);
-        grid->samples = FloatArray2d(event._numCols, event._numRows);
-        // Samples of parts that never arrive read as missing.
-        std::fill_n(grid->samples.typedStorage(), total, event._nullValue);
-        grid->rows = event._numRows;
-        grid->cols = event._numCols;
-        grid->compression = event._compression;
-        grid->created = ++_pending->created;
-        _pending->samples += total;
-        found = _pending->groups.emplace(id, std::move(grid)).first;
+        std::unique_ptr<Pending::Group> group(new Pending::Group);
+        group->rows = event._numRows;
+        group->cols = event._numCols;
+        group->compression = event._compression;
+        group->nullValue = event._nullValue;
+        group->created = ++_pending->created;
+        found = _pending->groups.emplace(id, std::move(group)).first;
     }
-    Pending::Grid &grid = *found->second;
+    Pending::Group &group = *found->second;
     const char *disagrees = nullptr;
-    if (grid.rows != event._numRows || grid.cols != event._numCols || grid.compression != event._compression)
-        disagrees = "its rows, columns or compression differ from its group's.";
-    else if (grid.starts.count(event._valueStartIndex) > 0)
+    if (group.rows != event._numRows || group.cols != event._numCols || group.compression != event._compression ||
+        !sameBits(group.nullValue, event._nullValue))
+        disagrees = "its rows, columns, compression or null value differ from its group's.";
+    else if (group.parts.count(std::uint64_t(event._valueStartIndex)) > 0)
         disagrees = "a part with its value start index already arrived.";
-    else if (event._lastEventCount != 0 && grid.expected != 0 && grid.expected != event._lastEventCount)
+    else if (event._lastEventCount != 0 && group.expected != 0 && group.expected != event._lastEventCount)
         disagrees = "its last event count differs from its group's.";
+    else if (group.parts.size() >= mostParts(total))
+        disagrees = "its group has more parts than its grid can have.";
     if (disagrees != nullptr) {
         dropPart(event._groupId, disagrees);
+        if (group.parts.empty())
+            _pending->drop(found);
         return false;
     }
 
-    const float *source = static_cast<const FloatArray2d &>(event._zValues).typedStorage();
-    float *target = grid.samples.typedStorage();
-    const float null = event._nullValue;
-    const std::uint64_t count = std::uint64_t(event._valueCount);
-    std::uint64_t i = std::uint64_t(event._valueStartIndex);
-    if (grid.compression == 0) {
-        const std::uint64_t n = std::min(count, total - i);
-        std::copy_n(source, n, target + i);
-    } else {
-        std::uint64_t j = 0;
-        while (j < count && i < total) {
-            if (source[j] == null) {
-                if (j + 1 >= carried)
-                    break; // a run without its length: nothing to rebuild
-                const std::uint64_t n = runLength(source[j + 1], total - i);
-                std::fill_n(target + i, n, null);
-                i += n;
-                j += 2;
-            } else {
-                target[i++] = source[j++];
-            }
-        }
+    // Room for the part's values: the oldest other groups go first.
+    while (_pending->values + carried > largestPendingGrid ||
+           (group.parts.empty() && _pending->groups.size() > mostPendingGroups)) {
+        auto oldest = _pending->groups.end();
+        for (auto it = _pending->groups.begin(); it != _pending->groups.end(); ++it)
+            if (it != found && (oldest == _pending->groups.end() || it->second->created < oldest->second->created))
+                oldest = it;
+        if (oldest == _pending->groups.end())
+            break;
+        dropPart(String(oldest->first.c_str()), "too many groups or values are waiting; the oldest goes.");
+        _pending->drop(oldest);
     }
-    grid.starts.insert(event._valueStartIndex);
+
+    Pending::Part &arrived = group.parts[std::uint64_t(event._valueStartIndex)];
+    arrived.start = std::uint64_t(event._valueStartIndex);
+    arrived.count = std::uint64_t(event._valueCount);
+    arrived.values = event._zValues;
+    group.values += carried;
+    _pending->values += carried;
     if (event._lastEventCount != 0)
-        grid.expected = event._lastEventCount;
-    if (grid.expected == 0 || std::uint64_t(grid.expected) != grid.starts.size())
+        group.expected = event._lastEventCount;
+    if (group.expected == 0 || std::uint64_t(group.expected) != group.parts.size())
         return false;
-    event.setZValues(grid.samples);
-    _pending->samples -= total;
-    _pending->groups.erase(found);
+
+    // Complete: the grid is made now, from what arrived.
+    FloatArray2d grid(group.cols, group.rows);
+    float *samples = grid.typedStorage();
+    // Samples no part stands for read as missing.
+    std::fill_n(samples, total, group.nullValue);
+    for (const auto &entry : group.parts) {
+        const Pending::Part &part = entry.second;
+        unpack(part.values, part.start, part.count, group.compression, group.nullValue, samples, total);
+    }
+    _pending->drop(found);
+    event.setZValues(grid);
     return true;
 }
 
@@ -711,7 +786,16 @@ void qvl_GridSelectionEventListener::handleEvent(void *structuredEvent)
     dispatch<qvl_GridSelectionEvent>(
         QVL_SITE(qvl_GridSelectionEventListener, handleEvent,
                  "Could not dispatch the received Quorvel Grid Selection Event. "),
-        [&] { return std::unique_ptr<qvl_GridSelectionEvent>(new qvl_GridSelectionEvent(structuredEvent)); },
+        [&] {
+            std::unique_ptr<qvl_GridSelectionEvent> event(new qvl_GridSelectionEvent(structuredEvent));
+            const qvl_GridSelectionEvent &e = *event;
+            if (const char *why = malformedPart(e._lastEventCount, e._compression, e._valueStartIndex, e._valueCount,
+                                                e._numRows, e._numCols, e._zValues.size())) {
+                dropPart(e._groupId, why);
+                event.reset();
+            }
+            return event;
+        },
         currentCallBack(),
         [&](qvl_GridSelectionEvent &event) {
             // The callback has seen the event as it came; the handler sees

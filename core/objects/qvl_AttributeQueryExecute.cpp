@@ -176,8 +176,10 @@ void qvl_AttributeQuery::execute()
             }
 
             if ((isDistinct() || isOrdered()) && results.length() >= 2) {
-                EpQuery::QueryManager_var manager = qvl_AttributeQueryObject::getQueryManager();
-                EpQuery::ResultSet_var merged = manager->mergeResultSets(query, results);
+                EpQuery::ResultSet_var merged;
+                qvl_AttributeQueryObject::onQueryManager(false, [&](EpQuery::QueryManager_ptr manager) {
+                    merged = manager->mergeResultSets(query, results);
+                });
                 _resultSet.addDSResultSet(partOf(merged.in()));
             } else {
                 for (CORBA::ULong i = 0; i < results.length(); ++i)

@@ -18,8 +18,8 @@ namespace {
 
 // The query manager every attribute query of the process is made by. It
 // belongs to the ORB: shutting the ORB down empties it, so a new connection
-// looks the manager up again. Made once and never deleted (see
-// OrbBoundCache).
+// looks the manager up again; so does a call that finds it gone. Made once
+// and never deleted (see OrbBoundCache).
 qvl_util::ReferenceCache<EpQuery::QueryManager> &queryManagerCache()
 {
     static auto *cache = new qvl_util::ReferenceCache<EpQuery::QueryManager>();
@@ -32,6 +32,15 @@ std::mutex &queryManagerLookup()
 {
     static auto *mutex = new std::mutex();
     return *mutex;
+}
+
+// A manager whose server went away (killed, restarted elsewhere) answers
+// every call this way; a restarted server hands out a new one.
+bool managerGone(const CORBA::SystemException &e)
+{
+    return dynamic_cast<const CORBA::TRANSIENT *>(&e) != nullptr ||
+           dynamic_cast<const CORBA::COMM_FAILURE *>(&e) != nullptr ||
+           dynamic_cast<const CORBA::OBJECT_NOT_EXIST *>(&e) != nullptr;
 }
 
 const auto noFactory = QVL_NAMED_AS_SYSTEM_WITH(CosLifeCycle::NoFactory, "",
@@ -139,21 +148,47 @@ EpQuery::QueryManager_ptr qvl_AttributeQueryObject::getQueryManager()
         noFactory);
 }
 
+void qvl_AttributeQueryObject::onQueryManager(bool keep, const std::function<void(EpQuery::QueryManager_ptr)> &call)
+{
+    const auto lookUp = [keep] {
+        if (!keep)
+            return getQueryManager();
+        std::lock_guard<std::mutex> lookup(queryManagerLookup());
+        EpQuery::QueryManager_var manager = getQueryManager(); // the cache again, or a look-up
+        queryManagerCache().set(manager.in());
+        return manager._retn();
+    };
+    EpQuery::QueryManager_var manager = queryManagerCache().get();
+    const bool kept = !CORBA::is_nil(manager.in());
+    if (!kept)
+        manager = lookUp();
+    try {
+        call(manager.in());
+        return;
+    } catch (const CORBA::SystemException &e) {
+        if (!managerGone(e))
+            throw;
+        queryManagerCache().drop(manager.in());
+        if (!kept)
+            throw;
+    }
+    manager = lookUp();
+    call(manager.in());
+}
+
 void qvl_AttributeQueryObject::createQuery(const qvl_cppUtil::String &text, const EpQuery::DataValueSeq *parameters)
 {
     qvl_failure::runMethod(
         QVL_METHOD_SITE(qvl_AttributeQueryObject, createQuery),
         [&] {
-            EpQuery::QueryManager_var manager = queryManagerCache().get();
-            if (CORBA::is_nil(manager.in())) {
-                std::lock_guard<std::mutex> lookup(queryManagerLookup());
-                manager = getQueryManager(); // the cache again, or a look-up
-                queryManagerCache().set(manager.in());
-            }
-            EpUser::UserProfile_var profile =
-                qvl_failure::nonNil(qvl_util::getUserProfile(), "The EpUser::UserProfile came back nil...");
-            const EpQuery::DataValueSeq none;
-            _queryObject = manager->createQuery(text.value(), parameters ? *parameters : none, profile.in());
+            EpUser::UserProfile_var profile;
+            onQueryManager(true, [&](EpQuery::QueryManager_ptr manager) {
+                if (CORBA::is_nil(profile.in()))
+                    profile =
+                        qvl_failure::nonNil(qvl_util::getUserProfile(), "The EpUser::UserProfile came back nil...");
+                const EpQuery::DataValueSeq none;
+                _queryObject = manager->createQuery(text.value(), parameters ? *parameters : none, profile.in());
+            });
             _destroyed = false;
         },
         invalidQuery);

@@ -12,6 +12,8 @@
 
 #include <EpQuery.hh>
 
+#include <functional>
+
 class qvl_AttributeQueryObject {
 public:
     /// A mutex of its own, the other's count and destroyed flag, and a
@@ -45,10 +47,18 @@ private:
     void destroy();
 
     /// The process-wide query manager, found once through the current
-    /// user's server and kept until the ORB shuts down. A duplicate the
-    /// caller owns. Throws "Exception in method
-    /// qvl_AttributeQueryObject::getQueryManager" with the caught failure.
+    /// user's server and kept until the ORB shuts down, or until a call on
+    /// it finds it gone (see onQueryManager). A duplicate the caller owns.
+    /// Throws "Exception in method qvl_AttributeQueryObject::getQueryManager"
+    /// with the caught failure.
     static EpQuery::QueryManager_ptr getQueryManager();
+
+    /// Makes `call` on the query manager: the kept one, else one looked up
+    /// (and kept when `keep` is true). A call that fails with TRANSIENT,
+    /// COMM_FAILURE or OBJECT_NOT_EXIST finds the manager gone (its server
+    /// was restarted): it is forgotten, and when it was the kept one, looked
+    /// up again for one more call. Every other failure passes unchanged.
+    static void onQueryManager(bool keep, const std::function<void(EpQuery::QueryManager_ptr)> &call);
 
     /// Makes the remote query through the process-wide query manager.
     void createQuery(const qvl_cppUtil::String &text, const EpQuery::DataValueSeq *parameters);

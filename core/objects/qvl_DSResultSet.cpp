@@ -160,10 +160,12 @@ qvl_ColumnType::ColumnType qvl_ResultSetUtilities::makeQvlColumnType(EpQuery::Co
 
 qvl_DSResultSet::qvl_DSResultSet() : _holder(nullptr), _closed(false), _more(true), _row(0), _rows(0), _numColumns(0) {}
 
-qvl_DSResultSet::qvl_DSResultSet(qvl_ResultSetObject *holder) : qvl_DSResultSet()
+qvl_DSResultSet::qvl_DSResultSet(void *remote) : qvl_DSResultSet()
 {
+    const EpQuery::ResultSet_ptr reference =
+        remote != nullptr ? *static_cast<const EpQuery::ResultSet_ptr *>(remote) : EpQuery::ResultSet::_nil();
     qvl_cppUtil::MutexLock lock = locked(_mutex);
-    _holder = holder;
+    _holder = new qvl_ResultSetObject(reference);
 }
 
 qvl_DSResultSet::qvl_DSResultSet(const qvl_DSResultSet &other)
@@ -567,7 +569,7 @@ namespace qvl_util {
 
 qvl_DSResultSet ResultSetAccess::fromRemote(EpQuery::ResultSet_ptr remote)
 {
-    return qvl_DSResultSet(new qvl_ResultSetObject(remote));
+    return qvl_DSResultSet(&remote);
 }
 
 void ResultSetAccess::describe(qvl_DSResultSet &set, const EpQuery::StringSeq &names,

@@ -90,13 +90,15 @@ qvl_Unit axisUnit(Read read)
 }
 
 // Stores `candidate` as the preferred system `which` when its z unit
-// converts to `base`; `refusal` words the refusal.
-void setPreferred(const qvl_CoordSystem &candidate, qvl_CoordSystem PreferredSystems::*which, const qvl_Unit &base,
-                  const char *refusal)
+// converts to the base unit of the measure `measure` returns; `refusal`
+// words the refusal.
+void setPreferred(const qvl_CoordSystem &candidate, qvl_CoordSystem PreferredSystems::*which,
+                  qvl_UnitMeasure (*measure)(), const char *refusal)
 {
     // The check and its requests run before the lock: only the assignment
-    // is guarded.
+    // is guarded. The candidate is asked first, the measure after.
     const qvl_Unit z = candidate.zAxisUnit();
+    const qvl_Unit base = measure().getBaseUnit();
     if (!z.isConvertableTo(base))
         throw qvl_UserException(refusal, z.getAcronym());
     PreferredSystems &systems = preferred();
@@ -225,8 +227,7 @@ void qvl_CoordSystem::setPreferredDepthSystem(const qvl_CoordSystem &system)
     qvl_failure::run(QVL_SITE(qvl_CoordSystem, setPreferredDepthSystem,
                               "Could not set the provided preferred depth system as a default coordinate system. "),
                      [&] {
-                         setPreferred(system, &PreferredSystems::depth,
-                                      qvl_UnitMeasure::getVerticalDistance().getBaseUnit(),
+                         setPreferred(system, &PreferredSystems::depth, &qvl_UnitMeasure::getVerticalDistance,
                                       "The provided coordinate system is not a depth coordinate system. ");
                      });
 }
@@ -236,7 +237,7 @@ void qvl_CoordSystem::setPreferredTimeSystem(const qvl_CoordSystem &system)
     qvl_failure::run(QVL_SITE(qvl_CoordSystem, setPreferredTimeSystem,
                               "Could not set the provided preferred time system as a default coordinate system. "),
                      [&] {
-                         setPreferred(system, &PreferredSystems::time, qvl_UnitMeasure::getTime().getBaseUnit(),
+                         setPreferred(system, &PreferredSystems::time, &qvl_UnitMeasure::getTime,
                                       "The provided coordinate system is not a time coordinate system. ");
                      });
 }

@@ -1,12 +1,24 @@
 // Uses the installed library as an application would, and fails loudly when
-// anything does not behave.
+// anything does not behave. Given the host and port of the shared services,
+// it also connects, takes the reference of one of the user's projects and
+// calls it through the installed stubs.
+//
+//   qvl_consumer [<host> <port>]
 #include "WellKey.h"
 
 #include <qvl/cppUtil/Key.h>
 #include <qvl/cppUtil/KeyParser.h>
 #include <qvl/cppUtil/String.h>
 #include <qvl/qvl_Array.h>
+#include <qvl/qvl_CORBAObject.h>
+#include <qvl/qvl_Connection.h>
 #include <qvl/qvl_Exception.h>
+#include <qvl/qvl_Project.h>
+#include <qvl/qvl_Session.h>
+#include <qvl/qvl_SessionInfo.h>
+#include <qvl/qvl_User.h>
+
+#include <EpiProject.hh>
 
 #include <iostream>
 #include <string>
@@ -61,10 +73,39 @@ void checkWellKey()
            "A key of the same store did not match. ");
 }
 
+/// A project the library hands out, called through the framework's own
+/// interface: its reference narrows to EpiProject::Project, and the stub's
+/// answer is the wrapper's.
+void callAProjectThroughItsStub(const char *host, const char *port)
+{
+    qvl_Connection connection(host, port, qvl_Array<qvl_cppUtil::String>());
+    connection.connect();
+    const qvl_Array<qvl_SessionInfo> sessions = qvl_User::getUser().getSessionInfo();
+    qvl_Project project;
+    for (unsigned int i = 0; i < sessions.size() && project.isNil(); ++i) {
+        const qvl_Array<qvl_Project> projects = qvl_Session::getSession(sessions[i].name).getProjects();
+        if (projects.size() > 0)
+            project = projects[0];
+    }
+    expect(!project.isNil(), "No session of the user has a project. ");
+
+    const qvl_CORBAObject held(project);
+    EpiProject::Project_var stub = EpiProject::Project::_narrow(static_cast<CORBA::Object_ptr>(held.getCORBAObject()));
+    expect(!CORBA::is_nil(stub.in()), "The project's reference did not narrow to EpiProject::Project. ");
+    const CORBA::String_var name = stub->getName();
+    expect(project.getName() == name.in(), "The stub and the wrapper name the project differently. ");
+    std::cout << "qvl consumer: project " << name.in() << " answered through the installed stubs.\n";
+    connection.disconnect();
+}
+
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
+    if (argc != 1 && argc != 3) {
+        std::cerr << "usage: qvl_consumer [<host> <port>]\n";
+        return 2;
+    }
     try {
         checkWellKey();
 
@@ -91,9 +132,13 @@ int main()
 
         std::cout << "qvl consumer: an application key, copy-on-write arrays and chained exceptions work "
                      "through the installed headers.\n";
+        if (argc == 3)
+            callAProjectThroughItsStub(argv[1], argv[2]);
         return 0;
     } catch (const qvl_Exception &e) {
         std::cerr << "qvl consumer failed: " << e.getClassName() << e.toString();
+    } catch (const CORBA::Exception &e) {
+        std::cerr << "qvl consumer failed: " << e._name() << "\n";
     } catch (const char *e) {
         std::cerr << "qvl consumer failed: " << e << "\n";
     } catch (...) {

@@ -98,7 +98,13 @@ void AbstractDataArray::indexFill()
 
 void AbstractDataArray::makePrivate()
 {
-    if (!_copyOnWrite || _buffer->refCount() < 2)
+    if (_buffer->refCount() < 2) {
+        // The others let go, on whatever thread: writes need no copy again
+        // until this array is copied.
+        _buffer->heldAlone();
+        return;
+    }
+    if (!_copyOnWrite)
         return;
     std::unique_ptr<DataArrayMemoryBuffer> fresh(_buffer->spawn(_buffer->dataType(), _buffer->size()));
     if (!fresh)

@@ -24,21 +24,16 @@ DataArrayMemoryBuffer::DataArrayMemoryBuffer(const DataArrayMemoryBuffer &)
 
 DataArrayMemoryBuffer::~DataArrayMemoryBuffer() = default;
 
-void DataArrayMemoryBuffer::ref()
-{
-    ++_referenceCount;
-    noteHolders();
-}
-
 void DataArrayMemoryBuffer::unRef()
 {
-    if (_referenceCount == 1) {
-        delete this;
+    // A buffer nobody holds is its creator's alone: no other thread can be
+    // dropping a reference to it meanwhile.
+    if (_referenceCount.load(std::memory_order_relaxed) == 0)
         return;
-    }
-    if (_referenceCount > 0)
-        --_referenceCount;
-    noteHolders();
+    // Release: this holder's use comes before the deletion; acquire: the
+    // holder that deletes sees every other holder's use before its own.
+    if (_referenceCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        delete this;
 }
 
 bool DataArrayMemoryBuffer::operator==(const DataArrayMemoryBuffer &other) const

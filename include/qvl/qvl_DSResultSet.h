@@ -38,6 +38,16 @@ class QVL_API qvl_DSResultSet {
 public:
     /// No remote result: next fails, the getters report no data.
     qvl_DSResultSet();
+    /// Over a remote result: `remote` points at the caller's variable that
+    /// holds an EpQuery::ResultSet reference (an EpQuery::ResultSet_ptr).
+    /// The result set takes a duplicate of its own; the caller keeps, and
+    /// later releases, its reference. A nil reference, or a null `remote`,
+    /// gives a result set whose next fails as a failed fetch does
+    /// (qvl_SystemException "Can't proceed to the next record", trace
+    /// "Caught an Unknown Exception: getData failed") and whose getCount and
+    /// getResultSetInfo fail with their messages; closing it calls nothing.
+    /// Throws qvl_SystemException when its lock cannot be had.
+    explicit qvl_DSResultSet(void *remote);
     /// Shares the other's remote result, position and batch.
     qvl_DSResultSet(const qvl_DSResultSet &other);
     /// Lets go of its own remote result, then shares the other's. Throws
@@ -127,9 +137,6 @@ protected:
 
 private:
     friend class qvl_util::ResultSetAccess;
-
-    /// Over a new holder (count 1) of a remote result.
-    explicit qvl_DSResultSet(qvl_ResultSetObject *holder);
 
     void addRef();
     void removeRef();

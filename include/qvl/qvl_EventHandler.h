@@ -25,7 +25,9 @@ public:
     virtual ~qvl_EventHandler();
 
     /// Delivers received events to their listeners on the calling thread
-    /// until the ORB is shut down (the connection's destruction does that).
+    /// until the ORB is shut down: by the connection's destruction, or by
+    /// the application through qvl_Connection::getOrb() from another
+    /// thread (seen within a few tens of milliseconds).
     /// Throws qvl_SystemException "Could not initiate listening to events.
     /// ", e.g. when no connection has stored its arguments yet.
     virtual void start();

@@ -87,8 +87,9 @@ public:
     using qvl_Event::send;
 
 protected:
-    /// Decodes a received structured event; unknown properties are skipped
-    /// and missing ones leave their defaults. Throws qvl_SystemException
+    /// Decodes a received structured event, its properties in any order;
+    /// unknown properties are skipped and missing ones leave their
+    /// defaults. Throws qvl_SystemException
     /// "Could not construct an Grid Selection Event object. " when a value
     /// has another type than its property's, the unit is unknown or the z
     /// values cannot form the array.
@@ -128,16 +129,26 @@ extern template class QVL_API qvl_EventListenerOf<qvl_GridSelectionEvent>;
 /// complete, handleGridSelectionEvent with the whole grid. The parts of a
 /// group may arrive in any order.
 ///
-/// Received events are not trusted. A part is dropped (with a line on the
-/// "qvl_ConsumerEventChannel" diagnostic channel) and counts for nothing
-/// when its grid would exceed 2^28 samples, when its start index, value
-/// count, last event count or compression flag is out of range, when its
-/// rows, columns or compression disagree with the group's earlier parts, or
-/// when its start index already arrived for its group (a repeated part).
-/// At most 16 groups, of 2^28 samples together, wait at once: a group
-/// that would pass either bound drops the oldest waiting ones. Run
-/// lengths stop at the grid's end; a stream that ends in the null value
-/// without a length ignores that value.
+/// Received events are not trusted. Every event, alone or part of a group,
+/// is checked before any receiver sees it, and dropped (with a line on the
+/// "qvl_ConsumerEventChannel" diagnostic channel) when its rows or columns
+/// are negative or make more than 2^28 samples, when its start index, value
+/// count, last event count or compression flag is out of range for its
+/// grid, or when an event that is whole by itself (last event count 1,
+/// uncompressed) carries another number of values than rows times columns.
+/// The properties may come in any order. A part that passed is still
+/// dropped, after the callback, when its rows, columns, compression or null
+/// value disagree with its group's earlier parts, when its start index
+/// already arrived for its group (a repeated part), or when its group has
+/// more parts than its grid can have.
+///
+/// A waiting group keeps its parts as they came and makes its grid only
+/// when the last one arrives, so that what waits is bounded by what was
+/// received: at most 16 groups, holding 2^28 values together, wait at
+/// once; a part that would pass either bound drops the oldest waiting
+/// groups. Run lengths stop at the grid's end; a stream that ends in the
+/// null value without a length ignores that value; samples no part stands
+/// for read as the null value.
 ///
 /// A copy, or an assigned listener, keeps waiting groups of its own: none
 /// are copied, taken over or shared. setCallBack is qvl_EventListenerOf's.

@@ -6,6 +6,7 @@
 #include <EpServer.hh>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,28 @@ TEST_F(TestbedControlTest, ReloadingTheFixtureUndoesWhatTestsChanged)
     control_->reloadFixture();
     EXPECT_EQ(fixtureTimeOut, server->getTimeOut());
     EXPECT_NO_THROW(DosTypes::UUID_var id = entity->id());
+}
+
+// A restart anew is a server process started again: what clients held
+// stays dead, the testbed hands out the new reference, and a reload brings
+// the fixture's back.
+TEST_F(TestbedControlTest, AnObjectRestartedAnewAnswersOnlyUnderItsNewReference)
+{
+    EpBase::BaseObject_var before = object<EpBase::BaseObject>("entity");
+    DosTypes::UUID_var id = before->id();
+    control_->restartObjectAnew("entity");
+    EXPECT_THROW(DosTypes::UUID_var gone = before->id(), CORBA::OBJECT_NOT_EXIST);
+    EpBase::BaseObject_var after = object<EpBase::BaseObject>("entity");
+    EXPECT_FALSE(after->_is_equivalent(before.in()));
+    DosTypes::UUID_var again = after->id();
+    EXPECT_EQ(0, std::memcmp(id.in(), again.in(), sizeof(DosTypes::UUID)));
+    control_->restartObject("entity"); // already live: nothing changes
+    EXPECT_THROW(DosTypes::UUID_var gone = before->id(), CORBA::OBJECT_NOT_EXIST);
+    EXPECT_NO_THROW(DosTypes::UUID_var live = after->id());
+
+    control_->reloadFixture();
+    EXPECT_NO_THROW(DosTypes::UUID_var back = before->id());
+    EXPECT_THROW(control_->restartObjectAnew("nobody"), QvlTestbed::UnknownObject);
 }
 
 TEST_F(TestbedControlTest, OnlyExceptionsCanBeInjectedAsExceptions)

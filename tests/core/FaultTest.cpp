@@ -74,8 +74,12 @@ const char *const kSystem = "qvl_SystemException";
 const char *const kWell = "EpiWell_Well";
 const char *const kNoSessionName = "Could not return the name of this Session. ";
 const char *const kNotExecuted = "Could not execute the entity query. ";
-const std::string kNoSharedServices =
-    "Cannot connect to the Quorvel SharedServices. BootstrapIOR : QVL_HOME is not set";
+// Where the services were looked for: the testbed's address.
+std::string noSharedServices()
+{
+    return "Cannot connect to the Quorvel SharedServices. No shared services answered at 127.0.0.1:" +
+           std::to_string(qvl_testbed_client::port());
+}
 
 // The trace entry of a remote call that failed in `method`.
 std::string caughtCorba(const std::string &method)
@@ -174,14 +178,14 @@ TEST_F(FaultTest, TheSharedServerDiesAndComesBackMidSession)
         {"connect",
          [&] { connection.connect(); },
          {"qvl_UserException",
-          kNoSharedServices,
+          noSharedServices(),
           {"Caught an EpTypes::FailedOperationException exception in the qvl_Connection::connect method. "}}},
         {"getUser",
          [] { qvl_User::getUser(); },
          {kSystem,
           "Could not return a User object from the local process. ",
           {"Caught an EpTypes::FailedOperationException exception in the qvl_User::getUser method. " +
-           kNoSharedServices}}},
+           noSharedServices()}}},
     });
     EXPECT_FALSE(connection.isConnected());
 
@@ -313,7 +317,7 @@ TEST_F(FaultTest, WhileTheServersAreSilentEveryCallGivesUpInTime)
              {kSystem,
               "Could not return a User object from the local process. ",
               {"Caught an EpTypes::FailedOperationException exception in the qvl_User::getUser method. " +
-               kNoSharedServices}}},
+               noSharedServices()}}},
             {"user.getDescription",
              [&] { user.getDescription(); },
              {kSystem, "Could not return the description of this User. ", {caughtCorba("qvl_User::getDescription")}}},
@@ -325,7 +329,7 @@ TEST_F(FaultTest, WhileTheServersAreSilentEveryCallGivesUpInTime)
              {kSystem,
               "Could not return a session object for given name. ",
               {"Caught an EpTypes::FailedOperationException exception in the qvl_Session::getSession method. " +
-               kNoSharedServices}}},
+               noSharedServices()}}},
             {"getUnit",
              [] { qvl_Unit::getUnit("ft"); },
              {kSystem,

@@ -519,6 +519,31 @@ TEST_F(AttributeQueryTest, TheQueryManagerIsFoundOnceAndReleasedWithTheOrb)
     EXPECT_EQ(1u, lookups());
 }
 
+// The user server is killed and started again between two queries of one
+// connection: its objects come back under new references, the kept manager
+// fails as gone, and the second query looks the manager up again and runs.
+TEST_F(AttributeQueryTest, AQueryAfterTheUserServerRestartsLooksTheManagerUpAgain)
+{
+    const auto lookups = [&] { return received("userFinder", "find_factories").size(); };
+    qvl_AttributeQuery first = picksQuery(scopeOf({geo("south", "South")}));
+    first.execute();
+    EXPECT_EQ((std::vector<double>{4, 5}), depthsOf(first.getResultSet()));
+    EXPECT_EQ(1u, lookups());
+
+    for (const char *name : {"userServer", "userFinder", "queryManager"})
+        control_->restartObjectAnew(name);
+    qvl_AttributeQuery second = picksQuery(scopeOf({geo("south", "South")}));
+    second.execute();
+    EXPECT_EQ((std::vector<double>{4, 5}), depthsOf(second.getResultSet()));
+    EXPECT_EQ(2u, lookups());
+    EXPECT_EQ(2u, received("queryManager", "createQuery").size());
+
+    // The new manager is kept: the next query looks nothing up.
+    qvl_AttributeQuery third = picksQuery(scopeOf({geo("north", "North")}));
+    third.execute();
+    EXPECT_EQ(2u, lookups());
+}
+
 TEST_F(AttributeQueryTest, ThreadsMakingTheFirstQueriesShareOneLookUp)
 {
     constexpr int kThreads = 6;

@@ -112,7 +112,8 @@ TEST_F(ConnectionTest, WithoutTheSharedServices)
     EXPECT_EQ(
         failureOf([&] { connection.connect(); }),
         (Failure{"qvl_UserException",
-                 "Cannot connect to the Quorvel SharedServices. BootstrapIOR : QVL_HOME is not set",
+                 "Cannot connect to the Quorvel SharedServices. No shared services answered at 127.0.0.1:" +
+                     std::to_string(qvl_testbed_client::port()),
                  {"Caught an EpTypes::FailedOperationException exception in the qvl_Connection::connect method. "}}));
     EXPECT_FALSE(connection.isConnected());
 }

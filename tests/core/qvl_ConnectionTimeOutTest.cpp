@@ -71,7 +71,9 @@ TEST_F(ConnectionTimeOutTest, ConnectGivesUpOnASilentServer)
         // The address did not answer in time, and nothing else names the
         // shared services.
         EXPECT_EQ(failure.kind, "qvl_UserException");
-        EXPECT_EQ(failure.message, "Cannot connect to the Quorvel SharedServices. BootstrapIOR : QVL_HOME is not set");
+        EXPECT_EQ(failure.message, "Cannot connect to the Quorvel SharedServices. No shared services answered at "
+                                   "127.0.0.1:" +
+                                       std::to_string(qvl_testbed_client::port()));
         EXPECT_FALSE(connection.isConnected());
     }
     connection.connect();

@@ -17,6 +17,8 @@
 #include <qvl/qvl_SystemCollection.h>
 #include <qvl/qvl_Unit.h>
 
+#include <EpTypes.hh>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -140,6 +142,47 @@ TEST_F(CoordSystemTest, PreferredSystemsRefuseTheWrongKindAndPickTheDefault)
     EXPECT_TRUE(qvl_CoordSystem::getDefaultSystem() == twt);
     qvl_CoordSystem::setZDomain(DEPTH_DOMAIN);
     EXPECT_TRUE(qvl_CoordSystem::getDefaultSystem() == local);
+}
+
+// The candidate is asked for its z unit before the measure's base unit is
+// looked up: a nil system fails on its z axis before any unit is asked
+// for, and a system's own requests go out first.
+TEST_F(CoordSystemTest, APreferredSystemIsAskedForItsZUnitBeforeTheMeasure)
+{
+    const std::function<void(const qvl_CoordSystem &)> setters[] = {&qvl_CoordSystem::setPreferredDepthSystem,
+                                                                    &qvl_CoordSystem::setPreferredTimeSystem};
+    const char *const messages[] = {
+        "Could not set the provided preferred depth system as a default coordinate system. ",
+        "Could not set the provided preferred time system as a default coordinate system. "};
+    const char *const sites[] = {"setPreferredDepthSystem", "setPreferredTimeSystem"};
+    // No unit can be found: a measure looked up first would fail on that.
+    CORBA::Any noUnits;
+    noUnits <<= EpTypes::BadArgumentsException("No units today.");
+    control_->injectException("unitFinder", "findUnit", noUnits, 0);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(sites[i]);
+        control_->clearJournal();
+        const Failure nil = failureOf([&] { setters[i](qvl_CoordSystem()); });
+        EXPECT_EQ(system, nil.kind);
+        EXPECT_EQ(messages[i], nil.message);
+        ASSERT_GE(nil.trace.size(), 2u);
+        EXPECT_EQ(std::string("Caught an qvl_SystemException exception in the qvl_CoordSystem::") + sites[i] +
+                      " method. ",
+                  nil.trace[0]);
+        EXPECT_EQ("Could not return the units of the values projected along the z axis. ", nil.trace[1]);
+        EXPECT_EQ(0ul, requests("", ""));
+        EXPECT_TRUE(qvl_CoordSystem::getPreferredDepthSystem().isNil());
+    }
+    control_->clearInjections();
+
+    const qvl_CoordSystem local = byKey("LOCAL");
+    control_->clearJournal();
+    qvl_CoordSystem::setPreferredDepthSystem(local);
+    QvlTestbed::RequestSeq_var journal = control_->journal();
+    ASSERT_GE(journal->length(), 2u);
+    EXPECT_STREQ("local", journal[0].target.in());
+    EXPECT_STREQ("_get_coordUnit3", journal[0].operation.in());
+    EXPECT_TRUE(qvl_CoordSystem::getPreferredDepthSystem() == local);
 }
 
 TEST_F(CoordSystemTest, PreferredSystemsAreSharedSafelyBetweenThreads)

@@ -5,6 +5,7 @@
 // installation, the filters applied to the changes the manager pushes, the
 // callback before the handler, failures reported word for word, and a
 // registration that fails leaving nothing registered.
+#include "tests/core/DebugLog.h"
 #include "tests/core/PublicFailure.h"
 #include "tests/idl/IdlTest.h"
 #include "tests/support/Reason.h"
@@ -41,6 +42,8 @@
 #include <vector>
 
 namespace {
+
+using qvl_test::debugLog;
 
 using qvl_cppUtil::String;
 using qvl_test::Failure;
@@ -319,17 +322,6 @@ TEST_F(DataStoreChangeEventTest, WrittenAndReadBackGivesTheSameFields)
 }
 
 // ---- The listener against the testbed's manager ----
-
-std::string debugLog()
-{
-    const char *path = std::getenv("QVL_CPP_DEBUG_LOG");
-    if (path == nullptr)
-        return "";
-    std::ifstream in(path);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
 
 // A listener that records what reaches it: "callback <table>" and
 // "handler <table>", in order. The ORB's thread writes, the test reads: the

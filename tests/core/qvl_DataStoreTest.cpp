@@ -4,6 +4,7 @@
 // project passwords in the profile, and failures word for word. The whole
 // program runs with every debug channel writing to a log file, so that a
 // test can show no password ever reaches it.
+#include "tests/core/DebugLog.h"
 #include "tests/core/ConnectionTestBase.h"
 
 #include "TestbedClient.h"
@@ -691,21 +692,18 @@ TEST_F(DataStoreTest, NoPasswordReachesALogATraceOrTheJournal)
     note(failureOf([&] { geo.isProjectAccessInfoValid(qvl_ProjectAccess("north", "Troll", "geo", passwords[3])); }));
     ASSERT_NE(failures.find("Error setting project password"), std::string::npos) << failures;
 
-    const char *logPath = std::getenv("QVL_CPP_DEBUG_LOG");
-    ASSERT_NE(logPath, nullptr) << "the program runs with its channels writing to a log";
-    std::ifstream in(logPath);
-    std::stringstream log;
-    log << in.rdbuf();
-    EXPECT_NE(log.str().find("Stored the password of project Troll of installation north."), std::string::npos)
+    ASSERT_NE(std::getenv("QVL_CPP_DEBUG_LOG"), nullptr) << "the program runs with its channels writing to a log";
+    const std::string log = qvl_test::debugLog();
+    EXPECT_NE(log.find("Stored the password of project Troll of installation north."), std::string::npos)
         << "the channels were on:\n"
-        << log.str();
+        << log;
 
     const std::string journal = journalText();
     EXPECT_NE(journal.find("accountName=geo"), std::string::npos) << journal;
     for (const char *password : passwords) {
         const std::string stored = qvl_util::encodeText(password);
-        for (const auto &written : {std::make_pair("log", log.str()), std::make_pair("failure", failures),
-                                    std::make_pair("journal", journal)}) {
+        for (const auto &written :
+             {std::make_pair("log", log), std::make_pair("failure", failures), std::make_pair("journal", journal)}) {
             EXPECT_EQ(written.second.find(password), std::string::npos) << password << " in the " << written.first;
             EXPECT_EQ(written.second.find(stored), std::string::npos)
                 << password << " stored form in the " << written.first;

@@ -5,12 +5,14 @@
 // walk (order, a listener that leaves inside its handler, one that
 // throws, events of another domain); the handlers' start and stop; and
 // eight threads publishing while listeners come and go.
+#include "tests/core/DebugLog.h"
 #include "tests/core/PublicFailure.h"
 #include "tests/core/SessionTestBase.h"
 
 #include "foundation/Orb.h"
 #include "foundation/RemoteAccess.h"
 
+#include <qvl/qvl_Connection.h>
 #include <qvl/qvl_Event.h>
 #include <qvl/qvl_EventChannel.h>
 #include <qvl/qvl_EventHandler.h>
@@ -37,6 +39,8 @@
 #include <vector>
 
 namespace {
+
+using qvl_test::debugLog;
 
 using qvl_test::Failure;
 using qvl_test::failureOf;
@@ -109,17 +113,6 @@ CosNotification::StructuredEvent structured(const char *domain, const char *type
     event.header.fixed_header.event_type.type_name = type;
     event.header.fixed_header.event_name = "injected";
     return event;
-}
-
-std::string debugLog()
-{
-    const char *path = std::getenv("QVL_CPP_DEBUG_LOG");
-    if (path == nullptr)
-        return "";
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 const char *const notSetUp = "The qvl_EventChannel object has not been initialized. ";
@@ -391,22 +384,59 @@ TEST_F(EventChannelTest, AnEventReachesTheMatchingListenersInOrderPastOnesThatLe
         events.removeListener(probe);
 }
 
+// start delivers on the caller's thread until the ORB goes, whoever shuts
+// it down from another thread: the library (a connection's end) or the
+// application itself.
 TEST_F(EventChannelTest, TheSingleThreadedHandlerDeliversInsideStartUntilTheOrbGoes)
 {
-    Calls calls;
-    Probe probe("probe", "GRID_SELECTION", calls);
-    qvl_EventChannel events = channel();
-    events.addListener(&probe);
-    inject("morningChannel", "ExplorationProduction", "GRID_SELECTION");
-    std::thread ender([&] {
-        calls.waitFor(1);
+    const struct {
+        const char *name;
+        std::function<void()> shutDown;
+    } cases[] = {
+        {"the library", [] { qvl_util::shutdownOrb(); }},
+        {"the application", [] { static_cast<CORBA::ORB_ptr>(qvl_Connection::getOrb())->shutdown(false); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Calls calls;
+        Probe probe("probe", "GRID_SELECTION", calls);
+        qvl_EventChannel events = channel();
+        events.addListener(&probe);
+        inject("morningChannel", "ExplorationProduction", "GRID_SELECTION");
+        std::mutex mutex;
+        std::condition_variable returned;
+        bool done = false;
+        bool forced = false;
+        std::thread other([&] {
+            calls.waitFor(1);
+            c.shutDown();
+            // Should start not return, the library's own shut-down ends it.
+            std::unique_lock<std::mutex> lock(mutex);
+            if (!returned.wait_for(lock, 5s, [&] { return done; })) {
+                forced = true;
+                lock.unlock();
+                qvl_util::shutdownOrb();
+            }
+        });
+        qvl_EventHandler handler;
+        EXPECT_EQ("none", failureOf([&] { handler.start(); }).kind);
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            done = true;
+        }
+        returned.notify_all();
+        other.join();
+        EXPECT_FALSE(forced) << "start() went on after the ORB was shut down";
+        EXPECT_EQ(Texts{"probe"}, calls.names());
+        EXPECT_EQ(std::this_thread::get_id(), calls.threads().at(0));
+
+        // The ORB that was shut down is destroyed: the next case, and the
+        // next test, make a new one.
+        events.removeListener(&probe);
+        control_ = QvlTestbed::Control::_nil();
         qvl_util::shutdownOrb();
-    });
-    qvl_EventHandler handler;
-    handler.start();
-    ender.join();
-    EXPECT_EQ(Texts{"probe"}, calls.names());
-    EXPECT_EQ(std::this_thread::get_id(), calls.threads().at(0));
+        control_ = qvl_testbed_client::control();
+    }
 }
 
 TEST_F(EventChannelTest, TheBackgroundHandlerStartsOnceAndStopsForGood)

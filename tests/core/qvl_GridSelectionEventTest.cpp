@@ -5,6 +5,7 @@
 // received parts that are lost, repeated, contradictory or of hostile sizes
 // never reach the application's handler, never read or write out of range,
 // and malformed events are refused word for word.
+#include "tests/core/DebugLog.h"
 #include "tests/core/PublicFailure.h"
 #include "tests/core/SessionTestBase.h"
 
@@ -23,14 +24,23 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <limits>
+#include <map>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
+
+using qvl_test::debugLog;
 
 using qvl_cppUtil::String;
 using qvl_test::Failure;
@@ -62,21 +72,6 @@ void expectSameGrid(const Grid &expected, const Grid &got)
     ASSERT_EQ(expected.numAxis1(), got.numAxis1());
     ASSERT_EQ(expected.numAxis2(), got.numAxis2());
     EXPECT_EQ(0, std::memcmp(expected.typedStorage(), got.typedStorage(), expected.size() * sizeof(float)));
-}
-
-// A copy of `event` that shares no samples with it: the data arrays count
-// their holders without a lock, so an event kept for the test's thread must
-// not share samples with the one the handler's thread lets go afterwards.
-// Samples of another shape than the grid's keep sharing (setting values
-// would reshape the grid): only events the test dispatches on its own
-// thread have them.
-qvl_GridSelectionEvent detached(const qvl_GridSelectionEvent &event)
-{
-    qvl_GridSelectionEvent copy(event);
-    const Grid values = event.getZValues();
-    if (values.numAxis1() == event.getNumCols() && values.numAxis2() == event.getNumRows())
-        copy.setZValues(gridOf(values.numAxis1(), values.numAxis2(), samplesOf(values)));
-    return copy;
 }
 
 // A listener that keeps, in order of arrival, the structured events it was
@@ -111,7 +106,7 @@ public:
     void handleGridSelectionEvent(const qvl_GridSelectionEvent &event) override
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        whole_.push_back(detached(event));
+        whole_.push_back(event);
         arrived_.notify_all();
     }
 
@@ -145,7 +140,7 @@ private:
     {
         auto *recorder = static_cast<Recorder *>(self);
         std::lock_guard<std::mutex> lock(recorder->mutex_);
-        recorder->parts_.push_back(detached(*event));
+        recorder->parts_.push_back(*event);
         recorder->arrived_.notify_all();
     }
 
@@ -224,6 +219,7 @@ struct Part {
     CORBA::Long rows = 0, cols = 0;
     std::vector<float> values;
     float nullValue = 0;
+    bool valuesFirst = false; // "GridZValues" before "GridRowColRange"
 };
 
 void append(CosNotification::FilterableEventBody &body, const char *name, const CORBA::Any &value)
@@ -258,15 +254,15 @@ Structured incoming(const Part &part)
         value <<= l.second;
         append(body, l.first, value);
     }
-    EpTypes::LongRange range{part.rows, part.cols};
-    value <<= range;
-    append(body, "GridRowColRange", value);
-    DosTypes::FloatSeq values;
-    values.length(static_cast<CORBA::ULong>(part.values.size()));
-    for (CORBA::ULong i = 0; i < values.length(); ++i)
-        values[i] = part.values[i];
-    value <<= values;
-    append(body, "GridZValues", value);
+    CORBA::Any range, values;
+    range <<= EpTypes::LongRange{part.rows, part.cols};
+    DosTypes::FloatSeq floats;
+    floats.length(static_cast<CORBA::ULong>(part.values.size()));
+    if (!part.values.empty())
+        std::memcpy(floats.get_buffer(), part.values.data(), part.values.size() * sizeof(float));
+    values <<= floats;
+    append(body, part.valuesFirst ? "GridZValues" : "GridRowColRange", part.valuesFirst ? values : range);
+    append(body, part.valuesFirst ? "GridRowColRange" : "GridZValues", part.valuesFirst ? range : values);
     value <<= CORBA::Float(part.nullValue);
     append(body, "GridNullValue", value);
     return incoming(body);
@@ -638,33 +634,189 @@ TEST_F(GridSelectionEventTest, CopiesAndAssignedListenersKeepTheirOwnWaitingGrou
 
 // ---- Decoding what arrives ----
 
-TEST_F(GridSelectionEventTest, ASingleEventOfAnotherLengthKeepsItsLengthAndTheGridsShape)
+// A single uncompressed event of `rows` x `cols` carrying `values` samples
+// 1, 2, 3...
+Part single(const char *group, CORBA::Long rows, CORBA::Long cols, std::size_t values)
 {
     Part part;
-    part.rows = 2;
-    part.cols = 3;
-    part.count = 4;
-    part.values = {1, 2, 3, 4};
-    Recorder listener;
-    dispatch(listener, {part});
-    ASSERT_EQ(1u, listener.whole().size());
-    const qvl_GridSelectionEvent got = listener.whole()[0];
-    EXPECT_EQ(4u, got.getZValues().numAxis1());
-    EXPECT_EQ(1u, got.getZValues().numAxis2());
-    EXPECT_EQ((std::vector<float>{1, 2, 3, 4}), samplesOf(got.getZValues()));
-    EXPECT_EQ(2u, got.getNumRows());
-    EXPECT_EQ(3u, got.getNumCols());
+    part.group = group;
+    part.rows = rows;
+    part.cols = cols;
+    for (std::size_t i = 0; i < values; ++i)
+        part.values.push_back(static_cast<float>(i + 1));
+    part.count = static_cast<CORBA::Long>(values);
+    return part;
+}
 
-    // No rows: an empty grid whatever the values; no properties at all: the
-    // defaults.
-    part.rows = 0;
-    dispatch(listener, {part});
+std::string dropLine(const std::string &group, const std::string &why)
+{
+    return "A Grid Selection Event of group '" + group + "' was dropped: " + why + "\n";
+}
+
+// Every single event is held against its grid before any receiver sees it,
+// its properties in any order: one that cannot be its grid is dropped with
+// a diagnostic line, and a good event right after it arrives whole.
+TEST_F(GridSelectionEventTest, EverySingleEventIsCheckedAgainstItsGridBeforeAnyReceiverSeesIt)
+{
+    const char *const otherLength = "it carries another number of values than its rows times its columns.";
+    Part compressed = single("compressed 65536 x 65536", 65536, 65536, 2);
+    compressed.compression = 1;
+    compressed.values = {0, 3};
+    Part counted = single("a count beyond its values", 2, 3, 6);
+    counted.count = 7;
+    Part twice = single("a second part of a whole event", 2, 3, 6);
+    twice.start = 2;
+    struct Case {
+        Part part;
+        const char *why;
+    } dropped[] = {
+        {single("65536 x 65536 with 3 samples", 65536, 65536, 3), "its grid has more than 2^28 samples."},
+        {single("-1 x -1", -1, -1, 1), "its rows or columns are negative."},
+        {single("-2 x 0", -2, 0, 0), "its rows or columns are negative."},
+        {single("10 samples for 2 x 3", 2, 3, 10), otherLength},
+        {single("4 samples for 2 x 3", 2, 3, 4), otherLength},
+        {single("3 samples for 0 x 3", 0, 3, 3), otherLength},
+        {compressed, "its grid has more than 2^28 samples."},
+        {counted, "its value count exceeds the values it carries."},
+        {twice, "its values run past its grid's end."},
+    };
+    Part good = single("good", 2, 3, 6);
+    for (const Case &c : dropped) {
+        SCOPED_TRACE(c.part.group);
+        const std::size_t parts = receiver_->parts().size();
+        const std::size_t whole = receiver_->whole().size();
+        pushAll(control_.in(), {incoming(c.part), incoming(good)});
+        ASSERT_TRUE(receiver_->waitForWhole(whole + 1));
+        // Only the good event reached the callback and the handler.
+        EXPECT_EQ(parts + 1, receiver_->parts().size());
+        ASSERT_EQ(whole + 1, receiver_->whole().size());
+        const qvl_GridSelectionEvent got = lastWhole();
+        EXPECT_EQ(3u, got.getNumCols());
+        EXPECT_EQ(2u, got.getNumRows());
+        expectSameGrid(gridOf(3, 2, good.values), got.getZValues());
+        EXPECT_NE(std::string::npos, debugLog().find(dropLine(c.part.group, c.why)));
+    }
+
+    // The values before the rows and columns make the same grid.
+    Part valuesFirst = single("values first", 2, 3, 6);
+    valuesFirst.valuesFirst = true;
+    const std::size_t whole = receiver_->whole().size();
+    pushAll(control_.in(), {incoming(valuesFirst)});
+    ASSERT_TRUE(receiver_->waitForWhole(whole + 1));
+    EXPECT_EQ(2u, lastWhole().getNumRows());
+    expectSameGrid(gridOf(3, 2, valuesFirst.values), lastWhole().getZValues());
+
+    // No rows and no values, or no properties at all: an empty grid.
     Structured bare = incoming(CosNotification::FilterableEventBody());
-    listener.handleEvent(&bare);
-    ASSERT_EQ(3u, listener.whole().size());
-    EXPECT_EQ(0u, listener.whole()[1].getZValues().size());
-    EXPECT_EQ(0u, listener.whole()[2].getZValues().size());
-    EXPECT_STREQ("", listener.whole()[2].getGridName().value());
+    pushAll(control_.in(), {incoming(single("no rows", 0, 3, 0)), bare});
+    ASSERT_TRUE(receiver_->waitForWhole(whole + 3));
+    EXPECT_EQ(0u, receiver_->whole()[whole + 1].getZValues().size());
+    EXPECT_EQ(3u, receiver_->whole()[whole + 1].getNumCols());
+    EXPECT_EQ(0u, lastWhole().getZValues().size());
+    EXPECT_STREQ("", lastWhole().getGridName().value());
+}
+
+// The resident memory of this process, in bytes.
+std::uint64_t residentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    std::uint64_t size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+}
+
+// A group's first part that claims a grid of 2^28 samples costs what it
+// carries, not the gigabyte of its grid: the grid is made once the group
+// is complete.
+TEST_F(GridSelectionEventTest, AWaitingGroupHoldsWhatArrivedNotTheGridItClaims)
+{
+    Part first = single("claims 16384 x 16384", 16384, 16384, 3);
+    first.last = 0;
+    const Part good = single("good", 2, 3, 6);
+    const std::size_t whole = receiver_->whole().size();
+    const std::uint64_t before = residentBytes();
+    pushAll(control_.in(), {incoming(first), incoming(good)});
+    ASSERT_TRUE(receiver_->waitForWhole(whole + 1)); // the part was handled before
+    const std::uint64_t after = residentBytes();
+    EXPECT_LT(after, before + (std::uint64_t(16) << 20)) << (after - before) / 1024 << " KiB more";
+    expectSameGrid(gridOf(3, 2, good.values), lastWhole().getZValues());
+
+    // Its group still completes once its other parts arrive, wherever
+    // they start.
+    Recorder listener;
+    Part head = single("small group", 2, 3, 4);
+    head.last = 0;
+    Part tail = single("small group", 2, 3, 2);
+    tail.last = 2;
+    tail.start = 4;
+    tail.values = {5, 6};
+    EXPECT_EQ((std::vector<std::size_t>{0, 1}), dispatch(listener, {tail, head}));
+    EXPECT_EQ((std::vector<float>{1, 2, 3, 4, 5, 6}), samplesOf(listener.whole()[0].getZValues()));
+}
+
+// Counts whole grids by group, keeping none of them.
+class Counter : public qvl_GridSelectionEventListener {
+public:
+    explicit Counter(const qvl_Session &session) : qvl_GridSelectionEventListener(session) {}
+    ~Counter() override { leaveChannel(); }
+
+    void handleGridSelectionEvent(const qvl_GridSelectionEvent &event) override
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++counts_[event.getGridName().value()];
+        arrived_.notify_all();
+    }
+
+    std::size_t waitFor(const std::string &name)
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        arrived_.wait_for(lock, std::chrono::seconds(120), [&] { return counts_[name] > 0; });
+        return counts_[name];
+    }
+    std::size_t count(const std::string &name)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return counts_[name];
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable arrived_;
+    std::map<std::string, std::size_t> counts_;
+};
+
+// Nothing delivers while 70 events of 4 MiB arrive: 63 of them wait, the
+// others are dropped at the queue's 256 MiB, and a small event after them
+// still fits.
+TEST_F(GridSelectionEventTest, AStalledHandlersQueueStopsAtItsByteBound)
+{
+    receiver_.reset(); // one consumer of the channel, which keeps nothing
+    handler_.stop(true);
+    Counter counter(session("session"));
+    counter.registerListener();
+
+    Structured big = incoming(single("big", 1024, 1024, eventValues));
+    CORBA::Any value;
+    value <<= "big";
+    append(big.filterable_data, "GridName", value);
+    Structured marker = incoming(single("marker", 1, 1, 1));
+    value <<= "marker";
+    append(marker.filterable_data, "GridName", value);
+    CORBA::Any bigAny, markerAny;
+    bigAny <<= big;
+    markerAny <<= marker;
+    for (int i = 0; i < 70; ++i)
+        control_->pushEvent("events", bigAny);
+    control_->pushEvent("events", markerAny);
+
+    qvl_MTEventHandler handler;
+    handler.start();
+    EXPECT_EQ(1u, counter.waitFor("marker"));
+    EXPECT_EQ(63u, counter.count("big"));
+    handler.stop(true);
+    EXPECT_NE(
+        std::string::npos,
+        debugLog().find("Dropped a received event: the events waiting for an event handler hold too many bytes.\n"));
 }
 
 Failure refused(std::vector<std::string> inner, const char *kind = "qvl_SystemException")

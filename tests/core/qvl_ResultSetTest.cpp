@@ -307,6 +307,55 @@ TEST(DSResultSetTest, AFailedFetchIsReportedAndTriedAgain)
               failureOf([&] { none.getCount(); }).message);
 }
 
+// An application wraps a remote result it holds itself, through the public
+// constructor: the result set reads it and closes it, the application's
+// reference stays its own.
+TEST(DSResultSetTest, AnApplicationWrapsARemoteResultItHolds)
+{
+    const unsigned long closedBefore = resultSetRequests("close");
+    EpQuery::ResultSet_var remote = executeOn("wellsTable");
+    {
+        EpQuery::ResultSet_ptr held = remote.in();
+        qvl_DSResultSet set(&held);
+        set.getResultSetInfo();
+        EXPECT_EQ(5ul, set.getCount());
+        EXPECT_EQ(std::string("name"), set.getColumnNames()[0].value());
+        EXPECT_EQ((std::vector<std::string>{"A-1", "A-2", "A-3", "B-1", "B-2"}), namesOf(set));
+    }
+    // Closed once; the application's reference is still its own to release.
+    EXPECT_EQ(1ul, resultSetRequests("close") - closedBefore);
+}
+
+// Over a nil reference, or no reference at all, a result set fails as a
+// failed fetch does, and has nothing to close.
+TEST(DSResultSetTest, OneOverANilRemoteResultFailsAsAFailedFetch)
+{
+    const unsigned long closedBefore = resultSetRequests("close");
+    EpQuery::ResultSet_ptr nilReference = EpQuery::ResultSet::_nil();
+    for (void *remote : {static_cast<void *>(&nilReference), static_cast<void *>(nullptr)}) {
+        SCOPED_TRACE(remote == nullptr ? "null pointer" : "nil reference");
+        qvl_DSResultSet set(remote);
+        const Failure fetch{"qvl_SystemException", kNext, {"Caught an Unknown Exception: getData failed"}};
+        EXPECT_EQ(fetch, failureOf([&] { set.next(); }));
+        EXPECT_EQ(fetch, failureOf([&] { set.next(); })); // tried again
+        EXPECT_EQ((Failure{"qvl_SystemException", "Could not get String result.", {"There is no data."}}),
+                  failureOf([&] { set.getString(0u); }));
+        const Failure count = failureOf([&] { set.getCount(); });
+        EXPECT_EQ("qvl_SystemException", count.kind);
+        EXPECT_EQ("Could not return the count of this ResultSet. ", count.message);
+        const Failure info = failureOf([&] { set.getResultSetInfo(); });
+        EXPECT_EQ("qvl_SystemException", info.kind);
+        EXPECT_EQ("Could not get info on this ResultSet. ", info.message);
+        EXPECT_EQ(0u, set.getNumColumns());
+        const qvl_DSResultSet copy(set);
+        EXPECT_TRUE(copy == set);
+        EXPECT_FALSE(set == qvl_DSResultSet());
+        set.close();
+        EXPECT_FALSE(set.next());
+    }
+    EXPECT_EQ(closedBefore, resultSetRequests("close"));
+}
+
 TEST(DSResultSetTest, CopiesShareTheRemoteResultWhichClosesOnce)
 {
     const unsigned long closedBefore = resultSetRequests("close");

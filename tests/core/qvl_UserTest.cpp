@@ -623,9 +623,10 @@ TEST_F(UserServerStartTest, WithoutTheSharedServices)
               (Failure{"qvl_SystemException",
                        "Could not start the User Server... ",
                        {"Caught FailedOperationException while trying to connect to the UserAlias service: Cannot "
-                        "connect to the Quorvel SharedServices. BootstrapIOR : QVL_HOME is not set.  \nQuorvel "
-                        "Services may not be running.  You need to get your Quorvel \nAdminstrator to start those "
-                        "services for you first."}}));
+                        "connect to the Quorvel SharedServices. No shared services answered at 127.0.0.1:" +
+                        std::to_string(qvl_testbed_client::port()) +
+                        ".  \nQuorvel Services may not be running.  You need to get your Quorvel \nAdminstrator "
+                        "to start those services for you first."}}));
 }
 
 TEST_F(UserServerStartTest, AnotherUsersServerStartsThroughRemoteExecution)

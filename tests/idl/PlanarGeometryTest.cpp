@@ -160,9 +160,11 @@ protected:
 TEST_F(PlanarRecordTest, ARecordIsTwoSinglePrecisionLengthsThenItsUnit)
 {
     pg::EllipticCylinder::Axes axes{1.5f, 0.5f, {}};
-    cdrMemoryStream stream;
+    // Padding zeroed (after the nil reference's empty type id), so that
+    // equal values give equal bytes.
+    cdrMemoryStream stream(0, true);
     axes >>= stream;
-    cdrMemoryStream expected;
+    cdrMemoryStream expected(0, true);
     CORBA::Float(1.5f) >>= expected;
     CORBA::Float(0.5f) >>= expected;
     CORBA::Object_Helper::marshalObjRef(CORBA::Object::_nil(), expected);

@@ -29,7 +29,10 @@ EpShape::PointLayerSeq pointLayers()
     layers[0].name = "wells";
     layers[0].features.length(1);
     layers[0].features[0].name = "W-1";
+    // Every element set: a sequence of fixed-size records leaves new
+    // elements uninitialised, and their bytes would differ between calls.
     layers[0].features[0].points.length(2);
+    layers[0].features[0].points[0] = {0.0, 0.0, 0.0};
     layers[0].features[0].points[1] = {4.0, 5.0, -6.0};
     layers[1].name = "empty";
     return layers;
@@ -57,6 +60,8 @@ EpShape::PolygonalArea2dLayerSeq areaLayers()
     layers[0].features[0].name = "block 4";
     layers[0].features[0].areas.length(1);
     layers[0].features[0].areas[0].outerBoundary.length(3);
+    layers[0].features[0].areas[0].outerBoundary[0] = {0.0, 0.0};
+    layers[0].features[0].areas[0].outerBoundary[1] = {7.0, 0.0};
     layers[0].features[0].areas[0].outerBoundary[2] = {7.0, 8.0};
     layers[0].features[0].areas[0].innerBoundaries.length(1);
     return layers;

@@ -142,7 +142,8 @@ TEST_F(ServiceLookupTest, WithoutSharedServices)
         EpUser::AliasService_var aliases = qvl_util::getAliasService();
         FAIL() << "no exception";
     } catch (const EpTypes::FailedOperationException &e) {
-        EXPECT_STREQ(e.reason.in(), "Cannot connect to the Quorvel SharedServices. BootstrapIOR : QVL_HOME is not set");
+        EXPECT_STREQ(e.reason.in(),
+                     "Cannot connect to the Quorvel SharedServices. No shared services answered at 127.0.0.1:1");
     }
     try {
         EpCoordinateService::Finder_var finder = qvl_util::getCoordinateFinder();

@@ -78,7 +78,9 @@ TEST_F(SharedServerTest, FoundAgainAfterARestart)
 {
     expectFound();
     control_->killObject("sharedServer");
-    EXPECT_EQ(failureOfLookup(), kCannotConnect + "BootstrapIOR : QVL_HOME is not set");
+    // No installation is configured: the address tried says why.
+    EXPECT_EQ(failureOfLookup(), kCannotConnect + "No shared services answered at 127.0.0.1:" +
+                                     std::to_string(qvl_testbed_client::port()));
     control_->restartObject("sharedServer");
     expectFound();
 }
@@ -137,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 kNotRunning + "QVL_PORT environment variable not set.\n" + kCannotConnect +
                                     "BootstrapIOR : QVL_HOME is not set"},
                     FailureCase{"NoHome", std::string("127.0.0.1"), std::string("1"), std::nullopt,
-                                kCannotConnect + "BootstrapIOR : QVL_HOME is not set"},
+                                kCannotConnect + "No shared services answered at 127.0.0.1:1"},
                     FailureCase{
                         "LineWithoutEqualsSign", std::string("127.0.0.1"), std::string("1"),
                         std::string("echo QVL_A=1\necho 'C:\\> set'\n"),

@@ -43,9 +43,12 @@ struct QVL_API DataArrayException {
 /// Over an external-pointer buffer copy-on-write gives no separate copy: the
 /// spawned buffer describes the same caller memory, so writes still reach it.
 ///
-/// Nothing locks: arrays that share a buffer share its unguarded reference
-/// count and must be used by one thread at a time. Element access checks no
-/// index. Failures throw BadArgumentsException (see each operation) or the
+/// Copies of an array may be made and dropped on different threads: the
+/// buffer counts its holders atomically, and an array that writes to a
+/// buffer another thread's copy still holds makes its own copy first
+/// (copy-on-write on). One array is used by one thread at a time, and an
+/// array with copy-on-write off writes where every sharer reads. Element
+/// access checks no index. Failures throw BadArgumentsException (see each operation) or the
 /// allocator's std::bad_alloc.
 class QVL_API AbstractDataArray {
 public:

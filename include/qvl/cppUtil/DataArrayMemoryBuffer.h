@@ -5,6 +5,7 @@
 #include <qvl/Export.h>
 #include <qvl/cppUtil/DataType.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -25,8 +26,13 @@ namespace qvl_cppUtil {
 /// assigned; an implementation's copy constructor starts a new buffer with
 /// reference count 0.
 ///
-/// Nothing locks: the reference count is a plain integer, so a buffer and
-/// every array that shares it must be used by one thread at a time.
+/// The reference count is atomic: arrays that share a buffer may be copied
+/// and dropped on different threads (a received grid handed to another
+/// thread while the thread that received it drops its own copy), and the
+/// holder that drops the last reference destroys the buffer after every
+/// other holder is done with it. Nothing else locks: the contents, and
+/// changes of type or size, belong to whoever holds the buffer alone, and
+/// one array is used by one thread at a time.
 class QVL_API DataArrayMemoryBuffer {
 public:
     /// The element type.
@@ -49,21 +55,33 @@ public:
     virtual ~DataArrayMemoryBuffer();
 
     /// The reference count rises by one.
-    void ref();
+    void ref()
+    {
+        // Only the one holder can share the buffer it holds alone, on its
+        // own thread: from now on its writes must copy first. Acquire: the
+        // holders that let go before are done with the buffer.
+        if (_referenceCount.fetch_add(1, std::memory_order_acquire) == 1)
+            _unsharedStorage = nullptr;
+    }
     /// With a reference count of 1 the buffer deletes itself (the caller's
     /// pointer then dangles); otherwise the count falls by one. On a buffer
     /// nobody references (count 0) it does nothing: that buffer belongs to
-    /// whoever created it.
+    /// whoever created it. What a holder did with the buffer before its
+    /// unRef is seen by the holder that deletes it, on any thread.
     void unRef();
-    /// The number of holders.
-    unsigned int refCount() const { return _referenceCount; }
+    /// The number of holders. A count of 1 read by that one holder stays 1
+    /// until it copies its array: nobody else can take a reference then.
+    unsigned int refCount() const { return _referenceCount.load(std::memory_order_acquire); }
     /// The same address as storage(). The heap and external-pointer buffers
     /// keep it at hand, so that element access needs no virtual call; any
     /// other implementation is asked through storage().
     void *storageAddress() const { return _knownStorage != nullptr ? _knownStorage : storage(); }
-    /// storageAddress() while at most one holder references the buffer, so
+    /// storageAddress() while one holder references the buffer alone, so
     /// that an array may write without copying first; null while the buffer
     /// is shared, and always for a kind that does not keep its address here.
+    /// Once the others have let go (on any thread), it is null until the
+    /// remaining holder has seen the count fall (see AbstractDataArray's
+    /// copy-on-write): a plain read, which element loops need not repeat.
     void *unsharedStorageAddress() const { return _unsharedStorage; }
 
     /// False when the element counts differ; otherwise true exactly when both
@@ -88,14 +106,20 @@ protected:
     void knowStorage(void *address)
     {
         _knownStorage = address;
-        noteHolders();
+        _unsharedStorage = _referenceCount.load(std::memory_order_relaxed) < 2 ? address : nullptr;
     }
 
 private:
-    void noteHolders() { _unsharedStorage = _referenceCount < 2 ? _knownStorage : nullptr; }
+    // Called by a holder that found the count at 1 (acquire): it holds the
+    // buffer alone, and no other thread reads it any more.
+    friend class AbstractDataArray;
+    void heldAlone() { _unsharedStorage = _knownStorage; }
 
-    std::uint32_t _referenceCount;
+    std::atomic<std::uint32_t> _referenceCount;
     void *_knownStorage;
+    // _knownStorage while one holder holds the buffer alone, else null.
+    // Written only by that holder (or by a holder that changes the buffer,
+    // which copy-on-write leaves to a buffer's only holder).
     void *_unsharedStorage;
 };
 
