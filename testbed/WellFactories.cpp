@@ -17,6 +17,9 @@
 // answer supportsMultiBores ("multiBores"), supportsMultiValue
 // ("multiValue"), getValidPickTypes ("pickTypes") and
 // getValidPickReferences ("pickReferences": enumerator names).
+//
+// A trace factory also gives the trace it answers the samples and the null
+// value it was sent (seedLogTrace).
 #include "ShapeModels.h"
 #include "WellModels.h"
 
@@ -142,6 +145,7 @@ public:
         note("kind", enumName(indexKindNames, data.ikind));
         note("nullValue", text(shape::number(value)));
         note("dataType", dataTypeName(value._d()));
+        seedLogTrace(this->values_.creates, data, value);
         return trace;
     }
 };

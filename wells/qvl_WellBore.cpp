@@ -34,17 +34,6 @@ QVL_DEFINE_ENTITY_CLASS(qvl_WellBore, qvl_Entity, EpiWell, WellBore, kWellBoreTe
 
 using qvl_idl::fromIdl;
 
-namespace {
-
-// A depth a bore's getter returned (the caller owns it), in `unit`.
-qvl_FloatQuantity depthIn(EpiTypes::DataQuantity *returned, const qvl_Unit &unit)
-{
-    EpiTypes::DataQuantity_var depth(returned);
-    return qvl_wells::inUnit(qvl_DataQuantityConverter::makeQvlFloatQuantity(depth.in()), unit);
-}
-
-} // namespace
-
 qvl_Array<qvl_WellBore> qvl_WellBore::getWellBoresInProject(const qvl_Project &project)
 {
     return qvl_entity::listInProject<qvl_WellBore>(
@@ -296,7 +285,7 @@ qvl_FloatQuantity qvl_WellBore::getPlugBackTotalDepth(const qvl_Unit &unit) cons
         QVL_SITE(qvl_WellBore, getPlugBackTotalDepth,
                  "Could not return the depth represents the measured depth of this wellbore "
                  "after drilling has been completed. "),
-        [&] { return depthIn(remote()->getPlugBackTotalDepth(), unit); }, QVL_STORE_FAILURE);
+        [&] { return qvl_wells::inUnit(remote()->getPlugBackTotalDepth(), unit); }, QVL_STORE_FAILURE);
 }
 
 qvl_FloatQuantity qvl_WellBore::getPlugBackTotalDepth() const
@@ -324,7 +313,7 @@ qvl_FloatQuantity qvl_WellBore::getTotalDepth(const qvl_Unit &unit) const
 {
     return qvl_failure::run(
         QVL_SITE(qvl_WellBore, getTotalDepth, "Could not return the measured depth from well datum to bottom hole. "),
-        [&] { return depthIn(remote()->getTotalDepth(), unit); }, QVL_STORE_FAILURE);
+        [&] { return qvl_wells::inUnit(remote()->getTotalDepth(), unit); }, QVL_STORE_FAILURE);
 }
 
 qvl_FloatQuantity qvl_WellBore::getTotalDepth() const
@@ -350,7 +339,7 @@ qvl_FloatQuantity qvl_WellBore::getElevation(const qvl_Unit &unit) const
 {
     return qvl_failure::run(
         QVL_SITE(qvl_WellBore, getElevation, "Could not return the distance from the regional vertical datum. "),
-        [&] { return depthIn(remote()->getElevation(), unit); }, QVL_STORE_FAILURE);
+        [&] { return qvl_wells::inUnit(remote()->getElevation(), unit); }, QVL_STORE_FAILURE);
 }
 
 qvl_FloatQuantity qvl_WellBore::getElevation() const
