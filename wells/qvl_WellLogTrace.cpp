@@ -121,6 +121,19 @@ IdlTraceData idlTraceData(const TraceData &data)
     return sent;
 }
 
+// The samples `read` (a range reader of the trace) selects between the
+// bounds, each sent in its own unit.
+template <class RangeRead>
+TraceData inRange(EpiWell::WellLogTrace_ptr trace, RangeRead read, const IndexRequest &asked,
+                  const qvl_FloatQuantity &from, const qvl_FloatQuantity &to)
+{
+    const EpiTypes::DataQuantity low = qvl_DataQuantityConverter::makeDataQuantity(from);
+    const EpiTypes::DataQuantity high = qvl_DataQuantityConverter::makeDataQuantity(to);
+    EpiWell::WellLogTrace::TraceData_var data;
+    (trace->*read)(asked.unit.in(), kFloat, kFloat, asked.kind, low, high, data.out());
+    return traceDataOf(data.in());
+}
+
 // The decimation step as it travels: in 32 bits, never cut.
 CORBA::ULong decimationStep(unsigned long step)
 {
@@ -494,12 +507,8 @@ TraceData qvl_WellLogTrace::getLogTraceByIndexRange(const qvl_Unit &unit, IndexK
                             "Could not return the trace data in the index range using the supplied arguments. "),
                    [&] {
                        const IndexRequest asked(unit, kind);
-                       const EpiTypes::DataQuantity low = qvl_DataQuantityConverter::makeDataQuantity(from);
-                       const EpiTypes::DataQuantity high = qvl_DataQuantityConverter::makeDataQuantity(to);
-                       EpiWell::WellLogTrace::TraceData_var data;
-                       remote()->getLogTraceByIndexRange(asked.unit.in(), kFloat, kFloat, asked.kind, low, high,
-                                                         data.out());
-                       return traceDataOf(data.in());
+                       return inRange(remote().in(), &EpiWell::_objref_WellLogTrace::getLogTraceByIndexRange, asked,
+                                      from, to);
                    });
 }
 
@@ -518,12 +527,8 @@ TraceData qvl_WellLogTrace::getLogTraceByTraceRange(const qvl_Unit &unit, IndexK
                             "Could not return the trace data in the index range using the supplied arguments. "),
                    [&] {
                        const IndexRequest asked(unit, kind);
-                       const EpiTypes::DataQuantity low = qvl_DataQuantityConverter::makeDataQuantity(from);
-                       const EpiTypes::DataQuantity high = qvl_DataQuantityConverter::makeDataQuantity(to);
-                       EpiWell::WellLogTrace::TraceData_var data;
-                       remote()->getLogTraceByTraceRange(asked.unit.in(), kFloat, kFloat, asked.kind, low, high,
-                                                         data.out());
-                       return traceDataOf(data.in());
+                       return inRange(remote().in(), &EpiWell::_objref_WellLogTrace::getLogTraceByTraceRange, asked,
+                                      from, to);
                    });
 }
 

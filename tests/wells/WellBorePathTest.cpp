@@ -4,8 +4,7 @@
 // splits it into), locations and the last point, depth conversion, and its
 // well, sibling bores, traces, picks and velocities; with the requests the
 // journal shows and the failure texts.
-#include "tests/core/PublicFailure.h"
-#include "tests/support/DomainTest.h"
+#include "tests/wells/WellTest.h"
 
 #include <qvl/qvl_CoordSystem.h>
 #include <qvl/qvl_Unit.h>
@@ -28,7 +27,8 @@ namespace {
 using qvl_idl_test::argument;
 using qvl_test::Failure;
 using qvl_test::failureOf;
-using Names = std::vector<std::string>;
+using qvl_test::FailureRow;
+using qvl_test::Names;
 
 // The stations of boreA1 (x, y, tvd, time by measured depth).
 const std::vector<double> kX = {453000, 453000, 453050, 453150, 453300, 453500, 453750};
@@ -36,11 +36,11 @@ const std::vector<double> kY = {6710000, 6710000, 6710020, 6710060, 6710120, 671
 const std::vector<double> kTvd = {0, 500, 990, 1450, 1880, 2300, 2700};
 const std::vector<double> kTime = {0, 400, 760, 1080, 1360, 1610, 1840};
 
-class WellBorePathTest : public qvl_test::DomainTest {
+class WellBorePathTest : public qvl_test::WellTest {
 protected:
     void SetUp() override
     {
-        DomainTest::SetUp();
+        WellTest::SetUp();
         if (HasFatalFailure())
             return;
         utm31_ = fixtureObject<qvl_CoordSystem, EpCoordinateService::System>("utm31");
@@ -57,39 +57,7 @@ protected:
         utm31_ = qvl_CoordSystem();
         surveyTime_ = qvl_CoordSystem();
         metre_ = qvl_Unit();
-        DomainTest::TearDown();
-    }
-
-    static qvl_Entity entity(const char *name) { return fixtureObject<qvl_Entity, EpEntity::Entity>(name); }
-    static qvl_WellBore bore(const char *name) { return fixtureObject<qvl_WellBore, EpiWell::WellBore>(name); }
-    static qvl_Well well(const char *name) { return fixtureObject<qvl_Well, EpiWell::Well>(name); }
-    static qvl_WellVelocity velocity(const char *name)
-    {
-        return fixtureObject<qvl_WellVelocity, EpiWell::WellVelocity>(name);
-    }
-    static qvl_Unit unit(const char *acronym) { return qvl_Unit::getUnit(acronym); }
-    static std::string id(const char *name) { return entity(name).getId().value(); }
-
-    template <class Wrapper>
-    static Names idsOf(const qvl_Array<Wrapper> &wrappers)
-    {
-        Names ids;
-        for (unsigned int i = 0; i < wrappers.size(); ++i)
-            ids.emplace_back(wrappers[i].getId().value());
-        return ids;
-    }
-
-    static Names idsOf(std::initializer_list<const char *> names)
-    {
-        Names ids;
-        for (const char *name : names)
-            ids.push_back(id(name));
-        return ids;
-    }
-
-    static std::string caught(const char *what, const std::string &where)
-    {
-        return std::string("Caught an ") + what + " exception in the " + where + " method. ";
+        WellTest::TearDown();
     }
 
     static qvl_FloatQuantities depths(const qvl_Unit &unit, std::initializer_list<float> values)
@@ -136,24 +104,9 @@ protected:
         return result;
     }
 
-    // The one request of `operation` that `target` received since the test
-    // began.
-    QvlTestbed::Request only(const char *target, const char *operation)
-    {
-        const auto requests = received(target, operation);
-        EXPECT_EQ(1u, requests.size()) << target << "." << operation;
-        return requests.empty() ? QvlTestbed::Request() : requests.back();
-    }
-
     qvl_CoordSystem utm31_;
     qvl_CoordSystem surveyTime_;
     qvl_Unit metre_;
-};
-
-struct FailureRow {
-    const char *name;
-    std::function<void()> action;
-    Failure expected;
 };
 
 const std::string kNotInitialized = "qvl_WellBore has not been initialized in qvl_RemoteObject::getRemoteObject.";

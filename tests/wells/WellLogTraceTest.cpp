@@ -3,8 +3,7 @@
 // narrowed, their attributes round-tripping, their samples read whole,
 // decimated and by ranges in the unit and index kind asked (the journal
 // shows what was asked), and every failure text as the members word it.
-#include "tests/core/PublicFailure.h"
-#include "tests/support/DomainTest.h"
+#include "tests/wells/WellTest.h"
 
 #include <qvl/qvl_Project.h>
 #include <qvl/qvl_Unit.h>
@@ -28,50 +27,12 @@ namespace {
 using qvl_idl_test::argument;
 using qvl_test::Failure;
 using qvl_test::failureOf;
-using Names = std::vector<std::string>;
+using qvl_test::FailureRow;
+using qvl_test::Names;
 using TraceData = qvl_WellLogTrace::TraceData;
 
-class WellLogTraceTest : public qvl_test::DomainTest {
+class WellLogTraceTest : public qvl_test::WellTest {
 protected:
-    static qvl_Entity entity(const char *name) { return fixtureObject<qvl_Entity, EpEntity::Entity>(name); }
-    static qvl_WellLogTrace trace(const char *name)
-    {
-        return fixtureObject<qvl_WellLogTrace, EpiWell::WellLogTrace>(name);
-    }
-    static qvl_WellBore bore(const char *name) { return fixtureObject<qvl_WellBore, EpiWell::WellBore>(name); }
-    static qvl_Unit unit(const char *acronym) { return qvl_Unit::getUnit(acronym); }
-    static std::string id(const char *name) { return entity(name).getId().value(); }
-
-    template <class Wrapper>
-    static Names idsOf(const qvl_Array<Wrapper> &wrappers)
-    {
-        Names ids;
-        for (unsigned int i = 0; i < wrappers.size(); ++i)
-            ids.emplace_back(wrappers[i].getId().value());
-        return ids;
-    }
-
-    static Names idsOf(std::initializer_list<const char *> names)
-    {
-        Names ids;
-        for (const char *name : names)
-            ids.push_back(id(name));
-        return ids;
-    }
-
-    static qvl_Array<qvl_Entity> entities(std::initializer_list<const char *> names)
-    {
-        qvl_Array<qvl_Entity> result;
-        for (const char *name : names)
-            result.addElement(entity(name));
-        return result;
-    }
-
-    static std::string caught(const char *what, const std::string &where)
-    {
-        return std::string("Caught an ") + what + " exception in the " + where + " method. ";
-    }
-
     static qvl_Array<float> floats(std::initializer_list<float> values)
     {
         qvl_Array<float> result;
@@ -125,21 +86,6 @@ protected:
         for (unsigned int i = 0; i < sent.trace.values.size(); ++i)
             EXPECT_EQ(bitsOf(sent.trace.values[i]), bitsOf(read.trace.values[i])) << "sample " << i;
     }
-
-    // The one request of `operation` that `target` received since the test
-    // began.
-    QvlTestbed::Request only(const char *target, const char *operation)
-    {
-        const auto requests = received(target, operation);
-        EXPECT_EQ(1u, requests.size()) << target << "." << operation;
-        return requests.empty() ? QvlTestbed::Request() : requests.back();
-    }
-};
-
-struct FailureRow {
-    const char *name;
-    std::function<void()> action;
-    Failure expected;
 };
 
 // ---- Made, listed, narrowed ----
