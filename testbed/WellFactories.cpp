@@ -141,7 +141,7 @@ public:
     {
         EpiWell::WellLogTrace_ptr trace = this->template created<EpiWell::WellLogTrace>(session, "bore", bore);
         this->texts({text1, text2, text3});
-        note("samples", std::to_string(data.trace.values.length()));
+        note("samples", std::to_string(shape::lengthOf(data.index.values)));
         note("kind", enumName(indexKindNames, data.ikind));
         note("nullValue", text(shape::number(value)));
         note("dataType", dataTypeName(value._d()));

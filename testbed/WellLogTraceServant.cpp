@@ -10,7 +10,9 @@
 //   nativeIndexKind: one of them (getNativeIndexKind; another name, or
 //     none, is InvalidIndexException)
 //   samples: [[v1, ..., vk], ...]: the values of each sample, k the
-//     number of elements (each sample has as many)
+//     number of elements (each sample has as many); they travel as k runs
+//     (TraceData::trace holds one value sequence per element, each as long
+//     as the index)
 //   iterator: what createWellLogTraceIterator answers
 //   indexInOwnUnit: true makes the index readers answer in the trace's own
 //     index unit whatever unit is asked (a server that does not convert)
@@ -20,7 +22,7 @@
 //     the trace's own; ConversionException when the unit service cannot
 //     convert). Of the two data types of the TraceData readers the first
 //     types the index, the second the trace values; TraceData::trace holds
-//     one value sequence per sample, in the trace unit.
+//     one run per element, in the trace unit.
 //   - getIndexInfo answers the increment (second index minus first; 0 for
 //     fewer than two samples), the minimum, the maximum, and whether the
 //     increment is the same between every two samples.
@@ -35,8 +37,8 @@
 //     in (the other kinds' lists go); addNValues appends in a kind the
 //     trace has (else InvalidIndexException), index values strictly rising
 //     beyond the last one (else NonMonotonicIndexException), and drops the
-//     other kinds' lists. Both refuse an index whose length differs from
-//     the number of samples, or samples with another number of elements,
+//     other kinds' lists. Both refuse a run whose length differs from the
+//     index's, and addNValues another number of runs than the trace has,
 //     with InvalidNumSamplesException.
 //   - createWellLogTraceIterator answers "iterator" for a kind the trace
 //     has, InvalidIndexException for another.
@@ -85,32 +87,15 @@ const Fields<TraceValues> &traceFields()
     return table;
 }
 
-// The samples of a trace and their indexes by kind. The values are held
-// sample after sample, `elements` each, so that a trace of a million
-// samples is one block.
+// The samples of a trace and their indexes by kind. The values are held as
+// they travel: one run per element, each as long as the index.
 struct Samples {
     std::map<CORBA::ULong, std::vector<double>> indexes; // by IndexKind
     std::size_t count = 0;
-    std::size_t elements = 0;
-    std::vector<double> values;
+    std::vector<std::vector<double>> runs;
 
-    const double *sample(std::size_t i) const { return values.data() + i * elements; }
-    double first(std::size_t i, double fallback) const { return elements == 0 ? fallback : values[i * elements]; }
-
-    // Appends one sample; false when it has another number of elements than
-    // those before it.
-    template <class Numbers>
-    bool add(const Numbers &numbers, std::size_t n)
-    {
-        if (count == 0)
-            elements = n;
-        else if (n != elements)
-            return false;
-        for (std::size_t i = 0; i < n; ++i)
-            values.push_back(static_cast<double>(numbers[i]));
-        ++count;
-        return true;
-    }
+    std::size_t elements() const { return runs.size(); }
+    double first(std::size_t i, double fallback) const { return runs.empty() ? fallback : runs.front()[i]; }
 };
 
 Samples readSamples(const Json &entry, FixtureContext &context)
@@ -122,8 +107,13 @@ Samples readSamples(const Json &entry, FixtureContext &context)
             context.fail(entry, "'samples' must be an array of arrays of numbers");
         const Json holder = {{"values", sample}};
         const std::vector<double> values = numbers(holder, "values", context);
-        if (!samples.add(values, values.size()))
+        if (samples.count == 0)
+            samples.runs.resize(values.size());
+        else if (values.size() != samples.elements())
             context.fail(entry, "every sample must have as many values");
+        for (std::size_t e = 0; e < values.size(); ++e)
+            samples.runs[e].push_back(values[e]);
+        ++samples.count;
     }
     const Json &indexes = member(entry, "indexes", context);
     for (auto kind = indexes.begin(); kind != indexes.end(); ++kind) {
@@ -139,30 +129,34 @@ Samples readSamples(const Json &entry, FixtureContext &context)
     return samples;
 }
 
-// Appends the values of one sample as it came (any data type); false as
-// Samples::add.
-bool addSample(Samples &samples, const EpTypes::DataSequence &sequence)
-{
-    if (sequence._d() == EpTypes::FLOAT_TYPE) {
-        const DosTypes::FloatSeq &floats = sequence.floatValues();
-        return samples.add(floats.get_buffer(), floats.length());
-    }
-    const std::vector<double> values = shape::numbers(sequence);
-    return samples.add(values, values.size());
-}
-
-// One sample's `n` values as a sequence of `type`, filled in place.
-void fillSample(EpTypes::DataSequence &target, EpTypes::DataType type, const double *values, std::size_t n)
+// The run's values at the positions `kept`, as a sequence of `type` filled
+// in place.
+void fillRun(EpTypes::DataSequence &target, EpTypes::DataType type, const std::vector<double> &run,
+             const std::vector<std::size_t> &kept)
 {
     if (type != EpTypes::FLOAT_TYPE) {
-        target = shape::dataSequence(type, std::vector<double>(values, values + n));
+        std::vector<double> values;
+        values.reserve(kept.size());
+        for (std::size_t i : kept)
+            values.push_back(run[i]);
+        target = shape::dataSequence(type, values);
         return;
     }
     target.floatValues(DosTypes::FloatSeq());
     DosTypes::FloatSeq &floats = target.floatValues();
-    floats.length(static_cast<CORBA::ULong>(n));
-    for (std::size_t i = 0; i < n; ++i)
-        floats[static_cast<CORBA::ULong>(i)] = static_cast<CORBA::Float>(values[i]);
+    floats.length(static_cast<CORBA::ULong>(kept.size()));
+    CORBA::Float *to = floats.get_buffer();
+    for (std::size_t j = 0; j < kept.size(); ++j)
+        to[j] = static_cast<CORBA::Float>(run[kept[j]]);
+}
+
+// The values of a run as it came (any data type).
+std::vector<double> runOf(const EpTypes::DataSequence &sequence)
+{
+    if (sequence._d() != EpTypes::FLOAT_TYPE)
+        return shape::numbers(sequence);
+    const DosTypes::FloatSeq &floats = sequence.floatValues();
+    return std::vector<double>(floats.get_buffer(), floats.get_buffer() + floats.length());
 }
 
 bool timeKind(IndexKind kind)
@@ -212,7 +206,7 @@ public:
     CORBA::ULong getNumElements() override
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        return static_cast<CORBA::ULong>(samples_.count == 0 ? 0 : samples_.elements);
+        return static_cast<CORBA::ULong>(samples_.count == 0 ? 0 : samples_.elements());
     }
     CORBA::ULong getNumSamples() override
     {
@@ -358,7 +352,7 @@ public:
         auto index = samples_.indexes.find(data.ikind);
         if (index == samples_.indexes.end())
             throw EpiWell::WellLogTrace::InvalidIndexException("The trace has no index of that kind.");
-        if (samples_.count != 0 && added.count != 0 && added.elements != samples_.elements)
+        if (samples_.count != 0 && added.count != 0 && added.elements() != samples_.elements())
             throw EpiWell::WellLogTrace::InvalidNumSamplesException(
                 "The samples have another number of elements than the trace.");
         double last = index->second.empty() ? -HUGE_VAL : index->second.back();
@@ -373,8 +367,9 @@ public:
         samples_.indexes.clear();
         samples_.indexes[data.ikind] = std::move(kept);
         if (samples_.count == 0)
-            samples_.elements = added.elements;
-        samples_.values.insert(samples_.values.end(), added.values.begin(), added.values.end());
+            samples_.runs.resize(added.elements());
+        for (std::size_t e = 0; e < added.elements(); ++e)
+            samples_.runs[e].insert(samples_.runs[e].end(), added.runs[e].begin(), added.runs[e].end());
         samples_.count += added.count;
     }
 
@@ -383,7 +378,8 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         for (auto &index : samples_.indexes)
             index.second.clear();
-        samples_.values.clear();
+        for (auto &run : samples_.runs)
+            run.clear();
         samples_.count = 0;
     }
 
@@ -483,12 +479,11 @@ private:
                     kept.push_back(i);
             }
             keptIndex.reserve(kept.size());
-            data->trace.values.length(static_cast<CORBA::ULong>(kept.size()));
-            for (std::size_t j = 0; j < kept.size(); ++j) {
-                keptIndex.push_back(index[kept[j]]);
-                fillSample(data->trace.values[static_cast<CORBA::ULong>(j)], traceType, samples_.sample(kept[j]),
-                           samples_.elements);
-            }
+            for (std::size_t i : kept)
+                keptIndex.push_back(index[i]);
+            data->trace.values.length(static_cast<CORBA::ULong>(samples_.elements()));
+            for (std::size_t e = 0; e < samples_.elements(); ++e)
+                fillRun(data->trace.values[static_cast<CORBA::ULong>(e)], traceType, samples_.runs[e], kept);
         }
         data->index.values = shape::dataSequence(indexType, keptIndex);
         data->index.measure = measure._retn();
@@ -504,12 +499,14 @@ private:
         bool any = false;
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            for (double value : samples_.values) {
-                if (value == null)
-                    continue;
-                if (!any || (largest ? value > found : value < found))
-                    found = value;
-                any = true;
+            for (const std::vector<double> &run : samples_.runs) {
+                for (double value : run) {
+                    if (value == null)
+                        continue;
+                    if (!any || (largest ? value > found : value < found))
+                        found = value;
+                    any = true;
+                }
             }
         }
         EpUnitOfMeasureService::Unit_var unit = getTraceUnit();
@@ -549,7 +546,7 @@ private:
     // Samples as sent, recorded in the journal; see converted.
     Samples incoming(const EpiWell::WellLogTrace::TraceData &data)
     {
-        note("samples", std::to_string(data.trace.values.length()));
+        note("samples", std::to_string(shape::lengthOf(data.index.values)));
         note("kind", enumName(indexKindNames, data.ikind));
         note("unit", acronym(testbed_, data.index.measure.in()));
         return converted(data);
@@ -559,12 +556,9 @@ private:
     // the trace's unit; checks their counts.
     Samples converted(const EpiWell::WellLogTrace::TraceData &data)
     {
-        const CORBA::ULong count = data.trace.values.length();
         std::vector<double> index = values(data.index.values);
-        if (index.size() != count)
-            throw EpiWell::WellLogTrace::InvalidNumSamplesException(
-                "The index has another number of values than there are samples.");
         Samples samples;
+        samples.count = index.size();
         EpUnitOfMeasureService::Unit_var ownIndex = indexUnit(data.ikind);
         const shape::Conversion toIndex = shape::unitConversion(testbed_, data.index.measure.in(), ownIndex.in());
         if (!toIndex.identity()) {
@@ -572,16 +566,18 @@ private:
                 value = toIndex(value);
         }
         samples.indexes[data.ikind] = std::move(index);
-        for (CORBA::ULong i = 0; i < count; ++i) {
-            if (!addSample(samples, data.trace.values[i]))
-                throw EpiWell::WellLogTrace::InvalidNumSamplesException(
-                    "The samples have different numbers of elements.");
-        }
         EpUnitOfMeasureService::Unit_var ownTrace = getTraceUnit();
         const shape::Conversion toTrace = shape::unitConversion(testbed_, data.trace.measure.in(), ownTrace.in());
-        if (!toTrace.identity()) {
-            for (double &value : samples.values)
-                value = toTrace(value);
+        for (CORBA::ULong e = 0; e < data.trace.values.length(); ++e) {
+            std::vector<double> run = runOf(data.trace.values[e]);
+            if (run.size() != samples.count)
+                throw EpiWell::WellLogTrace::InvalidNumSamplesException(
+                    "The index has another number of values than there are samples.");
+            if (!toTrace.identity()) {
+                for (double &value : run)
+                    value = toTrace(value);
+            }
+            samples.runs.push_back(std::move(run));
         }
         return samples;
     }

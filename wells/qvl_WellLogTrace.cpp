@@ -101,24 +101,26 @@ qvl_Unit defaultIndexUnit(qvl_WellLogTrace::IndexKind kind, OtherKinds others)
 }
 
 // A trace reply in the library's form: its kind, its index, its values.
-TraceData traceDataOf(const IdlTraceData &reply)
+// The reply's index is given back once copied, so that the values' copy can
+// take its memory instead of fresh pages.
+TraceData traceDataOf(IdlTraceData &reply)
 {
     TraceData data;
     data.ikind = qvl_WellEnumConverter::makeQvlIndexKind(reply.ikind);
     data.index = qvl_DataQuantityConverter::makeQvlFloatQuantities(reply.index);
+    reply.index.values.floatValues(DosTypes::FloatSeq());
     data.trace = qvl_DataQuantityConverter::makeQvlFloatQuantitiesSeq(reply.trace);
     return data;
 }
 
-// The samples as the servers take them: the kind first, so that a kind
-// beyond the five is refused before the units are looked up.
-IdlTraceData idlTraceData(const TraceData &data)
+// The samples as the servers take them, lending the values (`sent` must not
+// outlive `data`): the kind first, so that a kind beyond the five is refused
+// before the units are looked up.
+void lendTraceData(const TraceData &data, IdlTraceData &sent)
 {
-    IdlTraceData sent;
     sent.ikind = qvl_WellEnumConverter::makeEpiIndexKind(data.ikind);
-    sent.index = qvl_DataQuantityConverter::makeDataQuantities(data.index);
-    sent.trace = qvl_DataQuantityConverter::makeDataQuantitiesSeq(data.trace);
-    return sent;
+    qvl_DataQuantityConverter::lendDataQuantities(data.index, sent.index);
+    qvl_DataQuantityConverter::lendDataQuantitiesSeq(data.trace, sent.trace);
 }
 
 // The samples `read` (a range reader of the trace) selects between the
@@ -131,7 +133,7 @@ TraceData inRange(EpiWell::WellLogTrace_ptr trace, RangeRead read, const IndexRe
     const EpiTypes::DataQuantity high = qvl_DataQuantityConverter::makeDataQuantity(to);
     EpiWell::WellLogTrace::TraceData_var data;
     (trace->*read)(asked.unit.in(), kFloat, kFloat, asked.kind, low, high, data.out());
-    return traceDataOf(data.in());
+    return traceDataOf(data.inout());
 }
 
 // The decimation step as it travels: in 32 bits, never cut.
@@ -154,7 +156,8 @@ qvl_WellLogTrace createTrace(const qvl_WellBore &bore, const qvl_cppUtil::String
     return qvl_entity::createThroughFactory<qvl_WellLogTrace, Factory>(
         bore, session, where, site, {factoryNil, "The EpiWell::WellLogTrace came back nil. "},
         [&](const auto &factory, EpSession::Session_ptr sessionReference) {
-            const IdlTraceData samples = idlTraceData(data);
+            IdlTraceData samples;
+            lendTraceData(data, samples);
             const auto traces = factory();
             const EpTypes::DataValue null = qvl_DataQuantityConverter::makeDataValue(nullValue);
             return traces->createLogTrace(qvl_RemoteAccess::reference<EpiWell::WellBore>(bore), text1.value(),
@@ -467,7 +470,7 @@ TraceData qvl_WellLogTrace::getTraceData(const qvl_Unit &unit, IndexKind kind) c
                        const IndexRequest asked(unit, kind);
                        EpiWell::WellLogTrace::TraceData_var data;
                        remote()->getTraceData(asked.unit.in(), kFloat, kFloat, asked.kind, data.out());
-                       return traceDataOf(data.in());
+                       return traceDataOf(data.inout());
                    });
 }
 
@@ -488,7 +491,7 @@ TraceData qvl_WellLogTrace::getDecimatedTraceData(const qvl_Unit &unit, IndexKin
                        const CORBA::ULong every = decimationStep(step);
                        EpiWell::WellLogTrace::TraceData_var data;
                        remote()->getDecimatedTraceData(asked.unit.in(), kFloat, kFloat, asked.kind, every, data.out());
-                       return traceDataOf(data.in());
+                       return traceDataOf(data.inout());
                    });
 }
 
@@ -682,7 +685,8 @@ void qvl_WellLogTrace::setTraceData(const TraceData &data)
     qvl_failure::run(
         QVL_SITE(qvl_WellLogTrace, setTraceData, "Could not update the supplied trace data and the index. "),
         [&] {
-            const IdlTraceData sent = idlTraceData(data);
+            IdlTraceData sent;
+            lendTraceData(data, sent);
             remote()->setTraceData(sent);
         },
         QVL_AS_USER(EpiWell::WellLogTrace::InvalidNumSamplesException), QVL_STORE_FAILURE);
@@ -693,7 +697,8 @@ void qvl_WellLogTrace::addNValues(const TraceData &data)
     qvl_failure::run(
         QVL_SITE(qvl_WellLogTrace, addNValues, "Could not add N values in the LogTrace for the trace and the index. "),
         [&] {
-            const IdlTraceData sent = idlTraceData(data);
+            IdlTraceData sent;
+            lendTraceData(data, sent);
             remote()->addNValues(sent);
         },
         QVL_AS_USER(EpiWell::WellLogTrace::InvalidNumSamplesException),

@@ -1,5 +1,5 @@
 // A trace of 10^6 samples (one value each, indexed by measured depth in
-// metres) read and written through qvl_WellLogTrace beside the raw omniORB
+// metres, travelling as one run) read and written through qvl_WellLogTrace beside the raw omniORB
 // stub calls of the same operations on the same testbed trace ("newTrace"
 // of tests/wells/logtrace_fixture.json). Rows pair as in HotPathBench.cpp
 // (`<Row>_Lib` against `<Row>_Ref`); bench/ratios.sh runs each row on a
@@ -36,24 +36,23 @@ float value(CORBA::ULong i)
     return static_cast<float>(i % 200) * 0.25f;
 }
 
-// The samples as the stub takes them: the index in metres, one sequence of
-// one float per sample in percent.
+// The samples as the stub takes them: the index in metres and the one run
+// of values (the testbed's layout: a run per element) in percent.
 EpiWell::WellLogTrace::TraceData idlSamples()
 {
     EpiWell::WellLogTrace::TraceData data;
     DosTypes::FloatSeq index(kSamples);
     index.length(kSamples);
-    for (CORBA::ULong i = 0; i < kSamples; ++i)
+    DosTypes::FloatSeq run(kSamples);
+    run.length(kSamples);
+    for (CORBA::ULong i = 0; i < kSamples; ++i) {
         index[i] = depth(i);
+        run[i] = value(i);
+    }
     data.index.values.floatValues(index);
     data.index.measure = qvl_testbed_client::object<EpUnitOfMeasureService::Unit>("metre");
-    data.trace.values.length(kSamples);
-    DosTypes::FloatSeq one(1);
-    one.length(1);
-    for (CORBA::ULong i = 0; i < kSamples; ++i) {
-        one[0] = value(i);
-        data.trace.values[i].floatValues(one);
-    }
+    data.trace.values.length(1);
+    data.trace.values[0].floatValues(run);
     data.trace.measure = qvl_testbed_client::object<EpUnitOfMeasureService::Unit>("percent");
     data.ikind = EpiWell::WellLogTrace::ZMD;
     return data;
@@ -63,13 +62,13 @@ EpiWell::WellLogTrace::TraceData idlSamples()
 qvl_WellLogTrace::TraceData librarySamples()
 {
     qvl_Array<float> index(kSamples);
-    qvl_Array<qvl_Array<float>> values(kSamples);
+    qvl_Array<float> run(kSamples);
     for (CORBA::ULong i = 0; i < kSamples; ++i) {
         index.set(i, depth(i));
-        qvl_Array<float> one(1);
-        one.set(0, value(i));
-        values.set(i, one);
+        run.set(i, value(i));
     }
+    qvl_Array<qvl_Array<float>> values(1);
+    values.set(0, run);
     qvl_WellLogTrace::TraceData data;
     data.index = qvl_FloatQuantities(qvl_Unit::getUnit("m"), index);
     data.trace = qvl_FloatQuantitiesSeq(qvl_Unit::getUnit("%"), values);
@@ -99,7 +98,8 @@ void TraceRead_Lib(benchmark::State &state)
     const qvl_Unit metre = qvl_Unit::getUnit("m");
     for (auto _ : state) {
         const qvl_WellLogTrace::TraceData data = trace.getTraceData(metre, qvl_WellLogTrace::ZMD);
-        if (data.index.values.size() != kSamples || data.trace.values.size() != kSamples) {
+        if (data.index.values.size() != kSamples || data.trace.values.size() != 1 ||
+            data.trace.values[0].size() != kSamples) {
             state.SkipWithError("short reply");
             break;
         }
@@ -117,7 +117,7 @@ void TraceRead_Ref(benchmark::State &state)
         EpiWell::WellLogTrace::TraceData_var data;
         trace->getTraceData(metre.in(), EpTypes::FLOAT_TYPE, EpTypes::FLOAT_TYPE, EpiWell::WellLogTrace::ZMD,
                             data.out());
-        if (data->trace.values.length() != kSamples) {
+        if (data->trace.values.length() != 1 || data->trace.values[0].floatValues().length() != kSamples) {
             state.SkipWithError("short reply");
             break;
         }

@@ -62,13 +62,13 @@ protected:
         return result;
     }
 
-    // Samples of two elements in the units "m" and "%".
+    // Three samples of two elements in the units "m" and "%", laid out as
+    // the testbed's traces lay them out: one run per element.
     static TraceData twoElementSamples()
     {
         qvl_Array<qvl_Array<float>> values;
-        values.addElement(floats({0.125f, 1.0e-7f}));
-        values.addElement(floats({-0.0f, 3.4028235e38f}));
-        values.addElement(floats({0.3f, -999.25f}));
+        values.addElement(floats({0.125f, -0.0f, 0.3f}));
+        values.addElement(floats({1.0e-7f, 3.4028235e38f, -999.25f}));
         TraceData data;
         data.index = qvl_FloatQuantities(unit("m"), floats({1000.0f, 1000.1f, 1000.2f}));
         data.trace = qvl_FloatQuantitiesSeq(unit("%"), values);
@@ -313,10 +313,11 @@ TEST_F(WellLogTraceTest, DecimatedAndRangedReadsFollowTheTracesRule)
         SCOPED_TRACE(row.name);
         const TraceData data = row.read();
         EXPECT_EQ(row.index, valuesOf(data.index.values));
-        EXPECT_EQ(row.index.size(), data.trace.values.size());
         EXPECT_STREQ("%", data.trace.unit.getAcronym().value());
+        // Two elements: two runs as long as the index.
+        ASSERT_EQ(2u, data.trace.values.size());
         for (unsigned int i = 0; i < data.trace.values.size(); ++i)
-            EXPECT_EQ(2u, data.trace.values[i].size());
+            EXPECT_EQ(row.index.size(), data.trace.values[i].size());
     }
     const auto decimated = received("porosity", "getDecimatedTraceData");
     ASSERT_EQ(3u, decimated.size());
@@ -367,13 +368,16 @@ TEST_F(WellLogTraceTest, WritingReplacesAppendsAndRemoves)
     TraceData more;
     more.index = qvl_FloatQuantities(unit("ft"), floats({3290.0f}));
     qvl_Array<qvl_Array<float>> values;
-    values.addElement(floats({0.5f, 0.25f}));
+    values.addElement(floats({0.5f}));
+    values.addElement(floats({0.25f}));
     more.trace = qvl_FloatQuantitiesSeq(unit("%"), values);
     porosity.addNValues(more);
     const TraceData whole = porosity.getTraceData(unit("ft"), qvl_WellLogTrace::ZMD);
     ASSERT_EQ(4u, whole.index.values.size());
     EXPECT_FLOAT_EQ(3290.0f, whole.index.values[3]);
-    EXPECT_EQ((std::vector<float>{0.5f, 0.25f}), valuesOf(whole.trace.values[3]));
+    ASSERT_EQ(2u, whole.trace.values.size());
+    EXPECT_EQ((std::vector<float>{0.125f, -0.0f, 0.3f, 0.5f}), valuesOf(whole.trace.values[0]));
+    EXPECT_EQ((std::vector<float>{1.0e-7f, 3.4028235e38f, -999.25f, 0.25f}), valuesOf(whole.trace.values[1]));
 
     porosity.removeAllValues();
     EXPECT_EQ(0, porosity.getNumSamples());
