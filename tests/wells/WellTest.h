@@ -1,6 +1,26 @@
 // What the wells' tests share over the domain fixture: the fixture's well
 // objects as wrappers, their identities, the failure texts' usual opening
 // and the one request an object received.
+//
+// tests/wells/logtrace_fixture.json grows the domain fixture
+// (tests/support/DomainTest.h) for the log traces and the bores' geometry:
+// - boreA1 has stations (md 0..3000 m by 500; tvd 0, 500, 990, 1450, 1880,
+//   2300, 2700 m; x, y in utm31; times 0..1840 ms), its regional systems
+//   utm31 (z in metres) and surveyTime (z in milliseconds), local systems
+//   boreLocalXYTvd, boreLocalDxDyMd, boreLocalDxDyTvd (in metres), paths of
+//   three points a reply, the traces porosity and gammaRay, the picks
+//   topReservoir and baseReservoir and the velocities checkshot and
+//   sonicVelocity, in that order.
+// - sideBore, wellB's second bore, has three stations, the same regional
+//   systems, no default velocity, no local systems and nothing related.
+// - porosity ("PHIT", in %): eight samples of two elements, ZMD 1000 to
+//   1003.5 m by 0.5 and ZTWT 1500 to 1507 ms, its first values largest
+//   (0.31) at 1001, 1002 and 1003 m, its null value -999.25 at 1001.5 m.
+// - gammaRay ("GR"): three samples whose index comes in its own metres
+//   whatever unit is asked.
+// - newTrace and sessionTrace: empty traces the session's new-data and
+//   storeless trace factories (newTraceFactory, storelessTraceFactory)
+//   answer, holding what they were made with.
 #ifndef QVL_TESTS_WELLS_WELLTEST_H
 #define QVL_TESTS_WELLS_WELLTEST_H
 
