@@ -21,7 +21,11 @@
 # FloatQuantitiesFromIdl and DataQuantitiesToIdl rows (10^6 floats through
 # the quantity converters, each with its one unit request) compare
 # wall-clock time against a plain copy loop of the same floats, on a
-# testbed serving the domain fixture's unit service.
+# testbed serving the domain fixture's unit service. The wells' TraceRead
+# and TraceWrite rows (a log trace of 10^6 samples through
+# qvl_WellLogTrace) compare wall-clock time against the raw stub calls of
+# the same reads and writes, each row on a testbed of its own, the
+# repetitions of library and reference interleaved.
 # Extra arguments go to the hot-path program (e.g. --benchmark_filter=Hash).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -40,13 +44,20 @@ shapeState=$(mktemp -d)
 objectState=$(mktemp -d)
 seismicState=$(mktemp -d)
 wellsState=$(mktemp -d)
+traceReadOut=$(mktemp)
+traceWriteOut=$(mktemp)
+traceReadState=$(mktemp -d)
+traceWriteState=$(mktemp -d)
 trap 'bash testbed/testbed-fixture.sh stop "$state" >/dev/null 2>&1 || true
   bash testbed/testbed-fixture.sh stop "$shapeState" >/dev/null 2>&1 || true
   bash testbed/testbed-fixture.sh stop "$objectState" >/dev/null 2>&1 || true
   bash testbed/testbed-fixture.sh stop "$seismicState" >/dev/null 2>&1 || true
   bash testbed/testbed-fixture.sh stop "$wellsState" >/dev/null 2>&1 || true
+  bash testbed/testbed-fixture.sh stop "$traceReadState" >/dev/null 2>&1 || true
+  bash testbed/testbed-fixture.sh stop "$traceWriteState" >/dev/null 2>&1 || true
   rm -rf "$out" "$gridOut" "$shapeOut" "$objectOut" "$seismicOut" "$wellsOut" "$log" "$state" "$shapeState" \
-    "$objectState" "$seismicState" "$wellsState"' EXIT
+    "$objectState" "$seismicState" "$wellsState" "$traceReadOut" "$traceWriteOut" "$traceReadState" \
+    "$traceWriteState"' EXIT
 if ! { cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQVL_BUILD_TESTS=OFF -DQVL_BUILD_BENCH=ON &&
   cmake --build "$build" --target qvl_hotpath_bench qvl_grid_bench qvl_shape_bench qvl_object_bench \
     qvl_seismic_bench qvl_wells_bench qvl-testbed; } >"$log" 2>&1; then
@@ -94,11 +105,26 @@ QVL_TESTBED_DIR=$seismicState "$build/bench/qvl_seismic_bench" --benchmark_repet
 # serving the domain fixture (its unit service), stopped by its pid on exit.
 bash testbed/testbed-fixture.sh start "$build/testbed/qvl-testbed" tests/support/domain_fixture.json "$wellsState" \
   >/dev/null
-QVL_TESTBED_DIR=$wellsState "$build/bench/qvl_wells_bench" --benchmark_repetitions=3 \
+QVL_TESTBED_DIR=$wellsState "$build/bench/qvl_wells_bench" --benchmark_filter=Quantities --benchmark_repetitions=3 \
   --benchmark_report_aggregates_only=true --benchmark_format=json --benchmark_out="$wellsOut" \
   --benchmark_out_format=json >/dev/null
 
-python3 - "$out" "$gridOut" "$shapeOut" "$objectOut" "$seismicOut" "$wellsOut" <<'EOF'
+# A log trace of 10^6 samples read and written through the wrapper against
+# the raw stub calls, each row on a fresh testbed serving the log-trace
+# fixture, library and reference repetitions interleaved.
+for row in TraceRead TraceWrite; do
+  if [ "$row" = TraceRead ]; then rowState=$traceReadState rowOut=$traceReadOut; else
+    rowState=$traceWriteState rowOut=$traceWriteOut; fi
+  bash testbed/testbed-fixture.sh start "$build/testbed/qvl-testbed" tests/wells/logtrace_fixture.json "$rowState" \
+    >/dev/null
+  QVL_TESTBED_DIR=$rowState "$build/bench/qvl_wells_bench" --benchmark_filter="^${row}_" \
+    --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
+    --benchmark_report_aggregates_only=true --benchmark_format=json --benchmark_out="$rowOut" \
+    --benchmark_out_format=json >/dev/null
+  bash testbed/testbed-fixture.sh stop "$rowState" >/dev/null
+done
+
+python3 - "$out" "$gridOut" "$shapeOut" "$objectOut" "$seismicOut" "$wellsOut" "$traceReadOut" "$traceWriteOut" <<'EOF'
 import json
 import re
 import sys

@@ -119,20 +119,26 @@ Class wrapOrNil(CORBA::Object_ptr reference)
 
 /// The references of a sequence a server handed back as `Class` wrappers, in
 /// its order, each with a count of its own. A nil element fails the whole
-/// call: qvl_SystemException `nilText` with the class's own refusal of a
-/// null stub chained.
+/// call with the class's own refusal of a null stub (a qvl_SystemException).
+template <class Class, class Sequence>
+qvl_Array<Class> wrapAll(const Sequence &references)
+{
+    qvl_Array<Class> wrapped(references.length());
+    for (CORBA::ULong i = 0; i < references.length(); ++i)
+        wrapped.set(i, Class(stubOrNull(references[i]), true));
+    return wrapped;
+}
+
+/// The same, the refusal of a nil element chained under
+/// qvl_SystemException `nilText`.
 template <class Class, class Sequence>
 qvl_Array<Class> wrapAll(const Sequence &references, const char *nilText)
 {
-    qvl_Array<Class> wrapped(references.length());
-    for (CORBA::ULong i = 0; i < references.length(); ++i) {
-        try {
-            wrapped.set(i, Class(stubOrNull(references[i]), true));
-        } catch (const qvl_SystemException &refusal) {
-            throw qvl_SystemException(nilText, refusal);
-        }
+    try {
+        return wrapAll<Class>(references);
+    } catch (const qvl_SystemException &refusal) {
+        throw qvl_SystemException(nilText, refusal);
     }
-    return wrapped;
 }
 
 /// Defines, in the class's source file, what QVL_REMOTE_CLASS declares:

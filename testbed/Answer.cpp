@@ -6,6 +6,8 @@
 // interface (omniORB4/internal/GIOP_S.h), which this ORB version ships.
 #include "Answer.h"
 
+#include "ServantSupport.h"
+
 #include <omniORB4/internal/giopStrand.h>
 #include <omniORB4/internal/giopStream.h>
 #include <omniORB4/internal/GIOP_S.h>
@@ -105,6 +107,17 @@ bool answer(omniCallHandle &handle, const Injection &injection)
     request->SendReply();
     request->calldescriptor(nullptr);
     return true;
+}
+
+bool answerInjected(Testbed &testbed, const std::string &group, const TransientObject &object, omniCallHandle &handle)
+{
+    const char *operation = handle.operation_name();
+    Injection injection;
+    if (!testbed.take(group, operation, injection))
+        return false;
+    testbed.record(std::string(), operation);
+    object.noteLabel();
+    return answer(handle, injection);
 }
 
 } // namespace qvl_testbed

@@ -3,6 +3,7 @@
 #include "AdapterServants.h"
 #include "SeismicAccessorServants.h"
 #include "ShapeModels.h"
+#include "WellModels.h"
 
 #include <set>
 #include <string>
@@ -36,13 +37,16 @@ void requireException(const CORBA::Any &error)
 
 } // namespace
 
-// What a seismic dataset hands out is reached through its group's target
-// ("<dataset>/accessor", "<dataset>/factory"); every other target is a
-// fixture object.
+// What a served object hands out is reached through its group's target: a
+// seismic dataset's accessors and factories ("<dataset>/accessor",
+// "<dataset>/factory"), a bore's paths ("<bore>/path"); every other target
+// is a fixture object.
 void Control::place(const std::string &target, const std::string &operation, const Injection &injection)
 {
-    const std::string dataset = seismic::handedOutDataset(target);
-    if (dataset.empty() || testbed_.has(target) || !testbed_.has(dataset))
+    std::string owner = seismic::handedOutDataset(target);
+    if (owner.empty())
+        owner = well::pathsOwner(target);
+    if (owner.empty() || testbed_.has(target) || !testbed_.has(owner))
         testbed_.inject(target, operation, injection);
     else
         testbed_.injectGroup(target, operation, injection);

@@ -44,22 +44,6 @@ namespace seismic {
 
 namespace {
 
-// ---- Injections into handed-out objects ----
-
-// Answers a request of a handed-out object with what was injected into its
-// group, journaled as every request of an unnamed object is. False leaves
-// the request to the servant.
-bool answerInjected(Testbed &testbed, const std::string &group, const TransientObject &object, omniCallHandle &handle)
-{
-    const char *operation = handle.operation_name();
-    Injection injection;
-    if (!testbed.take(group, operation, injection))
-        return false;
-    testbed.record(std::string(), operation);
-    object.noteLabel();
-    return answer(handle, injection);
-}
-
 const char *axisName(EpiTypes::BinGridAxis axis)
 {
     switch (axis) {
@@ -1301,12 +1285,7 @@ CORBA::Object_ptr accessorFactory(Testbed &testbed, const std::shared_ptr<Datase
 
 std::string handedOutDataset(const std::string &target)
 {
-    for (const char *group : {"/accessor", "/factory"}) {
-        const std::string suffix = group;
-        if (target.size() > suffix.size() && target.compare(target.size() - suffix.size(), suffix.size(), suffix) == 0)
-            return target.substr(0, target.size() - suffix.size());
-    }
-    return std::string();
+    return groupOwner(target, {"/accessor", "/factory"});
 }
 
 } // namespace seismic

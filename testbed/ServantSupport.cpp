@@ -363,6 +363,16 @@ std::string transientLabel(const std::string &owner, const char *what)
     return owner + "/" + what + "/" + std::to_string(++transientNumber);
 }
 
+std::string groupOwner(const std::string &target, std::initializer_list<const char *> groups)
+{
+    for (const char *group : groups) {
+        const std::string suffix = group;
+        if (target.size() > suffix.size() && target.compare(target.size() - suffix.size(), suffix.size(), suffix) == 0)
+            return target.substr(0, target.size() - suffix.size());
+    }
+    return std::string();
+}
+
 const char *axisName(EpTypes::Axis axis)
 {
     return axis == EpTypes::I_AXIS ? "I_AXIS" : axis == EpTypes::J_AXIS ? "J_AXIS" : "K_AXIS";

@@ -14,6 +14,7 @@
 #include <EpUnitOfMeasureService.hh>
 
 #include <array>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -354,6 +355,11 @@ typename Interface::_ptr_type activateTransient(Servant *servant)
 
 // "<owner>/<what>/<n>", n counting from 1 across the testbed.
 std::string transientLabel(const std::string &owner, const char *what);
+
+// The owner's name when `target` names one of the groups of objects it
+// hands out ("<owner>" followed by a group such as "/accessor"), which
+// injections reach before those objects exist; else empty.
+std::string groupOwner(const std::string &target, std::initializer_list<const char *> groups);
 
 // "I_AXIS", "J_AXIS" or "K_AXIS", as the journal writes a grid axis.
 const char *axisName(EpTypes::Axis axis);

@@ -17,6 +17,9 @@
 // answer supportsMultiBores ("multiBores"), supportsMultiValue
 // ("multiValue"), getValidPickTypes ("pickTypes") and
 // getValidPickReferences ("pickReferences": enumerator names).
+//
+// A trace factory also gives the trace it answers the samples and the null
+// value it was sent (seedLogTrace).
 #include "ShapeModels.h"
 #include "WellModels.h"
 
@@ -138,10 +141,11 @@ public:
     {
         EpiWell::WellLogTrace_ptr trace = this->template created<EpiWell::WellLogTrace>(session, "bore", bore);
         this->texts({text1, text2, text3});
-        note("samples", std::to_string(data.trace.values.length()));
+        note("samples", std::to_string(shape::lengthOf(data.index.values)));
         note("kind", enumName(indexKindNames, data.ikind));
         note("nullValue", text(shape::number(value)));
         note("dataType", dataTypeName(value._d()));
+        seedLogTrace(this->values_.creates, data, value);
         return trace;
     }
 };

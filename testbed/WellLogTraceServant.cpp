@@ -10,15 +10,19 @@
 //   nativeIndexKind: one of them (getNativeIndexKind; another name, or
 //     none, is InvalidIndexException)
 //   samples: [[v1, ..., vk], ...]: the values of each sample, k the
-//     number of elements (each sample has as many)
+//     number of elements (each sample has as many); they travel as k runs
+//     (TraceData::trace holds one value sequence per element, each as long
+//     as the index)
 //   iterator: what createWellLogTraceIterator answers
+//   indexInOwnUnit: true makes the index readers answer in the trace's own
+//     index unit whatever unit is asked (a server that does not convert)
 // What the trace computes, so tests can work out the answers:
 //   - Index values come in the kind asked (a kind the trace has no list
 //     for is ImpossibleConversionException) and in the unit asked (nil:
 //     the trace's own; ConversionException when the unit service cannot
 //     convert). Of the two data types of the TraceData readers the first
 //     types the index, the second the trace values; TraceData::trace holds
-//     one value sequence per sample, in the trace unit.
+//     one run per element, in the trace unit.
 //   - getIndexInfo answers the increment (second index minus first; 0 for
 //     fewer than two samples), the minimum, the maximum, and whether the
 //     increment is the same between every two samples.
@@ -33,11 +37,14 @@
 //     in (the other kinds' lists go); addNValues appends in a kind the
 //     trace has (else InvalidIndexException), index values strictly rising
 //     beyond the last one (else NonMonotonicIndexException), and drops the
-//     other kinds' lists. Both refuse an index whose length differs from
-//     the number of samples, or samples with another number of elements,
+//     other kinds' lists. Both refuse a run whose length differs from the
+//     index's, and addNValues another number of runs than the trace has,
 //     with InvalidNumSamplesException.
 //   - createWellLogTraceIterator answers "iterator" for a kind the trace
 //     has, InvalidIndexException for another.
+//   - A trace a factory creates takes the samples and the null value the
+//     factory was sent (seedLogTrace), as setTraceData and setNullValue
+//     would keep them, without a request of its own.
 // The journal shows the unit acronyms ("unit", "low", "high"), data types
 // ("indexType", "traceType" or "dataType"), index kinds ("kind"), the
 // decimation "step" and the number of "samples" sent.
@@ -67,23 +74,28 @@ struct TraceValues {
     std::string timeIndexUnit;
     std::string iterator;
     std::string nativeKind;
+    bool indexInOwnUnit = false;
 };
 
 const Fields<TraceValues> &traceFields()
 {
     static const Fields<TraceValues> table = {
-        objectName("indexUnit", &TraceValues::indexUnit),
-        objectName("timeIndexUnit", &TraceValues::timeIndexUnit),
-        objectName("iterator", &TraceValues::iterator),
-        field("nativeIndexKind", &TraceValues::nativeKind),
+        objectName("indexUnit", &TraceValues::indexUnit),      objectName("timeIndexUnit", &TraceValues::timeIndexUnit),
+        objectName("iterator", &TraceValues::iterator),        field("nativeIndexKind", &TraceValues::nativeKind),
+        field("indexInOwnUnit", &TraceValues::indexInOwnUnit),
     };
     return table;
 }
 
-// The samples of a trace and their indexes by kind.
+// The samples of a trace and their indexes by kind. The values are held as
+// they travel: one run per element, each as long as the index.
 struct Samples {
     std::map<CORBA::ULong, std::vector<double>> indexes; // by IndexKind
-    std::vector<std::vector<double>> values;
+    std::size_t count = 0;
+    std::vector<std::vector<double>> runs;
+
+    std::size_t elements() const { return runs.size(); }
+    double first(std::size_t i, double fallback) const { return runs.empty() ? fallback : runs.front()[i]; }
 };
 
 Samples readSamples(const Json &entry, FixtureContext &context)
@@ -94,9 +106,14 @@ Samples readSamples(const Json &entry, FixtureContext &context)
         if (!sample.is_array())
             context.fail(entry, "'samples' must be an array of arrays of numbers");
         const Json holder = {{"values", sample}};
-        samples.values.push_back(numbers(holder, "values", context));
-        if (samples.values.back().size() != samples.values.front().size())
+        const std::vector<double> values = numbers(holder, "values", context);
+        if (samples.count == 0)
+            samples.runs.resize(values.size());
+        else if (values.size() != samples.elements())
             context.fail(entry, "every sample must have as many values");
+        for (std::size_t e = 0; e < values.size(); ++e)
+            samples.runs[e].push_back(values[e]);
+        ++samples.count;
     }
     const Json &indexes = member(entry, "indexes", context);
     for (auto kind = indexes.begin(); kind != indexes.end(); ++kind) {
@@ -105,11 +122,41 @@ Samples readSamples(const Json &entry, FixtureContext &context)
             context.fail(entry, "unknown index kind '" + kind.key() + "'");
         const Json holder = {{"values", kind.value()}};
         std::vector<double> values = numbers(holder, "values", context);
-        if (values.size() != samples.values.size())
+        if (values.size() != samples.count)
             context.fail(entry, "every index list must have one value per sample");
         samples.indexes[static_cast<CORBA::ULong>(known - std::begin(indexKindNames))] = std::move(values);
     }
     return samples;
+}
+
+// The run's values at the positions `kept`, as a sequence of `type` filled
+// in place.
+void fillRun(EpTypes::DataSequence &target, EpTypes::DataType type, const std::vector<double> &run,
+             const std::vector<std::size_t> &kept)
+{
+    if (type != EpTypes::FLOAT_TYPE) {
+        std::vector<double> values;
+        values.reserve(kept.size());
+        for (std::size_t i : kept)
+            values.push_back(run[i]);
+        target = shape::dataSequence(type, values);
+        return;
+    }
+    target.floatValues(DosTypes::FloatSeq());
+    DosTypes::FloatSeq &floats = target.floatValues();
+    floats.length(static_cast<CORBA::ULong>(kept.size()));
+    CORBA::Float *to = floats.get_buffer();
+    for (std::size_t j = 0; j < kept.size(); ++j)
+        to[j] = static_cast<CORBA::Float>(run[kept[j]]);
+}
+
+// The values of a run as it came (any data type).
+std::vector<double> runOf(const EpTypes::DataSequence &sequence)
+{
+    if (sequence._d() != EpTypes::FLOAT_TYPE)
+        return shape::numbers(sequence);
+    const DosTypes::FloatSeq &floats = sequence.floatValues();
+    return std::vector<double>(floats.get_buffer(), floats.get_buffer() + floats.length());
 }
 
 bool timeKind(IndexKind kind)
@@ -117,12 +164,26 @@ bool timeKind(IndexKind kind)
     return kind == EpiWell::WellLogTrace::ZOWT || kind == EpiWell::WellLogTrace::ZTWT;
 }
 
+class WellLogTrace;
+using Traces = Registry<WellLogTrace>;
+
 class WellLogTrace : public WellEntity<qvl_defaults::EpiWell_WellLogTrace> {
 public:
     WellLogTrace(const Json &entry, FixtureContext &context)
         : WellEntity(entry, context, "EpiWell_WellLogTrace"), values_(readFields(entry, context, traceFields())),
           samples_(readSamples(entry, context))
     {
+        Traces::add(object_, this);
+    }
+    ~WellLogTrace() override { Traces::remove(object_, this); }
+
+    // What a factory made the trace with (seedLogTrace).
+    void seed(const EpiWell::WellLogTrace::TraceData &data, const EpTypes::DataValue &nullValue)
+    {
+        Samples samples = converted(data);
+        keep("nullValue", shape::number(nullValue), nullValue);
+        std::lock_guard<std::mutex> lock(mutex_);
+        samples_ = std::move(samples);
     }
 
     EpiWell::WellBore_ptr getBore() override { return getObject<EpiWell::WellBore>(testbed_, "bore"); }
@@ -145,12 +206,12 @@ public:
     CORBA::ULong getNumElements() override
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        return samples_.values.empty() ? 0 : static_cast<CORBA::ULong>(samples_.values.front().size());
+        return static_cast<CORBA::ULong>(samples_.count == 0 ? 0 : samples_.elements());
     }
     CORBA::ULong getNumSamples() override
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        return static_cast<CORBA::ULong>(samples_.values.size());
+        return static_cast<CORBA::ULong>(samples_.count);
     }
     EpiProject::Project_ptr getProject() override { return getObject<EpiProject::Project>(testbed_, "project"); }
     char *getSoftSource() override { return getText("softSource"); }
@@ -247,10 +308,9 @@ public:
         note("low", text(shape::number(low.value)) + " " + acronym(testbed_, low.measure.in()));
         note("high", text(shape::number(high.value)) + " " + acronym(testbed_, high.measure.in()));
         // The bounds in the unit the index comes in.
-        EpUnitOfMeasureService::Unit_var own = indexUnit(kind);
-        Unit_ptr target = CORBA::is_nil(unit) ? own.in() : unit;
-        const double from = shape::unitConversion(testbed_, low.measure.in(), target)(shape::number(low.value));
-        const double to = shape::unitConversion(testbed_, high.measure.in(), target)(shape::number(high.value));
+        EpUnitOfMeasureService::Unit_var target = answeredIn(unit, kind);
+        const double from = shape::unitConversion(testbed_, low.measure.in(), target.in())(shape::number(low.value));
+        const double to = shape::unitConversion(testbed_, high.measure.in(), target.in())(shape::number(high.value));
         data = select(unit, indexType, traceType, kind,
                       [from, to](std::size_t, double index, double) { return index >= from && index <= to; });
     }
@@ -292,8 +352,7 @@ public:
         auto index = samples_.indexes.find(data.ikind);
         if (index == samples_.indexes.end())
             throw EpiWell::WellLogTrace::InvalidIndexException("The trace has no index of that kind.");
-        if (!samples_.values.empty() && !added.values.empty() &&
-            added.values.front().size() != samples_.values.front().size())
+        if (samples_.count != 0 && added.count != 0 && added.elements() != samples_.elements())
             throw EpiWell::WellLogTrace::InvalidNumSamplesException(
                 "The samples have another number of elements than the trace.");
         double last = index->second.empty() ? -HUGE_VAL : index->second.back();
@@ -307,7 +366,11 @@ public:
         kept.insert(kept.end(), added.indexes[data.ikind].begin(), added.indexes[data.ikind].end());
         samples_.indexes.clear();
         samples_.indexes[data.ikind] = std::move(kept);
-        samples_.values.insert(samples_.values.end(), added.values.begin(), added.values.end());
+        if (samples_.count == 0)
+            samples_.runs.resize(added.elements());
+        for (std::size_t e = 0; e < added.elements(); ++e)
+            samples_.runs[e].insert(samples_.runs[e].end(), added.runs[e].begin(), added.runs[e].end());
+        samples_.count += added.count;
     }
 
     void removeAllValues() override
@@ -315,7 +378,9 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         for (auto &index : samples_.indexes)
             index.second.clear();
-        samples_.values.clear();
+        for (auto &run : samples_.runs)
+            run.clear();
+        samples_.count = 0;
     }
 
     EpiWell::WellLogTraceIterator_ptr createWellLogTraceIterator(IndexKind kind) override
@@ -351,6 +416,16 @@ private:
                                                     timeKind(kind) ? values_.timeIndexUnit : values_.indexUnit);
     }
 
+    // The unit the index of `kind` is answered in when `unit` is asked: that
+    // unit, or the trace's own when nil is asked or the trace does not
+    // convert.
+    EpUnitOfMeasureService::Unit_ptr answeredIn(Unit_ptr unit, IndexKind kind)
+    {
+        if (CORBA::is_nil(unit) || values_.indexInOwnUnit)
+            return indexUnit(kind);
+        return EpUnitOfMeasureService::Unit::_duplicate(unit);
+    }
+
     static EpiTypes::DataQuantity *quantity(EpTypes::DataType type, double value, Unit_ptr measure)
     {
         auto result = new EpiTypes::DataQuantity;
@@ -359,8 +434,8 @@ private:
         return result;
     }
 
-    // The index of `kind` in `unit`, recording the request's arguments;
-    // `measure` receives the unit the values are in.
+    // The index of `kind` in the unit it is answered in (answeredIn),
+    // recording the request's arguments; `measure` receives that unit.
     std::vector<double> indexIn(Unit_ptr unit, EpTypes::DataType type, IndexKind kind,
                                 EpUnitOfMeasureService::Unit_var &measure, const char *typeRole = "dataType")
     {
@@ -377,33 +452,38 @@ private:
             index = found->second;
         }
         EpUnitOfMeasureService::Unit_var own = indexUnit(kind);
-        const shape::Conversion convert = shape::unitConversion(testbed_, own.in(), unit);
-        for (double &value : index)
-            value = convert(value);
-        measure = EpUnitOfMeasureService::Unit::_duplicate(CORBA::is_nil(unit) ? own.in() : unit);
+        measure = answeredIn(unit, kind);
+        const shape::Conversion convert = shape::unitConversion(testbed_, own.in(), measure.in());
+        if (!convert.identity()) {
+            for (double &value : index)
+                value = convert(value);
+        }
         return index;
     }
 
+    // The samples `keep` selects, each filled into the reply in place.
     EpiWell::WellLogTrace::TraceData *select(Unit_ptr unit, EpTypes::DataType indexType, EpTypes::DataType traceType,
                                              IndexKind kind, const Keep &keep)
     {
         EpUnitOfMeasureService::Unit_var measure;
         const std::vector<double> index = indexIn(unit, indexType, kind, measure, "indexType");
         note("traceType", dataTypeName(traceType));
-        std::vector<std::vector<double>> values;
+        EpiWell::WellLogTrace::TraceData_var data = new EpiWell::WellLogTrace::TraceData;
+        std::vector<double> keptIndex;
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            values = samples_.values;
-        }
-        std::vector<double> keptIndex;
-        EpiWell::WellLogTrace::TraceData_var data = new EpiWell::WellLogTrace::TraceData;
-        for (std::size_t i = 0; i < index.size() && i < values.size(); ++i) {
-            if (!keep(i, index[i], values[i].empty() ? 0.0 : values[i].front()))
-                continue;
-            keptIndex.push_back(index[i]);
-            const CORBA::ULong n = data->trace.values.length();
-            data->trace.values.length(n + 1);
-            data->trace.values[n] = shape::dataSequence(traceType, values[i]);
+            const std::size_t n = std::min(index.size(), samples_.count);
+            std::vector<std::size_t> kept;
+            for (std::size_t i = 0; i < n; ++i) {
+                if (keep(i, index[i], samples_.first(i, 0.0)))
+                    kept.push_back(i);
+            }
+            keptIndex.reserve(kept.size());
+            for (std::size_t i : kept)
+                keptIndex.push_back(index[i]);
+            data->trace.values.length(static_cast<CORBA::ULong>(samples_.elements()));
+            for (std::size_t e = 0; e < samples_.elements(); ++e)
+                fillRun(data->trace.values[static_cast<CORBA::ULong>(e)], traceType, samples_.runs[e], kept);
         }
         data->index.values = shape::dataSequence(indexType, keptIndex);
         data->index.measure = measure._retn();
@@ -419,8 +499,8 @@ private:
         bool any = false;
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            for (const std::vector<double> &sample : samples_.values) {
-                for (double value : sample) {
+            for (const std::vector<double> &run : samples_.runs) {
+                for (double value : run) {
                     if (value == null)
                         continue;
                     if (!any || (largest ? value > found : value < found))
@@ -441,8 +521,8 @@ private:
         std::vector<double> firsts;
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            for (const std::vector<double> &sample : samples_.values)
-                firsts.push_back(sample.empty() ? null : sample.front());
+            for (std::size_t i = 0; i < samples_.count; ++i)
+                firsts.push_back(samples_.first(i, null));
         }
         double best = 0.0;
         bool any = false;
@@ -463,34 +543,41 @@ private:
         return result;
     }
 
-    // Samples as sent, index in the trace's own unit of its kind; checks
-    // their counts.
+    // Samples as sent, recorded in the journal; see converted.
     Samples incoming(const EpiWell::WellLogTrace::TraceData &data)
     {
-        const CORBA::ULong count = data.trace.values.length();
-        note("samples", std::to_string(count));
+        note("samples", std::to_string(shape::lengthOf(data.index.values)));
         note("kind", enumName(indexKindNames, data.ikind));
         note("unit", acronym(testbed_, data.index.measure.in()));
-        if (shape::lengthOf(data.index.values) != count)
-            throw EpiWell::WellLogTrace::InvalidNumSamplesException(
-                "The index has another number of values than there are samples.");
+        return converted(data);
+    }
+
+    // Samples as sent, index in the trace's own unit of its kind, values in
+    // the trace's unit; checks their counts.
+    Samples converted(const EpiWell::WellLogTrace::TraceData &data)
+    {
+        std::vector<double> index = values(data.index.values);
         Samples samples;
+        samples.count = index.size();
         EpUnitOfMeasureService::Unit_var ownIndex = indexUnit(data.ikind);
         const shape::Conversion toIndex = shape::unitConversion(testbed_, data.index.measure.in(), ownIndex.in());
-        std::vector<double> index = values(data.index.values);
-        for (double &value : index)
-            value = toIndex(value);
-        samples.indexes[data.ikind] = index;
+        if (!toIndex.identity()) {
+            for (double &value : index)
+                value = toIndex(value);
+        }
+        samples.indexes[data.ikind] = std::move(index);
         EpUnitOfMeasureService::Unit_var ownTrace = getTraceUnit();
         const shape::Conversion toTrace = shape::unitConversion(testbed_, data.trace.measure.in(), ownTrace.in());
-        for (CORBA::ULong i = 0; i < count; ++i) {
-            std::vector<double> sample = values(data.trace.values[i]);
-            if (!samples.values.empty() && sample.size() != samples.values.front().size())
+        for (CORBA::ULong e = 0; e < data.trace.values.length(); ++e) {
+            std::vector<double> run = runOf(data.trace.values[e]);
+            if (run.size() != samples.count)
                 throw EpiWell::WellLogTrace::InvalidNumSamplesException(
-                    "The samples have different numbers of elements.");
-            for (double &value : sample)
-                value = toTrace(value);
-            samples.values.push_back(std::move(sample));
+                    "The index has another number of values than there are samples.");
+            if (!toTrace.identity()) {
+                for (double &value : run)
+                    value = toTrace(value);
+            }
+            samples.runs.push_back(std::move(run));
         }
         return samples;
     }
@@ -503,5 +590,13 @@ private:
 const bool registered = registerKind<WellLogTrace>("WellLogTrace");
 
 } // namespace
+
+void seedLogTrace(const std::string &trace, const EpiWell::WellLogTrace::TraceData &data,
+                  const EpTypes::DataValue &nullValue)
+{
+    if (WellLogTrace *servant = Traces::find(trace))
+        servant->seed(data, nullValue);
+}
+
 } // namespace well
 } // namespace qvl_testbed

@@ -253,6 +253,20 @@ std::vector<double> receivedColumn(Testbed &testbed, const EpiTypes::DataQuantit
 // Journals a quantity: its number under `word`, its unit's acronym as "unit".
 void noteQuantity(Testbed &testbed, const char *word, const EpiTypes::DataQuantity &quantity);
 
+// ---- Bores ----
+
+// The bore's name when `target` names the group of its paths
+// ("<bore>/path"); else empty.
+std::string pathsOwner(const std::string &target);
+
+// ---- Log traces ----
+
+// Gives the fixture's trace `trace` the samples and null value a factory
+// created it with, as setTraceData and setNullValue keep them, without a
+// request of its own (nothing for a name that is no trace).
+void seedLogTrace(const std::string &trace, const EpiWell::WellLogTrace::TraceData &data,
+                  const EpTypes::DataValue &nullValue);
+
 // ---- Bore-list events ----
 
 // Pushes the change of `list` on `channel` (an EventChannel of the

@@ -15,7 +15,9 @@
 //   create operations answer, after recording the three units' acronyms as
 //   "unit1".."unit3"); "stations": { "md", "tvd", "x", "y", "time" }
 //   (parallel lists) in "depthUnit" (md, tvd), "offsetUnit" (x, y) and
-//   "timeUnit" (time). What the bore computes:
+//   "timeUnit" (time); "pathReplyLimit": the most points one reply of its
+//   paths carries (their "replyLimit", PolylineServant.h; none when 0 or
+//   missing). What the bore computes:
 //   - getBoreData(type, u1, u2, u3): the stations in the data type asked,
 //     offsets in u1, depths in u2, times in u3 (nil: the bore's own unit);
 //     setBoreData keeps stations given in any convertible units, and
@@ -25,7 +27,9 @@
 //     NoKnownTransformException); createTimePath(v): (x, y, time) in
 //     regionalXYT. A nil velocity asks for the default one: without one,
 //     NoDefaultWellVelocityException. The polylines are handed out
-//     (transient, "<bore>/path/<n>").
+//     (transient, "<bore>/path/<n>"); the injections under the target
+//     "<bore>/path" (Testbed::injectGroup) answer for every path of the
+//     bore.
 //   - getLocation(mds, cs, v): per measured depth, x, y and tvd (in
 //     regionalXYD) or time (in regionalXYT, where the velocity rule above
 //     holds) interpolated linearly between the stations, the ends held
@@ -42,6 +46,7 @@
 //   DuplicateBoreException, removeBore one it lacks with
 //   BoreNotFoundException; both record "bore" and announce the change on
 //   the channel (WellModels.h) before they return.
+#include "Answer.h"
 #include "PolylineServant.h"
 #include "ShapeModels.h"
 #include "WellModels.h"
@@ -50,6 +55,7 @@
 #include <EpiWellDefaults.hh>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -62,25 +68,35 @@ namespace {
 using Unit_ptr = EpUnitOfMeasureService::Unit_ptr;
 using System_ptr = EpCoordinateService::System_ptr;
 
-// A handed-out polyline over computed points.
+// A handed-out polyline over computed points, answering what is injected
+// under its bore's group ("<bore>/path").
 class PathPolyline : public PolylineServant<qvl_defaults::EpGeometry_Polyline>, public TransientObject {
 public:
-    PathPolyline(const Json &entry, FixtureContext &context, std::string label)
-        : PolylineServant<qvl_defaults::EpGeometry_Polyline>(entry, context), TransientObject("path", std::move(label))
+    PathPolyline(const Json &entry, FixtureContext &context, std::string label, std::string group)
+        : PolylineServant<qvl_defaults::EpGeometry_Polyline>(entry, context), TransientObject("path", std::move(label)),
+          group_(std::move(group))
     {
     }
+
+    CORBA::Boolean _dispatch(omniCallHandle &handle) override
+    {
+        return answerInjected(testbed_, group_, *this, handle) || PolylineServant::_dispatch(handle);
+    }
+
+private:
+    const std::string group_;
 };
 
 EpGeometry::Polyline_ptr pathPolyline(Testbed &testbed, const std::string &owner, const std::string &system,
-                                      const std::vector<EpTypes::Point> &points)
+                                      const std::vector<EpTypes::Point> &points, CORBA::ULong replyLimit)
 {
-    Json entry = {{"coordinateSystem", system}, {"points", Json::array()}};
+    Json entry = {{"coordinateSystem", system}, {"points", Json::array()}, {"replyLimit", replyLimit}};
     for (const EpTypes::Point &point : points)
         entry["points"].push_back({point.x, point.y, point.z});
     FixtureContext context(testbed);
     const std::string label = transientLabel(owner, "path");
     note("path", label);
-    return activateTransient<EpGeometry::Polyline>(new PathPolyline(entry, context, label));
+    return activateTransient<EpGeometry::Polyline>(new PathPolyline(entry, context, label, owner + "/path"));
 }
 
 bool sameSystem(System_ptr asked, System_ptr own)
@@ -168,6 +184,7 @@ struct BoreValues {
     std::vector<std::string> logTraces, picks, picksBySourcePriority, wellVelocities;
     std::string regionalXYD, regionalXYT, localXYTvd, localDxDyMd, localDxDyTvd;
     std::string depthUnit, offsetUnit, timeUnit;
+    CORBA::ULong pathReplyLimit = 0;
 };
 
 const Fields<BoreValues> &boreFields()
@@ -188,6 +205,7 @@ const Fields<BoreValues> &boreFields()
         objectName("depthUnit", &BoreValues::depthUnit),
         objectName("offsetUnit", &BoreValues::offsetUnit),
         objectName("timeUnit", &BoreValues::timeUnit),
+        integer("pathReplyLimit", &BoreValues::pathReplyLimit, 0, std::numeric_limits<CORBA::Long>::max()),
     };
     return table;
 }
@@ -305,7 +323,8 @@ public:
             throw EpCoordinateService::NoKnownTransformException(
                 "The bore's path is known in its regional system only.");
         std::lock_guard<std::mutex> lock(mutex_);
-        return pathPolyline(testbed_, object_, values_.regionalXYD, points(stations_.md, false));
+        return pathPolyline(testbed_, object_, values_.regionalXYD, points(stations_.md, false),
+                            values_.pathReplyLimit);
     }
 
     EpGeometry::Polyline_ptr createTimePath(EpiWell::WellVelocity_ptr velocity) override
@@ -313,7 +332,7 @@ public:
         note("velocity", describe(testbed_, velocity));
         requireVelocity(velocity);
         std::lock_guard<std::mutex> lock(mutex_);
-        return pathPolyline(testbed_, object_, values_.regionalXYT, points(stations_.md, true));
+        return pathPolyline(testbed_, object_, values_.regionalXYT, points(stations_.md, true), values_.pathReplyLimit);
     }
 
     EpCoordinateService::Coordinates *getLocation(const EpiTypes::DataQuantities &mds, System_ptr cs,
@@ -560,5 +579,11 @@ const bool registered[] = {
 };
 
 } // namespace
+
+std::string pathsOwner(const std::string &target)
+{
+    return groupOwner(target, {"/path"});
+}
+
 } // namespace well
 } // namespace qvl_testbed

@@ -1,6 +1,7 @@
 #include "wells/WellValues.h"
 
 #include "core/wire/qvl_Converter.h"
+#include "core/wire/qvl_DataQuantityConverter.h"
 #include "foundation/FreshArray.h"
 #include "foundation/Orb.h"
 
@@ -21,6 +22,12 @@ qvl_FloatQuantity inUnit(const qvl_FloatQuantity &quantity, const qvl_Unit &unit
     if (quantity.unit.isNil() || unit.getAcronym() == quantity.unit.getAcronym() || unit.isNil())
         return quantity;
     return unit.transform(quantity);
+}
+
+qvl_FloatQuantity inUnit(EpiTypes::DataQuantity *returned, const qvl_Unit &unit)
+{
+    EpiTypes::DataQuantity_var quantity(returned);
+    return inUnit(qvl_DataQuantityConverter::makeQvlFloatQuantity(quantity.in()), unit);
 }
 
 qvl_Unit defaultDepthUnit()

@@ -14,6 +14,7 @@
 
 #include <CosPropertyService.hh>
 #include <EpEntity.hh>
+#include <EpiTypes.hh>
 
 namespace qvl_wells {
 
@@ -32,6 +33,9 @@ int compareIds(const qvl_Entity &mine, const qvl_Entity &other);
 /// unit of its own, when the acronyms are equal (no request) or when
 /// `unit` is nil; otherwise converted here with the cached unit factors.
 qvl_FloatQuantity inUnit(const qvl_FloatQuantity &quantity, const qvl_Unit &unit);
+/// The quantity a remote call returned (the caller owns it; it is freed)
+/// in `unit`, as inUnit.
+qvl_FloatQuantity inUnit(EpiTypes::DataQuantity *returned, const qvl_Unit &unit);
 
 /// The vertical distance unit of the default units (asked anew each time,
 /// so a change of the default units takes effect at once).

@@ -246,11 +246,7 @@ qvl_FloatQuantity qvl_Well::getWaterDepth(const qvl_Unit &unit) const
 {
     return qvl_failure::run(
         QVL_SITE(qvl_Well, getWaterDepth, "Could not return the depth of the water. "),
-        [&] {
-            EpiTypes::DataQuantity_var depth = remote()->getWaterDepth();
-            return qvl_wells::inUnit(qvl_DataQuantityConverter::makeQvlFloatQuantity(depth.in()), unit);
-        },
-        QVL_STORE_FAILURE);
+        [&] { return qvl_wells::inUnit(remote()->getWaterDepth(), unit); }, QVL_STORE_FAILURE);
 }
 
 qvl_FloatQuantity qvl_Well::getWaterDepth() const

@@ -4,15 +4,23 @@
 #include "core/EntityFrames.h"
 #include "core/wire/IdlText.h"
 #include "core/wire/qvl_DataQuantityConverter.h"
+#include "core/wire/qvl_EnumConverter.h"
+#include "util/Iterators.h"
 #include "util/ReferenceValues.h"
 #include "wells/WellValues.h"
+#include "wells/qvl_CoordinateConverter.h"
 #include "wells/qvl_WellEnumConverter.h"
 
 #include <qvl/qvl_Project.h>
 #include <qvl/qvl_Session.h>
+#include <qvl/qvl_UnitMeasure.h>
+#include <qvl/qvl_UnitMeasureSet.h>
 #include <qvl/qvl_Well.h>
 
+#include <EpGeometry.hh>
 #include <EpiWell.hh>
+
+#include <string>
 
 template class qvl_Array<qvl_WellBore>;
 
@@ -36,11 +44,12 @@ using qvl_idl::fromIdl;
 
 namespace {
 
-// A depth a bore's getter returned (the caller owns it), in `unit`.
-qvl_FloatQuantity depthIn(EpiTypes::DataQuantity *returned, const qvl_Unit &unit)
+// The velocity as the servers take it: nil for a velocity without a
+// reference (not duplicated).
+EpiWell::WellVelocity_ptr sentVelocity(const qvl_WellVelocity &velocity)
 {
-    EpiTypes::DataQuantity_var depth(returned);
-    return qvl_wells::inUnit(qvl_DataQuantityConverter::makeQvlFloatQuantity(depth.in()), unit);
+    return velocity.isNil() ? EpiWell::WellVelocity::_nil()
+                            : qvl_RemoteAccess::reference<EpiWell::WellVelocity>(velocity);
 }
 
 } // namespace
@@ -279,13 +288,7 @@ void qvl_WellBore::setDefaultWellVelocity(const qvl_WellVelocity &velocity)
 {
     qvl_failure::run(
         QVL_SITE(qvl_WellBore, setDefaultWellVelocity, "Could not update this wellbore's default velocity object. "),
-        [&] {
-            EpiWell::WellVelocity_ptr sent = velocity.isNil()
-                                                 ? EpiWell::WellVelocity::_nil()
-                                                 : qvl_RemoteAccess::reference<EpiWell::WellVelocity>(velocity);
-            remote()->setDefaultWellVelocity(sent);
-        },
-        QVL_STORE_FAILURE, qvl_wells::refused());
+        [&] { remote()->setDefaultWellVelocity(sentVelocity(velocity)); }, QVL_STORE_FAILURE, qvl_wells::refused());
 }
 
 // ---- Depths ----
@@ -296,7 +299,7 @@ qvl_FloatQuantity qvl_WellBore::getPlugBackTotalDepth(const qvl_Unit &unit) cons
         QVL_SITE(qvl_WellBore, getPlugBackTotalDepth,
                  "Could not return the depth represents the measured depth of this wellbore "
                  "after drilling has been completed. "),
-        [&] { return depthIn(remote()->getPlugBackTotalDepth(), unit); }, QVL_STORE_FAILURE);
+        [&] { return qvl_wells::inUnit(remote()->getPlugBackTotalDepth(), unit); }, QVL_STORE_FAILURE);
 }
 
 qvl_FloatQuantity qvl_WellBore::getPlugBackTotalDepth() const
@@ -324,7 +327,7 @@ qvl_FloatQuantity qvl_WellBore::getTotalDepth(const qvl_Unit &unit) const
 {
     return qvl_failure::run(
         QVL_SITE(qvl_WellBore, getTotalDepth, "Could not return the measured depth from well datum to bottom hole. "),
-        [&] { return depthIn(remote()->getTotalDepth(), unit); }, QVL_STORE_FAILURE);
+        [&] { return qvl_wells::inUnit(remote()->getTotalDepth(), unit); }, QVL_STORE_FAILURE);
 }
 
 qvl_FloatQuantity qvl_WellBore::getTotalDepth() const
@@ -350,7 +353,7 @@ qvl_FloatQuantity qvl_WellBore::getElevation(const qvl_Unit &unit) const
 {
     return qvl_failure::run(
         QVL_SITE(qvl_WellBore, getElevation, "Could not return the distance from the regional vertical datum. "),
-        [&] { return depthIn(remote()->getElevation(), unit); }, QVL_STORE_FAILURE);
+        [&] { return qvl_wells::inUnit(remote()->getElevation(), unit); }, QVL_STORE_FAILURE);
 }
 
 qvl_FloatQuantity qvl_WellBore::getElevation() const
@@ -434,4 +437,417 @@ qvl_Array<qvl_cppUtil::String> qvl_WellBore::getValidShowTypes()
 {
     return qvl_failure::run(QVL_SITE(qvl_WellBore, getValidShowTypes, "Could not return a list of valid show types. "),
                             [&] { return getFromRVS("GenericFluidComponent"); });
+}
+
+// ---- Path stations, paths, locations and depths ----
+
+// The sites of the members whose location names the overload, as the
+// bore's texts always have ("qvl_WellBore::getPath (coordSystem) method. ").
+#define QVL_BORE_SITE(label, failureText) (::qvl_failure::Site{failureText, "qvl_WellBore::" label " method. "})
+
+namespace {
+
+const char *const kPathFailure = "Could not return the well path for this wellbore. ";
+const char *const kLocationFailure = "Could not return the coordinates for the given measured depths. ";
+
+// What the path, location and depth members meet of the server's refusals.
+auto noTransform()
+{
+    return QVL_AS_SYSTEM(EpCoordinateService::NoKnownTransformException);
+}
+auto notConverted()
+{
+    return QVL_AS_SYSTEM(EpUnitOfMeasureService::ConversionException);
+}
+auto insufficientData()
+{
+    return QVL_AS_SYSTEM(EpTypes::InsufficientDataException);
+}
+// A missing default velocity is the caller's to mend: a user exception.
+auto noDefaultVelocity()
+{
+    return QVL_AS_USER_WITH(EpiWell::WellBore::NoDefaultWellVelocityException, qvl_failure::NoDetail());
+}
+
+// The default units the bore's data are asked in.
+struct DefaultUnits {
+    DefaultUnits()
+        : set(qvl_UnitMeasureSet::getDefaultUnits()), horizontal(set.getUnit(qvl_UnitMeasure::horizontalDistanceType)),
+          vertical(set.getUnit(qvl_UnitMeasure::verticalDistanceType)), time(set.getUnit(qvl_UnitMeasure::timeType))
+    {
+    }
+
+    const qvl_UnitMeasureSet set;
+    const qvl_Unit horizontal;
+    const qvl_Unit vertical;
+    const qvl_Unit time;
+};
+
+// A local system the bore makes (`create` is given the units of its three
+// axes: the default horizontal distance unit twice, the default vertical
+// distance unit); nil when the server answers none.
+template <class Create>
+qvl_CoordSystem localSystem(Create create)
+{
+    const DefaultUnits units;
+    const EpUnitOfMeasureService::Unit_var horizontal = qvl_EnumConverter::makeEpUnit(units.horizontal);
+    const EpUnitOfMeasureService::Unit_var vertical = qvl_EnumConverter::makeEpUnit(units.vertical);
+    EpCoordinateService::System_var system = create(horizontal.in(), horizontal.in(), vertical.in());
+    return wrapOrNil<qvl_CoordSystem>(system.in());
+}
+
+// The count of points a path's replies gave against the count it names.
+[[noreturn]] void refuseCount(CORBA::ULong given, CORBA::ULong counted)
+{
+    throw qvl_SystemException(qvl_cppUtil::String("The EpGeometry::Polyline gave ") + std::to_string(given).c_str() +
+                              " points of the " + std::to_string(counted).c_str() + " it counts. ");
+}
+
+// Every point of a path the bore handed out, in `system`: the point count
+// the path names, as many points in one reply as the server gives, then
+// the rest from the iterator that came with them, read to its end and
+// destroyed (only destroyed when the reply held every point). The replies
+// must give exactly the count.
+qvl_CoordinateArray pathPoints(EpGeometry::Polyline_ptr path, EpCoordinateService::System_ptr system)
+{
+    qvl_failure::nonNil(path, "The EpGeometry::Polyline came back nil. ");
+    const CORBA::ULong count = path->numPoints();
+    EpCoordinateService::Coordinates_var points;
+    EpGeometry::PointSetIterator_var rest;
+    path->getAllPoints(system, count, points.out(), rest.out());
+    EpTypes::PointSeq &all = points->points;
+    if (all.length() > count)
+        refuseCount(all.length(), count);
+    if (!CORBA::is_nil(rest.in())) {
+        if (all.length() == count) {
+            rest->destroy();
+        } else {
+            qvl_util::drainIterator(rest.in(), [&](EpGeometry::PointSetIterator_ptr iterator) {
+                EpCoordinateService::Coordinates_var batch;
+                const CORBA::Boolean more =
+                    iterator->getNextNPointsSetToNext(count - all.length(), system, batch.out());
+                const CORBA::ULong have = all.length();
+                const CORBA::ULong given = batch->points.length();
+                if (given > count - have)
+                    refuseCount(have + given, count);
+                all.length(have + given);
+                for (CORBA::ULong i = 0; i < given; ++i)
+                    all[have + i] = batch->points[i];
+                // An iterator that claims more but gives nothing has ended.
+                return more && given != 0 && all.length() < count;
+            });
+        }
+    }
+    if (all.length() != count)
+        refuseCount(all.length(), count);
+    return qvl_CoordinateConverter::makeQvlCoordinateArray(points.in());
+}
+
+} // namespace
+
+qvl_WellBore::PathData qvl_WellBore::getBoreData(const qvl_Unit &distanceUnit, const qvl_Unit &depthUnit,
+                                                 const qvl_Unit &timeUnit) const
+{
+    return qvl_failure::run(
+        QVL_BORE_SITE("getBoreData(distanceUnit, depthUnit, timeUnit)",
+                      "Could not return the structure describing the path of the bore. "),
+        [&] {
+            const EpUnitOfMeasureService::Unit_var distance = qvl_EnumConverter::makeEpUnit(distanceUnit);
+            const EpUnitOfMeasureService::Unit_var depth = qvl_EnumConverter::makeEpUnit(depthUnit);
+            const EpUnitOfMeasureService::Unit_var time = qvl_EnumConverter::makeEpUnit(timeUnit);
+            EpiWell::WellBore::PathData_var stations;
+            remote()->getBoreData(EpTypes::FLOAT_TYPE, distance.in(), depth.in(), time.in(), stations.out());
+            PathData data;
+            data.xoffset = qvl_DataQuantityConverter::makeQvlFloatQuantities(stations->xoffset);
+            data.yoffset = qvl_DataQuantityConverter::makeQvlFloatQuantities(stations->yoffset);
+            data.tvd = qvl_DataQuantityConverter::makeQvlFloatQuantities(stations->tvd);
+            data.md = qvl_DataQuantityConverter::makeQvlFloatQuantities(stations->md);
+            data.time = qvl_DataQuantityConverter::makeQvlFloatQuantities(stations->time);
+            return data;
+        },
+        QVL_STORE_FAILURE);
+}
+
+qvl_WellBore::PathData qvl_WellBore::getBoreData() const
+{
+    return qvl_failure::run(QVL_SITE(qvl_WellBore, getBoreData,
+                                     "Could not return the structure describing the path of the bore using default "
+                                     "units. "),
+                            [&] {
+                                const DefaultUnits units;
+                                return getBoreData(units.horizontal, units.vertical, units.time);
+                            });
+}
+
+void qvl_WellBore::setBoreData(const PathData &data)
+{
+    qvl_failure::run(
+        QVL_SITE(qvl_WellBore, setBoreData, "Could not update the raw well path data. "),
+        [&] {
+            EpiWell::WellBore::PathData stations;
+            stations.xoffset = qvl_DataQuantityConverter::makeDataQuantities(data.xoffset);
+            stations.yoffset = qvl_DataQuantityConverter::makeDataQuantities(data.yoffset);
+            stations.tvd = qvl_DataQuantityConverter::makeDataQuantities(data.tvd);
+            stations.md = qvl_DataQuantityConverter::makeDataQuantities(data.md);
+            stations.time = qvl_DataQuantityConverter::makeDataQuantities(data.time);
+            remote()->setBoreData(stations);
+        },
+        notConverted(), QVL_AS_SYSTEM(EpiWell::WellBore::InvalidNumSamplesException), QVL_STORE_FAILURE);
+}
+
+qvl_CoordinateArray qvl_WellBore::getPath(const qvl_CoordSystem &coordSystem) const
+{
+    return qvl_failure::run(
+        QVL_BORE_SITE("getPath (coordSystem)", kPathFailure),
+        [&] {
+            const EpCoordinateService::System_var system = qvl_EnumConverter::makeEpCoordinateSystem(coordSystem);
+            const bool inTime = !coordSystem.isNil() && coordSystem.isTimeSystem();
+            // A nil velocity asks for the bore's default one.
+            EpGeometry::Polyline_var path =
+                inTime ? remote()->createTimePath(EpiWell::WellVelocity::_nil()) : remote()->createPath(system.in());
+            return pathPoints(path.in(), system.in());
+        },
+        noTransform(), QVL_STORE_FAILURE);
+}
+
+qvl_CoordinateArray qvl_WellBore::getPath(const qvl_WellVelocity &velocity, const qvl_CoordSystem &coordSystem) const
+{
+    return qvl_failure::run(
+        QVL_BORE_SITE("getPath(velocity, coordSystem)", kPathFailure),
+        [&] {
+            EpGeometry::Polyline_var path = remote()->createTimePath(sentVelocity(velocity));
+            qvl_failure::nonNil(path.in(), "The EpGeometry::Polyline came back nil. ");
+            const EpCoordinateService::System_var system = qvl_EnumConverter::makeEpCoordinateSystem(coordSystem);
+            if (!coordSystem.isNil() && !coordSystem.isTimeSystem())
+                throw qvl_SystemException("The coordinate system is not in the time domain. ");
+            return pathPoints(path.in(), system.in());
+        },
+        noDefaultVelocity(), noTransform(), QVL_STORE_FAILURE);
+}
+
+qvl_CoordinateArray qvl_WellBore::getPath(PathType pathType) const
+{
+    return qvl_failure::run(QVL_BORE_SITE("getPath(pathType)", kPathFailure),
+                            [&] { return getPath(pathSystem(pathType)); });
+}
+
+qvl_CoordinateArray qvl_WellBore::getPath(const qvl_WellVelocity &velocity) const
+{
+    return qvl_failure::run(QVL_BORE_SITE("getPath (velocity)", kPathFailure),
+                            [&] { return getPath(velocity, qvl_CoordSystem::getPreferredTimeSystem()); });
+}
+
+qvl_CoordinateArray qvl_WellBore::getLocation(const qvl_FloatQuantities &md, const qvl_CoordSystem &coordSystem) const
+{
+    return qvl_failure::run(
+        QVL_BORE_SITE("getLocation(md, coordSystem)",
+                      "Could not return the coordinates for the given measured depths in the given coordinate "
+                      "system. "),
+        [&] {
+            const EpiTypes::DataQuantities depths = qvl_DataQuantityConverter::makeDataQuantities(md);
+            const EpCoordinateService::System_var system = qvl_EnumConverter::makeEpCoordinateSystem(coordSystem);
+            EpCoordinateService::Coordinates_var found =
+                remote()->getLocation(depths, system.in(), EpiWell::WellVelocity::_nil());
+            return qvl_CoordinateConverter::makeQvlCoordinateArray(found.in());
+        },
+        notConverted(), insufficientData(), noDefaultVelocity(), noTransform(), QVL_STORE_FAILURE);
+}
+
+qvl_CoordinateArray qvl_WellBore::getLocation(const qvl_FloatQuantities &md, const qvl_WellVelocity &velocity,
+                                              const qvl_CoordSystem &coordSystem) const
+{
+    return qvl_failure::run(
+        QVL_BORE_SITE("getLocation(md, velocity, coordSystem)", kLocationFailure),
+        [&] {
+            const EpiTypes::DataQuantities depths = qvl_DataQuantityConverter::makeDataQuantities(md);
+            const EpCoordinateService::System_var system = qvl_EnumConverter::makeEpCoordinateSystem(coordSystem);
+            EpCoordinateService::Coordinates_var found =
+                remote()->getLocation(depths, system.in(), sentVelocity(velocity));
+            return qvl_CoordinateConverter::makeQvlCoordinateArray(found.in());
+        },
+        notConverted(), insufficientData(),
+        // No blank between "exception" and "in": this member has always
+        // worded it so.
+        QVL_AS_USER_TEXT(
+            EpiWell::WellBore::NoDefaultWellVelocityException,
+            qvl_failure::prefixed("Caught an EpiWell::WellBore::NoDefaultWellVelocityException exceptionin "
+                                  "the ",
+                                  qvl_failure::NoDetail())),
+        noTransform(), QVL_STORE_FAILURE);
+}
+
+qvl_CoordinateArray qvl_WellBore::getLocation(const qvl_FloatQuantities &md, PathType pathType) const
+{
+    return qvl_failure::run(QVL_BORE_SITE("getLocation(md, pathType)", kLocationFailure),
+                            [&] { return getLocation(md, pathSystem(pathType)); });
+}
+
+qvl_CoordinateArray qvl_WellBore::getLocation(const qvl_FloatQuantities &md, const qvl_WellVelocity &velocity) const
+{
+    return qvl_failure::run(
+        QVL_BORE_SITE("getLocation(md, velocity)", "Could not return the coordinates for the given measured depths . "),
+        [&] { return getLocation(md, velocity, qvl_CoordSystem::getPreferredTimeSystem()); });
+}
+
+qvl_Coordinate qvl_WellBore::getPathLastPoint(const qvl_CoordSystem &coordSystem) const
+{
+    return qvl_failure::run(
+        QVL_BORE_SITE("getPathLastPoint(coordSystem)",
+                      "Could not return the last point in the well path for the desired coordinate system. "),
+        [&] {
+            const EpCoordinateService::System_var system = qvl_EnumConverter::makeEpCoordinateSystem(coordSystem);
+            EpCoordinateService::Coordinate_var last = remote()->getPathLastPoint(system.in());
+            return qvl_CoordinateConverter::makeQvlCoordinate(last.in());
+        },
+        noTransform(), QVL_STORE_FAILURE);
+}
+
+qvl_Coordinate qvl_WellBore::getPathLastPoint(PathType pathType) const
+{
+    return qvl_failure::run(
+        QVL_BORE_SITE("getPathLastPoint(pathType)", "Could not return the last point in the well path. "),
+        [&] { return getPathLastPoint(pathSystem(pathType)); });
+}
+
+qvl_WellTypes::Depths qvl_WellBore::convertDepths(const qvl_WellTypes::Depths &depths, const qvl_Unit &unit,
+                                                  const qvl_WellTypes::DepthType &depthType) const
+{
+    return qvl_failure::run(
+        QVL_BORE_SITE("convertDepths()", "Couldn't convert the input set of Depths. "),
+        [&] {
+            const EpUnitOfMeasureService::Unit_var wanted = qvl_EnumConverter::makeEpUnit(unit);
+            EpiWell::Depths given;
+            given.type = qvl_WellEnumConverter::makeEpiWellDepthType(depths.type);
+            given.values = qvl_DataQuantityConverter::makeDataQuantities(depths.values);
+            const EpiWell::DepthType wantedType = qvl_WellEnumConverter::makeEpiWellDepthType(depthType);
+            EpiWell::Depths_var converted;
+            // Whether the server converted is its own affair: the answer
+            // states the type the depths are of.
+            remote()->convertDepths(given, EpTypes::FLOAT_TYPE, wanted.in(), wantedType, converted.out());
+            qvl_WellTypes::Depths result;
+            result.values = qvl_DataQuantityConverter::makeQvlFloatQuantities(converted->values);
+            result.type = qvl_WellEnumConverter::makeQvlDepthType(converted->type);
+            return result;
+        },
+        notConverted(), QVL_STORE_FAILURE);
+}
+
+qvl_WellTypes::Depths qvl_WellBore::convertDepths(const qvl_WellTypes::Depths &depths,
+                                                  const qvl_WellTypes::DepthType &depthType) const
+{
+    return qvl_failure::run(
+        QVL_SITE(qvl_WellBore, convertDepths, "Couldn't convert the input set of Depths using default unit. "),
+        [&] { return convertDepths(depths, qvl_wells::defaultDepthUnit(), depthType); });
+}
+
+// ---- Local systems ----
+
+qvl_CoordSystem qvl_WellBore::createLocalXYTvd() const
+{
+    return qvl_failure::run(
+        QVL_SITE(qvl_WellBore, createLocalXYTvd, "Could not create a local XYTvd coordinate system. "),
+        [&] {
+            return localSystem(
+                [&](auto first, auto second, auto third) { return remote()->createLocalXYTvd(first, second, third); });
+        },
+        QVL_STORE_FAILURE);
+}
+
+qvl_CoordSystem qvl_WellBore::createLocalDxDyMd() const
+{
+    return qvl_failure::run(
+        QVL_SITE(qvl_WellBore, createLocalDxDyMd, "Could not create a local DxDyMd coordinate system. "),
+        [&] {
+            return localSystem(
+                [&](auto first, auto second, auto third) { return remote()->createLocalDxDyMd(first, second, third); });
+        },
+        QVL_STORE_FAILURE);
+}
+
+qvl_CoordSystem qvl_WellBore::createLocalDxDyTvd() const
+{
+    return qvl_failure::run(
+        QVL_SITE(qvl_WellBore, createLocalDxDyTvd, "Could not create a local DxDyTvd coordinate system. "),
+        [&] {
+            return localSystem([&](auto first, auto second, auto third) {
+                return remote()->createLocalDxDyTvd(first, second, third);
+            });
+        },
+        QVL_STORE_FAILURE);
+}
+
+qvl_CoordSystem qvl_WellBore::pathSystem(PathType pathType) const
+{
+    switch (pathType) {
+    case REGION_XYD:
+        return qvl_CoordSystem::getPreferredDepthSystem();
+    case REGION_XYT:
+        return qvl_CoordSystem::getPreferredTimeSystem();
+    case LOCAL_XY_TVD:
+        return createLocalXYTvd();
+    case LOCAL_DXDY_MD:
+        return createLocalDxDyMd();
+    case LOCAL_DXDY_TVD:
+        return createLocalDxDyTvd();
+    }
+    throw qvl_SystemException(qvl_cppUtil::String("The given pathType couldn't be mapped. ") +
+                              std::to_string(static_cast<int>(pathType)).c_str());
+}
+
+// ---- Related objects ----
+
+qvl_Well qvl_WellBore::getWell() const
+{
+    return qvl_failure::run(
+        QVL_SITE(qvl_WellBore, getWell, "Could not return the well which this wellbore belongs to. "),
+        [&] {
+            EpiWell::Well_var well = remote()->getWell();
+            qvl_failure::nonNil(well.in(), "The EpiWell::Well came back nil. ");
+            return qvl_Well(qvl_RemoteAccess::stubOf(well.in()), true);
+        },
+        QVL_STORE_FAILURE);
+}
+
+qvl_Array<qvl_WellBore> qvl_WellBore::getWellBoresOfWell(const qvl_Well &well)
+{
+    const qvl_failure::Site site =
+        QVL_SITE(qvl_WellBore, getWellBoresOfWell, "Couldn't return any WellBore objects for the given well. ");
+    qvl_entity::refuseNil(well, site.failure);
+    return qvl_failure::run(site, [&] {
+        EpiWell::WellBoreSeq_var bores = qvl_RemoteAccess::reference<EpiWell::Well>(well)->getBores();
+        return wrapAll<qvl_WellBore>(bores.in());
+    });
+}
+
+qvl_Array<qvl_WellLogTrace> qvl_WellBore::getLogTraces() const
+{
+    return qvl_failure::run(
+        QVL_SITE(qvl_WellBore, getLogTraces, "Could not return the well log objects for this wellbore. "),
+        [&] {
+            EpiWell::WellLogTraceSeq_var traces = remote()->getLogTraces();
+            return wrapAll<qvl_WellLogTrace>(traces.in());
+        },
+        QVL_STORE_FAILURE);
+}
+
+qvl_Array<qvl_WellPick> qvl_WellBore::getPicks() const
+{
+    return qvl_failure::run(
+        QVL_SITE(qvl_WellBore, getPicks, "Could not return the well pick objects for this wellbore. "),
+        [&] {
+            EpiWell::WellPickSeq_var picks = remote()->getPicks();
+            return wrapAll<qvl_WellPick>(picks.in());
+        },
+        QVL_STORE_FAILURE);
+}
+
+qvl_Array<qvl_WellVelocity> qvl_WellBore::getWellVelocities() const
+{
+    return qvl_failure::run(
+        QVL_SITE(qvl_WellBore, getWellVelocities, "Could not return he well velocity objects for this wellbore. "),
+        [&] {
+            EpiWell::WellVelocitySeq_var velocities = remote()->getWellVelocities();
+            return wrapAll<qvl_WellVelocity>(velocities.in());
+        },
+        QVL_STORE_FAILURE);
 }

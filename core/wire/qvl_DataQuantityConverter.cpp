@@ -138,10 +138,22 @@ EpUnitOfMeasureService::Unit_ptr foundUnit(const qvl_Unit &unit)
     return EpUnitOfMeasure::findUnit(unit.getAcronym().value());
 }
 
-// A FLOAT_TYPE sequence holding a copy of `values`.
-void putFloats(EpTypes::DataSequence &sequence, const qvl_Array<float> &values)
+// How values reach an IDL sequence: copied into storage of its own, or lent
+// (the sequence reads the array's storage, for as long as the array lives
+// unchanged).
+enum class Values { Copied, Lent };
+
+// A FLOAT_TYPE sequence holding `values`.
+void putFloats(EpTypes::DataSequence &sequence, const qvl_Array<float> &values, Values how)
 {
     const unsigned int n = values.size();
+    if (how == Values::Lent) {
+        sequence.floatValues(DosTypes::FloatSeq());
+        // Never written through: a lent sequence is only marshalled.
+        auto *lent = const_cast<CORBA::Float *>(qvl_util::elementsOf(values));
+        sequence.floatValues().replace(n, n, lent, false);
+        return;
+    }
     void *to = qvl_dataSequence::makeMember(sequence, DATA_TYPE_FLOAT, n);
     if (n != 0)
         std::memcpy(to, qvl_util::elementsOf(values), n * sizeof(float));
@@ -223,18 +235,50 @@ qvl_FloatQuantities qvl_DataQuantityConverter::makeQvlFloatQuantities(const EpiT
         });
 }
 
-EpiTypes::DataQuantities qvl_DataQuantityConverter::makeDataQuantities(const qvl_FloatQuantities &quantities)
+namespace {
+
+// makeDataQuantities into `target`, the values `how` they reach it.
+void quantitiesInto(const qvl_FloatQuantities &quantities, EpiTypes::DataQuantities &target, Values how)
 {
-    return qvl_failure::run(
+    qvl_failure::run(
         QVL_SITE(qvl_DataQuantityConverter, makeDataQuantities,
                  "Could not convert an qvl_FloatQuantities object to an EpiTypes::DataQuantities object. "),
         [&] {
-            EpiTypes::DataQuantities result;
-            result.measure = foundUnit(quantities.unit);
-            putFloats(result.values, quantities.values);
-            return result;
+            target.measure = foundUnit(quantities.unit);
+            putFloats(target.values, quantities.values, how);
         },
         unitRefused());
+}
+
+// makeDataQuantitiesSeq into `target`, the values `how` they reach it.
+void quantitiesSeqInto(const qvl_FloatQuantitiesSeq &quantities, EpiTypes::DataQuantitiesSeq &target, Values how)
+{
+    qvl_failure::run(
+        QVL_SITE(qvl_DataQuantityConverter, makeDataQuantitiesSeq,
+                 "Could not convert an qvl_FloatQuantitiesSeq object to an EpiTypes::DataQuantitiesSeq object. "),
+        [&] {
+            target.measure = foundUnit(quantities.unit);
+            const unsigned int n = quantities.values.size();
+            target.values.length(n);
+            for (unsigned int i = 0; i < n; ++i)
+                putFloats(target.values[i], quantities.values[i], how);
+        },
+        unitRefused());
+}
+
+} // namespace
+
+EpiTypes::DataQuantities qvl_DataQuantityConverter::makeDataQuantities(const qvl_FloatQuantities &quantities)
+{
+    EpiTypes::DataQuantities result;
+    quantitiesInto(quantities, result, Values::Copied);
+    return result;
+}
+
+void qvl_DataQuantityConverter::lendDataQuantities(const qvl_FloatQuantities &quantities,
+                                                   EpiTypes::DataQuantities &target)
+{
+    quantitiesInto(quantities, target, Values::Lent);
 }
 
 qvl_FloatQuantitiesSeq
@@ -256,17 +300,13 @@ qvl_DataQuantityConverter::makeQvlFloatQuantitiesSeq(const EpiTypes::DataQuantit
 
 EpiTypes::DataQuantitiesSeq qvl_DataQuantityConverter::makeDataQuantitiesSeq(const qvl_FloatQuantitiesSeq &quantities)
 {
-    return qvl_failure::run(
-        QVL_SITE(qvl_DataQuantityConverter, makeDataQuantitiesSeq,
-                 "Could not convert an qvl_FloatQuantitiesSeq object to an EpiTypes::DataQuantitiesSeq object. "),
-        [&] {
-            EpiTypes::DataQuantitiesSeq result;
-            result.measure = foundUnit(quantities.unit);
-            const unsigned int n = quantities.values.size();
-            result.values.length(n);
-            for (unsigned int i = 0; i < n; ++i)
-                putFloats(result.values[i], quantities.values[i]);
-            return result;
-        },
-        unitRefused());
+    EpiTypes::DataQuantitiesSeq result;
+    quantitiesSeqInto(quantities, result, Values::Copied);
+    return result;
+}
+
+void qvl_DataQuantityConverter::lendDataQuantitiesSeq(const qvl_FloatQuantitiesSeq &quantities,
+                                                      EpiTypes::DataQuantitiesSeq &target)
+{
+    quantitiesSeqInto(quantities, target, Values::Lent);
 }

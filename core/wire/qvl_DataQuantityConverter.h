@@ -53,6 +53,13 @@ public:
     /// One FLOAT_TYPE sequence per array, and the unit as in
     /// makeDataQuantities.
     static EpiTypes::DataQuantitiesSeq makeDataQuantitiesSeq(const qvl_FloatQuantitiesSeq &quantities);
+
+    /// makeDataQuantities written into `target`, whose sequence lends the
+    /// values' storage instead of copying it: for a request sent while
+    /// `quantities` lives unchanged; `target` must not outlive it.
+    static void lendDataQuantities(const qvl_FloatQuantities &quantities, EpiTypes::DataQuantities &target);
+    /// The same for makeDataQuantitiesSeq.
+    static void lendDataQuantitiesSeq(const qvl_FloatQuantitiesSeq &quantities, EpiTypes::DataQuantitiesSeq &target);
 };
 
 #endif

@@ -5,11 +5,17 @@
 #include <qvl/Export.h>
 #include <qvl/cppUtil/String.h>
 #include <qvl/qvl_Array.h>
+#include <qvl/qvl_CoordSystem.h>
+#include <qvl/qvl_Coordinate.h>
+#include <qvl/qvl_CoordinateArray.h>
 #include <qvl/qvl_Date.h>
 #include <qvl/qvl_Entity.h>
 #include <qvl/qvl_Quantity.h>
 #include <qvl/qvl_StringPair.h>
 #include <qvl/qvl_Unit.h>
+#include <qvl/qvl_WellLogTrace.h>
+#include <qvl/qvl_WellPick.h>
+#include <qvl/qvl_WellTypes.h>
 #include <qvl/qvl_WellVelocity.h>
 
 class qvl_Project;
@@ -19,10 +25,14 @@ class qvl_Well;
 /// A well bore: a persistent entity (qvl_Entity) of a well, with its
 /// status, flow, fluid and show types, the reference of its total depth,
 /// the method its path was computed by, its datum, dates, default velocity,
-/// depths, elevation, identifier and aliases.
+/// depths, elevation, identifier and aliases; its path stations, its path
+/// and the locations along it in any coordinate system, depth conversion,
+/// and its well, log traces, picks and velocities.
 ///
 /// Nothing is cached: every member asks the server (one request, unless
-/// said otherwise). Copies hold their own reference (see QVL_REMOTE_CLASS).
+/// said otherwise); paths, locations, local systems and depth conversion
+/// are computed there. Unit, system and velocity arguments without a remote
+/// reference are sent as none. Copies hold their own reference (see QVL_REMOTE_CLASS).
 /// Failures throw qvl_SystemException, or qvl_UserException for a value
 /// the store refuses or an argument the caller got wrong, with the
 /// member's message and the cause in the trace; a nil bore fails in every
@@ -163,8 +173,81 @@ public:
     /// The same set as the fluid types.
     static qvl_Array<qvl_cppUtil::String> getValidShowTypes();
 
+    // ---- Path stations ----
+
+    /// The stations as FLOAT_TYPE values, the offsets asked in
+    /// `distanceUnit`, the depths in `depthUnit`, the times in `timeUnit`;
+    /// each column carries the unit the server answers in.
+    PathData getBoreData(const qvl_Unit &distanceUnit, const qvl_Unit &depthUnit, const qvl_Unit &timeUnit) const;
+    /// The same in the default units: horizontal distance, vertical
+    /// distance, time.
+    PathData getBoreData() const;
+    /// Replaces the stations, each column in its own unit (looked up by
+    /// acronym, one request each). The server checks the lengths.
+    void setBoreData(const PathData &data);
+
+    // ---- Paths, locations, the last point ----
+
+    /// The whole path in `coordSystem`: a system in the time domain asks for
+    /// the path in time through the default velocity, any other (a nil one
+    /// too) the path in depth. The points come in as many replies as the
+    /// server gives them; every point the path counts comes back, or the
+    /// call fails.
+    qvl_CoordinateArray getPath(const qvl_CoordSystem &coordSystem) const;
+    /// The path in time through `velocity` (nil: the bore's default one), in
+    /// `coordSystem`, which must be in the time domain unless nil.
+    qvl_CoordinateArray getPath(const qvl_WellVelocity &velocity, const qvl_CoordSystem &coordSystem) const;
+    /// The path in the system of `pathType`: the preferred depth or time
+    /// system, or one of the bore's local systems. Another number is
+    /// refused before the path is asked for.
+    qvl_CoordinateArray getPath(PathType pathType) const;
+    /// The path in time through `velocity` in the preferred time system.
+    qvl_CoordinateArray getPath(const qvl_WellVelocity &velocity) const;
+    /// The points at the measured depths `md` in `coordSystem`, one per
+    /// depth in the server's order; times through the default velocity.
+    qvl_CoordinateArray getLocation(const qvl_FloatQuantities &md, const qvl_CoordSystem &coordSystem) const;
+    qvl_CoordinateArray getLocation(const qvl_FloatQuantities &md, const qvl_WellVelocity &velocity,
+                                    const qvl_CoordSystem &coordSystem) const;
+    qvl_CoordinateArray getLocation(const qvl_FloatQuantities &md, PathType pathType) const;
+    /// In the preferred time system.
+    qvl_CoordinateArray getLocation(const qvl_FloatQuantities &md, const qvl_WellVelocity &velocity) const;
+    qvl_Coordinate getPathLastPoint(const qvl_CoordSystem &coordSystem) const;
+    qvl_Coordinate getPathLastPoint(PathType pathType) const;
+
+    // ---- Depth conversion ----
+
+    /// `depths` as `depthType` in `unit`, converted by the server. A type
+    /// beyond the four is refused before the conversion is asked for.
+    qvl_WellTypes::Depths convertDepths(const qvl_WellTypes::Depths &depths, const qvl_Unit &unit,
+                                        const qvl_WellTypes::DepthType &depthType) const;
+    /// The same in the vertical distance unit of the default units.
+    qvl_WellTypes::Depths convertDepths(const qvl_WellTypes::Depths &depths,
+                                        const qvl_WellTypes::DepthType &depthType) const;
+
+    // ---- Related objects ----
+
+    /// The bore's well; a bore without one fails.
+    qvl_Well getWell() const;
+    /// The bores of `well`, in the server's order. A nil well throws
+    /// qvl_UserException before any request; a nil bore in the answer fails
+    /// the call.
+    static qvl_Array<qvl_WellBore> getWellBoresOfWell(const qvl_Well &well);
+    /// The bore's traces, picks and velocities, in the server's order; a nil
+    /// one in the answer fails the call.
+    qvl_Array<qvl_WellLogTrace> getLogTraces() const;
+    qvl_Array<qvl_WellPick> getPicks() const;
+    qvl_Array<qvl_WellVelocity> getWellVelocities() const;
+
 private:
     static qvl_Array<qvl_cppUtil::String> getFromRVS(const qvl_cppUtil::String &setName);
+
+    // The bore's local systems, their axes in the default horizontal and
+    // vertical distance units; nil when the server gives none.
+    qvl_CoordSystem createLocalXYTvd() const;
+    qvl_CoordSystem createLocalDxDyMd() const;
+    qvl_CoordSystem createLocalDxDyTvd() const;
+    // The system a path type names.
+    qvl_CoordSystem pathSystem(PathType pathType) const;
 };
 
 extern template class QVL_API qvl_Array<qvl_WellBore>;

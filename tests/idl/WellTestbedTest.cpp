@@ -789,10 +789,11 @@ TEST_F(WellTestbedTest, TraceSamplesComeByIndexKindUnitDecimationAndRange)
     gamma->getTraceData(unit("foot").in(), EpTypes::DOUBLE_TYPE, EpTypes::FLOAT_TYPE, EpiWell::WellLogTrace::ZTVD,
                         data.out());
     EXPECT_EQ(EpiWell::WellLogTrace::ZTVD, data->ikind);
-    ASSERT_EQ(6u, data->trace.values.length());
+    // One run per element, each as long as the index.
+    ASSERT_EQ(1u, data->trace.values.length());
     EXPECT_NEAR(1000.0 / 0.3048, numbers(data->index.values)[0], 1e-9);
-    EXPECT_EQ(EpTypes::FLOAT_TYPE, data->trace.values[3]._d());
-    EXPECT_EQ((std::vector<double>{110}), numbers(data->trace.values[3]));
+    EXPECT_EQ(EpTypes::FLOAT_TYPE, data->trace.values[0]._d());
+    EXPECT_EQ((std::vector<double>{45, 60, -999.25, 110, 80, 110}), numbers(data->trace.values[0]));
     EXPECT_EQ((NamedArguments{{"unit", "ft"},
                               {"indexType", "DOUBLE_TYPE"},
                               {"kind", "ZTVD"},
@@ -828,6 +829,10 @@ TEST_F(WellTestbedTest, TraceSamplesComeByIndexKindUnitDecimationAndRange)
     EXPECT_EQ((std::vector<double>{1001.5, 1002.5}), numbers(at->values));
     EXPECT_EQ(6u, gamma->getNumSamples());
     EXPECT_EQ(2u, trace("sonic")->getNumElements());
+    trace("sonic")->getTraceData(noUnit(), EpTypes::DOUBLE_TYPE, EpTypes::FLOAT_TYPE, EpiWell::WellLogTrace::ZTWT,
+                                 data.out());
+    ASSERT_EQ(2u, data->trace.values.length());
+    EXPECT_EQ((std::vector<double>{101, 97, 96, 91}), numbers(data->trace.values[1]));
     EXPECT_EQ(EpiWell::WellLogTrace::ZTWT, trace("sonic")->getNativeIndexKind());
 
     expectThrown(

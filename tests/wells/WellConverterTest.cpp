@@ -413,6 +413,39 @@ TEST_F(WellConverterTest, ValuesSentAreOneFloatSequenceInTheUnitTheFinderFinds)
     EXPECT_EQ(0u, sentSeq.values[1].floatValues().length());
 }
 
+TEST_F(WellConverterTest, LentValuesAreTheArraysOwnAndStayItsOwn)
+{
+    qvl_Array<float> values;
+    for (float v : {1.0f, -2.5f, 3e7f})
+        values.addElement(v);
+    const qvl_FloatQuantities feet(qvl_Unit::getUnit("ft"), values);
+    qvl_Array<qvl_Array<float>> arrays;
+    arrays.addElement(values);
+    arrays.addElement(qvl_Array<float>());
+    const qvl_FloatQuantitiesSeq seconds(qvl_Unit::getUnit("s"), arrays);
+    {
+        EpiTypes::DataQuantities lent;
+        qvl_DataQuantityConverter::lendDataQuantities(feet, lent);
+        EXPECT_EQ("ft", acronymOf(lent.measure.in()));
+        ASSERT_EQ(EpTypes::FLOAT_TYPE, lent.values._d());
+        // No copy: the sequence reads the array's storage, and leaves it to
+        // the array.
+        EXPECT_EQ(&feet.values[0], lent.values.floatValues().get_buffer());
+        EXPECT_EQ(3u, lent.values.floatValues().length());
+        EXPECT_FALSE(lent.values.floatValues().release());
+
+        EpiTypes::DataQuantitiesSeq lentSeq;
+        qvl_DataQuantityConverter::lendDataQuantitiesSeq(seconds, lentSeq);
+        EXPECT_EQ("s", acronymOf(lentSeq.measure.in()));
+        ASSERT_EQ(2u, lentSeq.values.length());
+        EXPECT_EQ(&seconds.values[0][0], lentSeq.values[0].floatValues().get_buffer());
+        ASSERT_EQ(EpTypes::FLOAT_TYPE, lentSeq.values[1]._d());
+        EXPECT_EQ(0u, lentSeq.values[1].floatValues().length());
+    }
+    EXPECT_EQ(-2.5f, feet.values[1]);
+    EXPECT_EQ(3e7f, seconds.values[0][2]);
+}
+
 TEST_F(WellConverterTest, AnAcronymTheFinderDoesNotKnowFailsWithItsReason)
 {
     // A unit without a reference has the empty acronym, which the finder

@@ -1,0 +1,116 @@
+// What the wells' tests share over the domain fixture: the fixture's well
+// objects as wrappers, their identities, the failure texts' usual opening
+// and the one request an object received.
+//
+// tests/wells/logtrace_fixture.json grows the domain fixture
+// (tests/support/DomainTest.h) for the log traces and the bores' geometry:
+// - boreA1 has stations (md 0..3000 m by 500; tvd 0, 500, 990, 1450, 1880,
+//   2300, 2700 m; x, y in utm31; times 0..1840 ms), its regional systems
+//   utm31 (z in metres) and surveyTime (z in milliseconds), local systems
+//   boreLocalXYTvd, boreLocalDxDyMd, boreLocalDxDyTvd (in metres), paths of
+//   three points a reply, the traces porosity and gammaRay, the picks
+//   topReservoir and baseReservoir and the velocities checkshot and
+//   sonicVelocity, in that order.
+// - sideBore, wellB's second bore, has three stations, the same regional
+//   systems, no default velocity, no local systems and nothing related.
+// - porosity ("PHIT", in %): eight samples of two elements, ZMD 1000 to
+//   1003.5 m by 0.5 and ZTWT 1500 to 1507 ms, its first values largest
+//   (0.31) at 1001, 1002 and 1003 m, its null value -999.25 at 1001.5 m.
+// - gammaRay ("GR"): three samples whose index comes in its own metres
+//   whatever unit is asked.
+// - newTrace and sessionTrace: empty traces the session's new-data and
+//   storeless trace factories (newTraceFactory, storelessTraceFactory)
+//   answer, holding what they were made with.
+#ifndef QVL_TESTS_WELLS_WELLTEST_H
+#define QVL_TESTS_WELLS_WELLTEST_H
+
+#include "tests/core/PublicFailure.h"
+#include "tests/support/DomainTest.h"
+
+#include <qvl/qvl_Unit.h>
+#include <qvl/qvl_Well.h>
+#include <qvl/qvl_WellBore.h>
+#include <qvl/qvl_WellLogTrace.h>
+
+#include <EpiWell.hh>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace qvl_test {
+
+using Names = std::vector<std::string>;
+
+/// A named action and the failure it must throw.
+struct FailureRow {
+    const char *name;
+    std::function<void()> action;
+    Failure expected;
+};
+
+class WellTest : public DomainTest {
+protected:
+    static qvl_Entity entity(const char *name) { return fixtureObject<qvl_Entity, EpEntity::Entity>(name); }
+    static qvl_Well well(const char *name) { return fixtureObject<qvl_Well, EpiWell::Well>(name); }
+    static qvl_WellBore bore(const char *name) { return fixtureObject<qvl_WellBore, EpiWell::WellBore>(name); }
+    static qvl_WellLogTrace trace(const char *name)
+    {
+        return fixtureObject<qvl_WellLogTrace, EpiWell::WellLogTrace>(name);
+    }
+    static qvl_WellVelocity velocity(const char *name)
+    {
+        return fixtureObject<qvl_WellVelocity, EpiWell::WellVelocity>(name);
+    }
+    static qvl_Unit unit(const char *acronym) { return qvl_Unit::getUnit(acronym); }
+
+    /// The UUID of the fixture's object `name`.
+    static std::string id(const char *name) { return entity(name).getId().value(); }
+
+    template <class Wrapper>
+    static Names idsOf(const qvl_Array<Wrapper> &wrappers)
+    {
+        Names ids;
+        for (unsigned int i = 0; i < wrappers.size(); ++i)
+            ids.emplace_back(wrappers[i].getId().value());
+        return ids;
+    }
+
+    static Names idsOf(std::initializer_list<const char *> names)
+    {
+        Names ids;
+        for (const char *name : names)
+            ids.push_back(id(name));
+        return ids;
+    }
+
+    static qvl_Array<qvl_Entity> entities(std::initializer_list<const char *> names)
+    {
+        qvl_Array<qvl_Entity> result;
+        for (const char *name : names)
+            result.addElement(entity(name));
+        return result;
+    }
+
+    /// "Caught an <what> exception in the <where> method. ".
+    static std::string caught(const char *what, const std::string &where)
+    {
+        return std::string("Caught an ") + what + " exception in the " + where + " method. ";
+    }
+
+    /// The one request of `operation` that `target` received since the test
+    /// began.
+    QvlTestbed::Request only(const char *target, const char *operation)
+    {
+        const auto requests = received(target, operation);
+        EXPECT_EQ(1u, requests.size()) << target << "." << operation;
+        return requests.empty() ? QvlTestbed::Request() : requests.back();
+    }
+};
+
+} // namespace qvl_test
+
+#endif
