@@ -270,3 +270,17 @@ EpiTypes::DataQuantitiesSeq qvl_DataQuantityConverter::makeDataQuantitiesSeq(con
         },
         unitRefused());
 }
+
+namespace qvl_floatElements {
+
+bool read(const EpTypes::DataSequence &sequence, qvl_Array<float> &floats)
+{
+    return floatsOf(sequence, floats);
+}
+
+void write(EpTypes::DataSequence &sequence, const qvl_Array<float> &values)
+{
+    putFloats(sequence, values);
+}
+
+} // namespace qvl_floatElements

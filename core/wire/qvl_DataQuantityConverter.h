@@ -55,4 +55,18 @@ public:
     static EpiTypes::DataQuantitiesSeq makeDataQuantitiesSeq(const qvl_FloatQuantitiesSeq &quantities);
 };
 
+/// The element rule alone, for the other families' conversions of bare
+/// sequences (no unit, no failure text of their own).
+namespace qvl_floatElements {
+
+/// The elements of `sequence` as floats, in one pass; false (and `floats`
+/// unchanged) for a discriminator that names no element type.
+bool read(const EpTypes::DataSequence &sequence, qvl_Array<float> &floats);
+
+/// `sequence` becomes a FLOAT_TYPE sequence holding a copy of `values` (one
+/// block copy).
+void write(EpTypes::DataSequence &sequence, const qvl_Array<float> &values);
+
+} // namespace qvl_floatElements
+
 #endif
