@@ -147,7 +147,11 @@ public:
         depth.values = shape::dataSequence(EpTypes::DOUBLE_TYPE, {shape::number(value->value.value)});
         depth.measure = EpUnitOfMeasureService::Unit::_duplicate(value->value.measure.in());
         EpiWell::WellBore_var bore = getObject<EpiWell::WellBore>(testbed_, "bore");
-        EpCoordinateService::Coordinates_var found = bore->getLocation(depth, cs, velocity);
+        EpCoordinateService::Coordinates_var found;
+        {
+            const NotesAside bores;
+            found = bore->getLocation(depth, cs, velocity);
+        }
         EpCoordinateService::Coordinate_var result = new EpCoordinateService::Coordinate;
         if (!withoutSystem_)
             result->cs = EpCoordinateService::System::_duplicate(found->cs.in());

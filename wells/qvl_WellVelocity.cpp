@@ -60,7 +60,7 @@ namespace {
 // blanks before "exception".
 auto pairsRefused()
 {
-    return QVL_AS_SYSTEM_TEXT(IdlVelocity::InvalidDataPairException,
+    return QVL_AS_SYSTEM_TEXT(EpiWell::WellVelocity::InvalidDataPairException,
                               qvl_failure::prefixed("Caught an EpiWell::WellVelocity::InvalidDataPairException  "
                                                     "exception in the ",
                                                     qvl_failure::Reason()));
@@ -68,7 +68,7 @@ auto pairsRefused()
 
 auto conversionNotSupported()
 {
-    return QVL_AS_SYSTEM_WITH(IdlVelocity::ConversionNotSupportedException, qvl_failure::NoDetail());
+    return QVL_AS_SYSTEM_WITH(EpiWell::WellVelocity::ConversionNotSupportedException, qvl_failure::NoDetail());
 }
 
 qvl_Unit defaultUnit(const qvl_cppUtil::String &measureType)
@@ -586,7 +586,7 @@ void qvl_WellVelocity::insertWellVelocityPairs(const VelocityDataPairs &pairs, c
             const IdlVelocity::VelocityDataPairs sent = idlPairsOf(pairs, KindsFirst::No);
             remote()->insertWellVelocityPairs(sent, sentValues);
         },
-        QVL_AS_SYSTEM(IdlVelocity::InvalidNumSamplesException), pairsRefused(), QVL_STORE_FAILURE);
+        QVL_AS_SYSTEM(EpiWell::WellVelocity::InvalidNumSamplesException), pairsRefused(), QVL_STORE_FAILURE);
 }
 
 void qvl_WellVelocity::updateWellVelocityPairs(const VelocityDataPairs &pairs)
@@ -621,7 +621,7 @@ void qvl_WellVelocity::deleteTimes(const qvl_WellTypes::Times &times)
             const EpiWell::Times sent = idlTimesOf(times);
             remote()->deleteTimes(sent);
         },
-        QVL_AS_SYSTEM(IdlVelocity::TimeNotFoundException), QVL_STORE_FAILURE);
+        QVL_AS_SYSTEM(EpiWell::WellVelocity::TimeNotFoundException), QVL_STORE_FAILURE);
 }
 
 // ---- Anisotropy ----
