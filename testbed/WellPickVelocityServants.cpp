@@ -250,8 +250,8 @@ void addRow(VelocityColumns &table, const VelocityColumns &old, double time)
     const std::size_t at = static_cast<std::size_t>(
         std::lower_bound(table.twoWayTime.begin(), table.twoWayTime.end(), time) - table.twoWayTime.begin());
     for (Column column : kColumns) {
-        const double value = column == &VelocityColumns::twoWayTime ? time
-                                                                    : interpolate(old.twoWayTime, old.*column, time);
+        const double value =
+            column == &VelocityColumns::twoWayTime ? time : interpolate(old.twoWayTime, old.*column, time);
         (table.*column).insert((table.*column).begin() + static_cast<std::ptrdiff_t>(at), value);
     }
 }
@@ -290,10 +290,7 @@ public:
     {
         velocity = extendVelocity("extendViDeep", type, wanted);
     }
-    void setExtendViDeep(const EpiTypes::DataQuantity &value) override
-    {
-        setQuantity(testbed_, "extendViDeep", value);
-    }
+    void setExtendViDeep(const EpiTypes::DataQuantity &value) override { setQuantity(testbed_, "extendViDeep", value); }
     void getExtendViShallow(EpTypes::DataType type, Unit_ptr wanted, EpiTypes::DataQuantity_out velocity) override
     {
         velocity = extendVelocity("extendViShallow", type, wanted);
@@ -364,9 +361,8 @@ public:
         pairs = result._retn();
     }
 
-    void getTimeVelocities(EpTypes::DataType type, Unit_ptr timeUnit, Unit_ptr velocityUnit,
-                           EpiWell::TimeType timeKind, Velocity::VelocityType velocityKind,
-                           Velocity::TimeVelocityPairs_out pairs) override
+    void getTimeVelocities(EpTypes::DataType type, Unit_ptr timeUnit, Unit_ptr velocityUnit, EpiWell::TimeType timeKind,
+                           Velocity::VelocityType velocityKind, Velocity::TimeVelocityPairs_out pairs) override
     {
         note("dataType", dataTypeName(type));
         note("timeUnit", acronym(testbed_, timeUnit));
@@ -473,10 +469,7 @@ public:
     void convertDepthsToTimes(const EpiWell::Depths &depths, EpTypes::DataType type, Unit_ptr wanted,
                               EpiWell::TimeType kind, EpiWell::Times_out converted) override
     {
-        note("from", enumName(depthTypeNames, depths.type));
-        note("to", enumName(timeTypeNames, kind));
-        note("dataType", dataTypeName(type));
-        note("unit", acronym(testbed_, wanted));
+        noteConversion(enumName(depthTypeNames, depths.type), enumName(timeTypeNames, kind), type, wanted);
         if (depths.type == EpiWell::UNKNOWN_DEPTH || kind == EpiWell::UNKNOWN_TIME)
             throw Velocity::ConversionNotSupportedException();
         std::vector<double> found = receivedColumn(testbed_, depths.values, values_.depth);
@@ -496,10 +489,7 @@ public:
     void convertTimesToDepths(const EpiWell::Times &times, EpTypes::DataType type, Unit_ptr wanted,
                               EpiWell::DepthType kind, EpiWell::Depths_out converted) override
     {
-        note("from", enumName(timeTypeNames, times.type));
-        note("to", enumName(depthTypeNames, kind));
-        note("dataType", dataTypeName(type));
-        note("unit", acronym(testbed_, wanted));
+        noteConversion(enumName(timeTypeNames, times.type), enumName(depthTypeNames, kind), type, wanted);
         if (times.type == EpiWell::UNKNOWN_TIME || kind == EpiWell::UNKNOWN_DEPTH)
             throw Velocity::ConversionNotSupportedException();
         std::vector<double> found = twoWayTimes(times.values, times.type);
@@ -519,10 +509,7 @@ public:
     void convertTimesToVelocities(const EpiWell::Times &times, EpTypes::DataType type, Unit_ptr wanted,
                                   Velocity::VelocityType kind, Velocity::Velocities_out converted) override
     {
-        note("from", enumName(timeTypeNames, times.type));
-        note("to", enumName(velocityTypeNames, kind));
-        note("dataType", dataTypeName(type));
-        note("unit", acronym(testbed_, wanted));
+        noteConversion(enumName(timeTypeNames, times.type), enumName(velocityTypeNames, kind), type, wanted);
         std::vector<double> found = twoWayTimes(times.values, times.type);
         const VelocityColumns copy = table();
         for (double &value : found)
@@ -534,6 +521,14 @@ public:
     }
 
 private:
+    void noteConversion(const std::string &from, const std::string &to, EpTypes::DataType type, Unit_ptr wanted)
+    {
+        note("from", from);
+        note("to", to);
+        note("dataType", dataTypeName(type));
+        note("unit", acronym(testbed_, wanted));
+    }
+
     VelocityColumns table()
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -643,8 +638,7 @@ private:
         const shape::Conversion convert = shape::unitConversion(testbed_, own->measure.in(), wanted);
         EpiTypes::DataQuantity_var result = new EpiTypes::DataQuantity;
         result->value = shape::dataValue(type, convert(shape::number(own->value)));
-        result->measure =
-            EpUnitOfMeasureService::Unit::_duplicate(CORBA::is_nil(wanted) ? own->measure.in() : wanted);
+        result->measure = EpUnitOfMeasureService::Unit::_duplicate(CORBA::is_nil(wanted) ? own->measure.in() : wanted);
         return result._retn();
     }
 

@@ -234,9 +234,10 @@ qvl_WellTypes::TimeType qvl_WellEnumConverter::makeQvlTimeType(EpiWell::TimeType
 
 qvl_WellTypes::TimeType qvl_WellEnumConverter::makeQvlTimeType(CORBA::ULong type)
 {
-    return mapped<qvl_WellTypes::TimeType>(QVL_SITE(qvl_WellEnumConverter, makeQvlTimeType,
-                                                    "Couldn't convert the EpiWell::TimeType to qvl_WellTypes::TimeType. "),
-                                           kTimeTypePhrase, type, qvl_WellTypes::UNKNOWN_TIME);
+    return mapped<qvl_WellTypes::TimeType>(
+        QVL_SITE(qvl_WellEnumConverter, makeQvlTimeType,
+                 "Couldn't convert the EpiWell::TimeType to qvl_WellTypes::TimeType. "),
+        kTimeTypePhrase, type, qvl_WellTypes::UNKNOWN_TIME);
 }
 
 EpiWell::TimeType qvl_WellEnumConverter::makeEpiWellTimeType(qvl_WellTypes::TimeType type)

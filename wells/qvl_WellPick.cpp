@@ -81,9 +81,8 @@ qvl_Array<qvl_WellPick> qvl_WellPick::getWellPicksInProject(const qvl_Project &p
 }
 
 qvl_WellPick qvl_WellPick::createStorelessWellPick(const qvl_WellBore &bore, const qvl_cppUtil::String &first,
-                                                   const qvl_cppUtil::String &second,
-                                                   const qvl_cppUtil::String &third, const PickValue &value,
-                                                   const qvl_Session &session)
+                                                   const qvl_cppUtil::String &second, const qvl_cppUtil::String &third,
+                                                   const PickValue &value, const qvl_Session &session)
 {
     return qvl_entity::createThroughFactory<qvl_WellPick, EpiWell::StorelessWellPickFactory>(
         bore, session, qvl_entity::FactoryIn::Session,
@@ -226,14 +225,16 @@ void qvl_WellPick::setInterpreter(const qvl_cppUtil::String &interpreter)
 
 qvl_cppUtil::String qvl_WellPick::getPickName() const
 {
-    return qvl_failure::run(QVL_SITE(qvl_WellPick, getPickName, "Could not return the name of this pick. "),
-                            [&] { return fromIdl(remote()->getPickName()); }, QVL_STORE_FAILURE);
+    return qvl_failure::run(
+        QVL_SITE(qvl_WellPick, getPickName, "Could not return the name of this pick. "),
+        [&] { return fromIdl(remote()->getPickName()); }, QVL_STORE_FAILURE);
 }
 
 void qvl_WellPick::setPickName(const qvl_cppUtil::String &name)
 {
-    qvl_failure::run(QVL_SITE(qvl_WellPick, setPickName, "Could not update the name of this pick. "),
-                     [&] { remote()->setPickName(name.value()); }, qvl_wells::refused(), QVL_STORE_FAILURE);
+    qvl_failure::run(
+        QVL_SITE(qvl_WellPick, setPickName, "Could not update the name of this pick. "),
+        [&] { remote()->setPickName(name.value()); }, qvl_wells::refused(), QVL_STORE_FAILURE);
 }
 
 qvl_cppUtil::String qvl_WellPick::getPickSource() const
@@ -254,8 +255,9 @@ void qvl_WellPick::setPickSource(const qvl_cppUtil::String &source)
 
 qvl_cppUtil::String qvl_WellPick::getPickType() const
 {
-    return qvl_failure::run(QVL_SITE(qvl_WellPick, getPickType, "Could not return the type of this pick. "),
-                            [&] { return fromIdl(remote()->getPickType()); }, QVL_STORE_FAILURE);
+    return qvl_failure::run(
+        QVL_SITE(qvl_WellPick, getPickType, "Could not return the type of this pick. "),
+        [&] { return fromIdl(remote()->getPickType()); }, QVL_STORE_FAILURE);
 }
 
 // ---- Date, colour, occurrence ----
@@ -280,22 +282,24 @@ void qvl_WellPick::setPickDate(const qvl_Date &date)
 
 qvl_Color qvl_WellPick::getPickColor() const
 {
-    return qvl_failure::run(QVL_SITE(qvl_WellPick, getPickColor, "Could not return the color of this pick. "),
-                            [&] {
-                                CORBA::String_var name = remote()->getPickColor();
-                                return name.in()[0] == '\0' ? qvl_Color() : qvl_Color::getColor(name.in());
-                            },
-                            QVL_STORE_FAILURE);
+    return qvl_failure::run(
+        QVL_SITE(qvl_WellPick, getPickColor, "Could not return the color of this pick. "),
+        [&] {
+            CORBA::String_var name = remote()->getPickColor();
+            return name.in()[0] == '\0' ? qvl_Color() : qvl_Color::getColor(name.in());
+        },
+        QVL_STORE_FAILURE);
 }
 
 void qvl_WellPick::setPickColor(const qvl_Color &color)
 {
-    qvl_failure::run(QVL_SITE(qvl_WellPick, setPickColor, "Could not update the color of this pick. "),
-                     [&] {
-                         const qvl_cppUtil::String name = color.getColorName();
-                         remote()->setPickColor(name.value());
-                     },
-                     qvl_wells::refused(), QVL_STORE_FAILURE);
+    qvl_failure::run(
+        QVL_SITE(qvl_WellPick, setPickColor, "Could not update the color of this pick. "),
+        [&] {
+            const qvl_cppUtil::String name = color.getColorName();
+            remote()->setPickColor(name.value());
+        },
+        qvl_wells::refused(), QVL_STORE_FAILURE);
 }
 
 qvl_Date qvl_WellPick::getLastModified(const qvl_cppUtil::String &selector) const
@@ -344,8 +348,9 @@ qvl_WellPick::PickValue qvl_WellPick::getOriginalPickValue() const
             // the reply; this check holds should another reader let one by.
             return pickValueOf(value.in(), [](CORBA::ULong given) {
                 if (given > UNKNOWN_PICK_REFERENCE)
-                    throw qvl_SystemException(qvl_cppUtil::String("The given pickValue.reference couldn't be mapped: ") +
-                                              std::to_string(given).c_str());
+                    throw qvl_SystemException(
+                        qvl_cppUtil::String("The given pickValue.reference couldn't be mapped: ") +
+                        std::to_string(given).c_str());
                 return static_cast<PickReference>(given);
             });
         },
@@ -354,14 +359,15 @@ qvl_WellPick::PickValue qvl_WellPick::getOriginalPickValue() const
 
 void qvl_WellPick::setPickValue(const PickValue &value)
 {
-    qvl_failure::run(QVL_SITE(qvl_WellPick, setPickValue, "Could not update the pick value. "),
-                     [&] {
-                         EpiWell::WellPick::PickValue sent;
-                         sent.reference = qvl_WellEnumConverter::makeEpiPickReference(value.reference);
-                         sent.value = qvl_DataQuantityConverter::makeDataQuantity(value.value);
-                         remote()->setPickValue(sent);
-                     },
-                     qvl_wells::refused(), QVL_STORE_FAILURE);
+    qvl_failure::run(
+        QVL_SITE(qvl_WellPick, setPickValue, "Could not update the pick value. "),
+        [&] {
+            EpiWell::WellPick::PickValue sent;
+            sent.reference = qvl_WellEnumConverter::makeEpiPickReference(value.reference);
+            sent.value = qvl_DataQuantityConverter::makeDataQuantity(value.value);
+            remote()->setPickValue(sent);
+        },
+        qvl_wells::refused(), QVL_STORE_FAILURE);
 }
 
 // ---- Dips ----
@@ -394,25 +400,27 @@ void qvl_WellPick::setDipAngle(const qvl_FloatQuantity &angle)
 
 qvl_FloatQuantity qvl_WellPick::getDipAzimuth(const qvl_Unit &unit) const
 {
-    return qvl_failure::run(QVL_SITE(qvl_WellPick, getDipAzimuth, "Could not return the direction of dip of this pick. "),
-                            [&] { return dipIn(remote()->getDipAzimuth(), unit); }, QVL_STORE_FAILURE);
+    return qvl_failure::run(
+        QVL_SITE(qvl_WellPick, getDipAzimuth, "Could not return the direction of dip of this pick. "),
+        [&] { return dipIn(remote()->getDipAzimuth(), unit); }, QVL_STORE_FAILURE);
 }
 
 qvl_FloatQuantity qvl_WellPick::getDipAzimuth() const
 {
-    return qvl_failure::run(
-        QVL_SITE(qvl_WellPick, getDipAzimuth, "Could not return the direction of dip of this pick using default unit. "),
-        [&] { return getDipAzimuth(defaultAngleUnit()); });
+    return qvl_failure::run(QVL_SITE(qvl_WellPick, getDipAzimuth,
+                                     "Could not return the direction of dip of this pick using default unit. "),
+                            [&] { return getDipAzimuth(defaultAngleUnit()); });
 }
 
 void qvl_WellPick::setDipAzimuth(const qvl_FloatQuantity &azimuth)
 {
-    qvl_failure::run(QVL_SITE(qvl_WellPick, setDipAzimuth, "Could not update the direction of dip of this pick. "),
-                     [&] {
-                         const EpiTypes::DataQuantity sent = qvl_DataQuantityConverter::makeDataQuantity(azimuth);
-                         remote()->setDipAzimuth(sent);
-                     },
-                     qvl_wells::refused(), QVL_STORE_FAILURE);
+    qvl_failure::run(
+        QVL_SITE(qvl_WellPick, setDipAzimuth, "Could not update the direction of dip of this pick. "),
+        [&] {
+            const EpiTypes::DataQuantity sent = qvl_DataQuantityConverter::makeDataQuantity(azimuth);
+            remote()->setDipAzimuth(sent);
+        },
+        qvl_wells::refused(), QVL_STORE_FAILURE);
 }
 
 // ---- Location ----

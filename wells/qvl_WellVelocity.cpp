@@ -203,8 +203,7 @@ qvl_WellVelocity qvl_WellVelocity::createStorelessWellVelocity(const qvl_WellBor
                                                                const qvl_cppUtil::String &first,
                                                                const qvl_cppUtil::String &second,
                                                                const qvl_FloatQuantity &datum,
-                                                               const WellVelocityData &data,
-                                                               const qvl_Session &session)
+                                                               const WellVelocityData &data, const qvl_Session &session)
 {
     return qvl_entity::createThroughFactory<qvl_WellVelocity, EpiWell::StorelessWellVelocityFactory>(
         bore, session, qvl_entity::FactoryIn::Session,
@@ -235,8 +234,7 @@ qvl_WellVelocity qvl_WellVelocity::createNewWellVelocity(const qvl_WellBore &bor
             const EpiTypes::DataQuantity reference = Quantities::makeDataQuantity(datum);
             const auto newVelocities = factory();
             return newVelocities->createWellVelocity(qvl_RemoteAccess::reference<EpiWell::WellBore>(bore),
-                                                     first.value(), second.value(), reference, table,
-                                                     sessionReference);
+                                                     first.value(), second.value(), reference, table, sessionReference);
         },
         QVL_STORE_FAILURE);
 }
@@ -283,14 +281,16 @@ qvl_WellBore qvl_WellVelocity::getBore() const
 
 bool qvl_WellVelocity::getCheckshot() const
 {
-    return qvl_failure::run(QVL_SITE(qvl_WellVelocity, getCheckshot, "Could not return the checkshot attibute. "),
-                            [&] { return remote()->getCheckshot() != 0; }, QVL_STORE_FAILURE);
+    return qvl_failure::run(
+        QVL_SITE(qvl_WellVelocity, getCheckshot, "Could not return the checkshot attibute. "),
+        [&] { return remote()->getCheckshot() != 0; }, QVL_STORE_FAILURE);
 }
 
 void qvl_WellVelocity::setCheckshot(bool checkshot)
 {
-    qvl_failure::run(QVL_SITE(qvl_WellVelocity, setCheckshot, "Could not update the checkshot attibute. "),
-                     [&] { remote()->setCheckshot(checkshot); }, qvl_wells::refused(), QVL_STORE_FAILURE);
+    qvl_failure::run(
+        QVL_SITE(qvl_WellVelocity, setCheckshot, "Could not update the checkshot attibute. "),
+        [&] { remote()->setCheckshot(checkshot); }, qvl_wells::refused(), QVL_STORE_FAILURE);
 }
 
 qvl_cppUtil::String qvl_WellVelocity::getComment() const
@@ -393,9 +393,10 @@ qvl_FloatQuantity qvl_WellVelocity::getExtendViDeep(const qvl_Unit &unit) const
     return qvl_failure::run(
         QVL_SITE(qvl_WellVelocity, getExtendViDeep, "Could not return the extend interval velocity on the deep end. "),
         [&] {
-            return extendVelocity(unit, [&](EpUnitOfMeasureService::Unit_ptr wanted, EpiTypes::DataQuantity_out answer) {
-                remote()->getExtendViDeep(EpTypes::FLOAT_TYPE, wanted, answer);
-            });
+            return extendVelocity(unit,
+                                  [&](EpUnitOfMeasureService::Unit_ptr wanted, EpiTypes::DataQuantity_out answer) {
+                                      remote()->getExtendViDeep(EpTypes::FLOAT_TYPE, wanted, answer);
+                                  });
         },
         QVL_AS_SYSTEM(EpUnitOfMeasureService::ConversionException), QVL_AS_SYSTEM(EpTypes::InvalidDataTypeException),
         QVL_STORE_FAILURE);
@@ -427,9 +428,10 @@ qvl_FloatQuantity qvl_WellVelocity::getExtendViShallow(const qvl_Unit &unit) con
         QVL_SITE(qvl_WellVelocity, getExtendViShallow,
                  "Could not return the extend interval velocity on the shallow end. "),
         [&] {
-            return extendVelocity(unit, [&](EpUnitOfMeasureService::Unit_ptr wanted, EpiTypes::DataQuantity_out answer) {
-                remote()->getExtendViShallow(EpTypes::FLOAT_TYPE, wanted, answer);
-            });
+            return extendVelocity(unit,
+                                  [&](EpUnitOfMeasureService::Unit_ptr wanted, EpiTypes::DataQuantity_out answer) {
+                                      remote()->getExtendViShallow(EpTypes::FLOAT_TYPE, wanted, answer);
+                                  });
         },
         QVL_AS_SYSTEM(EpUnitOfMeasureService::ConversionException), QVL_AS_SYSTEM(EpTypes::InvalidDataTypeException),
         QVL_STORE_FAILURE);
@@ -551,15 +553,15 @@ qvl_WellVelocity::TimeVelocityPairs qvl_WellVelocity::getTimeVelocities(const qv
 qvl_WellVelocity::TimeVelocityPairs qvl_WellVelocity::getTimeVelocities(qvl_WellTypes::TimeType timeType,
                                                                         VelocityType velocityType) const
 {
-    return qvl_failure::run(
-        QVL_SITE_WITH(qvl_WellVelocity, getTimeVelocities,
-                      "Could not return the well velocities' time values and velocity values. ",
-                      qvl_failure::corbaAsUnknown),
-        [&] {
-            const qvl_UnitMeasureSet units = qvl_UnitMeasureSet::getDefaultUnits();
-            return getTimeVelocities(units.getUnit(qvl_UnitMeasure::timeType),
-                                     units.getUnit(qvl_UnitMeasure::velocityType), timeType, velocityType);
-        });
+    return qvl_failure::run(QVL_SITE_WITH(qvl_WellVelocity, getTimeVelocities,
+                                          "Could not return the well velocities' time values and velocity values. ",
+                                          qvl_failure::corbaAsUnknown),
+                            [&] {
+                                const qvl_UnitMeasureSet units = qvl_UnitMeasureSet::getDefaultUnits();
+                                return getTimeVelocities(units.getUnit(qvl_UnitMeasure::timeType),
+                                                         units.getUnit(qvl_UnitMeasure::velocityType), timeType,
+                                                         velocityType);
+                            });
 }
 
 // ---- Writing samples ----
@@ -592,7 +594,8 @@ void qvl_WellVelocity::insertWellVelocityPairs(const VelocityDataPairs &pairs, c
 void qvl_WellVelocity::updateWellVelocityPairs(const VelocityDataPairs &pairs)
 {
     qvl_failure::run(
-        QVL_SITE(qvl_WellVelocity, updateWellVelocityPairs, "Could not replace the current well velocity data samples. "),
+        QVL_SITE(qvl_WellVelocity, updateWellVelocityPairs,
+                 "Could not replace the current well velocity data samples. "),
         [&] {
             const IdlVelocity::VelocityDataPairs sent = idlPairsOf(pairs, KindsFirst::No);
             remote()->updateWellVelocityPairs(sent);

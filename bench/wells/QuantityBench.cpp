@@ -9,30 +9,17 @@
 // FloatQuantitiesFromIdl: makeQvlFloatQuantities of a FLOAT_TYPE sequence in
 // metres. DataQuantitiesToIdl: makeDataQuantities of floats in metres.
 #include "TestbedClient.h"
+#include "bench/wells/TestbedServices.h"
 #include "core/wire/qvl_DataQuantityConverter.h"
-#include "foundation/Orb.h"
 
 #include <qvl/qvl_Unit.h>
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
 namespace {
-
-// The shared services of the testbed: the unit service the conversions ask.
-void connect()
-{
-    static const bool connected = [] {
-        setenv("QVL_HOST", "127.0.0.1", 1);
-        setenv("QVL_PORT", std::to_string(qvl_testbed_client::port()).c_str(), 1);
-        qvl_util::setConnectionArgs(qvl_cppUtil_Array<qvl_cppUtil::String>());
-        return true;
-    }();
-    (void)connected;
-}
 
 float sample(CORBA::ULong i)
 {
@@ -74,7 +61,7 @@ qvl_FloatQuantities libraryQuantities(CORBA::ULong n)
 
 void FloatQuantitiesFromIdl_Lib(benchmark::State &state)
 {
-    connect();
+    qvl_bench::connectToTestbed();
     const auto n = static_cast<CORBA::ULong>(state.range(0));
     const EpiTypes::DataQuantities quantities = idlQuantities(n);
     for (auto _ : state) {
@@ -93,7 +80,7 @@ void FloatQuantitiesFromIdl_Ref(benchmark::State &state)
 
 void DataQuantitiesToIdl_Lib(benchmark::State &state)
 {
-    connect();
+    qvl_bench::connectToTestbed();
     const auto n = static_cast<CORBA::ULong>(state.range(0));
     const qvl_FloatQuantities quantities = libraryQuantities(n);
     for (auto _ : state) {
@@ -105,7 +92,7 @@ void DataQuantitiesToIdl_Lib(benchmark::State &state)
 
 void DataQuantitiesToIdl_Ref(benchmark::State &state)
 {
-    connect();
+    qvl_bench::connectToTestbed();
     const auto n = static_cast<CORBA::ULong>(state.range(0));
     const qvl_FloatQuantities quantities = libraryQuantities(n);
     copyLoop(state, &quantities.values[0], n);

@@ -154,8 +154,8 @@ public:
     /// default units.
     WellVelocityData getVelocityData() const;
     /// The times of `timeType` and the depths of `depthType` at them.
-    TimeDepthPairs getTimeDepths(const qvl_Unit &timeUnit, const qvl_Unit &depthUnit,
-                                 qvl_WellTypes::TimeType timeType, qvl_WellTypes::DepthType depthType) const;
+    TimeDepthPairs getTimeDepths(const qvl_Unit &timeUnit, const qvl_Unit &depthUnit, qvl_WellTypes::TimeType timeType,
+                                 qvl_WellTypes::DepthType depthType) const;
     /// In the time and vertical distance units of the default units.
     TimeDepthPairs getTimeDepths(qvl_WellTypes::TimeType timeType, qvl_WellTypes::DepthType depthType) const;
     /// The times of `timeType` and the velocities of `velocityType` at

@@ -3,8 +3,7 @@
 // of entities, stringified references, creation through the session's
 // factories (storeless, or in the bore's store), and the valid confidence
 // factors; with their requests (the journal) and their failure texts.
-#include "tests/core/PublicFailure.h"
-#include "tests/support/DomainTest.h"
+#include "tests/wells/WellTest.h"
 #include "tests/support/ReplyBody.h"
 
 #include <qvl/qvl_WellBore.h>
@@ -26,34 +25,15 @@ namespace {
 using qvl_idl_test::argument;
 using qvl_test::Failure;
 using qvl_test::failureOf;
+using qvl_test::FailureRow;
 using Names = std::vector<std::string>;
 
-class PickVelocityFindingTest : public qvl_test::DomainTest {
+class PickVelocityFindingTest : public qvl_test::WellTest {
 protected:
-    static qvl_Entity entity(const char *name) { return fixtureObject<qvl_Entity, EpEntity::Entity>(name); }
     static qvl_WellBore bore(const char *name) { return fixtureObject<qvl_WellBore, EpiWell::WellBore>(name); }
 
-    static std::string id(const char *name) { return entity(name).getId().value(); }
-
-    template <class Wrapper>
-    static Names idsOf(const qvl_Array<Wrapper> &wrappers)
-    {
-        Names ids;
-        for (unsigned int i = 0; i < wrappers.size(); ++i)
-            ids.emplace_back(wrappers[i].getId().value());
-        return ids;
-    }
-
-    static Names idsOf(std::initializer_list<const char *> names)
-    {
-        Names ids;
-        for (const char *name : names)
-            ids.push_back(id(name));
-        return ids;
-    }
-
-    // The ids of the objects a sequence the bore handed out (through the
-    // stub) holds.
+    // The ids of the objects of a sequence the bore handed out (through the
+    // stub).
     template <class Sequence>
     static Names idsOfSequence(const Sequence &objects)
     {
@@ -61,27 +41,6 @@ protected:
         for (CORBA::ULong i = 0; i < objects.length(); ++i)
             ids.emplace_back(qvl_Entity(qvl_RemoteAccess::stubOf(objects[i].in()), true).getId().value());
         return ids;
-    }
-
-    static Names texts(const qvl_Array<qvl_cppUtil::String> &values)
-    {
-        Names result;
-        for (unsigned int i = 0; i < values.size(); ++i)
-            result.emplace_back(values[i].value());
-        return result;
-    }
-
-    static std::string caught(const char *what, const std::string &where)
-    {
-        return std::string("Caught an ") + what + " exception in the " + where + " method. ";
-    }
-
-    static qvl_Array<qvl_Entity> entities(std::initializer_list<const char *> names)
-    {
-        qvl_Array<qvl_Entity> result;
-        for (const char *name : names)
-            result.addElement(entity(name));
-        return result;
     }
 
     static qvl_WellPick::PickValue pickValue(float value, const char *unit, qvl_WellPick::PickReference reference)
@@ -119,12 +78,6 @@ protected:
     }
 };
 
-struct FailureRow {
-    const char *name;
-    std::function<void()> action;
-    Failure expected;
-};
-
 // ---- Listings ----
 
 TEST_F(PickVelocityFindingTest, AProjectListsThePicksAndVelocitiesItsBoresHandOut)
@@ -136,7 +89,8 @@ TEST_F(PickVelocityFindingTest, AProjectListsThePicksAndVelocitiesItsBoresHandOu
 
     const auto evaluated = received("northQueries", "evaluate");
     ASSERT_EQ(2u, evaluated.size());
-    EXPECT_EQ("SELECT EpiWell_WellPick WHERE EpiWell_WellPick.project.name = :prjname", argument(evaluated[0], "query"));
+    EXPECT_EQ("SELECT EpiWell_WellPick WHERE EpiWell_WellPick.project.name = :prjname",
+              argument(evaluated[0], "query"));
     EXPECT_EQ("SELECT EpiWell_WellVelocity WHERE EpiWell_WellVelocity.project.name = :prjname",
               argument(evaluated[1], "query"));
     EXPECT_EQ("Troll", argument(evaluated[1], ":prjname"));
@@ -250,10 +204,9 @@ TEST_F(PickVelocityFindingTest, PicksAreMadeByTheFactoriesTheSessionFinds)
     const qvl_WellBore boreA1 = bore("boreA1");
     const qvl_WellPick::PickValue value = pickValue(1234.5f, "ft", qvl_WellPick::TVDSS);
     control_->clearJournal();
-    EXPECT_EQ(id("pickBase"),
-              qvl_WellPick::createStorelessWellPick(boreA1, "Ness", "Horizon", "Manual", value, session())
-                  .getId()
-                  .value());
+    EXPECT_EQ(
+        id("pickBase"),
+        qvl_WellPick::createStorelessWellPick(boreA1, "Ness", "Horizon", "Manual", value, session()).getId().value());
     const auto lookups = received("domainSession", "find_factories");
     ASSERT_EQ(1u, lookups.size());
     EXPECT_EQ("IDL:qvl.org/EpiWell/StorelessWellPickFactory:1.0", argument(lookups[0], "factory interface"));
@@ -341,9 +294,7 @@ TEST_F(PickVelocityFindingTest, NilArgumentsFailBeforeAnyRequestTheBoreFirst)
          [&] { qvl_WellPick::createNewWellPick(bore("boreA1"), "a", "b", "c", value, qvl_Session()); },
          {"qvl_UserException", "Could not create a new well pick from given inputs. ", nilSession}},
         {"storeless velocity, no session",
-         [&] {
-             qvl_WellVelocity::createStorelessWellVelocity(bore("boreA1"), "a", "b", datum, data, qvl_Session());
-         },
+         [&] { qvl_WellVelocity::createStorelessWellVelocity(bore("boreA1"), "a", "b", datum, data, qvl_Session()); },
          {"qvl_UserException", "Could not create a storeless well velocity from given inputs. ", nilSession}},
         {"new velocity, nothing given",
          [&] { qvl_WellVelocity::createNewWellVelocity(qvl_WellBore(), "a", "b", datum, data, qvl_Session()); },
@@ -404,14 +355,17 @@ TEST_F(PickVelocityFindingTest, FactoriesThatCannotBeFoundOrCreateNothingFailThe
                         "qvl_WellPick::createStorelessWellPick method. No factories met the search criteria"}}),
               failureOf(storelessPick));
     injectException("domainSession", "find_factories", CosLifeCycle::NoFactory(CosLifeCycle::Key()));
-    EXPECT_EQ((Failure{"qvl_SystemException",
-                       newVelocityFailure,
-                       {"Caught a CORBA::Exception exception in the qvl_WellVelocity::createNewWellVelocity method. "}}),
-              failureOf(newVelocity));
+    EXPECT_EQ(
+        (Failure{"qvl_SystemException",
+                 newVelocityFailure,
+                 {"Caught a CORBA::Exception exception in the qvl_WellVelocity::createNewWellVelocity method. "}}),
+        failureOf(newVelocity));
 
     // A factory of another kind.
     answerFactoryWith("boreA2");
-    EXPECT_EQ((Failure{"qvl_SystemException", newPickFailure, {inNewPick, "The EpiWell::NewWellPickFactory came back nil. "}}),
+    EXPECT_EQ((Failure{"qvl_SystemException",
+                       newPickFailure,
+                       {inNewPick, "The EpiWell::NewWellPickFactory came back nil. "}}),
               failureOf(newPick));
     answerFactoryWith("boreA2");
     EXPECT_EQ((Failure{"qvl_SystemException",
@@ -489,19 +443,18 @@ TEST_F(PickVelocityFindingTest, AMissingConfidenceFactorSetFailsTheList)
               failureOf([] { qvl_WellPick::getValidConfidenceFactors(); }));
 
     injectException("referenceValues", "getSet", EpReferenceValueService::NotFoundException("No such set."));
-    EXPECT_EQ((Failure{"qvl_SystemException",
-                       failure,
-                       {outer, inner,
-                        caught("EpReferenceValueService::NotFoundException", "qvl_WellPick::getFromRVS") +
-                            "No such set."}}),
-              failureOf([] { qvl_WellPick::getValidConfidenceFactors(); }));
+    EXPECT_EQ(
+        (Failure{"qvl_SystemException",
+                 failure,
+                 {outer, inner,
+                  caught("EpReferenceValueService::NotFoundException", "qvl_WellPick::getFromRVS") + "No such set."}}),
+        failureOf([] { qvl_WellPick::getValidConfidenceFactors(); }));
 
     // A communication failure is the set lookup's own.
     injectException("referenceValues", "getSet", CORBA::TRANSIENT());
     EXPECT_EQ((Failure{"qvl_SystemException",
                        failure,
-                       {outer, inner,
-                        "Caught a CORBA::Exception exception in the qvl_WellPick::getFromRVS method. "}}),
+                       {outer, inner, "Caught a CORBA::Exception exception in the qvl_WellPick::getFromRVS method. "}}),
               failureOf([] { qvl_WellPick::getValidConfidenceFactors(); }));
 }
 

@@ -3,8 +3,7 @@
 // through the session's factories (storeless or in the parent's store), a
 // list's bores, and the valid values of a bore's texts; with their
 // requests (the journal) and their failure texts.
-#include "tests/core/PublicFailure.h"
-#include "tests/support/DomainTest.h"
+#include "tests/wells/WellTest.h"
 
 #include <qvl/qvl_Well.h>
 #include <qvl/qvl_WellBore.h>
@@ -25,59 +24,13 @@ namespace {
 using qvl_idl_test::argument;
 using qvl_test::Failure;
 using qvl_test::failureOf;
+using qvl_test::FailureRow;
 using Names = std::vector<std::string>;
 
-class WellFindingTest : public qvl_test::DomainTest {
+class WellFindingTest : public qvl_test::WellTest {
 protected:
-    static qvl_Entity entity(const char *name) { return fixtureObject<qvl_Entity, EpEntity::Entity>(name); }
     static qvl_Well well(const char *name) { return fixtureObject<qvl_Well, EpiWell::Well>(name); }
     static qvl_WellBore bore(const char *name) { return fixtureObject<qvl_WellBore, EpiWell::WellBore>(name); }
-
-    static std::string id(const char *name) { return entity(name).getId().value(); }
-
-    template <class Wrapper>
-    static Names idsOf(const qvl_Array<Wrapper> &wrappers)
-    {
-        Names ids;
-        for (unsigned int i = 0; i < wrappers.size(); ++i)
-            ids.emplace_back(wrappers[i].getId().value());
-        return ids;
-    }
-
-    static Names idsOf(std::initializer_list<const char *> names)
-    {
-        Names ids;
-        for (const char *name : names)
-            ids.push_back(id(name));
-        return ids;
-    }
-
-    static Names texts(const qvl_Array<qvl_cppUtil::String> &values)
-    {
-        Names result;
-        for (unsigned int i = 0; i < values.size(); ++i)
-            result.emplace_back(values[i].value());
-        return result;
-    }
-
-    static std::string caught(const char *what, const std::string &where)
-    {
-        return std::string("Caught an ") + what + " exception in the " + where + " method. ";
-    }
-
-    static qvl_Array<qvl_Entity> entities(std::initializer_list<const char *> names)
-    {
-        qvl_Array<qvl_Entity> result;
-        for (const char *name : names)
-            result.addElement(entity(name));
-        return result;
-    }
-};
-
-struct FailureRow {
-    const char *name;
-    std::function<void()> action;
-    Failure expected;
 };
 
 // ---- Listings ----

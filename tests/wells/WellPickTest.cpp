@@ -3,8 +3,7 @@
 // was sent), its values travel with their reference and unit, its dips come
 // back in the unit asked for (converted here), it is located along its bore
 // through a velocity, and every failure text is the member's own.
-#include "tests/core/PublicFailure.h"
-#include "tests/support/DomainTest.h"
+#include "tests/wells/WellTest.h"
 #include "tests/support/ReplyBody.h"
 
 #include <qvl/qvl_Project.h>
@@ -27,8 +26,9 @@ namespace {
 using qvl_idl_test::argument;
 using qvl_test::Failure;
 using qvl_test::failureOf;
+using qvl_test::FailureRow;
 
-class WellPickTest : public qvl_test::DomainTest {
+class WellPickTest : public qvl_test::WellTest {
 protected:
     static qvl_WellPick pick(const char *name) { return fixtureObject<qvl_WellPick, EpiWell::WellPick>(name); }
     static qvl_WellVelocity velocity(const char *name)
@@ -39,35 +39,10 @@ protected:
     {
         return fixtureObject<qvl_CoordSystem, EpCoordinateService::System>(name);
     }
-    static std::string id(const char *name)
-    {
-        return fixtureObject<qvl_Entity, EpEntity::Entity>(name).getId().value();
-    }
-    static qvl_Unit unit(const char *acronym) { return qvl_Unit::getUnit(acronym); }
-
-    // The one request of `operation` on `target` since the test began.
-    QvlTestbed::Request sentOnce(const char *target, const char *operation)
-    {
-        const auto requests = received(target, operation);
-        EXPECT_EQ(1u, requests.size()) << target << "." << operation;
-        return requests.empty() ? QvlTestbed::Request() : requests.back();
-    }
-
-    static std::string caught(const char *what, const std::string &where)
-    {
-        return std::string("Caught an ") + what + " exception in the " + where + " method. ";
-    }
-
     static std::string inPick(const char *member)
     {
         return caught("qvl_SystemException", std::string("qvl_WellPick::") + member);
     }
-};
-
-struct FailureRow {
-    const char *name;
-    std::function<void()> action;
-    Failure expected;
 };
 
 // ---- Texts and dates ----
@@ -230,7 +205,8 @@ TEST_F(WellPickTest, AReferenceBeyondTheSevenFailsBeforeAnyRequest)
         "Couldn't convert the qvl_WellPick::PickReference to EpiWell::WellPick::PickReference. ",
         caught("qvl_SystemException", "qvl_WellEnumConverter::makeEpiPickReference"),
         "The pickReference couldn't be mapped. 7"};
-    Failure get{"qvl_SystemException", "Could not return the pick value in the specified PickReference. ",
+    Failure get{"qvl_SystemException",
+                "Could not return the pick value in the specified PickReference. ",
                 {inPick("getPickValue")}};
     get.trace.insert(get.trace.end(), refusal.begin(), refusal.end());
     EXPECT_EQ(get, failureOf([&] { top.getPickValue(static_cast<qvl_WellPick::PickReference>(7)); }));
@@ -333,16 +309,19 @@ TEST_F(WellPickTest, LocationFailuresNameTheirCause)
     const std::vector<FailureRow> rows = {
         {"a location without a system",
          [&] { pick("pickBase").getLocation(system("utm31"), velocity("checkshot")); },
-         {"qvl_SystemException", failure,
+         {"qvl_SystemException",
+          failure,
           {inPick("getLocation"), "The EpCoordinateService::Coordinate came bcak nil. "}}},
         {"no velocity",
          [&] { top.getLocation(system("utm31"), qvl_WellVelocity()); },
-         {"qvl_SystemException", failure,
+         {"qvl_SystemException",
+          failure,
           {caught("EpTypes::InsufficientDataException", "qvl_WellPick::getLocation") +
            "A pick is located through a velocity function."}}},
         {"a system the bore is not known in",
          [&] { top.getLocation(system("surveyDepth"), velocity("checkshot")); },
-         {"qvl_SystemException", failure,
+         {"qvl_SystemException",
+          failure,
           {caught("EpCoordinateService::NoKnownTransformException", "qvl_WellPick::getLocation") +
            "The bore's path is known in its regional systems only."}}},
         {"a unit the server cannot convert",
@@ -350,11 +329,13 @@ TEST_F(WellPickTest, LocationFailuresNameTheirCause)
              injectException("pickTop", "getLocation", EpUnitOfMeasureService::ConversionException("No metres."));
              top.getLocation(system("utm31"), velocity("checkshot"));
          },
-         {"qvl_SystemException", failure,
+         {"qvl_SystemException",
+          failure,
           {caught("EpUnitOfMeasureService::ConversionException", "qvl_WellPick::getLocation") + "No metres."}}},
         {"a nil pick",
          [&] { qvl_WellPick().getLocation(system("utm31"), velocity("checkshot")); },
-         {"qvl_SystemException", failure,
+         {"qvl_SystemException",
+          failure,
           {inPick("getLocation"), "qvl_WellPick has not been initialized in qvl_RemoteObject::getRemoteObject."}}},
     };
     for (const FailureRow &row : rows)
@@ -369,11 +350,13 @@ TEST_F(WellPickTest, FailuresCarryTheMembersMessageAndTheCause)
     const std::vector<FailureRow> rows = {
         {"a nil pick's comment",
          [] { qvl_WellPick().getComment(); },
-         {"qvl_SystemException", "Could not return the interpreter comment on this well pick. ",
+         {"qvl_SystemException",
+          "Could not return the interpreter comment on this well pick. ",
           {inPick("getComment"), "qvl_WellPick has not been initialized in qvl_RemoteObject::getRemoteObject."}}},
         {"a nil pick's dip in the default unit",
          [] { qvl_WellPick().getDipAngle(); },
-         {"qvl_SystemException", "Could not return the angle of dip from horizontal for this pick using default unit. ",
+         {"qvl_SystemException",
+          "Could not return the angle of dip from horizontal for this pick using default unit. ",
           {inPick("getDipAngle"), "Could not return the angle of dip from horizontal for this pick. ",
            inPick("getDipAngle"), "qvl_WellPick has not been initialized in qvl_RemoteObject::getRemoteObject."}}},
         {"the store's failure: reason then detail",
@@ -383,26 +366,30 @@ TEST_F(WellPickTest, FailuresCarryTheMembersMessageAndTheCause)
                                                          EpDataStore::Store::_nil(), EpDataStore::DataKey()));
              top.getConfidenceFactor();
          },
-         {"qvl_SystemException", "Could not return the code indicating a confidence factor or reliability of the pick. ",
+         {"qvl_SystemException",
+          "Could not return the code indicating a confidence factor or reliability of the pick. ",
           {caught("EpDataStore::StoreException", "qvl_WellPick::getConfidenceFactor") +
            "The store is offline. Try later."}}},
         {"a comment the store refuses",
          [&] { top.setComment("Too long"); },
-         {"qvl_UserException", "Could not update the interpreter comment on this well pick. ",
+         {"qvl_UserException",
+          "Could not update the interpreter comment on this well pick. ",
           {caught("EpEntity::ValidationException", "qvl_WellPick::setComment") + "The value is refused."}}},
         {"an exception the operation does not declare (omniORB: UNKNOWN)",
          [&] {
              injectException("pickTop", "getProject", EpTypes::BadArgumentsException("No project."));
              top.getProject();
          },
-         {"qvl_SystemException", "Could not return the project which this well pick belongs to. ",
+         {"qvl_SystemException",
+          "Could not return the project which this well pick belongs to. ",
           {"Caught a CORBA::Exception exception in the qvl_WellPick::getProject method. "}}},
         {"a bore the server cannot hand out",
          [&] {
              injectException("pickTop", "getBore", CORBA::COMM_FAILURE());
              top.getBore();
          },
-         {"qvl_SystemException", "Could not return the well bore which this well pick belongs to. ",
+         {"qvl_SystemException",
+          "Could not return the well bore which this well pick belongs to. ",
           {"Caught a CORBA::Exception exception in the qvl_WellPick::getBore method. "}}},
     };
     for (const FailureRow &row : rows)

@@ -12,8 +12,7 @@
 //   tvd  25    875   2025  3325
 //   Vi   1800  2000  2300  2600
 //   Ve   1800  1900  2000  2200
-#include "tests/core/PublicFailure.h"
-#include "tests/support/DomainTest.h"
+#include "tests/wells/WellTest.h"
 #include "tests/support/ReplyBody.h"
 
 #include <qvl/qvl_Project.h>
@@ -36,21 +35,17 @@ using qvl_idl_test::NamedArguments;
 using qvl_idl_test::namedArguments;
 using qvl_test::Failure;
 using qvl_test::failureOf;
+using qvl_test::FailureRow;
 using Floats = std::vector<float>;
 
 constexpr float kFoot = 0.3048f;
 
-class WellVelocityTest : public qvl_test::DomainTest {
+class WellVelocityTest : public qvl_test::WellTest {
 protected:
     static qvl_WellVelocity velocity(const char *name)
     {
         return fixtureObject<qvl_WellVelocity, EpiWell::WellVelocity>(name);
     }
-    static std::string id(const char *name)
-    {
-        return fixtureObject<qvl_Entity, EpEntity::Entity>(name).getId().value();
-    }
-    static qvl_Unit unit(const char *acronym) { return qvl_Unit::getUnit(acronym); }
 
     static qvl_FloatQuantities quantities(const char *acronym, const Floats &values)
     {
@@ -122,14 +117,6 @@ protected:
         return result;
     }
 
-    // The one request of `operation` on `target` since the test began.
-    QvlTestbed::Request sentOnce(const char *target, const char *operation)
-    {
-        const auto requests = received(target, operation);
-        EXPECT_EQ(1u, requests.size()) << target << "." << operation;
-        return requests.empty() ? QvlTestbed::Request() : requests.back();
-    }
-
     // The arguments `names` of the one request of `operation` on `target`.
     NamedArguments sentWith(const char *target, const char *operation, std::initializer_list<const char *> names)
     {
@@ -138,11 +125,6 @@ protected:
         for (const char *name : names)
             picked[name] = argument(request, name);
         return picked;
-    }
-
-    static std::string caught(const char *what, const std::string &where)
-    {
-        return std::string("Caught an ") + what + " exception in the " + where + " method. ";
     }
 
     static std::string inVelocity(const char *member)
@@ -155,12 +137,6 @@ protected:
         return EpDataStore::StoreException("The store is offline.", " Try later.", EpDataStore::Store::_nil(),
                                            EpDataStore::DataKey());
     }
-};
-
-struct FailureRow {
-    const char *name;
-    std::function<void()> action;
-    Failure expected;
 };
 
 // ---- Attributes ----
@@ -312,11 +288,9 @@ TEST_F(WellVelocityTest, TheFiveColumnsAndTheirUnitsSurviveAWriteAndARead)
     EXPECT_EQ(3, checkshot.getNumSamples());
 
     const qvl_WellVelocity::WellVelocityData back = checkshot.getVelocityData(unit("s"), unit("ft"), unit("ft/s"));
-    EXPECT_EQ((NamedArguments{{"dataType", "FLOAT_TYPE"},
-                              {"timeUnit", "s"},
-                              {"depthUnit", "ft"},
-                              {"velocityUnit", "ft/s"}}),
-              sentWith("checkshot", "getVelocityData", {"dataType", "timeUnit", "depthUnit", "velocityUnit"}));
+    EXPECT_EQ(
+        (NamedArguments{{"dataType", "FLOAT_TYPE"}, {"timeUnit", "s"}, {"depthUnit", "ft"}, {"velocityUnit", "ft/s"}}),
+        sentWith("checkshot", "getVelocityData", {"dataType", "timeUnit", "depthUnit", "velocityUnit"}));
     expectValues({0.0f, 0.5f, 1.25f}, "s", back.twoWayTime);
     expectValues({0.0f, 1500.0f, 4000.0f}, "ft", back.md);
     expectValues({0.0f, 1450.0f, 3700.0f}, "ft", back.tvd);
@@ -327,11 +301,9 @@ TEST_F(WellVelocityTest, TheFiveColumnsAndTheirUnitsSurviveAWriteAndARead)
 TEST_F(WellVelocityTest, TheDefaultUnitsReadTheTableInTimeVerticalDistanceAndVelocity)
 {
     const qvl_WellVelocity::WellVelocityData table = velocity("checkshot").getVelocityData();
-    EXPECT_EQ((NamedArguments{{"dataType", "FLOAT_TYPE"},
-                              {"timeUnit", "s"},
-                              {"depthUnit", "m"},
-                              {"velocityUnit", "m/s"}}),
-              sentWith("checkshot", "getVelocityData", {"dataType", "timeUnit", "depthUnit", "velocityUnit"}));
+    EXPECT_EQ(
+        (NamedArguments{{"dataType", "FLOAT_TYPE"}, {"timeUnit", "s"}, {"depthUnit", "m"}, {"velocityUnit", "m/s"}}),
+        sentWith("checkshot", "getVelocityData", {"dataType", "timeUnit", "depthUnit", "velocityUnit"}));
     expectValues({0.0f, 1.0f, 2.0f, 3.0f}, "s", table.twoWayTime);
     expectValues({25.0f, 925.0f, 2125.0f, 3525.0f}, "m", table.md);
     expectValues({25.0f, 875.0f, 2025.0f, 3325.0f}, "m", table.tvd);
@@ -362,12 +334,11 @@ TEST_F(WellVelocityTest, TimesComeWithTheDepthsOrVelocitiesOfTheKindAsked)
     expectValues({25.0f, 925.0f, 2125.0f, 3525.0f}, "m", oneWay.depths.values);
     EXPECT_EQ(qvl_WellTypes::MD, oneWay.depths.type);
 
-    const qvl_WellVelocity::TimeVelocityPairs interval = checkshot.getTimeVelocities(
-        unit("ms"), unit("ft/s"), qvl_WellTypes::ONE_WAY_TIME, qvl_WellVelocity::INTERVAL);
+    const qvl_WellVelocity::TimeVelocityPairs interval =
+        checkshot.getTimeVelocities(unit("ms"), unit("ft/s"), qvl_WellTypes::ONE_WAY_TIME, qvl_WellVelocity::INTERVAL);
     EXPECT_EQ("INTERVAL", argument(sentOnce("checkshot", "getTimeVelocities"), "velocityType"));
     expectValues({0.0f, 500.0f, 1000.0f, 1500.0f}, "ms", interval.times.values);
-    expectValues(scaled({1800.0f, 2000.0f, 2300.0f, 2600.0f}, 1.0f / kFoot), "ft/s",
-                 interval.velocities.velocities);
+    expectValues(scaled({1800.0f, 2000.0f, 2300.0f, 2600.0f}, 1.0f / kFoot), "ft/s", interval.velocities.velocities);
     EXPECT_EQ(qvl_WellVelocity::INTERVAL, interval.velocities.velocityType);
     const qvl_WellVelocity::TimeVelocityPairs effective =
         checkshot.getTimeVelocities(qvl_WellTypes::TWO_WAY_TIME, qvl_WellVelocity::EFFECTIVE);
@@ -386,8 +357,9 @@ TEST_F(WellVelocityTest, PairsInsertUpdateAndReplaceSamples)
     checkshot.insertWellVelocityPairs(
         pairs("ms", {500.0f, 2500.0f}, qvl_WellTypes::TWO_WAY_TIME, "m/s", {1850.0f, 2100.0f}, qvl_WellVelocity::VE),
         values);
-    EXPECT_EQ((NamedArguments{{"timeType", "TWO_WAY_TIME"}, {"otherType", "VE"}, {"samples", "2"}, {"values", "0.5,0.25"}}),
-              namedArguments(sentOnce("checkshot", "insertWellVelocityPairs")));
+    EXPECT_EQ(
+        (NamedArguments{{"timeType", "TWO_WAY_TIME"}, {"otherType", "VE"}, {"samples", "2"}, {"values", "0.5,0.25"}}),
+        namedArguments(sentOnce("checkshot", "insertWellVelocityPairs")));
     qvl_WellVelocity::WellVelocityData table = checkshot.getVelocityData(unit("ms"), unit("m"), unit("m/s"));
     expectValues({0.0f, 500.0f, 1000.0f, 2000.0f, 2500.0f, 3000.0f}, "ms", table.twoWayTime);
     expectValues({25.0f, 475.0f, 925.0f, 2125.0f, 2825.0f, 3525.0f}, "m", table.md);
@@ -447,14 +419,17 @@ TEST_F(WellVelocityTest, WritesTheServerRefusesNameItsReason)
     const std::vector<FailureRow> rows = {
         {"columns of unequal lengths",
          [&] { checkshot.setVelocityData(uneven); },
-         {"qvl_SystemException", "Could not set the well velocities' time, depth and velocity values. ",
-          {std::string(pairRefusal) + "qvl_WellVelocity::setVelocityData method. The velocity columns differ in length."}}},
+         {"qvl_SystemException",
+          "Could not set the well velocities' time, depth and velocity values. ",
+          {std::string(pairRefusal) +
+           "qvl_WellVelocity::setVelocityData method. The velocity columns differ in length."}}},
         {"more times than others",
          [&] {
              checkshot.updateWellVelocityPairs(
                  pairs("ms", {0.0f, 1000.0f}, qvl_WellTypes::TWO_WAY_TIME, "m/s", {1.0f}, qvl_WellVelocity::VI));
          },
-         {"qvl_SystemException", "Could not replace the current well velocity data samples. ",
+         {"qvl_SystemException",
+          "Could not replace the current well velocity data samples. ",
           {std::string(pairRefusal) +
            "qvl_WellVelocity::updateWellVelocityPairs method. The times and the other values differ in number."}}},
         {"a time the table lacks",
@@ -462,7 +437,8 @@ TEST_F(WellVelocityTest, WritesTheServerRefusesNameItsReason)
              checkshot.updateWellVelocityPairs(
                  pairs("ms", {1500.0f}, qvl_WellTypes::TWO_WAY_TIME, "m/s", {1.0f}, qvl_WellVelocity::VI));
          },
-         {"qvl_SystemException", "Could not replace the current well velocity data samples. ",
+         {"qvl_SystemException",
+          "Could not replace the current well velocity data samples. ",
           {std::string(pairRefusal) +
            "qvl_WellVelocity::updateWellVelocityPairs method. The table holds no sample at the time 1500."}}},
         {"times of no kind",
@@ -470,15 +446,18 @@ TEST_F(WellVelocityTest, WritesTheServerRefusesNameItsReason)
              checkshot.setWellVelocityPairs(
                  pairs("ms", {1.0f}, qvl_WellTypes::UNKNOWN_TIME, "m/s", {1.0f}, qvl_WellVelocity::VI));
          },
-         {"qvl_SystemException", "Could not update/replace the entire well velocity data samples with the supplied ones. ",
-          {std::string(pairRefusal) + "qvl_WellVelocity::setWellVelocityPairs method. The times are of no known kind."}}},
+         {"qvl_SystemException",
+          "Could not update/replace the entire well velocity data samples with the supplied ones. ",
+          {std::string(pairRefusal) +
+           "qvl_WellVelocity::setWellVelocityPairs method. The times are of no known kind."}}},
         {"fewer values than pairs",
          [&] {
              checkshot.insertWellVelocityPairs(
                  pairs("ms", {1.0f, 2.0f}, qvl_WellTypes::TWO_WAY_TIME, "m/s", {1.0f, 2.0f}, qvl_WellVelocity::VI),
                  oneValue);
          },
-         {"qvl_SystemException", "Could not insert data into the current list of well velocity data samples. ",
+         {"qvl_SystemException",
+          "Could not insert data into the current list of well velocity data samples. ",
           {caught("EpiWell::WellVelocity::InvalidNumSamplesException", "qvl_WellVelocity::insertWellVelocityPairs") +
            "One value per pair is needed."}}},
         {"the store's failure",
@@ -487,7 +466,8 @@ TEST_F(WellVelocityTest, WritesTheServerRefusesNameItsReason)
              checkshot.setWellVelocityPairs(
                  pairs("ms", {1.0f}, qvl_WellTypes::TWO_WAY_TIME, "m/s", {1.0f}, qvl_WellVelocity::VI));
          },
-         {"qvl_SystemException", "Could not update/replace the entire well velocity data samples with the supplied ones. ",
+         {"qvl_SystemException",
+          "Could not update/replace the entire well velocity data samples with the supplied ones. ",
           {caught("EpDataStore::StoreException", "qvl_WellVelocity::setWellVelocityPairs") +
            "The store is offline. Try later."}}},
     };
@@ -509,52 +489,54 @@ TEST_F(WellVelocityTest, KindsThatCannotBeSentFailBeforeAnyRequest)
     };
     std::vector<FailureRow> rows;
     for (int other : {0, 1, 2}) {
-        rows.push_back({"insert, other kind", [&, other] {
-                            checkshot.insertWellVelocityPairs(
-                                pairs("ms", {1.0f}, qvl_WellTypes::TWO_WAY_TIME, "m", {1.0f}, other), noValues);
-                        },
-                        {"qvl_SystemException",
-                         "Could not insert data into the current list of well velocity data samples. ",
-                         otherRefused("insertWellVelocityPairs", other)}});
+        rows.push_back(
+            {"insert, other kind",
+             [&, other] {
+                 checkshot.insertWellVelocityPairs(pairs("ms", {1.0f}, qvl_WellTypes::TWO_WAY_TIME, "m", {1.0f}, other),
+                                                   noValues);
+             },
+             {"qvl_SystemException", "Could not insert data into the current list of well velocity data samples. ",
+              otherRefused("insertWellVelocityPairs", other)}});
     }
-    rows.push_back({"update, other kind 2", [&] {
-                        checkshot.updateWellVelocityPairs(
-                            pairs("ms", {1.0f}, qvl_WellTypes::TWO_WAY_TIME, "m", {1.0f}, 2));
-                    },
-                    {"qvl_SystemException", "Could not replace the current well velocity data samples. ",
-                     otherRefused("updateWellVelocityPairs", 2)}});
+    rows.push_back(
+        {"update, other kind 2",
+         [&] { checkshot.updateWellVelocityPairs(pairs("ms", {1.0f}, qvl_WellTypes::TWO_WAY_TIME, "m", {1.0f}, 2)); },
+         {"qvl_SystemException", "Could not replace the current well velocity data samples. ",
+          otherRefused("updateWellVelocityPairs", 2)}});
     // Both the other values' unit (none: no acronym to send) and their kind
     // are bad: the writer that converts the kinds first reports the kind,
     // the others the unit.
-    rows.push_back({"replace: the kinds first", [&] {
-                        checkshot.setWellVelocityPairs(
+    rows.push_back(
+        {"replace: the kinds first",
+         [&] { checkshot.setWellVelocityPairs(pairs("ms", {1.0f}, qvl_WellTypes::TWO_WAY_TIME, nullptr, {1.0f}, 0)); },
+         {"qvl_SystemException",
+          "Could not update/replace the entire well velocity data samples with the supplied ones. ",
+          otherRefused("setWellVelocityPairs", 0)}});
+    rows.push_back({"update: the values first",
+                    [&] {
+                        checkshot.updateWellVelocityPairs(
                             pairs("ms", {1.0f}, qvl_WellTypes::TWO_WAY_TIME, nullptr, {1.0f}, 0));
                     },
                     {"qvl_SystemException",
-                     "Could not update/replace the entire well velocity data samples with the supplied ones. ",
-                     otherRefused("setWellVelocityPairs", 0)}});
+                     "Could not replace the current well velocity data samples. ",
+                     {inVelocity("updateWellVelocityPairs"),
+                      "Could not convert an qvl_FloatQuantities object to an EpiTypes::DataQuantities object. ",
+                      "Caught a EpTypes::BadArgumentsException exception in the "
+                      "qvl_DataQuantityConverter::makeDataQuantities method. No unit has the acronym ''."}}});
     rows.push_back(
-        {"update: the values first", [&] {
-             checkshot.updateWellVelocityPairs(pairs("ms", {1.0f}, qvl_WellTypes::TWO_WAY_TIME, nullptr, {1.0f}, 0));
+        {"time type 3",
+         [&] {
+             checkshot.getTimeDepths(unit("ms"), unit("m"), static_cast<qvl_WellTypes::TimeType>(3), qvl_WellTypes::MD);
          },
          {"qvl_SystemException",
-          "Could not replace the current well velocity data samples. ",
-          {inVelocity("updateWellVelocityPairs"),
-           "Could not convert an qvl_FloatQuantities object to an EpiTypes::DataQuantities object. ",
-           "Caught a EpTypes::BadArgumentsException exception in the "
-           "qvl_DataQuantityConverter::makeDataQuantities method. No unit has the acronym ''."}}});
-    rows.push_back({"time type 3", [&] {
-                        checkshot.getTimeDepths(unit("ms"), unit("m"), static_cast<qvl_WellTypes::TimeType>(3),
-                                                qvl_WellTypes::MD);
-                    },
-                    {"qvl_SystemException",
-                     "Could not return the well velocities' time values and corresponding array of depth values. ",
-                     {inVelocity("getTimeDepths"), "Couldn't convert the qvl_WellTypes::TimeType to EpiWell::TimeType. ",
-                      caught("qvl_SystemException", "qvl_WellEnumConverter::makeEpiWellTimeType"),
-                      "The timeType couldn't be mapped. 3"}}});
-    rows.push_back({"velocity type 3", [&] {
-                        checkshot.convertTimesToVelocities(times("ms", {1.0f}, qvl_WellTypes::TWO_WAY_TIME), unit("m/s"),
-                                                           static_cast<qvl_WellVelocity::VelocityType>(3));
+          "Could not return the well velocities' time values and corresponding array of depth values. ",
+          {inVelocity("getTimeDepths"), "Couldn't convert the qvl_WellTypes::TimeType to EpiWell::TimeType. ",
+           caught("qvl_SystemException", "qvl_WellEnumConverter::makeEpiWellTimeType"),
+           "The timeType couldn't be mapped. 3"}}});
+    rows.push_back({"velocity type 3",
+                    [&] {
+                        checkshot.convertTimesToVelocities(times("ms", {1.0f}, qvl_WellTypes::TWO_WAY_TIME),
+                                                           unit("m/s"), static_cast<qvl_WellVelocity::VelocityType>(3));
                     },
                     {"qvl_SystemException",
                      "Could not convert the times values to velocities using the supplied arguments. ",
@@ -721,20 +703,21 @@ TEST_F(WellVelocityTest, FailuresCarryTheMembersMessageAndTheCause)
     const std::vector<FailureRow> rows = {
         {"a nil velocity's checkshot flag",
          [] { qvl_WellVelocity().getCheckshot(); },
-         {"qvl_SystemException", "Could not return the checkshot attibute. ", {inVelocity("getCheckshot"), nilVelocity}}},
+         {"qvl_SystemException",
+          "Could not return the checkshot attibute. ",
+          {inVelocity("getCheckshot"), nilVelocity}}},
         {"a nil velocity's datum in the default unit",
          [] { qvl_WellVelocity().getDatum(); },
          {"qvl_SystemException",
           "Could not return the reference elevation for depth values using the default vertical unit. ",
-          {inVelocity("getDatum"), "Could not return the reference elevation for depth values: ",
-           inVelocity("getDatum"), nilVelocity}}},
+          {inVelocity("getDatum"),
+           "Could not return the reference elevation for depth values: ", inVelocity("getDatum"), nilVelocity}}},
         {"a nil velocity's table in the default units",
          [] { qvl_WellVelocity().getVelocityData(); },
          {"qvl_SystemException",
           "Could not return the well velocities' time, depth and velocity values using default units. ",
-          {inVelocity("getVelocityData"),
-           "Could not return the well velocities' time, depth and velocity values. ", inVelocity("getVelocityData"),
-           nilVelocity}}},
+          {inVelocity("getVelocityData"), "Could not return the well velocities' time, depth and velocity values. ",
+           inVelocity("getVelocityData"), nilVelocity}}},
         {"the store's failure: reason then detail",
          [&] {
              injectException("checkshot", "getDataSource", storeFailure());
