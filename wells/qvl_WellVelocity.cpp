@@ -89,14 +89,18 @@ IdlVelocity::WellVelocityData idlDataOf(const qvl_WellVelocity::WellVelocityData
     return sent;
 }
 
-qvl_WellVelocity::WellVelocityData dataOf(const IdlVelocity::WellVelocityData &given)
+// The readers below convert answers given in the units the request asked
+// for (`time`, `depth`, `velocity`...): those units need no request of
+// their own.
+qvl_WellVelocity::WellVelocityData dataOf(const IdlVelocity::WellVelocityData &given, const qvl_Unit &time,
+                                          const qvl_Unit &depth, const qvl_Unit &velocity)
 {
     qvl_WellVelocity::WellVelocityData data;
-    data.twoWayTime = Quantities::makeQvlFloatQuantities(given.twoWayTime);
-    data.md = Quantities::makeQvlFloatQuantities(given.md);
-    data.tvd = Quantities::makeQvlFloatQuantities(given.tvd);
-    data.Vi = Quantities::makeQvlFloatQuantities(given.Vi);
-    data.Ve = Quantities::makeQvlFloatQuantities(given.Ve);
+    data.twoWayTime = Quantities::makeQvlFloatQuantities(given.twoWayTime, time);
+    data.md = Quantities::makeQvlFloatQuantities(given.md, depth);
+    data.tvd = Quantities::makeQvlFloatQuantities(given.tvd, depth);
+    data.Vi = Quantities::makeQvlFloatQuantities(given.Vi, velocity);
+    data.Ve = Quantities::makeQvlFloatQuantities(given.Ve, velocity);
     return data;
 }
 
@@ -116,26 +120,26 @@ EpiWell::Depths idlDepthsOf(const qvl_WellTypes::Depths &depths)
     return sent;
 }
 
-qvl_WellTypes::Times timesOf(const EpiWell::Times &given)
+qvl_WellTypes::Times timesOf(const EpiWell::Times &given, const qvl_Unit &asked)
 {
     qvl_WellTypes::Times times;
-    times.values = Quantities::makeQvlFloatQuantities(given.values);
+    times.values = Quantities::makeQvlFloatQuantities(given.values, asked);
     times.type = Converter::makeQvlTimeType(given.type);
     return times;
 }
 
-qvl_WellTypes::Depths depthsOf(const EpiWell::Depths &given)
+qvl_WellTypes::Depths depthsOf(const EpiWell::Depths &given, const qvl_Unit &asked)
 {
     qvl_WellTypes::Depths depths;
-    depths.values = Quantities::makeQvlFloatQuantities(given.values);
+    depths.values = Quantities::makeQvlFloatQuantities(given.values, asked);
     depths.type = Converter::makeQvlDepthType(given.type);
     return depths;
 }
 
-qvl_WellVelocity::Velocities velocitiesOf(const IdlVelocity::Velocities &given)
+qvl_WellVelocity::Velocities velocitiesOf(const IdlVelocity::Velocities &given, const qvl_Unit &asked)
 {
     qvl_WellVelocity::Velocities velocities;
-    velocities.velocities = Quantities::makeQvlFloatQuantities(given.velocities_rename_me);
+    velocities.velocities = Quantities::makeQvlFloatQuantities(given.velocities_rename_me, asked);
     velocities.velocityType = Converter::makeQvlVelocityType(given.velocityType_rename_me);
     return velocities;
 }
@@ -183,7 +187,7 @@ qvl_FloatQuantity extendVelocity(const qvl_Unit &unit, Ask ask)
     EpUnitOfMeasureService::Unit_var wanted = qvl_EnumConverter::makeEpUnit(unit);
     EpiTypes::DataQuantity_var answer;
     ask(wanted.in(), answer.out());
-    return Quantities::makeQvlFloatQuantity(answer.in());
+    return Quantities::makeQvlFloatQuantity(answer.in(), unit);
 }
 
 } // namespace
@@ -472,7 +476,7 @@ qvl_WellVelocity::WellVelocityData qvl_WellVelocity::getVelocityData(const qvl_U
             EpUnitOfMeasureService::Unit_var velocity = qvl_EnumConverter::makeEpUnit(velocityUnit);
             IdlVelocity::WellVelocityData_var table;
             remote()->getVelocityData(EpTypes::FLOAT_TYPE, time.in(), depth.in(), velocity.in(), table.out());
-            return dataOf(table.in());
+            return dataOf(table.in(), timeUnit, depthUnit, velocityUnit);
         },
         QVL_VELOCITY_READ_RULES);
 }
@@ -505,8 +509,8 @@ qvl_WellVelocity::TimeDepthPairs qvl_WellVelocity::getTimeDepths(const qvl_Unit 
             IdlVelocity::TimeDepthPairs_var pairs;
             remote()->getTimeDepths(EpTypes::FLOAT_TYPE, time.in(), depth.in(), timeKind, depthKind, pairs.out());
             TimeDepthPairs result;
-            result.times = timesOf(pairs->times);
-            result.depths = depthsOf(pairs->depths);
+            result.times = timesOf(pairs->times, timeUnit);
+            result.depths = depthsOf(pairs->depths, depthUnit);
             return result;
         },
         QVL_VELOCITY_READ_RULES);
@@ -543,8 +547,8 @@ qvl_WellVelocity::TimeVelocityPairs qvl_WellVelocity::getTimeVelocities(const qv
             remote()->getTimeVelocities(EpTypes::FLOAT_TYPE, time.in(), velocity.in(), timeKind, velocityKind,
                                         pairs.out());
             TimeVelocityPairs result;
-            result.times = timesOf(pairs->times_rename_me);
-            result.velocities = velocitiesOf(pairs->velocities_rename_me);
+            result.times = timesOf(pairs->times_rename_me, timeUnit);
+            result.velocities = velocitiesOf(pairs->velocities_rename_me, velocityUnit);
             return result;
         },
         QVL_VELOCITY_READ_RULES);
@@ -674,7 +678,7 @@ qvl_WellTypes::Times qvl_WellVelocity::convertDepthsToTimes(const qvl_WellTypes:
             const EpiWell::Depths given = idlDepthsOf(depths);
             EpiWell::Times_var converted;
             remote()->convertDepthsToTimes(given, EpTypes::FLOAT_TYPE, wanted.in(), kind, converted.out());
-            return timesOf(converted.in());
+            return timesOf(converted.in(), unit);
         },
         QVL_AS_SYSTEM(EpTypes::InvalidDataTypeException), QVL_AS_SYSTEM(EpUnitOfMeasureService::ConversionException),
         conversionNotSupported(), QVL_STORE_FAILURE);
@@ -702,7 +706,7 @@ qvl_WellTypes::Depths qvl_WellVelocity::convertTimesToDepths(const qvl_WellTypes
             const EpiWell::Times given = idlTimesOf(times);
             EpiWell::Depths_var converted;
             remote()->convertTimesToDepths(given, EpTypes::FLOAT_TYPE, wanted.in(), kind, converted.out());
-            return depthsOf(converted.in());
+            return depthsOf(converted.in(), unit);
         },
         QVL_AS_SYSTEM(EpTypes::InvalidDataTypeException), QVL_AS_SYSTEM(EpUnitOfMeasureService::ConversionException),
         conversionNotSupported(), QVL_STORE_FAILURE);
@@ -730,7 +734,7 @@ qvl_WellVelocity::Velocities qvl_WellVelocity::convertTimesToVelocities(const qv
             const EpiWell::Times given = idlTimesOf(times);
             IdlVelocity::Velocities_var converted;
             remote()->convertTimesToVelocities(given, EpTypes::FLOAT_TYPE, wanted.in(), kind, converted.out());
-            return velocitiesOf(converted.in());
+            return velocitiesOf(converted.in(), unit);
         },
         QVL_VELOCITY_READ_RULES);
 }

@@ -31,6 +31,10 @@ public:
     /// The value in its unit; a nil measure gives a unit without a
     /// reference and with an empty acronym.
     static qvl_FloatQuantity makeQvlFloatQuantity(const EpiTypes::DataQuantity &quantity);
+    /// The same for an answer in the unit `asked` of the request: a measure
+    /// that is that unit's own remote object (compared here) is taken as it
+    /// is, without a request; any other is found by its acronym as above.
+    static qvl_FloatQuantity makeQvlFloatQuantity(const EpiTypes::DataQuantity &quantity, const qvl_Unit &asked);
 
     /// The quantity with the unit's own reference (nil for a unit without
     /// one); no request.
@@ -39,6 +43,9 @@ public:
     /// The values in their unit, in one copy; a nil measure gives the
     /// dimensionless unit.
     static qvl_FloatQuantities makeQvlFloatQuantities(const EpiTypes::DataQuantities &quantities);
+    /// The same for an answer in the unit `asked` (see makeQvlFloatQuantity).
+    static qvl_FloatQuantities makeQvlFloatQuantities(const EpiTypes::DataQuantities &quantities,
+                                                      const qvl_Unit &asked);
 
     /// The values as one FLOAT_TYPE sequence, in one copy, and the unit of
     /// the same acronym as the unit service finds it (one request: an

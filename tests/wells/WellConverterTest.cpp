@@ -416,6 +416,26 @@ TEST_F(WellConverterTest, AMeasureIsAskedForItsAcronymOncePerConversion)
     EXPECT_EQ(1u, requests("metre", "_get_acronym"));
 }
 
+TEST_F(WellConverterTest, AnAnswerInTheUnitAskedNeedsNoRequest)
+{
+    const qvl_Unit metre = qvl_Unit::getUnit("m");
+    const qvl_Unit foot = qvl_Unit::getUnit("ft");
+    EpiTypes::DataQuantities quantities;
+    quantities.values.floatValues(sequenceOf<DosTypes::FloatSeq, CORBA::Float>({1, 2}));
+    quantities.measure = unitNamed("metre");
+    EpiTypes::DataQuantity quantity;
+    quantity.value.floatValue(3.0f);
+    quantity.measure = unitNamed("metre");
+    control_->clearJournal();
+    EXPECT_STREQ("m", qvl_DataQuantityConverter::makeQvlFloatQuantities(quantities, metre).unit.getAcronym().value());
+    EXPECT_STREQ("m", qvl_DataQuantityConverter::makeQvlFloatQuantity(quantity, metre).unit.getAcronym().value());
+    EXPECT_TRUE(journal().empty());
+    // An answer in another unit than the one asked names its own.
+    EXPECT_STREQ("m", qvl_DataQuantityConverter::makeQvlFloatQuantities(quantities, foot).unit.getAcronym().value());
+    EXPECT_STREQ("m", qvl_DataQuantityConverter::makeQvlFloatQuantity(quantity, qvl_Unit()).unit.getAcronym().value());
+    EXPECT_EQ(2u, requests("metre", "_get_acronym"));
+}
+
 TEST_F(WellConverterTest, NilMeasuresGiveEachMembersOwnUnit)
 {
     EpiTypes::DataQuantity quantity;

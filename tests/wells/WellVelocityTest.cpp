@@ -311,6 +311,25 @@ TEST_F(WellVelocityTest, TheDefaultUnitsReadTheTableInTimeVerticalDistanceAndVel
     expectValues({1800.0f, 1900.0f, 2000.0f, 2200.0f}, "m/s", table.Ve);
 }
 
+TEST_F(WellVelocityTest, AnAnswerInTheUnitsAskedIsOneRequest)
+{
+    const qvl_WellVelocity checkshot = velocity("checkshot");
+    const qvl_Unit second = unit("s");
+    const qvl_Unit metre = unit("m");
+    const qvl_Unit metrePerSecond = unit("m/s");
+    // Once first, so that the process's unit cache knows every unit met.
+    checkshot.getVelocityData(second, metre, metrePerSecond);
+    checkshot.getVelocityData(qvl_Unit(), metre, metrePerSecond);
+    control_->clearJournal();
+    checkshot.getVelocityData(second, metre, metrePerSecond);
+    EXPECT_EQ((std::vector<std::string>{"checkshot.getVelocityData"}), journal());
+    control_->clearJournal();
+    // No time unit asked: the server's own is asked for its acronym.
+    expectValues({0.0f, 1000.0f, 2000.0f, 3000.0f}, "ms",
+                 checkshot.getVelocityData(qvl_Unit(), metre, metrePerSecond).twoWayTime);
+    EXPECT_EQ((std::vector<std::string>{"checkshot.getVelocityData", "millisecond._get_acronym"}), journal());
+}
+
 TEST_F(WellVelocityTest, TimesComeWithTheDepthsOrVelocitiesOfTheKindAsked)
 {
     const qvl_WellVelocity checkshot = velocity("checkshot");
