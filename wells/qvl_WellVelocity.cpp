@@ -89,19 +89,18 @@ IdlVelocity::WellVelocityData idlDataOf(const qvl_WellVelocity::WellVelocityData
     return sent;
 }
 
-// The readers below convert answers given in the units the request asked
-// for (`time`, `depth`, `velocity`...): those units need no request of
-// their own.
-qvl_WellVelocity::WellVelocityData dataOf(const IdlVelocity::WellVelocityData &given, const qvl_Unit &time,
+// The readers below take the columns of their replies one after the other
+// (takeQvlFloatQuantities: each column's memory reused by the next), given
+// in the units the request asked for (`time`, `depth`, `velocity`...),
+// which need no request of their own.
+qvl_WellVelocity::WellVelocityData dataOf(IdlVelocity::WellVelocityData &given, const qvl_Unit &time,
                                           const qvl_Unit &depth, const qvl_Unit &velocity)
 {
-    qvl_WellVelocity::WellVelocityData data;
-    data.twoWayTime = Quantities::makeQvlFloatQuantities(given.twoWayTime, time);
-    data.md = Quantities::makeQvlFloatQuantities(given.md, depth);
-    data.tvd = Quantities::makeQvlFloatQuantities(given.tvd, depth);
-    data.Vi = Quantities::makeQvlFloatQuantities(given.Vi, velocity);
-    data.Ve = Quantities::makeQvlFloatQuantities(given.Ve, velocity);
-    return data;
+    // Made whole, in field order: no default columns to fetch and replace.
+    return qvl_WellVelocity::WellVelocityData{
+        Quantities::takeQvlFloatQuantities(given.twoWayTime, time), Quantities::takeQvlFloatQuantities(given.md, depth),
+        Quantities::takeQvlFloatQuantities(given.tvd, depth), Quantities::takeQvlFloatQuantities(given.Vi, velocity),
+        Quantities::takeQvlFloatQuantities(given.Ve, velocity)};
 }
 
 EpiWell::Times idlTimesOf(const qvl_WellTypes::Times &times)
@@ -120,26 +119,26 @@ EpiWell::Depths idlDepthsOf(const qvl_WellTypes::Depths &depths)
     return sent;
 }
 
-qvl_WellTypes::Times timesOf(const EpiWell::Times &given, const qvl_Unit &asked)
+qvl_WellTypes::Times timesOf(EpiWell::Times &given, const qvl_Unit &asked)
 {
     qvl_WellTypes::Times times;
-    times.values = Quantities::makeQvlFloatQuantities(given.values, asked);
+    times.values = Quantities::takeQvlFloatQuantities(given.values, asked);
     times.type = Converter::makeQvlTimeType(given.type);
     return times;
 }
 
-qvl_WellTypes::Depths depthsOf(const EpiWell::Depths &given, const qvl_Unit &asked)
+qvl_WellTypes::Depths depthsOf(EpiWell::Depths &given, const qvl_Unit &asked)
 {
     qvl_WellTypes::Depths depths;
-    depths.values = Quantities::makeQvlFloatQuantities(given.values, asked);
+    depths.values = Quantities::takeQvlFloatQuantities(given.values, asked);
     depths.type = Converter::makeQvlDepthType(given.type);
     return depths;
 }
 
-qvl_WellVelocity::Velocities velocitiesOf(const IdlVelocity::Velocities &given, const qvl_Unit &asked)
+qvl_WellVelocity::Velocities velocitiesOf(IdlVelocity::Velocities &given, const qvl_Unit &asked)
 {
     qvl_WellVelocity::Velocities velocities;
-    velocities.velocities = Quantities::makeQvlFloatQuantities(given.velocities_rename_me, asked);
+    velocities.velocities = Quantities::takeQvlFloatQuantities(given.velocities_rename_me, asked);
     velocities.velocityType = Converter::makeQvlVelocityType(given.velocityType_rename_me);
     return velocities;
 }
@@ -476,7 +475,7 @@ qvl_WellVelocity::WellVelocityData qvl_WellVelocity::getVelocityData(const qvl_U
             EpUnitOfMeasureService::Unit_var velocity = qvl_EnumConverter::makeEpUnit(velocityUnit);
             IdlVelocity::WellVelocityData_var table;
             remote()->getVelocityData(EpTypes::FLOAT_TYPE, time.in(), depth.in(), velocity.in(), table.out());
-            return dataOf(table.in(), timeUnit, depthUnit, velocityUnit);
+            return dataOf(table.inout(), timeUnit, depthUnit, velocityUnit);
         },
         QVL_VELOCITY_READ_RULES);
 }
@@ -678,7 +677,7 @@ qvl_WellTypes::Times qvl_WellVelocity::convertDepthsToTimes(const qvl_WellTypes:
             const EpiWell::Depths given = idlDepthsOf(depths);
             EpiWell::Times_var converted;
             remote()->convertDepthsToTimes(given, EpTypes::FLOAT_TYPE, wanted.in(), kind, converted.out());
-            return timesOf(converted.in(), unit);
+            return timesOf(converted.inout(), unit);
         },
         QVL_AS_SYSTEM(EpTypes::InvalidDataTypeException), QVL_AS_SYSTEM(EpUnitOfMeasureService::ConversionException),
         conversionNotSupported(), QVL_STORE_FAILURE);
@@ -706,7 +705,7 @@ qvl_WellTypes::Depths qvl_WellVelocity::convertTimesToDepths(const qvl_WellTypes
             const EpiWell::Times given = idlTimesOf(times);
             EpiWell::Depths_var converted;
             remote()->convertTimesToDepths(given, EpTypes::FLOAT_TYPE, wanted.in(), kind, converted.out());
-            return depthsOf(converted.in(), unit);
+            return depthsOf(converted.inout(), unit);
         },
         QVL_AS_SYSTEM(EpTypes::InvalidDataTypeException), QVL_AS_SYSTEM(EpUnitOfMeasureService::ConversionException),
         conversionNotSupported(), QVL_STORE_FAILURE);
@@ -734,7 +733,7 @@ qvl_WellVelocity::Velocities qvl_WellVelocity::convertTimesToVelocities(const qv
             const EpiWell::Times given = idlTimesOf(times);
             IdlVelocity::Velocities_var converted;
             remote()->convertTimesToVelocities(given, EpTypes::FLOAT_TYPE, wanted.in(), kind, converted.out());
-            return velocitiesOf(converted.in(), unit);
+            return velocitiesOf(converted.inout(), unit);
         },
         QVL_VELOCITY_READ_RULES);
 }

@@ -241,6 +241,14 @@ qvl_FloatQuantities qvl_DataQuantityConverter::makeQvlFloatQuantities(const EpiT
         });
 }
 
+qvl_FloatQuantities qvl_DataQuantityConverter::takeQvlFloatQuantities(EpiTypes::DataQuantities &quantities,
+                                                                      const qvl_Unit &asked)
+{
+    qvl_FloatQuantities taken = makeQvlFloatQuantities(quantities, asked);
+    quantities.values.floatValues(DosTypes::FloatSeq());
+    return taken;
+}
+
 EpiTypes::DataQuantities qvl_DataQuantityConverter::makeDataQuantities(const qvl_FloatQuantities &quantities)
 {
     return qvl_failure::run(

@@ -46,6 +46,13 @@ public:
     /// The same for an answer in the unit `asked` (see makeQvlFloatQuantity).
     static qvl_FloatQuantities makeQvlFloatQuantities(const EpiTypes::DataQuantities &quantities,
                                                       const qvl_Unit &asked);
+    /// The same, giving the values' memory back at once: `quantities` keeps
+    /// its unit and an empty FLOAT_TYPE sequence. For the columns of a reply
+    /// converted one after the other, each column's array then takes the
+    /// memory the previous one gave back instead of fresh pages: a reply is
+    /// converted with one column's worth of memory more than it holds, not
+    /// twice as much.
+    static qvl_FloatQuantities takeQvlFloatQuantities(EpiTypes::DataQuantities &quantities, const qvl_Unit &asked);
 
     /// The values as one FLOAT_TYPE sequence, in one copy, and the unit of
     /// the same acronym as the unit service finds it (one request: an

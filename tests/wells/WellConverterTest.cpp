@@ -434,6 +434,14 @@ TEST_F(WellConverterTest, AnAnswerInTheUnitAskedNeedsNoRequest)
     EXPECT_STREQ("m", qvl_DataQuantityConverter::makeQvlFloatQuantities(quantities, foot).unit.getAcronym().value());
     EXPECT_STREQ("m", qvl_DataQuantityConverter::makeQvlFloatQuantity(quantity, qvl_Unit()).unit.getAcronym().value());
     EXPECT_EQ(2u, requests("metre", "_get_acronym"));
+
+    // Taken, the values leave their memory behind, the unit stays.
+    const qvl_FloatQuantities taken = qvl_DataQuantityConverter::takeQvlFloatQuantities(quantities, metre);
+    EXPECT_EQ((std::vector<float>{1, 2}), floats(taken.values));
+    EXPECT_STREQ("m", taken.unit.getAcronym().value());
+    ASSERT_EQ(EpTypes::FLOAT_TYPE, quantities.values._d());
+    EXPECT_EQ(0u, quantities.values.floatValues().length());
+    EXPECT_FALSE(CORBA::is_nil(quantities.measure.in()));
 }
 
 TEST_F(WellConverterTest, NilMeasuresGiveEachMembersOwnUnit)
