@@ -26,6 +26,9 @@
 # qvl_WellLogTrace) compare wall-clock time against the raw stub calls of
 # the same reads and writes, each row on a testbed of its own, the
 # repetitions of library and reference interleaved.
+# The VelocityData row (a well velocity's table of 10^4 samples through
+# qvl_WellVelocity) compares wall-clock time against the raw stub call of the
+# same operation, on a testbed of its own.
 # Extra arguments go to the hot-path program (e.g. --benchmark_filter=Hash).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -38,6 +41,7 @@ shapeOut=$(mktemp)
 objectOut=$(mktemp)
 seismicOut=$(mktemp)
 wellsOut=$(mktemp)
+velocityOut=$(mktemp)
 log=$(mktemp)
 state=$(mktemp -d)
 shapeState=$(mktemp -d)
@@ -48,6 +52,7 @@ traceReadOut=$(mktemp)
 traceWriteOut=$(mktemp)
 traceReadState=$(mktemp -d)
 traceWriteState=$(mktemp -d)
+velocityState=$(mktemp -d)
 trap 'bash testbed/testbed-fixture.sh stop "$state" >/dev/null 2>&1 || true
   bash testbed/testbed-fixture.sh stop "$shapeState" >/dev/null 2>&1 || true
   bash testbed/testbed-fixture.sh stop "$objectState" >/dev/null 2>&1 || true
@@ -55,12 +60,13 @@ trap 'bash testbed/testbed-fixture.sh stop "$state" >/dev/null 2>&1 || true
   bash testbed/testbed-fixture.sh stop "$wellsState" >/dev/null 2>&1 || true
   bash testbed/testbed-fixture.sh stop "$traceReadState" >/dev/null 2>&1 || true
   bash testbed/testbed-fixture.sh stop "$traceWriteState" >/dev/null 2>&1 || true
-  rm -rf "$out" "$gridOut" "$shapeOut" "$objectOut" "$seismicOut" "$wellsOut" "$log" "$state" "$shapeState" \
-    "$objectState" "$seismicState" "$wellsState" "$traceReadOut" "$traceWriteOut" "$traceReadState" \
-    "$traceWriteState"' EXIT
+  bash testbed/testbed-fixture.sh stop "$velocityState" >/dev/null 2>&1 || true
+  rm -rf "$out" "$gridOut" "$shapeOut" "$objectOut" "$seismicOut" "$wellsOut" "$velocityOut" "$log" "$state" \
+    "$shapeState" "$objectState" "$seismicState" "$wellsState" "$velocityState" "$traceReadOut" "$traceWriteOut" \
+    "$traceReadState" "$traceWriteState"' EXIT
 if ! { cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQVL_BUILD_TESTS=OFF -DQVL_BUILD_BENCH=ON &&
   cmake --build "$build" --target qvl_hotpath_bench qvl_grid_bench qvl_shape_bench qvl_object_bench \
-    qvl_seismic_bench qvl_wells_bench qvl-testbed; } >"$log" 2>&1; then
+    qvl_seismic_bench qvl_wells_bench qvl_velocity_bench qvl-testbed; } >"$log" 2>&1; then
   cat "$log" >&2
   echo "ratios.sh: the Release build in $build failed" >&2
   exit 1
@@ -124,7 +130,17 @@ for row in TraceRead TraceWrite; do
   bash testbed/testbed-fixture.sh stop "$rowState" >/dev/null
 done
 
-python3 - "$out" "$gridOut" "$shapeOut" "$objectOut" "$seismicOut" "$wellsOut" "$traceReadOut" "$traceWriteOut" <<'EOF'
+# A well velocity's table through the wrapper against the raw stub call,
+# on a testbed serving the picks' and velocities' fixture, stopped by its
+# pid on exit.
+bash testbed/testbed-fixture.sh start "$build/testbed/qvl-testbed" tests/wells/pick_fixture.json "$velocityState" \
+  >/dev/null
+QVL_TESTBED_DIR=$velocityState "$build/bench/qvl_velocity_bench" --benchmark_repetitions=3 \
+  --benchmark_report_aggregates_only=true --benchmark_format=json --benchmark_out="$velocityOut" \
+  --benchmark_out_format=json >/dev/null
+
+python3 - "$out" "$gridOut" "$shapeOut" "$objectOut" "$seismicOut" "$wellsOut" "$velocityOut" "$traceReadOut" \
+  "$traceWriteOut" <<'EOF'
 import json
 import re
 import sys

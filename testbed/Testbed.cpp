@@ -327,6 +327,16 @@ void note(const std::string &name, const std::string &value)
         testbed->note(name, value);
 }
 
+NotesAside::NotesAside() : saved_(currentRequest)
+{
+    currentRequest = 0;
+}
+
+NotesAside::~NotesAside()
+{
+    currentRequest = saved_;
+}
+
 } // namespace qvl_testbed
 
 // Every request to a generated or observed servant passes here first.

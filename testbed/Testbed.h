@@ -130,6 +130,20 @@ private:
 // Records a key argument of the request being served on this thread.
 void note(const std::string &name, const std::string &value);
 
+// While it lives, what this thread notes goes to no entry: for a servant
+// that calls another object of the testbed in-process (such a call opens no
+// entry of its own), so that the caller's entry shows its own arguments only.
+class NotesAside {
+public:
+    NotesAside();
+    ~NotesAside();
+    NotesAside(const NotesAside &) = delete;
+    NotesAside &operator=(const NotesAside &) = delete;
+
+private:
+    CORBA::ULong saved_;
+};
+
 } // namespace qvl_testbed
 
 #endif

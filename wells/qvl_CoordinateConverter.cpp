@@ -1,5 +1,6 @@
 #include "wells/qvl_CoordinateConverter.h"
 
+#include "core/wire/qvl_DataQuantityConverter.h"
 #include "foundation/Failure.h"
 #include "foundation/FreshArray.h"
 #include "foundation/RemoteAccess.h"
@@ -28,5 +29,28 @@ qvl_CoordinateArray qvl_CoordinateConverter::makeQvlCoordinateArray(const EpCoor
                                     to[i] = qvl_CoordPoint(from.x, from.y, from.z);
                                 }
                                 return qvl_CoordinateArray(wrapOrNil<qvl_CoordSystem>(coordinates.cs.in()), points);
+                            });
+}
+
+qvl_Array<float> qvl_CoordinateConverter::makeQvlFloatArray(const EpTypes::DataSequence &sequence)
+{
+    return qvl_failure::run(QVL_SITE(qvl_CoordinateConverter, makeQvlFloatArray,
+                                     "Couldn't convert the EpTypes::DataSequence to qvl_FloatArray. "),
+                            [&] {
+                                qvl_Array<float> floats;
+                                if (!qvl_floatElements::read(sequence, floats))
+                                    throw qvl_SystemException("Unsupported data type");
+                                return floats;
+                            });
+}
+
+EpTypes::DataSequence qvl_CoordinateConverter::makeDataSequence(const qvl_Array<float> &values)
+{
+    return qvl_failure::run(QVL_SITE(qvl_CoordinateConverter, makeDataSequence,
+                                     "Couldn't convert the qvl_FloatArray to EpTypes::DataSequence. "),
+                            [&] {
+                                EpTypes::DataSequence sequence;
+                                qvl_floatElements::write(sequence, values);
+                                return sequence;
                             });
 }

@@ -2,10 +2,12 @@
 #ifndef QVL_WELLS_COORDINATECONVERTER_H
 #define QVL_WELLS_COORDINATECONVERTER_H
 
+#include <qvl/qvl_Array.h>
 #include <qvl/qvl_Coordinate.h>
 #include <qvl/qvl_CoordinateArray.h>
 
 #include <EpCoordinateService.hh>
+#include <EpTypes.hh>
 
 /// A nil system is no error: the result then has a nil system. Failures
 /// throw qvl_SystemException (qvl_UserException) with the member's message,
@@ -16,6 +18,14 @@ public:
     static qvl_Coordinate makeQvlCoordinate(const EpCoordinateService::Coordinate &coordinate);
     /// The points, in order, in their system.
     static qvl_CoordinateArray makeQvlCoordinateArray(const EpCoordinateService::Coordinates &coordinates);
+
+    /// The elements as floats, in order, by the data quantities' element
+    /// rule (BYTE_TYPE signed, UBYTE_TYPE unsigned, doubles rounded), in one
+    /// pass. A discriminator that names no element type fails with
+    /// "Unsupported data type" chained.
+    static qvl_Array<float> makeQvlFloatArray(const EpTypes::DataSequence &sequence);
+    /// A FLOAT_TYPE sequence holding a copy of `values` (one block copy).
+    static EpTypes::DataSequence makeDataSequence(const qvl_Array<float> &values);
 };
 
 #endif

@@ -6,14 +6,14 @@
 
 namespace {
 
-/// `number` as `Target` when it lies within 0 to `last` and is not
+/// `number` as `Target` when it lies within `first` to `last` and is not
 /// `refused`; otherwise the refusal of the number, leaving through `site`.
 template <class Target>
 Target mapped(const qvl_failure::Site &site, const char *phrase, long long number, long long last,
-              long long refused = -1)
+              long long refused = -1, long long first = 0)
 {
     return qvl_failure::run(site, [&] {
-        if (number < 0 || number > last || number == refused)
+        if (number < first || number > last || number == refused)
             throw qvl_SystemException(qvl_cppUtil::String(phrase) + std::to_string(number).c_str());
         return static_cast<Target>(number);
     });
@@ -23,6 +23,9 @@ const char *const kDatumPhrase = "The wellDepthDatum couldn't be mapped. ";
 const char *const kTotalDepthPhrase = "The totalDepthReference couldn't be mapped. ";
 const char *const kIndexKindPhrase = "The indexKind couldn't be mapped. ";
 const char *const kProcessPhrase = "The traceProcessState couldn't be mapped. ";
+const char *const kPickReferencePhrase = "The pickReference couldn't be mapped. ";
+const char *const kVelocityTypePhrase = "The velocityType couldn't be mapped. ";
+const char *const kTimeTypePhrase = "The timeType couldn't be mapped. ";
 
 } // namespace
 
@@ -163,4 +166,83 @@ qvl_WellEnumConverter::makeEpiTraceProcessState(qvl_WellLogTrace::TraceProcessSt
                  "Couldn't convert the qvl_WellLogTrace::TraceProcessState to "
                  "EpiWell::WellLogTrace::TraceProcessState. "),
         kProcessPhrase, state, EpiWell::WellLogTrace::OTHER_TRACE_PROCESS);
+}
+
+// ---- Pick reference ----
+
+qvl_WellPick::PickReference qvl_WellEnumConverter::makeQvlPickReference(EpiWell::WellPick::PickReference reference)
+{
+    return makeQvlPickReference(static_cast<CORBA::ULong>(reference));
+}
+
+qvl_WellPick::PickReference qvl_WellEnumConverter::makeQvlPickReference(CORBA::ULong reference)
+{
+    return mapped<qvl_WellPick::PickReference>(
+        QVL_SITE(qvl_WellEnumConverter, makeQvlPickReference,
+                 "Couldn't convert the EpiWell::WellPick::PickReference to qvl_WellPick::PickReference. "),
+        kPickReferencePhrase, reference, qvl_WellPick::UNKNOWN_PICK_REFERENCE);
+}
+
+EpiWell::WellPick::PickReference qvl_WellEnumConverter::makeEpiPickReference(qvl_WellPick::PickReference reference)
+{
+    return mapped<EpiWell::WellPick::PickReference>(
+        QVL_SITE(qvl_WellEnumConverter, makeEpiPickReference,
+                 "Couldn't convert the qvl_WellPick::PickReference to EpiWell::WellPick::PickReference. "),
+        kPickReferencePhrase, reference, EpiWell::WellPick::UNKNOWN_PICK_REFERENCE);
+}
+
+// ---- Velocity type ----
+
+qvl_WellVelocity::VelocityType qvl_WellEnumConverter::makeQvlVelocityType(EpiWell::WellVelocity::VelocityType type)
+{
+    return makeQvlVelocityType(static_cast<CORBA::ULong>(type));
+}
+
+qvl_WellVelocity::VelocityType qvl_WellEnumConverter::makeQvlVelocityType(CORBA::ULong type)
+{
+    return mapped<qvl_WellVelocity::VelocityType>(
+        QVL_SITE(qvl_WellEnumConverter, makeQvlVelocityType,
+                 "Couldn't convert the EpiWell::WellVelocity::VelocityType to qvl_WellVelocity::VelocityType. "),
+        kVelocityTypePhrase, type, qvl_WellVelocity::UNKNOWN_VELOCITY);
+}
+
+EpiWell::WellVelocity::VelocityType qvl_WellEnumConverter::makeEpiVelocityType(qvl_WellVelocity::VelocityType type)
+{
+    return mapped<EpiWell::WellVelocity::VelocityType>(
+        QVL_SITE(qvl_WellEnumConverter, makeEpiVelocityType,
+                 "Couldn't convert the qvl_WellVelocity::VelocityType to EpiWell::WellVelocity::VelocityType. "),
+        kVelocityTypePhrase, type, EpiWell::WellVelocity::UNKNOWN_VELOCITY);
+}
+
+EpiWell::WellVelocity::VelocityOtherType
+qvl_WellEnumConverter::makeEpiVelocityOtherType(qvl_WellVelocity::VelocityOtherType type)
+{
+    return mapped<EpiWell::WellVelocity::VelocityOtherType>(
+        QVL_SITE(qvl_WellEnumConverter, makeEpiVelocityOtherType,
+                 "Couldn't convert the qvl_WellVelocity::VelocityOtherType to "
+                 "EpiWell::WellVelocity::VelocityOtherType. "),
+        "The velocityOtherType couldn't be mapped. ", type, EpiWell::WellVelocity::UNKNOWN_OTHER, -1,
+        EpiWell::WellVelocity::VI);
+}
+
+// ---- Time type ----
+
+qvl_WellTypes::TimeType qvl_WellEnumConverter::makeQvlTimeType(EpiWell::TimeType type)
+{
+    return makeQvlTimeType(static_cast<CORBA::ULong>(type));
+}
+
+qvl_WellTypes::TimeType qvl_WellEnumConverter::makeQvlTimeType(CORBA::ULong type)
+{
+    return mapped<qvl_WellTypes::TimeType>(
+        QVL_SITE(qvl_WellEnumConverter, makeQvlTimeType,
+                 "Couldn't convert the EpiWell::TimeType to qvl_WellTypes::TimeType. "),
+        kTimeTypePhrase, type, qvl_WellTypes::UNKNOWN_TIME);
+}
+
+EpiWell::TimeType qvl_WellEnumConverter::makeEpiWellTimeType(qvl_WellTypes::TimeType type)
+{
+    return mapped<EpiWell::TimeType>(QVL_SITE(qvl_WellEnumConverter, makeEpiWellTimeType,
+                                              "Couldn't convert the qvl_WellTypes::TimeType to EpiWell::TimeType. "),
+                                     kTimeTypePhrase, type, EpiWell::UNKNOWN_TIME);
 }

@@ -6,7 +6,9 @@
 
 #include <qvl/qvl_WellBore.h>
 #include <qvl/qvl_WellLogTrace.h>
+#include <qvl/qvl_WellPick.h>
 #include <qvl/qvl_WellTypes.h>
+#include <qvl/qvl_WellVelocity.h>
 
 #include <EpiWell.hh>
 
@@ -46,6 +48,23 @@ public:
     static qvl_WellLogTrace::TraceProcessState makeQvlTraceProcessState(EpiWell::WellLogTrace::TraceProcessState state);
     static qvl_WellLogTrace::TraceProcessState makeQvlTraceProcessState(CORBA::ULong state);
     static EpiWell::WellLogTrace::TraceProcessState makeEpiTraceProcessState(qvl_WellLogTrace::TraceProcessState state);
+
+    static qvl_WellPick::PickReference makeQvlPickReference(EpiWell::WellPick::PickReference reference);
+    static qvl_WellPick::PickReference makeQvlPickReference(CORBA::ULong reference);
+    static EpiWell::WellPick::PickReference makeEpiPickReference(qvl_WellPick::PickReference reference);
+
+    static qvl_WellVelocity::VelocityType makeQvlVelocityType(EpiWell::WellVelocity::VelocityType type);
+    static qvl_WellVelocity::VelocityType makeQvlVelocityType(CORBA::ULong type);
+    static EpiWell::WellVelocity::VelocityType makeEpiVelocityType(qvl_WellVelocity::VelocityType type);
+
+    /// Takes VI, VE and UNKNOWN_OTHER (3 to 5) only: what the pairs a
+    /// caller writes may hold besides their times. Nothing reads this kind
+    /// back from a server.
+    static EpiWell::WellVelocity::VelocityOtherType makeEpiVelocityOtherType(qvl_WellVelocity::VelocityOtherType type);
+
+    static qvl_WellTypes::TimeType makeQvlTimeType(EpiWell::TimeType type);
+    static qvl_WellTypes::TimeType makeQvlTimeType(CORBA::ULong type);
+    static EpiWell::TimeType makeEpiWellTimeType(qvl_WellTypes::TimeType type);
 };
 
 #endif

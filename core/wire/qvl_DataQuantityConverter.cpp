@@ -111,13 +111,19 @@ const char *const kUnsupported = "Unsupported data type";
 
 // ---- Units ----
 
-// The unit of a measure the server sent (its acronym asked, the unit taken
-// from the process's cache); `nilUnit` for a nil one.
+// The unit of a measure the server sent: `asked` when the measure is that
+// unit's own remote object (compared here: a reference a reply brings is a
+// new one, whose first request omniORB precedes by a locate request);
+// otherwise its acronym asked and the unit taken from the process's cache;
+// `nilUnit` for a nil one.
 template <class NilUnit>
-qvl_Unit unitOf(EpUnitOfMeasureService::Unit_ptr measure, NilUnit nilUnit)
+qvl_Unit unitOf(EpUnitOfMeasureService::Unit_ptr measure, NilUnit nilUnit, const qvl_Unit *asked = nullptr)
 {
     if (CORBA::is_nil(measure))
         return nilUnit();
+    if (asked != nullptr && !asked->isNil() &&
+        measure->_is_equivalent(qvl_RemoteAccess::reference<EpUnitOfMeasureService::Unit>(*asked)))
+        return *asked;
     CORBA::String_var acronym = measure->acronym();
     return qvl_Unit::getUnit(acronym.in());
 }
@@ -195,10 +201,16 @@ EpTypes::DataValue qvl_DataQuantityConverter::makeDataValue(float value)
 
 qvl_FloatQuantity qvl_DataQuantityConverter::makeQvlFloatQuantity(const EpiTypes::DataQuantity &quantity)
 {
+    return makeQvlFloatQuantity(quantity, qvl_Unit());
+}
+
+qvl_FloatQuantity qvl_DataQuantityConverter::makeQvlFloatQuantity(const EpiTypes::DataQuantity &quantity,
+                                                                  const qvl_Unit &asked)
+{
     static const char *const failure =
         "Could not convert an EpiTypes::DataQuantity object to an qvl_FloatQuantity object. ";
     return qvl_failure::run(QVL_SITE(qvl_DataQuantityConverter, makeQvlFloatQuantity, failure), [&] {
-        const qvl_Unit unit = unitOf(quantity.measure.in(), noUnit);
+        const qvl_Unit unit = unitOf(quantity.measure.in(), noUnit, &asked);
         float value = 0.0f;
         if (!floatOf(quantity.value, value))
             throw qvl_SystemException(failure, kUnsupported);
@@ -223,11 +235,17 @@ EpiTypes::DataQuantity qvl_DataQuantityConverter::makeDataQuantity(const qvl_Flo
 
 qvl_FloatQuantities qvl_DataQuantityConverter::makeQvlFloatQuantities(const EpiTypes::DataQuantities &quantities)
 {
+    return makeQvlFloatQuantities(quantities, qvl_Unit());
+}
+
+qvl_FloatQuantities qvl_DataQuantityConverter::makeQvlFloatQuantities(const EpiTypes::DataQuantities &quantities,
+                                                                      const qvl_Unit &asked)
+{
     return qvl_failure::run(
         QVL_SITE(qvl_DataQuantityConverter, makeQvlFloatQuantities,
                  "Could not convert an EpiTypes::DataQuantities object to an qvl_FloatQuantities object. "),
         [&] {
-            const qvl_Unit unit = unitOf(quantities.measure.in(), unitless);
+            const qvl_Unit unit = unitOf(quantities.measure.in(), unitless, &asked);
             qvl_Array<float> values;
             if (!floatsOf(quantities.values, values))
                 throw qvl_SystemException(kUnsupported);
@@ -267,6 +285,14 @@ void quantitiesSeqInto(const qvl_FloatQuantitiesSeq &quantities, EpiTypes::DataQ
 }
 
 } // namespace
+
+qvl_FloatQuantities qvl_DataQuantityConverter::takeQvlFloatQuantities(EpiTypes::DataQuantities &quantities,
+                                                                      const qvl_Unit &asked)
+{
+    qvl_FloatQuantities taken = makeQvlFloatQuantities(quantities, asked);
+    quantities.values.floatValues(DosTypes::FloatSeq());
+    return taken;
+}
 
 EpiTypes::DataQuantities qvl_DataQuantityConverter::makeDataQuantities(const qvl_FloatQuantities &quantities)
 {
@@ -310,3 +336,17 @@ void qvl_DataQuantityConverter::lendDataQuantitiesSeq(const qvl_FloatQuantitiesS
 {
     quantitiesSeqInto(quantities, target, Values::Lent);
 }
+
+namespace qvl_floatElements {
+
+bool read(const EpTypes::DataSequence &sequence, qvl_Array<float> &floats)
+{
+    return floatsOf(sequence, floats);
+}
+
+void write(EpTypes::DataSequence &sequence, const qvl_Array<float> &values)
+{
+    putFloats(sequence, values, Values::Copied);
+}
+
+} // namespace qvl_floatElements

@@ -31,6 +31,10 @@ public:
     /// The value in its unit; a nil measure gives a unit without a
     /// reference and with an empty acronym.
     static qvl_FloatQuantity makeQvlFloatQuantity(const EpiTypes::DataQuantity &quantity);
+    /// The same for an answer in the unit `asked` of the request: a measure
+    /// that is that unit's own remote object (compared here) is taken as it
+    /// is, without a request; any other is found by its acronym as above.
+    static qvl_FloatQuantity makeQvlFloatQuantity(const EpiTypes::DataQuantity &quantity, const qvl_Unit &asked);
 
     /// The quantity with the unit's own reference (nil for a unit without
     /// one); no request.
@@ -39,6 +43,16 @@ public:
     /// The values in their unit, in one copy; a nil measure gives the
     /// dimensionless unit.
     static qvl_FloatQuantities makeQvlFloatQuantities(const EpiTypes::DataQuantities &quantities);
+    /// The same for an answer in the unit `asked` (see makeQvlFloatQuantity).
+    static qvl_FloatQuantities makeQvlFloatQuantities(const EpiTypes::DataQuantities &quantities,
+                                                      const qvl_Unit &asked);
+    /// The same, giving the values' memory back at once: `quantities` keeps
+    /// its unit and an empty FLOAT_TYPE sequence. For the columns of a reply
+    /// converted one after the other, each column's array then takes the
+    /// memory the previous one gave back instead of fresh pages: a reply is
+    /// converted with one column's worth of memory more than it holds, not
+    /// twice as much.
+    static qvl_FloatQuantities takeQvlFloatQuantities(EpiTypes::DataQuantities &quantities, const qvl_Unit &asked);
 
     /// The values as one FLOAT_TYPE sequence, in one copy, and the unit of
     /// the same acronym as the unit service finds it (one request: an
@@ -61,5 +75,19 @@ public:
     /// The same for makeDataQuantitiesSeq.
     static void lendDataQuantitiesSeq(const qvl_FloatQuantitiesSeq &quantities, EpiTypes::DataQuantitiesSeq &target);
 };
+
+/// The element rule alone, for the other families' conversions of bare
+/// sequences (no unit, no failure text of their own).
+namespace qvl_floatElements {
+
+/// The elements of `sequence` as floats, in one pass; false (and `floats`
+/// unchanged) for a discriminator that names no element type.
+bool read(const EpTypes::DataSequence &sequence, qvl_Array<float> &floats);
+
+/// `sequence` becomes a FLOAT_TYPE sequence holding a copy of `values` (one
+/// block copy).
+void write(EpTypes::DataSequence &sequence, const qvl_Array<float> &values);
+
+} // namespace qvl_floatElements
 
 #endif

@@ -3,8 +3,7 @@
 // what was sent), depths come back in the unit asked for, and every failure
 // text is the member's, with the store's, the validation's or the list's
 // reasons in the trace.
-#include "tests/core/PublicFailure.h"
-#include "tests/support/DomainTest.h"
+#include "tests/wells/WellTest.h"
 
 #include <qvl/qvl_Unit.h>
 #include <qvl/qvl_UnitMeasure.h>
@@ -26,22 +25,15 @@ namespace {
 using qvl_idl_test::argument;
 using qvl_test::Failure;
 using qvl_test::failureOf;
+using qvl_test::FailureRow;
 
-class WellAttributeTest : public qvl_test::DomainTest {
+class WellAttributeTest : public qvl_test::WellTest {
 protected:
     static qvl_Well well(const char *name) { return fixtureObject<qvl_Well, EpiWell::Well>(name); }
     static qvl_WellBore bore(const char *name) { return fixtureObject<qvl_WellBore, EpiWell::WellBore>(name); }
     static qvl_WellBoreList list(const char *name)
     {
         return fixtureObject<qvl_WellBoreList, EpiWell::WellBoreList>(name);
-    }
-
-    // The one value of `word` sent to `target` since the test began.
-    std::string sent(const char *target, const char *operation, const char *word)
-    {
-        const auto requests = received(target, operation);
-        EXPECT_EQ(1u, requests.size()) << target << "." << operation;
-        return requests.empty() ? "(not sent)" : argument(requests.back(), word);
     }
 
     static std::vector<std::string> texts(const qvl_Array<qvl_StringPair> &pairs)
@@ -58,13 +50,6 @@ protected:
         for (const auto &pair : given)
             result.addElement(qvl_StringPair(pair.first, pair.second));
         return result;
-    }
-
-    static qvl_Unit unit(const char *acronym) { return qvl_Unit::getUnit(acronym); }
-
-    static std::string caught(const char *what, const std::string &where)
-    {
-        return std::string("Caught an ") + what + " exception in the " + where + " method. ";
     }
 };
 
@@ -314,12 +299,6 @@ TEST_F(WellAttributeTest, TheLocationIsTheServersInTheSystemAsked)
 }
 
 // ---- Failures ----
-
-struct FailureRow {
-    const char *name;
-    std::function<void()> action;
-    Failure expected;
-};
 
 TEST_F(WellAttributeTest, FailuresCarryTheMembersMessageAndTheReasons)
 {

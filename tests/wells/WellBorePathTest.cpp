@@ -122,7 +122,7 @@ TEST_F(WellBorePathTest, StationsComeInTheDefaultHorizontalVerticalAndTimeUnitsI
     control_->clearJournal();
 
     const qvl_WellBore::PathData data = bore("boreA1").getBoreData();
-    const QvlTestbed::Request asked = only("boreA1", "getBoreData");
+    const QvlTestbed::Request asked = sentOnce("boreA1", "getBoreData");
     EXPECT_EQ((Names{"FLOAT_TYPE", "ft", "m", "ms"}), (Names{argument(asked, "dataType"), argument(asked, "unit1"),
                                                              argument(asked, "unit2"), argument(asked, "unit3")}));
     EXPECT_STREQ("ft", data.xoffset.unit.getAcronym().value());
@@ -136,7 +136,7 @@ TEST_F(WellBorePathTest, StationsComeInTheDefaultHorizontalVerticalAndTimeUnitsI
 
     // Nil units are sent as such; the columns then name the bore's own.
     const qvl_WellBore::PathData own = bore("sideBore").getBoreData(qvl_Unit(), qvl_Unit(), qvl_Unit());
-    const QvlTestbed::Request nil = only("sideBore", "getBoreData");
+    const QvlTestbed::Request nil = sentOnce("sideBore", "getBoreData");
     EXPECT_EQ((Names{"nil", "nil", "nil"}),
               (Names{argument(nil, "unit1"), argument(nil, "unit2"), argument(nil, "unit3")}));
     EXPECT_STREQ("m", own.xoffset.unit.getAcronym().value());
@@ -154,7 +154,7 @@ TEST_F(WellBorePathTest, NewStationsRoundTripAndUnequalColumnsAreTheServersToRef
     data.md = depths(unit("ft"), {0, 328, 656});
     data.time = depths(unit("s"), {0, 0.125f, 0.25f});
     sideBore.setBoreData(data);
-    EXPECT_EQ("3", argument(only("sideBore", "setBoreData"), "stations"));
+    EXPECT_EQ("3", argument(sentOnce("sideBore", "setBoreData"), "stations"));
     const qvl_WellBore::PathData read = sideBore.getBoreData(metre_, unit("ft"), unit("s"));
     EXPECT_EQ((std::vector<float>{1, 2, 3}), valuesOf(read.xoffset));
     EXPECT_EQ((std::vector<float>{0, 328, 656}), valuesOf(read.md));
@@ -175,7 +175,7 @@ TEST_F(WellBorePathTest, APathInPartsComesBackWholeItsIteratorReadAndDestroyed)
 {
     // boreA1's paths carry three points a reply.
     expectPoints(bore("boreA1").getPath(utm31_), kTvd, "ED50 / UTM zone 31N");
-    EXPECT_EQ("utm31", argument(only("boreA1", "createPath"), "cs"));
+    EXPECT_EQ("utm31", argument(sentOnce("boreA1", "createPath"), "cs"));
     const auto requests = handedOut();
     EXPECT_EQ(
         (Names{"_get_numPoints", "getAllPoints", "getNextNPointsSetToNext", "getNextNPointsSetToNext", "destroy"}),
@@ -199,11 +199,11 @@ TEST_F(WellBorePathTest, EveryPathTypeNamesItsSystem)
 {
     const qvl_WellBore boreA1 = bore("boreA1");
     expectPoints(boreA1.getPath(qvl_WellBore::REGION_XYD), kTvd, "ED50 / UTM zone 31N");
-    EXPECT_EQ("utm31", argument(only("boreA1", "createPath"), "cs"));
+    EXPECT_EQ("utm31", argument(sentOnce("boreA1", "createPath"), "cs"));
     // The preferred time system is in the time domain: the path in time,
     // through the bore's default velocity.
     expectPoints(boreA1.getPath(qvl_WellBore::REGION_XYT), kTime, "Troll survey time");
-    EXPECT_EQ("nil", argument(only("boreA1", "createTimePath"), "velocity"));
+    EXPECT_EQ("nil", argument(sentOnce("boreA1", "createTimePath"), "velocity"));
 
     const struct {
         qvl_WellBore::PathType type;
@@ -226,10 +226,10 @@ TEST_F(WellBorePathTest, EveryPathTypeNamesItsSystem)
                       caught("EpCoordinateService::NoKnownTransformException", "qvl_WellBore::getPath (coordSystem)") +
                           "The bore's path is known in its regional system only."}}),
             failureOf([&] { boreA1.getPath(local.type); }));
-        const QvlTestbed::Request made = only("boreA1", local.create);
+        const QvlTestbed::Request made = sentOnce("boreA1", local.create);
         EXPECT_EQ((Names{"m", "m", "m"}),
                   (Names{argument(made, "unit1"), argument(made, "unit2"), argument(made, "unit3")}));
-        EXPECT_EQ(local.system, argument(only("boreA1", "createPath"), "cs"));
+        EXPECT_EQ(local.system, argument(sentOnce("boreA1", "createPath"), "cs"));
     }
 
     control_->clearJournal();
@@ -245,7 +245,7 @@ TEST_F(WellBorePathTest, ALocalSystemTheServerLacksIsSentAsNil)
 {
     const qvl_CoordinateArray path = bore("sideBore").getPath(qvl_WellBore::LOCAL_XY_TVD);
     EXPECT_EQ(1u, received("sideBore", "createLocalXYTvd").size());
-    EXPECT_EQ("nil", argument(only("sideBore", "createPath"), "cs"));
+    EXPECT_EQ("nil", argument(sentOnce("sideBore", "createPath"), "cs"));
     ASSERT_EQ(3u, path.points.size());
     EXPECT_EQ(2000.0, path.points[2].z);
     EXPECT_STREQ("ED50 / UTM zone 31N", path.cs.getName().value());
@@ -261,7 +261,7 @@ TEST_F(WellBorePathTest, APathThroughAVelocityNeedsATimeSystem)
                        {caught("qvl_SystemException", "qvl_WellBore::getPath(velocity, coordSystem)"),
                         "The coordinate system is not in the time domain. "}}),
               failureOf([&] { boreA1.getPath(checkshot, utm31_); }));
-    EXPECT_EQ("checkshot", argument(only("boreA1", "createTimePath"), "velocity"));
+    EXPECT_EQ("checkshot", argument(sentOnce("boreA1", "createTimePath"), "velocity"));
     EXPECT_TRUE(handedOut().empty()) << "the path was read in a depth system";
 
     // A nil system is not checked: the points come in the server's system.
@@ -272,7 +272,7 @@ TEST_F(WellBorePathTest, APathThroughAVelocityNeedsATimeSystem)
     // Without a system: the preferred time system.
     control_->clearJournal();
     expectPoints(boreA1.getPath(qvl_WellVelocity()), kTime, "Troll survey time");
-    EXPECT_EQ("nil", argument(only("boreA1", "createTimePath"), "velocity"));
+    EXPECT_EQ("nil", argument(sentOnce("boreA1", "createTimePath"), "velocity"));
     EXPECT_EQ("own", argument(received("", "getAllPoints").at(0), "cs"));
 }
 
@@ -350,7 +350,7 @@ TEST_F(WellBorePathTest, LocationsAndTheLastPointComeInTheSystemAsked)
     const qvl_WellBore boreA1 = bore("boreA1");
     const qvl_FloatQuantities md = depths(metre_, {1000, 1250});
     const qvl_CoordinateArray inDepth = boreA1.getLocation(md, utm31_);
-    EXPECT_EQ("nil", argument(only("boreA1", "getLocation"), "velocity"));
+    EXPECT_EQ("nil", argument(sentOnce("boreA1", "getLocation"), "velocity"));
     ASSERT_EQ(2u, inDepth.points.size());
     EXPECT_EQ(453100.0, inDepth.points[1].x);
     EXPECT_EQ(6710040.0, inDepth.points[1].y);
@@ -358,7 +358,7 @@ TEST_F(WellBorePathTest, LocationsAndTheLastPointComeInTheSystemAsked)
 
     control_->clearJournal();
     const qvl_CoordinateArray inTime = boreA1.getLocation(md, velocity("checkshot"));
-    const QvlTestbed::Request asked = only("boreA1", "getLocation");
+    const QvlTestbed::Request asked = sentOnce("boreA1", "getLocation");
     EXPECT_EQ("checkshot", argument(asked, "velocity"));
     EXPECT_EQ("surveyTime", argument(asked, "cs"));
     EXPECT_STREQ("Troll survey time", inTime.cs.getName().value());
@@ -368,7 +368,7 @@ TEST_F(WellBorePathTest, LocationsAndTheLastPointComeInTheSystemAsked)
     // No measured depths: an empty sequence, and what the server answers.
     control_->clearJournal();
     EXPECT_EQ(0u, boreA1.getLocation(depths(metre_, {}), utm31_).points.size());
-    EXPECT_EQ("m", argument(only("boreA1", "getLocation"), "unit"));
+    EXPECT_EQ("m", argument(sentOnce("boreA1", "getLocation"), "unit"));
 
     const qvl_Coordinate last = boreA1.getPathLastPoint(utm31_);
     EXPECT_EQ(453750.0, last.point.x);
@@ -388,7 +388,7 @@ TEST_F(WellBorePathTest, DepthsConvertOverTheStations)
     const qvl_WellTypes::Depths vertical = boreA1.convertDepths(measured, qvl_WellTypes::TVD);
     EXPECT_EQ(qvl_WellTypes::TVD, vertical.type);
     EXPECT_EQ((std::vector<float>{990, 1220, 2700}), valuesOf(vertical.values));
-    const QvlTestbed::Request asked = only("boreA1", "convertDepths");
+    const QvlTestbed::Request asked = sentOnce("boreA1", "convertDepths");
     EXPECT_EQ((Names{"MD", "TVD", "FLOAT_TYPE", "m"}), (Names{argument(asked, "from"), argument(asked, "to"),
                                                               argument(asked, "dataType"), argument(asked, "unit")}));
 

@@ -1,6 +1,10 @@
 // The converters of the well wrappers: enumerations both ways by number,
-// quantities between the IDL and the library with the units the unit
-// service knows, and coordinates in their systems; with their failure texts.
+// quantities and float arrays between the IDL and the library (with the
+// units the unit service knows), and coordinates in their systems; with
+// their failure texts. A reply carrying an enumerator beyond its
+// enumeration never reaches the converters over omniORB (it refuses such a
+// reply with MARSHAL), so their refusals of numbers are shown here,
+// directly.
 #include "core/wire/qvl_DataQuantityConverter.h"
 #include "tests/core/PublicFailure.h"
 #include "tests/support/DomainTest.h"
@@ -73,6 +77,31 @@ std::vector<EnumRow> enumRows()
          {0, 1, 3, 4, 5},
          [](CORBA::ULong n) { return static_cast<int>(Converter::makeQvlCalculationMethod(n)); },
          nullptr},
+        {"pick reference",
+         {0, 1, 2, 3, 4, 5, 6},
+         [](CORBA::ULong n) { return static_cast<int>(Converter::makeQvlPickReference(n)); },
+         [](int n) {
+             return static_cast<int>(Converter::makeEpiPickReference(static_cast<qvl_WellPick::PickReference>(n)));
+         }},
+        {"velocity type",
+         {0, 1, 2},
+         [](CORBA::ULong n) { return static_cast<int>(Converter::makeQvlVelocityType(n)); },
+         [](int n) {
+             return static_cast<int>(Converter::makeEpiVelocityType(static_cast<qvl_WellVelocity::VelocityType>(n)));
+         }},
+        {"time type",
+         {0, 1, 2},
+         [](CORBA::ULong n) { return static_cast<int>(Converter::makeQvlTimeType(n)); },
+         [](int n) {
+             return static_cast<int>(Converter::makeEpiWellTimeType(static_cast<qvl_WellTypes::TimeType>(n)));
+         }},
+        {"velocity other type (to the servers only)",
+         {3, 4, 5},
+         nullptr,
+         [](int n) {
+             return static_cast<int>(
+                 Converter::makeEpiVelocityOtherType(static_cast<qvl_WellVelocity::VelocityOtherType>(n)));
+         }},
     };
 }
 
@@ -80,7 +109,9 @@ TEST(WellEnumConverterTest, EveryKnownNumberConvertsToItselfBothWays)
 {
     for (const EnumRow &row : enumRows()) {
         for (int number : row.accepted) {
-            EXPECT_EQ(number, row.fromWire(static_cast<CORBA::ULong>(number))) << row.name << " " << number;
+            if (row.fromWire) {
+                EXPECT_EQ(number, row.fromWire(static_cast<CORBA::ULong>(number))) << row.name << " " << number;
+            }
             if (row.toWire) {
                 EXPECT_EQ(number, row.toWire(number)) << row.name << " " << number;
             }
@@ -102,6 +133,13 @@ TEST(WellEnumConverterTest, TheIdlEnumeratorsConvertToTheLibrarysOfTheSameName)
     EXPECT_EQ(EpiWell::UNKNOWN_DEPTH, Converter::makeEpiWellDepthType(qvl_WellTypes::UNKNOWN_DEPTH));
     EXPECT_EQ(EpiWell::WellLogTrace::ZTWT, Converter::makeEpiIndexKind(qvl_WellLogTrace::ZTWT));
     EXPECT_EQ(EpiWell::WellLogTrace::RAW, Converter::makeEpiTraceProcessState(qvl_WellLogTrace::RAW));
+    EXPECT_EQ(qvl_WellPick::TIME_PICK, Converter::makeQvlPickReference(EpiWell::WellPick::TIME_PICK));
+    EXPECT_EQ(EpiWell::WellPick::OWT, Converter::makeEpiPickReference(qvl_WellPick::OWT));
+    EXPECT_EQ(qvl_WellVelocity::INTERVAL, Converter::makeQvlVelocityType(EpiWell::WellVelocity::INTERVAL));
+    EXPECT_EQ(EpiWell::WellVelocity::EFFECTIVE, Converter::makeEpiVelocityType(qvl_WellVelocity::EFFECTIVE));
+    EXPECT_EQ(EpiWell::WellVelocity::VI, Converter::makeEpiVelocityOtherType(qvl_WellVelocity::VI));
+    EXPECT_EQ(qvl_WellTypes::TWO_WAY_TIME, Converter::makeQvlTimeType(EpiWell::TWO_WAY_TIME));
+    EXPECT_EQ(EpiWell::UNKNOWN_TIME, Converter::makeEpiWellTimeType(qvl_WellTypes::UNKNOWN_TIME));
 }
 
 struct RefusalRow {
@@ -128,6 +166,18 @@ TEST(WellEnumConverterTest, UnknownNumbersFailWithTheMembersMessageOverPhraseAnd
                                 "qvl_WellLogTrace::TraceProcessState. ";
     const char *const fromState = "Couldn't convert the qvl_WellLogTrace::TraceProcessState to "
                                   "EpiWell::WellLogTrace::TraceProcessState. ";
+    const char *const toPick = "Couldn't convert the EpiWell::WellPick::PickReference to qvl_WellPick::PickReference. ";
+    const char *const fromPick =
+        "Couldn't convert the qvl_WellPick::PickReference to EpiWell::WellPick::PickReference. ";
+    const char *const toVelocity =
+        "Couldn't convert the EpiWell::WellVelocity::VelocityType to qvl_WellVelocity::VelocityType. ";
+    const char *const fromVelocity =
+        "Couldn't convert the qvl_WellVelocity::VelocityType to EpiWell::WellVelocity::VelocityType. ";
+    const char *const fromOther =
+        "Couldn't convert the qvl_WellVelocity::VelocityOtherType to EpiWell::WellVelocity::VelocityOtherType. ";
+    const char *const toTime = "Couldn't convert the EpiWell::TimeType to qvl_WellTypes::TimeType. ";
+    const char *const fromTime = "Couldn't convert the qvl_WellTypes::TimeType to EpiWell::TimeType. ";
+    using Other = qvl_WellVelocity::VelocityOtherType;
     const std::vector<RefusalRow> rows = {
         {[] { Converter::makeQvlWellDepthDatum(CORBA::ULong(7)); }, "makeQvlWellDepthDatum", toDatum,
          "The wellDepthDatum couldn't be mapped. 7"},
@@ -171,6 +221,32 @@ TEST(WellEnumConverterTest, UnknownNumbersFailWithTheMembersMessageOverPhraseAnd
          "makeEpiTraceProcessState", fromState, "The traceProcessState couldn't be mapped. 7"},
         {[] { Converter::makeEpiTraceProcessState(static_cast<qvl_WellLogTrace::TraceProcessState>(-1)); },
          "makeEpiTraceProcessState", fromState, "The traceProcessState couldn't be mapped. -1"},
+        {[] { Converter::makeQvlPickReference(CORBA::ULong(7)); }, "makeQvlPickReference", toPick,
+         "The pickReference couldn't be mapped. 7"},
+        {[] { Converter::makeEpiPickReference(static_cast<qvl_WellPick::PickReference>(7)); }, "makeEpiPickReference",
+         fromPick, "The pickReference couldn't be mapped. 7"},
+        {[] { Converter::makeEpiPickReference(static_cast<qvl_WellPick::PickReference>(-1)); }, "makeEpiPickReference",
+         fromPick, "The pickReference couldn't be mapped. -1"},
+        {[] { Converter::makeQvlVelocityType(CORBA::ULong(3)); }, "makeQvlVelocityType", toVelocity,
+         "The velocityType couldn't be mapped. 3"},
+        {[] { Converter::makeEpiVelocityType(static_cast<qvl_WellVelocity::VelocityType>(3)); }, "makeEpiVelocityType",
+         fromVelocity, "The velocityType couldn't be mapped. 3"},
+        {[] { Converter::makeEpiVelocityType(static_cast<qvl_WellVelocity::VelocityType>(-1)); }, "makeEpiVelocityType",
+         fromVelocity, "The velocityType couldn't be mapped. -1"},
+        {[] { Converter::makeEpiVelocityOtherType(static_cast<Other>(0)); }, "makeEpiVelocityOtherType", fromOther,
+         "The velocityOtherType couldn't be mapped. 0"},
+        {[] { Converter::makeEpiVelocityOtherType(static_cast<Other>(1)); }, "makeEpiVelocityOtherType", fromOther,
+         "The velocityOtherType couldn't be mapped. 1"},
+        {[] { Converter::makeEpiVelocityOtherType(static_cast<Other>(2)); }, "makeEpiVelocityOtherType", fromOther,
+         "The velocityOtherType couldn't be mapped. 2"},
+        {[] { Converter::makeEpiVelocityOtherType(static_cast<Other>(6)); }, "makeEpiVelocityOtherType", fromOther,
+         "The velocityOtherType couldn't be mapped. 6"},
+        {[] { Converter::makeQvlTimeType(CORBA::ULong(3)); }, "makeQvlTimeType", toTime,
+         "The timeType couldn't be mapped. 3"},
+        {[] { Converter::makeEpiWellTimeType(static_cast<qvl_WellTypes::TimeType>(3)); }, "makeEpiWellTimeType",
+         fromTime, "The timeType couldn't be mapped. 3"},
+        {[] { Converter::makeEpiWellTimeType(static_cast<qvl_WellTypes::TimeType>(-1)); }, "makeEpiWellTimeType",
+         fromTime, "The timeType couldn't be mapped. -1"},
     };
     for (const RefusalRow &row : rows) {
         EXPECT_EQ((Failure{"qvl_SystemException",
@@ -267,7 +343,29 @@ TEST(DataQuantityConverterTest, ValuesAndSequencesOfEveryElementTypeFollowOneRul
         EpTypes::DataValue value;
         row.value(value);
         EXPECT_EQ(row.valueExpected, qvl_DataQuantityConverter::makeQvlFloat(value)) << row.name;
+        // Bare sequences (a velocity's anisotropy factors) read alike.
+        EpTypes::DataSequence sequence;
+        row.sequence(sequence);
+        EXPECT_EQ(row.sequenceExpected, floats(qvl_CoordinateConverter::makeQvlFloatArray(sequence))) << row.name;
     }
+    EpTypes::DataSequence empty;
+    empty.doubleValues(DosTypes::DoubleSeq());
+    EXPECT_EQ(0u, qvl_CoordinateConverter::makeQvlFloatArray(empty).size());
+}
+
+TEST(DataQuantityConverterTest, FloatArraysGoOutAsOneFloatSequence)
+{
+    qvl_Array<float> values;
+    for (float v : {1.0f, -2.5f, 3e7f, 1.05f})
+        values.addElement(v);
+    const EpTypes::DataSequence sent = qvl_CoordinateConverter::makeDataSequence(values);
+    ASSERT_EQ(EpTypes::FLOAT_TYPE, sent._d());
+    ASSERT_EQ(4u, sent.floatValues().length());
+    EXPECT_EQ(floats(values), floats(qvl_CoordinateConverter::makeQvlFloatArray(sent)));
+
+    const EpTypes::DataSequence none = qvl_CoordinateConverter::makeDataSequence(qvl_Array<float>());
+    ASSERT_EQ(EpTypes::FLOAT_TYPE, none._d());
+    EXPECT_EQ(0u, none.floatValues().length());
 }
 
 // ---- Quantities and coordinates: the unit service and systems of the
@@ -316,6 +414,34 @@ TEST_F(WellConverterTest, AMeasureIsAskedForItsAcronymOncePerConversion)
     quantities.measure = unitNamed("metre");
     qvl_DataQuantityConverter::makeQvlFloatQuantities(quantities);
     EXPECT_EQ(1u, requests("metre", "_get_acronym"));
+}
+
+TEST_F(WellConverterTest, AnAnswerInTheUnitAskedNeedsNoRequest)
+{
+    const qvl_Unit metre = qvl_Unit::getUnit("m");
+    const qvl_Unit foot = qvl_Unit::getUnit("ft");
+    EpiTypes::DataQuantities quantities;
+    quantities.values.floatValues(sequenceOf<DosTypes::FloatSeq, CORBA::Float>({1, 2}));
+    quantities.measure = unitNamed("metre");
+    EpiTypes::DataQuantity quantity;
+    quantity.value.floatValue(3.0f);
+    quantity.measure = unitNamed("metre");
+    control_->clearJournal();
+    EXPECT_STREQ("m", qvl_DataQuantityConverter::makeQvlFloatQuantities(quantities, metre).unit.getAcronym().value());
+    EXPECT_STREQ("m", qvl_DataQuantityConverter::makeQvlFloatQuantity(quantity, metre).unit.getAcronym().value());
+    EXPECT_TRUE(journal().empty());
+    // An answer in another unit than the one asked names its own.
+    EXPECT_STREQ("m", qvl_DataQuantityConverter::makeQvlFloatQuantities(quantities, foot).unit.getAcronym().value());
+    EXPECT_STREQ("m", qvl_DataQuantityConverter::makeQvlFloatQuantity(quantity, qvl_Unit()).unit.getAcronym().value());
+    EXPECT_EQ(2u, requests("metre", "_get_acronym"));
+
+    // Taken, the values leave their memory behind, the unit stays.
+    const qvl_FloatQuantities taken = qvl_DataQuantityConverter::takeQvlFloatQuantities(quantities, metre);
+    EXPECT_EQ((std::vector<float>{1, 2}), floats(taken.values));
+    EXPECT_STREQ("m", taken.unit.getAcronym().value());
+    ASSERT_EQ(EpTypes::FLOAT_TYPE, quantities.values._d());
+    EXPECT_EQ(0u, quantities.values.floatValues().length());
+    EXPECT_FALSE(CORBA::is_nil(quantities.measure.in()));
 }
 
 TEST_F(WellConverterTest, NilMeasuresGiveEachMembersOwnUnit)

@@ -27,16 +27,7 @@ using qvl_test::failureOf;
 using qvl_test::FailureRow;
 using qvl_test::Names;
 
-class WellFindingTest : public qvl_test::WellTest {
-protected:
-    static Names texts(const qvl_Array<qvl_cppUtil::String> &values)
-    {
-        Names result;
-        for (unsigned int i = 0; i < values.size(); ++i)
-            result.emplace_back(values[i].value());
-        return result;
-    }
-};
+class WellFindingTest : public qvl_test::WellTest {};
 
 // ---- Listings ----
 

@@ -117,7 +117,7 @@ TEST_F(WellLogTraceTest, ATraceMadeStorelessOrNewReadsBackBitForBit)
         control_->clearJournal();
         const qvl_WellLogTrace made = row.create();
         EXPECT_EQ(id(row.made), made.getId().value());
-        const QvlTestbed::Request created = only(row.factory, "createLogTrace");
+        const QvlTestbed::Request created = sentOnce(row.factory, "createLogTrace");
         EXPECT_EQ((Names{"PHIE", "Effective porosity", "Run 2"}),
                   (Names{argument(created, "text1"), argument(created, "text2"), argument(created, "text3")}));
         EXPECT_EQ("FLOAT_TYPE", argument(created, "dataType"));
@@ -135,7 +135,7 @@ TEST_F(WellLogTraceTest, ATraceMadeStorelessOrNewReadsBackBitForBit)
     // The new trace lives in the bore's store: the bore is asked for it
     // before the factory is looked up there.
     EXPECT_EQ(1u, received("boreA1", "_get_storeName").size());
-    EXPECT_EQ("north", argument(only("domainSession", "find_factories"), "store name"));
+    EXPECT_EQ("north", argument(sentOnce("domainSession", "find_factories"), "store name"));
 }
 
 TEST_F(WellLogTraceTest, AProjectListsItsTracesAndNarrowingKeepsThemInOrder)
@@ -143,7 +143,7 @@ TEST_F(WellLogTraceTest, AProjectListsItsTracesAndNarrowingKeepsThemInOrder)
     EXPECT_EQ(idsOf({"gammaRay", "newTrace", "porosity", "sessionTrace"}),
               idsOf(qvl_WellLogTrace::getWellLogTracesInProject(domainProject())));
     EXPECT_EQ("SELECT EpiWell_WellLogTrace WHERE EpiWell_WellLogTrace.project.name = :prjname",
-              argument(only("northQueries", "evaluate"), "query"));
+              argument(sentOnce("northQueries", "evaluate"), "query"));
     EXPECT_EQ(0u, qvl_WellLogTrace::getWellLogTracesInProject(emptyProject()).size());
 
     EXPECT_EQ(idsOf({"porosity", "gammaRay"}),
@@ -242,7 +242,7 @@ TEST_F(WellLogTraceTest, OtherAttributesTravelInTheirForms)
     qvl_WellLogTrace porosity = trace("porosity");
     EXPECT_STREQ("1981-03-04 05:06:07", porosity.getCreationDate().toString().value());
     EXPECT_STREQ("1982-01-02 03:04:05", porosity.getLastModified("any").toString().value());
-    EXPECT_EQ("any", argument(only("porosity", "getLastModified"), "selector"));
+    EXPECT_EQ("any", argument(sentOnce("porosity", "getLastModified"), "selector"));
     EXPECT_EQ(8, porosity.getNumSamples());
     EXPECT_EQ(2, porosity.getNumElements());
     EXPECT_EQ(3, porosity.getTraceVersion());
@@ -250,19 +250,19 @@ TEST_F(WellLogTraceTest, OtherAttributesTravelInTheirForms)
 
     EXPECT_EQ(-999.25f, porosity.getNullValue());
     porosity.setNullValue(-1.5f);
-    EXPECT_EQ("FLOAT_TYPE", argument(only("porosity", "setNullValue"), "dataType"));
+    EXPECT_EQ("FLOAT_TYPE", argument(sentOnce("porosity", "setNullValue"), "dataType"));
     EXPECT_EQ(-1.5f, porosity.getNullValue());
     // Held as doubles, answered as floats all the same.
     EXPECT_EQ(-999.0f, trace("gammaRay").getNullValue());
 
     EXPECT_EQ(qvl_WellLogTrace::EDITED, porosity.getTraceProcess());
     porosity.setTraceProcess(qvl_WellLogTrace::OTHER_TRACE_PROCESS);
-    EXPECT_EQ("OTHER_TRACE_PROCESS", argument(only("porosity", "setTraceProcess"), "traceProcess"));
+    EXPECT_EQ("OTHER_TRACE_PROCESS", argument(sentOnce("porosity", "setTraceProcess"), "traceProcess"));
     EXPECT_EQ(qvl_WellLogTrace::OTHER_TRACE_PROCESS, porosity.getTraceProcess());
 
     EXPECT_STREQ("%", porosity.getTraceUnit().getAcronym().value());
     porosity.setTraceUnit(unit("ft"));
-    EXPECT_EQ("ft", argument(only("porosity", "setTraceUnit"), "unit"));
+    EXPECT_EQ("ft", argument(sentOnce("porosity", "setTraceUnit"), "unit"));
     EXPECT_STREQ("ft", porosity.getTraceUnit().getAcronym().value());
 
     EXPECT_EQ(domainProject().getId().value(), std::string(porosity.getProject().getId().value()));
@@ -325,7 +325,7 @@ TEST_F(WellLogTraceTest, DecimatedAndRangedReadsFollowTheTracesRule)
     EXPECT_EQ("ZTWT", argument(decimated[2], "kind"));
     EXPECT_EQ("FLOAT_TYPE", argument(decimated[2], "indexType"));
     EXPECT_EQ("FLOAT_TYPE", argument(decimated[2], "traceType"));
-    EXPECT_EQ("1001 m", argument(only("porosity", "getLogTraceByIndexRange"), "low"));
+    EXPECT_EQ("1001 m", argument(sentOnce("porosity", "getLogTraceByIndexRange"), "low"));
 }
 
 TEST_F(WellLogTraceTest, ExtremesAndTheirIndexValues)
@@ -360,7 +360,7 @@ TEST_F(WellLogTraceTest, WritingReplacesAppendsAndRemoves)
     qvl_WellLogTrace porosity = trace("porosity");
     TraceData data = twoElementSamples();
     porosity.setTraceData(data);
-    const QvlTestbed::Request set = only("porosity", "setTraceData");
+    const QvlTestbed::Request set = sentOnce("porosity", "setTraceData");
     EXPECT_EQ("3", argument(set, "samples"));
     EXPECT_EQ("m", argument(set, "unit"));
     expectIdentical(data, porosity.getTraceData(unit("m"), qvl_WellLogTrace::ZMD));
@@ -401,18 +401,18 @@ TEST_F(WellLogTraceTest, DefaultUnitsFollowTheIndexKind)
     qvl_FloatQuantity increment, minimum, maximum;
     bool regular = false;
     porosity.getIndexInfo(qvl_WellLogTrace::ZTWT, increment, minimum, maximum, regular);
-    EXPECT_EQ("s", argument(only("porosity", "getIndexInfo"), "unit"));
+    EXPECT_EQ("s", argument(sentOnce("porosity", "getIndexInfo"), "unit"));
     EXPECT_FLOAT_EQ(0.001f, increment.value);
     EXPECT_FLOAT_EQ(1.507f, maximum.value);
 
     // Times are asked in the time unit, also for the first and last index
     // value.
     const qvl_FloatQuantity top = porosity.getTopIndex(qvl_WellLogTrace::ZTWT);
-    EXPECT_EQ("s", argument(only("porosity", "getTopIndex"), "unit"));
+    EXPECT_EQ("s", argument(sentOnce("porosity", "getTopIndex"), "unit"));
     EXPECT_FLOAT_EQ(1.5f, top.value);
     EXPECT_STREQ("s", top.unit.getAcronym().value());
     EXPECT_FLOAT_EQ(1003.5f, porosity.getBottomIndex(qvl_WellLogTrace::ZMD).value);
-    EXPECT_EQ("m", argument(only("porosity", "getBottomIndex"), "unit"));
+    EXPECT_EQ("m", argument(sentOnce("porosity", "getBottomIndex"), "unit"));
 }
 
 TEST_F(WellLogTraceTest, AnUnboundDefaultUnitIsAskedAsUnitless)
@@ -423,7 +423,7 @@ TEST_F(WellLogTraceTest, AnUnboundDefaultUnitIsAskedAsUnitless)
     control_->clearJournal();
     // The trace answers in its own unit whatever is asked.
     const TraceData data = trace("gammaRay").getTraceData(qvl_WellLogTrace::ZMD);
-    EXPECT_EQ("unitless", argument(only("gammaRay", "getTraceData"), "unit"));
+    EXPECT_EQ("unitless", argument(sentOnce("gammaRay", "getTraceData"), "unit"));
     EXPECT_STREQ("m", data.index.unit.getAcronym().value());
     EXPECT_EQ((std::vector<float>{1000, 1001, 1002}), valuesOf(data.index.values));
 }
@@ -432,7 +432,7 @@ TEST_F(WellLogTraceTest, TheFirstIndexValueIsConvertedHereWhenTheServerAnswersIn
 {
     const qvl_WellLogTrace gammaRay = trace("gammaRay");
     const qvl_FloatQuantity inFeet = gammaRay.getTopIndex(unit("ft"), qvl_WellLogTrace::ZMD);
-    EXPECT_EQ("ft", argument(only("gammaRay", "getTopIndex"), "unit"));
+    EXPECT_EQ("ft", argument(sentOnce("gammaRay", "getTopIndex"), "unit"));
     EXPECT_STREQ("ft", inFeet.unit.getAcronym().value());
     EXPECT_FLOAT_EQ(1000.0f / 0.3048f, inFeet.value);
     EXPECT_FLOAT_EQ(1002.0f / 0.3048f, gammaRay.getBottomIndex(unit("ft"), qvl_WellLogTrace::ZMD).value);
@@ -636,7 +636,7 @@ TEST_F(WellLogTraceTest, AStepBeyond32BitsIsTheCallersToMend)
     EXPECT_TRUE(received("porosity", "getDecimatedTraceData").empty());
     // The largest step that travels: the first sample alone.
     EXPECT_EQ(1u, trace("porosity").getDecimatedTraceData(qvl_WellLogTrace::ZMD, 4294967295UL).index.values.size());
-    EXPECT_EQ("4294967295", argument(only("porosity", "getDecimatedTraceData"), "step"));
+    EXPECT_EQ("4294967295", argument(sentOnce("porosity", "getDecimatedTraceData"), "step"));
 }
 
 } // namespace

@@ -27,6 +27,7 @@
 #include "tests/core/PublicFailure.h"
 #include "tests/support/DomainTest.h"
 
+#include <qvl/qvl_Entity.h>
 #include <qvl/qvl_Unit.h>
 #include <qvl/qvl_Well.h>
 #include <qvl/qvl_WellBore.h>
@@ -101,13 +102,30 @@ protected:
         return std::string("Caught an ") + what + " exception in the " + where + " method. ";
     }
 
-    /// The one request of `operation` that `target` received since the test
-    /// began.
-    QvlTestbed::Request only(const char *target, const char *operation)
+    static Names texts(const qvl_Array<qvl_cppUtil::String> &values)
+    {
+        Names result;
+        for (unsigned int i = 0; i < values.size(); ++i)
+            result.emplace_back(values[i].value());
+        return result;
+    }
+
+    /// The one request of `operation` on `target` since the test began;
+    /// when there is not exactly one, the test fails and the last (or an
+    /// empty request) stands in.
+    QvlTestbed::Request sentOnce(const char *target, const char *operation)
     {
         const auto requests = received(target, operation);
         EXPECT_EQ(1u, requests.size()) << target << "." << operation;
         return requests.empty() ? QvlTestbed::Request() : requests.back();
+    }
+
+    /// The argument `word` of that request ("(not sent)" without one).
+    std::string sent(const char *target, const char *operation, const char *word)
+    {
+        const auto requests = received(target, operation);
+        EXPECT_EQ(1u, requests.size()) << target << "." << operation;
+        return requests.empty() ? "(not sent)" : qvl_idl_test::argument(requests.back(), word);
     }
 };
 

@@ -1,0 +1,91 @@
+// A velocity's table of 10^4 samples read through qvl_WellVelocity beside
+// the raw omniORB stub call of the same operation on the same testbed
+// velocity. Rows pair as in HotPathBench.cpp (`<Row>_Lib` against
+// `<Row>_Ref`); bench/ratios.sh starts a testbed serving
+// tests/wells/pick_fixture.json (QVL_TESTBED_DIR) and prints the ratio.
+// Both sides ask for the same data type and units (the default units: s, m,
+// m/s), so the server does the same work for each; the rows are measured in
+// wall-clock time.
+//
+// VelocityData: getVelocityData() of the fixture's "checkshot", its table
+// first replaced by 10^4 samples (setVelocityData through the stub).
+#include "TestbedClient.h"
+#include "WellBench.h"
+#include "foundation/RemoteAccess.h"
+
+#include <qvl/qvl_WellVelocity.h>
+
+#include <EpiWell.hh>
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace {
+
+EpiTypes::DataQuantities column(CORBA::ULong n, const char *unit, float first, float step)
+{
+    EpiTypes::DataQuantities quantities;
+    DosTypes::FloatSeq values(n);
+    values.length(n);
+    for (CORBA::ULong i = 0; i < n; ++i)
+        values[i] = first + step * static_cast<float>(i);
+    quantities.values.floatValues(values);
+    quantities.measure = qvl_testbed_client::object<EpUnitOfMeasureService::Unit>(unit);
+    return quantities;
+}
+
+// The fixture's checkshot holding `n` samples.
+EpiWell::WellVelocity_var loadedVelocity(CORBA::ULong n)
+{
+    EpiWell::WellVelocity_var velocity = qvl_testbed_client::object<EpiWell::WellVelocity>("checkshot");
+    EpiWell::WellVelocity::WellVelocityData table;
+    table.twoWayTime = column(n, "millisecond", 0.0f, 0.5f);
+    table.md = column(n, "metre", 25.0f, 0.6f);
+    table.tvd = column(n, "metre", 25.0f, 0.55f);
+    table.Vi = column(n, "metrePerSecond", 1800.0f, 0.1f);
+    table.Ve = column(n, "metrePerSecond", 1800.0f, 0.05f);
+    velocity->setVelocityData(table);
+    return velocity;
+}
+
+void VelocityData_Lib(benchmark::State &state)
+{
+    qvl_bench::connectToTestbed();
+    const auto n = static_cast<CORBA::ULong>(state.range(0));
+    EpiWell::WellVelocity_var loaded = loadedVelocity(n);
+    const qvl_WellVelocity velocity(qvl_RemoteAccess::stubOf(loaded.in()), true);
+    for (auto _ : state) {
+        qvl_WellVelocity::WellVelocityData table = velocity.getVelocityData();
+        if (table.Ve.values.size() != n)
+            state.SkipWithError("the table came back short");
+        benchmark::DoNotOptimize(&table);
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * n);
+}
+
+void VelocityData_Ref(benchmark::State &state)
+{
+    qvl_bench::connectToTestbed();
+    const auto n = static_cast<CORBA::ULong>(state.range(0));
+    EpiWell::WellVelocity_var velocity = loadedVelocity(n);
+    EpUnitOfMeasureService::Unit_var second = qvl_testbed_client::object<EpUnitOfMeasureService::Unit>("second");
+    EpUnitOfMeasureService::Unit_var metre = qvl_testbed_client::object<EpUnitOfMeasureService::Unit>("metre");
+    EpUnitOfMeasureService::Unit_var metrePerSecond =
+        qvl_testbed_client::object<EpUnitOfMeasureService::Unit>("metrePerSecond");
+    for (auto _ : state) {
+        EpiWell::WellVelocity::WellVelocityData_var table;
+        velocity->getVelocityData(EpTypes::FLOAT_TYPE, second.in(), metre.in(), metrePerSecond.in(), table.out());
+        if (table->Ve.values.floatValues().length() != n)
+            state.SkipWithError("the table came back short");
+        benchmark::DoNotOptimize(table.in());
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * n);
+}
+
+constexpr int64_t kSamples = 10000;
+
+BENCHMARK(VelocityData_Lib)->Arg(kSamples)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(VelocityData_Ref)->Arg(kSamples)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+} // namespace
