@@ -19,8 +19,8 @@
 // write through an accessor made without write access, in another data
 // type, or with a number of values that does not match the region, the
 // lines, the traces or the points, is BadArgumentsException, as are
-// positions without a node. Z windows and point units must be nil or the
-// dataset's own Z unit. The control's shapeAccessors counts the accessors
+// positions without a node. Z windows and point Z values may come in any
+// unit that converts into the dataset's Z unit (nil: that unit). The control's shapeAccessors counts the accessors
 // of each dataset, by the dataset's name.
 #include "SeismicAccessorServants.h"
 #include "SeismicGeometryModels.h"
@@ -243,19 +243,16 @@ protected:
     {
         note("values", sizeText(values));
         writable();
-        store(*model_, region, received(values, settings_.type, region.size()));
+        storeEach(*model_, {region}, {&values}, settings_.type);
     }
     void writeEach(const std::vector<Region> &regions, const EpTypes::DataSequenceSeq &values)
     {
         note("sequences", std::to_string(values.length()));
         writable();
-        if (values.length() != regions.size())
-            refuse("One sequence of values per line or trace is expected.");
-        std::vector<std::vector<double>> all;
+        std::vector<const EpTypes::DataSequence *> each;
         for (CORBA::ULong i = 0; i < values.length(); ++i)
-            all.push_back(received(values[i], settings_.type, regions[i].size()));
-        for (std::size_t i = 0; i < regions.size(); ++i)
-            store(*model_, regions[i], all[i]);
+            each.push_back(&values[i]);
+        storeEach(*model_, regions, each, settings_.type);
     }
     void noteSent(const EpTypes::DataSequence &values) const { note("sent", sizeText(values)); }
 
@@ -263,11 +260,16 @@ protected:
     {
         return served<EpUnitOfMeasureService::Unit>(testbed_, model_->zUnit);
     }
-    // Nil means the dataset's own Z unit; any other unit is refused.
-    void ownZUnit(EpUnitOfMeasureService::Unit_ptr unit) const
+    // Z values in `unit` into the dataset's own Z unit (nil means that one);
+    // a unit that does not convert into it is refused.
+    shape::Conversion intoOwnZUnit(EpUnitOfMeasureService::Unit_ptr unit) const
     {
-        if (!CORBA::is_nil(unit) && objectOf(testbed_, unit) != model_->zUnit)
-            refuse("The Z values are not in the dataset's Z unit.");
+        EpUnitOfMeasureService::Unit_var own = zUnitReference();
+        try {
+            return shape::unitConversion(testbed_, unit, own.in());
+        } catch (const EpUnitOfMeasureService::ConversionException &) {
+            refuse("The Z values are in a unit that does not convert into the dataset's Z unit.");
+        }
     }
 
     Testbed &testbed_;
@@ -663,10 +665,10 @@ protected:
     Region::Direction window(const EpiSeismic::ZRange &z) const
     {
         note("z", floatText(z.minZ) + ".." + floatText(z.maxZ));
-        this->ownZUnit(z.unit.in());
+        const shape::Conversion own = this->intoOwnZUnit(z.unit.in());
         Region::Direction result;
         result.axis = 2;
-        if (!this->model_->axes[2].nodes(z.minZ, z.maxZ, result.nodes))
+        if (!this->model_->axes[2].nodes(own(z.minZ), own(z.maxZ), result.nodes))
             refuse("The Z window leaves the dataset.");
         return result;
     }
@@ -697,14 +699,14 @@ protected:
                   EpUnitOfMeasureService::Unit_ptr unit) const
     {
         note("points", std::to_string(traces.length()));
-        this->ownZUnit(unit);
+        const shape::Conversion own = this->intoOwnZUnit(unit);
         if (traces.length() != z.length())
             refuse("One Z value per trace position is expected.");
         Region region;
         region.listed = true;
         for (CORBA::ULong n = 0; n < traces.length(); ++n)
             region.points.push_back(
-                {{0, trace(traces[n]), nodeOf(*this->model_, 2, z[n], "A point lies outside the dataset.")}});
+                {{0, trace(traces[n]), nodeOf(*this->model_, 2, own(z[n]), "A point lies outside the dataset.")}});
         return region;
     }
     CORBA::ULong samplesOf(const Region &range) const

@@ -19,8 +19,11 @@ void fill(Sequence &sequence, const DatasetModel &model, const Region &region, S
     sequence.length(static_cast<CORBA::ULong>(count));
     auto *buffer = sequence.get_buffer();
     CORBA::ULong n = 0;
-    // Stored values are already in the dataset's type.
-    if (conversion.kind == Conversion::Kind::None && type == model.cube->storedType())
+    // Stored values are already in the dataset's type: a dense cube's bytes
+    // go as they lie.
+    if (conversion.kind == Conversion::Kind::None && type == model.cube->storedType() && model.cube->dense())
+        model.cube->readStored(region, reinterpret_cast<unsigned char *>(buffer));
+    else if (conversion.kind == Conversion::Kind::None && type == model.cube->storedType())
         model.cube->read(region, [&](double value) { buffer[n++] = element(value); });
     else
         model.cube->read(region, [&](double value) { buffer[n++] = element(inType(type, conversion.apply(value))); });
@@ -115,6 +118,70 @@ EpTypes::DataSequenceSeq *deliverEach(const DatasetModel &model, const std::vect
         result[i] = one.in();
     }
     return result._retn();
+}
+
+namespace {
+
+// The values' elements and count, when they are of `type`.
+const unsigned char *elementsOf(const EpTypes::DataSequence &values, SampleType type, std::uint64_t &count)
+{
+    if (values._d() != dataType(type))
+        throw EpTypes::BadArgumentsException("The values are not of the accessor's data type.");
+    const void *elements = nullptr;
+    switch (type) {
+    case SampleType::Byte:
+        elements = values.byteValues().get_buffer();
+        count = values.byteValues().length();
+        break;
+    case SampleType::Short:
+        elements = values.shortValues().get_buffer();
+        count = values.shortValues().length();
+        break;
+    case SampleType::Long:
+        elements = values.longValues().get_buffer();
+        count = values.longValues().length();
+        break;
+    case SampleType::Float:
+        elements = values.floatValues().get_buffer();
+        count = values.floatValues().length();
+        break;
+    case SampleType::Double:
+        elements = values.doubleValues().get_buffer();
+        count = values.doubleValues().length();
+        break;
+    case SampleType::UByte:
+        elements = values.ubyteValues().get_buffer();
+        count = values.ubyteValues().length();
+        break;
+    }
+    return static_cast<const unsigned char *>(elements);
+}
+
+} // namespace
+
+void storeEach(DatasetModel &model, const std::vector<Region> &regions,
+               const std::vector<const EpTypes::DataSequence *> &values, SampleType type)
+{
+    if (values.size() != regions.size())
+        throw EpTypes::BadArgumentsException("One sequence of values per line or trace is expected.");
+    // A dense cube takes bytes of its own type as they come.
+    if (model.cube->dense() && type == model.cube->storedType()) {
+        std::vector<const unsigned char *> elements;
+        for (std::size_t i = 0; i < regions.size(); ++i) {
+            std::uint64_t count = 0;
+            elements.push_back(elementsOf(*values[i], type, count));
+            if (count != regions[i].size())
+                throw EpTypes::BadArgumentsException("The number of values does not match the region.");
+        }
+        for (std::size_t i = 0; i < regions.size(); ++i)
+            model.cube->writeStored(regions[i], elements[i]);
+        return;
+    }
+    std::vector<std::vector<double>> all;
+    for (std::size_t i = 0; i < regions.size(); ++i)
+        all.push_back(received(*values[i], type, regions[i].size()));
+    for (std::size_t i = 0; i < regions.size(); ++i)
+        store(model, regions[i], all[i]);
 }
 
 std::vector<double> received(const EpTypes::DataSequence &values, SampleType type, std::uint64_t count)

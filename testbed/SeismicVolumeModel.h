@@ -52,6 +52,10 @@ EpTypes::DataSequenceSeq *deliverEach(const DatasetModel &model, const std::vect
 std::vector<double> received(const EpTypes::DataSequence &values, SampleType type, std::uint64_t count);
 // Writes them to the region's nodes, in the region's order.
 void store(DatasetModel &model, const Region &region, const std::vector<double> &values);
+// One sequence of `type` per region, each as many values as its region
+// holds, written only when all fit (else EpTypes::BadArgumentsException).
+void storeEach(DatasetModel &model, const std::vector<Region> &regions,
+               const std::vector<const EpTypes::DataSequence *> &values, SampleType type);
 
 // The number of values and bytes a sequence carries, for the journal.
 std::string sizeText(const EpTypes::DataSequence &values);

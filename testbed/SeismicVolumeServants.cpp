@@ -193,8 +193,14 @@ public:
             context.fail(entry, "'sampleRate' must be above 0");
         model_->axes[2] = Axis{number(entry, "zStart", 0, context), rate,
                                static_cast<std::uint32_t>(context.integer(entry, "samples", 1, 1, 4294967295LL))};
+        // A dense dataset holds every sample: it must fit 2 GiB.
+        const bool dense = flag(entry, "dense", false, context);
+        if (dense && static_cast<double>(model_->axes[0].count) * model_->axes[1].count * model_->axes[2].count *
+                             static_cast<double>(seismic::sampleSize(model_->type)) >
+                         2147483648.0)
+            context.fail(entry, "'dense' datasets hold at most 2 GiB of samples");
         model_->cube = std::make_shared<seismic::SampleCube>(model_->axes[0].count, model_->axes[1].count,
-                                                             model_->axes[2].count, model_->type);
+                                                             model_->axes[2].count, model_->type, dense);
 
         QueryableEntity queryable;
         queryable.entityType = context.text(entry, "entityType", entityType);
