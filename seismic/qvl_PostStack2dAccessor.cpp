@@ -133,7 +133,7 @@ qvl_cppUtil::DataArray2d qvl_PostStack2dTraceSetAccessor::getTraceRange(unsigned
             const std::uint64_t limit = requestBytes();
             const unsigned int size = elementSize(dataType);
             const bool down = last < first;
-            const std::uint64_t traces = (down ? first - last : last - first) + std::uint64_t{1};
+            const std::uint64_t traces = arrayCount((down ? first - last : last - first) + std::uint64_t{1});
             es::SeismicDataset_var line = datasetOf(dataset);
             const ZWindow window = zWindowOf(line.in(), unitsZ, datasetUnitsZ, zRange);
             std::uint64_t samples = window.samples(zRange);
