@@ -119,7 +119,8 @@ void setDirected(qvl_NumericRange &range, double start, double end);
 /// The inline and crossline ranges of a bounded accessor during a split
 /// transfer: narrowed to one chunk's rows at a time, and set back exactly
 /// as they were when the guard goes, whatever way the transfer leaves.
-/// Each narrowing outdates the server-side accessor.
+/// Each narrowing outdates the server-side accessor, and so does setting
+/// them back: the accessor left served the last chunk.
 class RangeGuard {
 public:
     RangeGuard(qvl_NumericRange &inlines, qvl_NumericRange &crosslines, bool &rangesChanged);
@@ -140,6 +141,7 @@ private:
     bool &rangesChanged_;
     const qvl_NumericRange savedInlines_;
     const qvl_NumericRange savedCrosslines_;
+    bool narrowed_ = false;
 };
 
 /// The chunks of a sub-volume of `numI` × `numJ` × `numK` samples of

@@ -56,6 +56,9 @@ RangeGuard::~RangeGuard()
 {
     inlines_ = savedInlines_;
     crosslines_ = savedCrosslines_;
+    // The server-side accessor left behind served the last chunk's range.
+    if (narrowed_)
+        rangesChanged_ = true;
 }
 
 void RangeGuard::inlines(std::uint64_t first, std::uint64_t last)
@@ -80,6 +83,7 @@ void RangeGuard::narrow(qvl_NumericRange &range, const qvl_NumericRange &saved, 
     setDirected(range, static_cast<double>(start + step * static_cast<long double>(first)),
                 static_cast<double>(start + step * static_cast<long double>(last)));
     rangesChanged_ = true;
+    narrowed_ = true;
 }
 
 } // namespace qvl_seismic
