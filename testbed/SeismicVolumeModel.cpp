@@ -75,36 +75,47 @@ EpTypes::DataType dataType(SampleType type)
     return static_cast<EpTypes::DataType>(static_cast<int>(type));
 }
 
+namespace {
+
+// The region's values as the member of `type` of `result`, filled in place.
+void deliverInto(EpTypes::DataSequence &result, const DatasetModel &model, const Region &region, SampleType type,
+                 const Conversion &conversion)
+{
+    switch (type) {
+    case SampleType::Byte:
+        result.byteValues(DosTypes::ByteSeq());
+        fill(result.byteValues(), model, region, type, conversion, byteOf);
+        break;
+    case SampleType::Short:
+        result.shortValues(DosTypes::ShortSeq());
+        fill(result.shortValues(), model, region, type, conversion, shortOf);
+        break;
+    case SampleType::Long:
+        result.longValues(DosTypes::LongSeq());
+        fill(result.longValues(), model, region, type, conversion, longOf);
+        break;
+    case SampleType::Float:
+        result.floatValues(DosTypes::FloatSeq());
+        fill(result.floatValues(), model, region, type, conversion, floatOf);
+        break;
+    case SampleType::Double:
+        result.doubleValues(DosTypes::DoubleSeq());
+        fill(result.doubleValues(), model, region, type, conversion, doubleOf);
+        break;
+    case SampleType::UByte:
+        result.ubyteValues(EpTypes::UByteSeq());
+        fill(result.ubyteValues(), model, region, type, conversion, ubyteOf);
+        break;
+    }
+}
+
+} // namespace
+
 EpTypes::DataSequence *deliver(const DatasetModel &model, const Region &region, SampleType type,
                                const Conversion &conversion)
 {
     EpTypes::DataSequence_var result = new EpTypes::DataSequence;
-    switch (type) {
-    case SampleType::Byte:
-        result->byteValues(DosTypes::ByteSeq());
-        fill(result->byteValues(), model, region, type, conversion, byteOf);
-        break;
-    case SampleType::Short:
-        result->shortValues(DosTypes::ShortSeq());
-        fill(result->shortValues(), model, region, type, conversion, shortOf);
-        break;
-    case SampleType::Long:
-        result->longValues(DosTypes::LongSeq());
-        fill(result->longValues(), model, region, type, conversion, longOf);
-        break;
-    case SampleType::Float:
-        result->floatValues(DosTypes::FloatSeq());
-        fill(result->floatValues(), model, region, type, conversion, floatOf);
-        break;
-    case SampleType::Double:
-        result->doubleValues(DosTypes::DoubleSeq());
-        fill(result->doubleValues(), model, region, type, conversion, doubleOf);
-        break;
-    case SampleType::UByte:
-        result->ubyteValues(EpTypes::UByteSeq());
-        fill(result->ubyteValues(), model, region, type, conversion, ubyteOf);
-        break;
-    }
+    deliverInto(result.inout(), model, region, type, conversion);
     return result._retn();
 }
 
@@ -113,10 +124,8 @@ EpTypes::DataSequenceSeq *deliverEach(const DatasetModel &model, const std::vect
 {
     EpTypes::DataSequenceSeq_var result = new EpTypes::DataSequenceSeq;
     result->length(static_cast<CORBA::ULong>(regions.size()));
-    for (CORBA::ULong i = 0; i < result->length(); ++i) {
-        EpTypes::DataSequence_var one = deliver(model, regions[i], type, conversion);
-        result[i] = one.in();
-    }
+    for (CORBA::ULong i = 0; i < result->length(); ++i)
+        deliverInto(result[i], model, regions[i], type, conversion);
     return result._retn();
 }
 
