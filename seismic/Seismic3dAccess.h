@@ -41,6 +41,23 @@ auto run3d(const qvl_failure::Site &site, Body &&body, const Rules &...rules) ->
                             QVL_AS_SYSTEM_WITH(EpiSeismic::UnknownAccessorTypeException, qvl_failure::NoDetail()));
 }
 
+inline EpiTypes::BinGridAxisRange binGridRange(EpiTypes::BinGridAxis axis, double first, double last)
+{
+    EpiTypes::BinGridAxisRange range;
+    range.axis = axis;
+    range.firstNode = first;
+    range.lastNode = last;
+    return range;
+}
+
+/// The Z range `z` (in `unitsZ`) as the server takes it: its ends in the
+/// bin-grid system's vertical unit.
+inline EpiTypes::BinGridAxisRange binGridZRange(const qvl_NumericRange &z, const qvl_Unit &vertical,
+                                                const qvl_Unit &unitsZ)
+{
+    return binGridRange(EpiTypes::SAMPLES, vertical.transform(z.start, unitsZ), vertical.transform(z.end, unitsZ));
+}
+
 /// `volume` for a plane or trace-set accessor along `axis`, which must be
 /// one of the three: checked before anything is asked of the volume
 /// (qvl_UserException "Cannot create the PostStack accessor. ").
@@ -101,15 +118,6 @@ inline EpiSeismic::ClipShiftScaleAttributes clipShiftScale(const qvl_ClipShiftSc
     attributes.scale = a.scale();
     attributes.outputDataType = qvl_EnumConverter::makeEpDataType(type);
     return attributes;
-}
-
-inline EpiTypes::BinGridAxisRange binGridRange(EpiTypes::BinGridAxis axis, double first, double last)
-{
-    EpiTypes::BinGridAxisRange range;
-    range.axis = axis;
-    range.firstNode = first;
-    range.lastNode = last;
-    return range;
 }
 
 /// `range` given `start` and `end` as floats, its increment of the same

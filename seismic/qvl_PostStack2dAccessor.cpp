@@ -87,7 +87,7 @@ qvl_PostStack2d qvl_PostStack2dAccessor::postStack2d() const
 
 void qvl_PostStack2dAccessor::createAccessor() const
 {
-    if (!accessorOutdated && accessor && !accessor->isGone())
+    if (!accessorOutdated && holdsUsableAccessor())
         return;
     destroyAccessor();
     const char *const failure = "createAccessor from qvl_PostStack2dAccessor failed.";

@@ -66,7 +66,7 @@ qvl_PostStack3dPlaneAccessor::~qvl_PostStack3dPlaneAccessor() = default;
 
 void qvl_PostStack3dPlaneAccessor::createAccessor() const
 {
-    if (!accessorOutdated && !rangesChanged && accessor && !accessor->isGone())
+    if (!accessorOutdated && !rangesChanged && holdsUsableAccessor())
         return;
     destroyAccessor();
     const DataType type = dataType;
@@ -78,8 +78,7 @@ void qvl_PostStack3dPlaneAccessor::createAccessor() const
     EpiTypes::BinGridAxis across = EpiTypes::SAMPLES;
     if (axis != qvl_SAMPLES) {
         const EpiTypes::BinGridAxisRange z =
-            binGridRange(EpiTypes::SAMPLES, binGridVerticalUnit.transform(zRange.start, unitsZ),
-                         binGridVerticalUnit.transform(zRange.end, unitsZ));
+            binGridZRange(zRange, binGridVerticalUnit, unitsZ);
         u = axis == qvl_INLINE ? crosslines : inlines;
         v = z;
         across = axis == qvl_INLINE ? EpiTypes::INLINE : EpiTypes::CROSSLINE;
@@ -226,14 +225,13 @@ BoxRanges boxRanges(const qvl_NumericRange &inlines, const qvl_NumericRange &cro
 
 void qvl_PostStack3dSubVolumeAccessor::createAccessor() const
 {
-    if (!accessorOutdated && !rangesChanged && accessor && !accessor->isGone())
+    if (!accessorOutdated && !rangesChanged && holdsUsableAccessor())
         return;
     destroyAccessor();
     const es::ClipShiftScaleAttributes attributes = clipShiftScale(clipShiftScaleAttributes, dataType);
     const BoxRanges box = boxRanges(
         inlineRange, xlineRange,
-        binGridRange(EpiTypes::SAMPLES, binGridVerticalUnit.transform(zRange.start, unitsZ),
-                     binGridVerticalUnit.transform(zRange.end, unitsZ)));
+        binGridZRange(zRange, binGridVerticalUnit, unitsZ));
     accessor = accessorThrough<es::BinGridSubVolumeAccessorFactory>(
         dataset, subVolumeCreation, [&](es::BinGridSubVolumeAccessorFactory_ptr factory) {
             return clipShiftScaleSet
@@ -256,8 +254,7 @@ qvl_cppUtil::DataArray3d qvl_PostStack3dSubVolumeAccessor::getSubVolume() const
                                numK = zRange.getCount();
             const std::uint64_t count = arrayCount(product(product(numI, numJ), numK));
             const EpiTypes::BinGridAxisRange z =
-                binGridRange(EpiTypes::SAMPLES, binGridVerticalUnit.transform(zRange.start, unitsZ),
-                             binGridVerticalUnit.transform(zRange.end, unitsZ));
+                binGridZRange(zRange, binGridVerticalUnit, unitsZ);
             createAccessor();
             es::BinGridSubVolumeAccessor_ptr remote = accessor->as<es::BinGridSubVolumeAccessor>();
             Reply reply;
@@ -300,8 +297,7 @@ void qvl_PostStack3dSubVolumeAccessor::setSubVolume(const qvl_cppUtil::DataArray
               samples.setDataStorageOrder(DATA_STORAGE_ORDER_3D_123, true);
               const unsigned char *stored = storedSamples(samples, count);
               const EpiTypes::BinGridAxisRange z =
-                  binGridRange(EpiTypes::SAMPLES, binGridVerticalUnit.transform(zRange.start, unitsZ),
-                               binGridVerticalUnit.transform(zRange.end, unitsZ));
+                  binGridZRange(zRange, binGridVerticalUnit, unitsZ);
               createAccessor();
               es::BinGridSubVolumeAccessor_ptr remote = accessor->as<es::BinGridSubVolumeAccessor>();
               EpTypes::DataSequence values;

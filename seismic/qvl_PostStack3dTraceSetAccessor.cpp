@@ -78,15 +78,14 @@ qvl_PostStack3dTraceSetAccessor::~qvl_PostStack3dTraceSetAccessor() = default;
 
 void qvl_PostStack3dTraceSetAccessor::createAccessor() const
 {
-    if (!accessorOutdated && !rangesChanged && accessor && !accessor->isGone())
+    if (!accessorOutdated && !rangesChanged && holdsUsableAccessor())
         return;
     destroyAccessor();
     const es::ClipShiftScaleAttributes attributes = clipShiftScale(clipShiftScaleAttributes, dataType);
     EpiTypes::BinGridAxisRange along;
     EpiTypes::BinGridAxis v = EpiTypes::SAMPLES, w = EpiTypes::SAMPLES;
     if (axis == qvl_SAMPLES) {
-        along = binGridRange(EpiTypes::SAMPLES, binGridVerticalUnit.transform(zRange.start, unitsZ),
-                             binGridVerticalUnit.transform(zRange.end, unitsZ));
+        along = binGridZRange(zRange, binGridVerticalUnit, unitsZ);
         v = EpiTypes::INLINE;
         w = EpiTypes::CROSSLINE;
     } else if (axis == qvl_CROSSLINE) {
@@ -195,7 +194,7 @@ qvl_PostStack3dPointSetAccessor::~qvl_PostStack3dPointSetAccessor() = default;
 
 void qvl_PostStack3dPointSetAccessor::createAccessor() const
 {
-    if (!accessorOutdated && accessor && !accessor->isGone())
+    if (!accessorOutdated && holdsUsableAccessor())
         return;
     destroyAccessor();
     const es::ClipShiftScaleAttributes attributes = clipShiftScale(clipShiftScaleAttributes, dataType);

@@ -119,6 +119,11 @@ void qvl_PostStackAccessor::destroyAccessor() const
     accessor.reset();
 }
 
+bool qvl_PostStackAccessor::holdsUsableAccessor() const
+{
+    return accessor && !accessor->isGone();
+}
+
 int qvl_PostStackAccessor::convertZ2SampleIndex(float z, const qvl_Unit &unit) const
 {
     const qvl_NumericRange range = dataset.getZRange(unit);

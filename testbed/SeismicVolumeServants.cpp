@@ -18,6 +18,8 @@
 //   "BRICK_STORAGE"), storageOrder ("IJK"...), decimation ([i, j]),
 //   brickDimensions ([i, j, k], brick volumes);
 //   two-dimensional datasets: traces ([first, last] trace positions);
+//   every dataset: dense (true: every sample in one flat buffer, for the
+//   benchmarks);
 //   every dataset: elevationReference (text), elevationDatum ({ one of
 //   "octet", "char", "short", "long", "float", "double": the value in that
 //   branch of the union, "unit": a unit object }), sampleValueRange (the

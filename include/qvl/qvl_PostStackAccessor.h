@@ -79,6 +79,8 @@ protected:
 
     /// Destroys the server-side accessor, if any, and forgets it.
     void destroyAccessor() const;
+    /// A server-side accessor is held and was not found gone.
+    bool holdsUsableAccessor() const;
     /// The index of the sample at `z` (in `unit`) in the dataset's Z range
     /// asked in `unit` (one range per call): the distance from the range's
     /// start in increments, rounded half down. Z values before the start

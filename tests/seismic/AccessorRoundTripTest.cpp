@@ -162,8 +162,9 @@ TEST_P(AccessorRoundTripTest, TracesWrittenReadBackAsRangesListsAndPointsInEithe
             for (unsigned int k = 0; k < kSamples; ++k) {
                 ASSERT_EQ(sampleBytes(forward, t, k), lineSample(t, k)) << t << "," << k;
                 ASSERT_EQ(sampleBytes(backward, kTraces - 1 - t, k), lineSample(t, k)) << t << "," << k;
-                if (t % 2 == 1)
+                if (t % 2 == 1) {
                     ASSERT_EQ(sampleBytes(listed, t / 2, k), lineSample(t, k)) << t << "," << k;
+                }
             }
         }
     }
@@ -215,8 +216,9 @@ TEST_P(AccessorRoundTripTest, TracesWrittenInSecondsLandWhereTheirWindowSays)
 
 INSTANTIATE_TEST_SUITE_P(EveryTypeAtTwoBulkSizes, AccessorRoundTripTest,
                          testing::Combine(testing::ValuesIn(kDataTypes), testing::Values(1048576ul, 24ul)),
-                         [](const testing::TestParamInfo<std::tuple<DataType, unsigned long>> &info) {
-                             return typeSuffix(std::get<0>(info.param)) + "_" + std::to_string(std::get<1>(info.param));
+                         [](const testing::TestParamInfo<std::tuple<DataType, unsigned long>> &shown) {
+                             return typeSuffix(std::get<0>(shown.param)) + "_" +
+                                    std::to_string(std::get<1>(shown.param));
                          });
 
 } // namespace
