@@ -152,6 +152,22 @@ private:
     bool narrowed_ = false;
 };
 
+/// The chunks of `rows` rows, `perChunk` a request, in order: for each,
+/// the rows' range (the crossline range when `crosslineRows`, else the
+/// inline range) is narrowed to them, then `chunk(first, count)` moves
+/// them.
+template <class Chunk>
+void forEachRowChunk(RangeGuard &guard, bool crosslineRows, std::uint64_t rows, std::uint64_t perChunk, Chunk chunk)
+{
+    forEachRun(rows, perChunk, [&](std::uint64_t first, std::uint64_t count) {
+        if (crosslineRows)
+            guard.crosslines(first, first + count - 1);
+        else
+            guard.inlines(first, first + count - 1);
+        chunk(first, count);
+    });
+}
+
 /// The chunks of a sub-volume of `numI` × `numJ` × `numK` samples of
 /// `size` bytes: runs of whole inlines when one inline fits `limit`, else
 /// runs of crosslines within one inline. For each, `guard` is narrowed and
@@ -164,24 +180,15 @@ void forEachSubVolumeChunk(RangeGuard &guard, std::uint64_t numI, std::uint64_t 
     const std::uint64_t slice = product(numJ, numK);
     const std::uint64_t sliceBytes = product(slice, size);
     if (sliceBytes <= limit) {
-        const std::uint64_t perChunk = rowsPerRequest(limit, sliceBytes);
-        for (std::uint64_t i = 0; i < numI;) {
-            const std::uint64_t rows = std::min(perChunk, numI - i);
-            guard.inlines(i, i + rows - 1);
-            chunk(i * slice, rows, slice);
-            i += rows;
-        }
+        forEachRowChunk(guard, false, numI, rowsPerRequest(limit, sliceBytes),
+                        [&](std::uint64_t i, std::uint64_t rows) { chunk(i * slice, rows, slice); });
         return;
     }
     const std::uint64_t perRun = rowsPerRequest(limit, product(numK, size));
     for (std::uint64_t i = 0; i < numI; ++i) {
         guard.inlines(i, i);
-        for (std::uint64_t j = 0; j < numJ;) {
-            const std::uint64_t runs = std::min(perRun, numJ - j);
-            guard.crosslines(j, j + runs - 1);
-            chunk(i * slice + j * numK, runs, numK);
-            j += runs;
-        }
+        forEachRowChunk(guard, true, numJ, perRun,
+                        [&](std::uint64_t j, std::uint64_t runs) { chunk(i * slice + j * numK, runs, numK); });
     }
 }
 

@@ -216,6 +216,25 @@ void lendRows(EpTypes::DataSequenceSeq &sequences, DataType type, const unsigned
         lend(sequences[i], type, samples + i * rowBytes, columns);
 }
 
+RowsToSend::RowsToSend(const qvl_cppUtil::DataArray2d &array, std::uint64_t requestBytes)
+    : ordered_(array), type_(array.dataType()), rows_(array.numAxis1()), columns_(array.numAxis2()),
+      rowBytes_(product(columns_, elementSize(type_))), perRequest_(rows_ == 0 ? 1 : rowsPerRequest(requestBytes, rowBytes_)),
+      stored_(nullptr)
+{
+    ordered_.setDataStorageOrder(DATA_STORAGE_ORDER_2D_12, true);
+    stored_ = storedSamples(ordered_, product(rows_, columns_));
+}
+
+void RowsToSend::lend(EpTypes::DataSequence &sequence, std::uint64_t first, std::uint64_t count) const
+{
+    qvl_seismic::lend(sequence, type_, stored_ + first * rowBytes_, count * columns_);
+}
+
+void RowsToSend::lendEach(EpTypes::DataSequenceSeq &sequences, std::uint64_t first, std::uint64_t count) const
+{
+    lendRows(sequences, type_, stored_ + first * rowBytes_, count, columns_);
+}
+
 // ---- Chunks received into a result ----
 
 ChunkView::ChunkView(qvl_cppUtil::AbstractDataArray &result, DataType type)

@@ -46,6 +46,15 @@ unsigned int arrayCount(std::uint64_t count);
 /// qvl_UserException: there is nothing to size a chunk by.
 std::uint64_t rowsPerRequest(std::uint64_t requestBytes, std::uint64_t rowBytes);
 
+/// Calls chunk(first, count) for the runs of `perChunk` rows (the last one
+/// shorter) that cover rows 0 to `total` − 1 in order; `perChunk` ≥ 1.
+template <class Chunk>
+void forEachRun(std::uint64_t total, std::uint64_t perChunk, Chunk chunk)
+{
+    for (std::uint64_t first = 0; first < total; first += perChunk)
+        chunk(first, total - first < perChunk ? total - first : perChunk);
+}
+
 // ---- Replies ----
 
 /// The check of a reply before a sample of it is copied or viewed: it must
@@ -100,6 +109,31 @@ void lend(EpTypes::DataSequence &sequence, DataType type, const void *samples, s
 void lendRows(EpTypes::DataSequenceSeq &sequences, DataType type, const unsigned char *samples, std::uint64_t rows,
               std::uint64_t columns);
 
+/// The rows of a 2-D array as a write sends them: row after row (the
+/// array's own samples in storage order 0, else a reordered copy; the
+/// caller's array never changes), sized by the array's own data type, so
+/// many rows a request. Checked before any request: a data type of no
+/// size, rows without samples, a buffer shrunk below the axes.
+class RowsToSend {
+public:
+    RowsToSend(const qvl_cppUtil::DataArray2d &array, std::uint64_t requestBytes);
+
+    DataType type() const { return type_; }
+    std::uint64_t rows() const { return rows_; }
+    std::uint64_t columns() const { return columns_; }
+    std::uint64_t perRequest() const { return perRequest_; }
+    /// `count` rows from row `first` on, lent to one sequence.
+    void lend(EpTypes::DataSequence &sequence, std::uint64_t first, std::uint64_t count) const;
+    /// The same, one lent sequence per row.
+    void lendEach(EpTypes::DataSequenceSeq &sequences, std::uint64_t first, std::uint64_t count) const;
+
+private:
+    qvl_cppUtil::DataArray2d ordered_;
+    DataType type_;
+    std::uint64_t rows_, columns_, rowBytes_, perRequest_;
+    const unsigned char *stored_;
+};
+
 /// `count` unsigned longs taken from the array by `at(i)`.
 template <class At>
 DosTypes::ULongSeq unsignedLongs(std::uint64_t count, At at)
@@ -120,6 +154,8 @@ public:
     /// Over `result`'s storage (made private first), whose samples are of
     /// `type`.
     ChunkView(qvl_cppUtil::AbstractDataArray &result, DataType type);
+    ChunkView(const ChunkView &) = delete;
+    ChunkView &operator=(const ChunkView &) = delete;
 
     /// `rows` × `columns` samples from the element `offset` on.
     void at(std::uint64_t offset, std::uint64_t rows, std::uint64_t columns);

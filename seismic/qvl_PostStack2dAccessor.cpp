@@ -9,7 +9,6 @@
 
 #include <EpiSeismic.hh>
 
-#include <algorithm>
 #include <cmath>
 
 namespace es = EpiSeismic;
@@ -57,6 +56,13 @@ CORBA::ULong tracePosition(double x)
     if (!(x > -1.0 && x < 4294967296.0))
         throw qvl_UserException("A point's trace position is no number or lies outside 0 to 4294967295. ");
     return static_cast<CORBA::ULong>(std::trunc(x));
+}
+
+// The positions `first` to `first` + `count` − 1 as the server takes them.
+DosTypes::ULongSeq positionsFrom(const qvl_Array<unsigned int> &positions, std::uint64_t first, std::uint64_t count)
+{
+    return qvl_seismic::unsignedLongs(count,
+                                      [&](CORBA::ULong i) { return positions[static_cast<unsigned int>(first + i)]; });
 }
 
 // The trace positions and Z values of points, in their order.
@@ -149,9 +155,7 @@ qvl_cppUtil::DataArray2d qvl_PostStack2dTraceSetAccessor::getTraceRange(unsigned
             }
             qvl_cppUtil::DataArray2d result(arrayCount(traces), arrayCount(samples), dataType);
             std::optional<ChunkView> view(std::in_place, result, dataType);
-            const std::uint64_t perChunk = rowsPerRequest(limit, product(size, samples));
-            for (std::uint64_t done = 0; done < traces;) {
-                const std::uint64_t rows = std::min(perChunk, traces - done);
+            forEachRun(traces, rowsPerRequest(limit, product(size, samples)), [&](std::uint64_t done, std::uint64_t rows) {
                 const auto from = static_cast<CORBA::ULong>(down ? first - done : first + done);
                 const auto to = static_cast<CORBA::ULong>(down ? from - (rows - 1) : from + (rows - 1));
                 CORBA::ULong count = 0;
@@ -166,8 +170,7 @@ qvl_cppUtil::DataArray2d qvl_PostStack2dTraceSetAccessor::getTraceRange(unsigned
                 }
                 view->at(product(done, samples), rows, samples);
                 view->take(reply.sequence());
-                done += rows;
-            }
+            });
             return result;
         });
 }
@@ -179,34 +182,24 @@ void qvl_PostStack2dTraceSetAccessor::setTraceRange(unsigned int first, unsigned
     reasonAsMessage(
         QVL_SITE(PostStack2dTraceSetAccessor, setTraceRange, "setTraceRange in qvl_PostStack2dTraceSetAccessor failed."),
         [&] {
-            const std::uint64_t limit = requestBytes();
-            const DataType type = data.dataType();
-            const unsigned int size = elementSize(type);
+            // Each trace's samples side by side.
+            const RowsToSend rows(data, requestBytes());
             const bool down = last < first;
-            const std::uint64_t traces = data.numAxis1(), samples = data.numAxis2();
+            const std::uint64_t traces = rows.rows();
             if (traces != 0 && (down ? first < traces - 1 : 4294967295u - first < traces - 1))
                 throw qvl_UserException(down ? "The traces to write run below trace position 0. "
                                              : "The traces to write run beyond trace position 4294967295. ");
-            const std::uint64_t perChunk = traces == 0 ? 1 : rowsPerRequest(limit, product(size, samples));
             es::SeismicDataset_var line = datasetOf(dataset);
             const es::ZRange window = zRangeOf(line.in(), unitsZ, zRange);
             createAccessor();
             es::PostStack2dAccessor_ptr remote = accessor->as<es::PostStack2dAccessor>();
-            // Each trace's samples side by side: an array in storage order 0
-            // is sent as it is, another one from a reordered copy.
-            qvl_cppUtil::DataArray2d rows(data);
-            rows.setDataStorageOrder(DATA_STORAGE_ORDER_2D_12, true);
-            const unsigned char *stored = storedSamples(rows, product(traces, samples));
-            const std::uint64_t rowBytes = product(size, samples);
-            for (std::uint64_t done = 0; done < traces;) {
-                const std::uint64_t count = std::min(perChunk, traces - done);
+            forEachRun(traces, rows.perRequest(), [&](std::uint64_t done, std::uint64_t count) {
                 const auto from = static_cast<CORBA::ULong>(down ? first - done : first + done);
                 const auto to = static_cast<CORBA::ULong>(down ? from - (count - 1) : from + (count - 1));
                 EpTypes::DataSequence chunk;
-                lend(chunk, type, stored + done * rowBytes, count * samples);
+                rows.lend(chunk, done, count);
                 onAccessor(*accessor, [&] { remote->setTraceRange(from, to, window, chunk); });
-                done += count;
-            }
+            });
         });
 }
 
@@ -227,16 +220,13 @@ qvl_cppUtil::DataArray2d qvl_PostStack2dTraceSetAccessor::getTraces(const qvl_Ar
             createAccessor();
             es::PostStack2dAccessor_ptr remote = accessor->as<es::PostStack2dAccessor>();
             ChunkView view(result, dataType);
-            for (std::uint64_t done = 0; done < traces;) {
-                const std::uint64_t count = std::min(perChunk, traces - done);
-                const DosTypes::ULongSeq asked =
-                    unsignedLongs(count, [&](CORBA::ULong i) { return positions[static_cast<unsigned int>(done + i)]; });
+            forEachRun(traces, perChunk, [&](std::uint64_t done, std::uint64_t count) {
+                const DosTypes::ULongSeq asked = positionsFrom(positions, done, count);
                 EpTypes::DataSequenceSeq_var lines;
                 onAccessor(*accessor, [&] { remote->getTraces(asked, window.range, lines.out()); });
                 view.at(done * samples, count, samples);
                 view.takeRows(lines.in());
-                done += count;
-            }
+            });
             return result;
         });
 }
@@ -252,27 +242,17 @@ void qvl_PostStack2dTraceSetAccessor::setTraces(const qvl_Array<unsigned int> &p
                                           std::to_string(data.numAxis1()) + " positions.")
                                              .c_str());
     reasonAfterLocation(QVL_SITE(PostStack2dTraceSetAccessor, setTraces, failure), [&] {
-        const std::uint64_t limit = requestBytes();
-        const DataType type = data.dataType();
-        const unsigned int size = elementSize(type);
-        const std::uint64_t traces = data.numAxis1(), samples = data.numAxis2();
-        const std::uint64_t perChunk = traces == 0 ? 1 : rowsPerRequest(limit, product(size, samples));
+        const RowsToSend rows(data, requestBytes());
         es::SeismicDataset_var line = datasetOf(dataset);
         const es::ZRange window = zRangeOf(line.in(), unitsZ, zRange);
         createAccessor();
         es::PostStack2dAccessor_ptr remote = accessor->as<es::PostStack2dAccessor>();
-        qvl_cppUtil::DataArray2d rows(data);
-        rows.setDataStorageOrder(DATA_STORAGE_ORDER_2D_12, true);
-        const unsigned char *stored = storedSamples(rows, product(traces, samples));
-        for (std::uint64_t done = 0; done < traces;) {
-            const std::uint64_t count = std::min(perChunk, traces - done);
-            const DosTypes::ULongSeq asked =
-                unsignedLongs(count, [&](CORBA::ULong i) { return positions[static_cast<unsigned int>(done + i)]; });
+        forEachRun(rows.rows(), rows.perRequest(), [&](std::uint64_t done, std::uint64_t count) {
+            const DosTypes::ULongSeq asked = positionsFrom(positions, done, count);
             EpTypes::DataSequenceSeq chunk;
-            lendRows(chunk, type, stored + done * size * samples, count, samples);
+            rows.lendEach(chunk, done, count);
             onAccessor(*accessor, [&] { remote->setTraces(asked, window, chunk); });
-            done += count;
-        }
+        });
     });
 }
 

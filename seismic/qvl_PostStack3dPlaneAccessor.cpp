@@ -7,7 +7,6 @@
 
 #include <EpiSeismic.hh>
 
-#include <algorithm>
 
 namespace es = EpiSeismic;
 using namespace qvl_seismic;
@@ -127,23 +126,17 @@ qvl_cppUtil::DataArray2d qvl_PostStack3dPlaneAccessor::getPlane(float position) 
             qvl_cppUtil::DataArray2d result(numU, numV, dataType);
             ChunkView view(result, dataType);
             RangeGuard guard(inlineRange, xlineRange, rangesChanged);
-            const std::uint64_t perChunk = rowsPerRequest(limit, product(size, numV));
-            for (std::uint64_t u = 0; u < numU;) {
-                const std::uint64_t rows = std::min(perChunk, numU - u);
-                if (axis == qvl_INLINE)
-                    guard.crosslines(u, u + rows - 1);
-                else
-                    guard.inlines(u, u + rows - 1);
-                createAccessor();
-                remote = accessor->as<es::BinGridPlanarAccessor>();
-                onAccessor(*accessor, [&] { remote->getPlane(at, reply.slot()); });
-                view.at(u * numV, rows, numV);
-                if (order == EpTypes::UV)
-                    view.take(reply.sequence());
-                else
-                    view.takeTransposed(reply.sequence());
-                u += rows;
-            }
+            forEachRowChunk(guard, axis == qvl_INLINE, numU, rowsPerRequest(limit, product(size, numV)),
+                            [&](std::uint64_t u, std::uint64_t rows) {
+                                createAccessor();
+                                remote = accessor->as<es::BinGridPlanarAccessor>();
+                                onAccessor(*accessor, [&] { remote->getPlane(at, reply.slot()); });
+                                view.at(u * numV, rows, numV);
+                                if (order == EpTypes::UV)
+                                    view.take(reply.sequence());
+                                else
+                                    view.takeTransposed(reply.sequence());
+                            });
             return result;
         },
         QVL_RAISE(qvl_UserException, User, qvl_failure::siteFailure,
@@ -157,40 +150,25 @@ void qvl_PostStack3dPlaneAccessor::setPlane(float position, const qvl_cppUtil::D
     run3d(QVL_SITE_WITH(PostStack3dPlaneAccessor, setPlane, "setPlane from qvl_PostStack3dPlaneAccessor failed.",
                         accessor3dClauses),
           [&] {
-              const std::uint64_t limit = requestBytes();
-              const DataType type = plane.dataType();
-              const unsigned int size = elementSize(type);
-              const std::uint64_t numU = plane.numAxis1(), numV = plane.numAxis2();
-              const std::uint64_t count = product(numU, numV);
-              // Row after row: an array in storage order 0 goes as it is,
-              // another one from a reordered copy.
-              qvl_cppUtil::DataArray2d rows(plane);
-              rows.setDataStorageOrder(DATA_STORAGE_ORDER_2D_12, true);
-              const unsigned char *stored = storedSamples(rows, count);
+              // Row after row, sized by the array's own type.
+              const RowsToSend rows(plane, requestBytes());
               const double at = axis == qvl_SAMPLES ? binGridVerticalUnit.transform(position, unitsZ) : position;
               createAccessor();
               es::BinGridPlanarAccessor_ptr remote = accessor->as<es::BinGridPlanarAccessor>();
               EpTypes::DataSequence values;
-              if (product(size, count) <= limit) {
-                  lend(values, type, stored, count);
+              if (rows.rows() <= rows.perRequest()) {
+                  rows.lend(values, 0, rows.rows());
                   onAccessor(*accessor, [&] { remote->setPlane(at, values); });
                   return;
               }
               RangeGuard guard(inlineRange, xlineRange, rangesChanged);
-              const std::uint64_t rowBytes = product(size, numV);
-              const std::uint64_t perChunk = rowsPerRequest(limit, rowBytes);
-              for (std::uint64_t u = 0; u < numU;) {
-                  const std::uint64_t chunk = std::min(perChunk, numU - u);
-                  if (axis == qvl_INLINE)
-                      guard.crosslines(u, u + chunk - 1);
-                  else
-                      guard.inlines(u, u + chunk - 1);
-                  createAccessor();
-                  remote = accessor->as<es::BinGridPlanarAccessor>();
-                  lend(values, type, stored + u * rowBytes, chunk * numV);
-                  onAccessor(*accessor, [&] { remote->setPlane(at, values); });
-                  u += chunk;
-              }
+              forEachRowChunk(guard, axis == qvl_INLINE, rows.rows(), rows.perRequest(),
+                              [&](std::uint64_t u, std::uint64_t count) {
+                                  createAccessor();
+                                  remote = accessor->as<es::BinGridPlanarAccessor>();
+                                  rows.lend(values, u, count);
+                                  onAccessor(*accessor, [&] { remote->setPlane(at, values); });
+                              });
           });
 }
 

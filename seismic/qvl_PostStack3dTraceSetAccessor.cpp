@@ -7,7 +7,6 @@
 
 #include <EpiSeismic.hh>
 
-#include <algorithm>
 #include <string>
 
 namespace es = EpiSeismic;
@@ -121,7 +120,7 @@ qvl_cppUtil::DataArray2d qvl_PostStack3dTraceSetAccessor::getTraces(const qvl_Ar
                 qvl_failure::nonNil(narrowed<es::SeismicDataset>(dataset), "The dataset is no seismic dataset. ");
             samples = zWindowOf(volume.in(), unitsZ, datasetUnitsZ, zRange).samples(zRange);
         } else {
-            samples = samplesBetween(0, (axis == qvl_INLINE ? inlineRange : xlineRange).getCount() - 1);
+            samples = static_cast<std::uint64_t>((axis == qvl_INLINE ? inlineRange : xlineRange).getCount());
         }
         const std::uint64_t lines = positions.size();
         const std::uint64_t perChunk = rowsPerRequest(limit, product(size, samples));
@@ -131,16 +130,14 @@ qvl_cppUtil::DataArray2d qvl_PostStack3dTraceSetAccessor::getTraces(const qvl_Ar
         createAccessor();
         es::BinGridLineSetAccessor_ptr remote = accessor->as<es::BinGridLineSetAccessor>();
         ChunkView view(result, dataType);
-        for (std::uint64_t t = 0; t < lines;) {
-            const std::uint64_t count = std::min(perChunk, lines - t);
+        forEachRun(lines, perChunk, [&](std::uint64_t t, std::uint64_t count) {
             const EpiTypes::BinGrid2dPointSeq asked =
                 linePositions(positions, t, count, axis != qvl_SAMPLES, toBinGrid);
             EpTypes::DataSequenceSeq_var received;
             onAccessor(*accessor, [&] { remote->getLineSet(asked, received.out()); });
             view.at(t * samples, count, samples);
             view.takeRows(received.in());
-            t += count;
-        }
+        });
         return result;
     });
 }
@@ -157,26 +154,17 @@ void qvl_PostStack3dTraceSetAccessor::setTraces(const qvl_Array<qvl_Point2d> &po
                                                  .c_str());
         if (positions.size() == 0)
             return;
-        const std::uint64_t limit = requestBytes();
-        const DataType type = traces.dataType();
-        const unsigned int size = elementSize(type);
-        const std::uint64_t lines = traces.numAxis1(), samples = traces.numAxis2();
-        const std::uint64_t perChunk = rowsPerRequest(limit, product(size, samples));
-        qvl_cppUtil::DataArray2d rows(traces);
-        rows.setDataStorageOrder(DATA_STORAGE_ORDER_2D_12, true);
-        const unsigned char *stored = storedSamples(rows, product(lines, samples));
+        const RowsToSend rows(traces, requestBytes());
         const ZConversion toBinGrid = axis == qvl_SAMPLES ? ZConversion() : ZConversion(binGridVerticalUnit, unitsZ);
         createAccessor();
         es::BinGridLineSetAccessor_ptr remote = accessor->as<es::BinGridLineSetAccessor>();
-        for (std::uint64_t t = 0; t < lines;) {
-            const std::uint64_t count = std::min(perChunk, lines - t);
+        forEachRun(rows.rows(), rows.perRequest(), [&](std::uint64_t t, std::uint64_t count) {
             const EpiTypes::BinGrid2dPointSeq asked =
                 linePositions(positions, t, count, axis != qvl_SAMPLES, toBinGrid);
             EpTypes::DataSequenceSeq chunk;
-            lendRows(chunk, type, stored + t * size * samples, count, samples);
+            rows.lendEach(chunk, t, count);
             onAccessor(*accessor, [&] { remote->setLineSet(asked, chunk); });
-            t += count;
-        }
+        });
     });
 }
 

@@ -8,83 +8,70 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <type_traits>
 #include <utility>
 
 namespace qvl_testbed {
 namespace {
 
-// The member of `type` of `values` made to hold `length` elements, which
-// are set to a pattern.
-template <class Member>
-void fill(Member &member, CORBA::ULong length)
-{
-    member.length(length);
-    for (CORBA::ULong n = 0; n < length; ++n)
-        member[n] = static_cast<typename std::remove_reference<decltype(member[n])>::type>(n % 251);
-}
-
-void prepare(EpTypes::DataSequence &values, EpTypes::DataType type, CORBA::ULong length)
+// Calls use(member) with the member of `type` of `values`, made the active
+// one (empty) first when `activate`.
+template <class Use>
+void withMember(EpTypes::DataSequence &values, EpTypes::DataType type, bool activate, Use use)
 {
     switch (type) {
     case EpTypes::BYTE_TYPE:
-        values.byteValues(DosTypes::ByteSeq());
-        return fill(values.byteValues(), length);
+        if (activate)
+            values.byteValues(DosTypes::ByteSeq());
+        return use(values.byteValues());
     case EpTypes::SHORT_TYPE:
-        values.shortValues(DosTypes::ShortSeq());
-        return fill(values.shortValues(), length);
+        if (activate)
+            values.shortValues(DosTypes::ShortSeq());
+        return use(values.shortValues());
     case EpTypes::LONG_TYPE:
-        values.longValues(DosTypes::LongSeq());
-        return fill(values.longValues(), length);
+        if (activate)
+            values.longValues(DosTypes::LongSeq());
+        return use(values.longValues());
     case EpTypes::FLOAT_TYPE:
-        values.floatValues(DosTypes::FloatSeq());
-        return fill(values.floatValues(), length);
+        if (activate)
+            values.floatValues(DosTypes::FloatSeq());
+        return use(values.floatValues());
     case EpTypes::DOUBLE_TYPE:
-        values.doubleValues(DosTypes::DoubleSeq());
-        return fill(values.doubleValues(), length);
+        if (activate)
+            values.doubleValues(DosTypes::DoubleSeq());
+        return use(values.doubleValues());
     case EpTypes::UBYTE_TYPE:
-        values.ubyteValues(EpTypes::UByteSeq());
-        return fill(values.ubyteValues(), length);
+        if (activate)
+            values.ubyteValues(EpTypes::UByteSeq());
+        return use(values.ubyteValues());
     }
     throw CORBA::BAD_PARAM(0, CORBA::COMPLETED_NO);
 }
 
-// A reply whose member lends the prepared elements: the ORB marshals them
-// and frees the reply, never the elements.
-template <class Member>
-void lend(Member &to, Member &from)
+// `length` values of `type` following a pattern.
+std::unique_ptr<EpTypes::DataSequence> prepared(EpTypes::DataType type, CORBA::ULong length)
 {
-    to.replace(from.length(), from.length(), from.get_buffer(), false);
+    auto values = std::make_unique<EpTypes::DataSequence>();
+    withMember(*values, type, true, [&](auto &member) {
+        member.length(length);
+        for (CORBA::ULong n = 0; n < length; ++n)
+            member[n] = static_cast<typename std::remove_reference<decltype(member[n])>::type>(n % 251);
+    });
+    return values;
 }
 
-EpTypes::DataSequence *lent(EpTypes::DataSequence &prepared)
+// A reply whose member lends the prepared elements: the ORB marshals them
+// and frees the reply, never the elements.
+EpTypes::DataSequence *lent(EpTypes::DataSequence &values)
 {
     EpTypes::DataSequence_var reply = new EpTypes::DataSequence;
-    switch (prepared._d()) {
-    case EpTypes::BYTE_TYPE:
-        reply->byteValues(DosTypes::ByteSeq());
-        lend(reply->byteValues(), prepared.byteValues());
-        break;
-    case EpTypes::SHORT_TYPE:
-        reply->shortValues(DosTypes::ShortSeq());
-        lend(reply->shortValues(), prepared.shortValues());
-        break;
-    case EpTypes::LONG_TYPE:
-        reply->longValues(DosTypes::LongSeq());
-        lend(reply->longValues(), prepared.longValues());
-        break;
-    case EpTypes::FLOAT_TYPE:
-        reply->floatValues(DosTypes::FloatSeq());
-        lend(reply->floatValues(), prepared.floatValues());
-        break;
-    case EpTypes::DOUBLE_TYPE:
-        reply->doubleValues(DosTypes::DoubleSeq());
-        lend(reply->doubleValues(), prepared.doubleValues());
-        break;
-    case EpTypes::UBYTE_TYPE:
-        reply->ubyteValues(EpTypes::UByteSeq());
-        lend(reply->ubyteValues(), prepared.ubyteValues());
-        break;
-    }
+    const EpTypes::DataType type = values._d();
+    withMember(reply.inout(), type, true, [&](auto &to) {
+        withMember(values, type, false, [&](auto &from) {
+            if constexpr (std::is_same<decltype(&to), decltype(&from)>::value)
+                to.replace(from.length(), from.length(), from.get_buffer(), false);
+        });
+    });
     return reply._retn();
 }
 
@@ -108,10 +95,8 @@ public:
         note("length", std::to_string(length));
         std::lock_guard<std::mutex> lock(mutex_);
         std::unique_ptr<EpTypes::DataSequence> &values = prepared_[{type, length}];
-        if (!values) {
-            values = std::make_unique<EpTypes::DataSequence>();
-            prepare(*values, type, length);
-        }
+        if (!values)
+            values = prepared(type, length);
         return lent(*values);
     }
 

@@ -131,39 +131,48 @@ EpTypes::DataSequenceSeq *deliverEach(const DatasetModel &model, const std::vect
 
 namespace {
 
-// The values' elements and count, when they are of `type`.
-const unsigned char *elementsOf(const EpTypes::DataSequence &values, SampleType type, std::uint64_t &count)
+// The elements and count of the values' active member.
+const unsigned char *activeElements(const EpTypes::DataSequence &values, CORBA::ULong &count)
 {
-    if (values._d() != dataType(type))
-        throw EpTypes::BadArgumentsException("The values are not of the accessor's data type.");
     const void *elements = nullptr;
-    switch (type) {
-    case SampleType::Byte:
+    switch (values._d()) {
+    case EpTypes::BYTE_TYPE:
         elements = values.byteValues().get_buffer();
         count = values.byteValues().length();
         break;
-    case SampleType::Short:
+    case EpTypes::SHORT_TYPE:
         elements = values.shortValues().get_buffer();
         count = values.shortValues().length();
         break;
-    case SampleType::Long:
+    case EpTypes::LONG_TYPE:
         elements = values.longValues().get_buffer();
         count = values.longValues().length();
         break;
-    case SampleType::Float:
+    case EpTypes::FLOAT_TYPE:
         elements = values.floatValues().get_buffer();
         count = values.floatValues().length();
         break;
-    case SampleType::Double:
+    case EpTypes::DOUBLE_TYPE:
         elements = values.doubleValues().get_buffer();
         count = values.doubleValues().length();
         break;
-    case SampleType::UByte:
+    case EpTypes::UBYTE_TYPE:
         elements = values.ubyteValues().get_buffer();
         count = values.ubyteValues().length();
         break;
     }
     return static_cast<const unsigned char *>(elements);
+}
+
+// The values' elements and count, when they are of `type`.
+const unsigned char *elementsOf(const EpTypes::DataSequence &values, SampleType type, std::uint64_t &count)
+{
+    if (values._d() != dataType(type))
+        throw EpTypes::BadArgumentsException("The values are not of the accessor's data type.");
+    CORBA::ULong length = 0;
+    const unsigned char *elements = activeElements(values, length);
+    count = length;
+    return elements;
 }
 
 } // namespace
@@ -232,26 +241,7 @@ void store(DatasetModel &model, const Region &region, const std::vector<double> 
 std::string sizeText(const EpTypes::DataSequence &values)
 {
     CORBA::ULong count = 0;
-    switch (values._d()) {
-    case EpTypes::BYTE_TYPE:
-        count = values.byteValues().length();
-        break;
-    case EpTypes::SHORT_TYPE:
-        count = values.shortValues().length();
-        break;
-    case EpTypes::LONG_TYPE:
-        count = values.longValues().length();
-        break;
-    case EpTypes::FLOAT_TYPE:
-        count = values.floatValues().length();
-        break;
-    case EpTypes::DOUBLE_TYPE:
-        count = values.doubleValues().length();
-        break;
-    case EpTypes::UBYTE_TYPE:
-        count = values.ubyteValues().length();
-        break;
-    }
+    activeElements(values, count);
     const std::size_t bytes = count * sampleSize(sampleType(values._d()));
     return std::string(sampleTypeName(sampleType(values._d()))) + " " + std::to_string(count) + " values, " +
            std::to_string(bytes) + " bytes";

@@ -15,6 +15,7 @@
 // bulk request size). Wall-clock time: the work runs in the testbed and on
 // the ORB's threads. bench/ratios.sh runs each row on a testbed of its own
 // (QVL_TESTBED_DIR) and prints throughputs and ratios.
+#include "../../tests/idl/BinGridRange.h"
 #include "TestbedClient.h"
 #include "foundation/Orb.h"
 #include "foundation/RemoteAccess.h"
@@ -95,14 +96,7 @@ qvl_PostStack2d line()
     return wrapperOf<qvl_PostStack2d, es::PostStack2d>("denseLine");
 }
 
-EpiTypes::BinGridAxisRange range(EpiTypes::BinGridAxis axis, double first, double last)
-{
-    EpiTypes::BinGridAxisRange result;
-    result.axis = axis;
-    result.firstNode = first;
-    result.lastNode = last;
-    return result;
-}
+using qvl_idl_test::range;
 
 const EpiTypes::BinGridAxisRange kInline = range(EpiTypes::INLINE, 1000, 1000);
 const EpiTypes::BinGridAxisRange kZ = range(EpiTypes::SAMPLES, 0, 4.0 * (kSamples - 1));

@@ -183,28 +183,26 @@ protected:
     }
 };
 
-/// A sequence of `count` floats 0, 1, ...
-inline EpTypes::DataSequence floatSequence(CORBA::ULong count)
+/// A sequence of `count` values 0, 1, ... in the member of `Sequence`
+/// (DosTypes::FloatSeq, DosTypes::ShortSeq).
+template <class Sequence>
+EpTypes::DataSequence counting(CORBA::ULong count, void (EpTypes::DataSequence::*member)(const Sequence &))
 {
-    DosTypes::FloatSeq values;
+    Sequence values;
     values.length(count);
     for (CORBA::ULong i = 0; i < count; ++i)
-        values[i] = static_cast<CORBA::Float>(i);
+        values[i] = static_cast<decltype(values[i] + 0)>(i);
     EpTypes::DataSequence result;
-    result.floatValues(values);
+    (result.*member)(values);
     return result;
 }
-
-/// A sequence of `count` shorts.
+inline EpTypes::DataSequence floatSequence(CORBA::ULong count)
+{
+    return counting<DosTypes::FloatSeq>(count, &EpTypes::DataSequence::floatValues);
+}
 inline EpTypes::DataSequence shortSequence(CORBA::ULong count)
 {
-    DosTypes::ShortSeq values;
-    values.length(count);
-    for (CORBA::ULong i = 0; i < count; ++i)
-        values[i] = static_cast<CORBA::Short>(i);
-    EpTypes::DataSequence result;
-    result.shortValues(values);
-    return result;
+    return counting<DosTypes::ShortSeq>(count, &EpTypes::DataSequence::shortValues);
 }
 
 } // namespace qvl_test

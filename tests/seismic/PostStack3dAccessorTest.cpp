@@ -202,40 +202,64 @@ TEST_F(PostStack3dAccessorTest, AnAccessOrderOutsideTheEnumerationFailsWithTheTr
                        {"Caught a CORBA::Exception exception in the PostStack3dPlaneAccessor::getPlane method. "}}));
 }
 
-TEST_F(PostStack3dAccessorTest, APlaneReplyOfAnotherLengthOrTypeIsRefusedAndTheRangesComeBack)
+TEST_F(PostStack3dAccessorTest, ABlockReplyOfAnotherLengthOrTypeIsRefusedAndTheRangesComeBack)
 {
-    const auto failure = [](const std::string &detail) {
+    const auto plane = [](const std::string &detail) {
         return Failure{
             "qvl_SystemException",
             "getPlane from qvl_PostStack3dPlaneAccessor failed.",
             {"Caught an qvl_SystemException exception in the PostStack3dPlaneAccessor::getPlane method: " + detail,
              detail}};
     };
+    const auto box = [](const std::string &detail) {
+        return Failure{"qvl_SystemException",
+                       "getSubVolume from qvl_PostStack3dSubVolumeAccessor failed.",
+                       {"Caught an qvl_SystemException exception in the PostStack3dSubVolumeAccessor::getSubVolume "
+                        "method. ",
+                        detail}};
+    };
+    qvl_PostStack3dPlaneAccessor planes(volume("cubeFloat"), qvl_INLINE);
+    qvl_PostStack3dSubVolumeAccessor boxes(volume("cubeFloat"));
+    const std::function<void()> readPlane = [&] { planes.getPlane(1000); };
+    const std::function<void()> readBox = [&] { boxes.getSubVolume(); };
+    // An inline plane is 8 rows of 12 floats; the box 5 inlines of 8 × 12.
     const struct {
         const char *name;
+        const char *operation;
+        const std::function<void()> &transfer;
         unsigned long words;
         CORBA::ULong call;
         EpTypes::DataSequence reply;
         Failure failure;
     } cases[] = {
-        {"whole, short", 1048576, 1, floatSequence(95),
-         failure("The server answered 95 samples of FLOAT_TYPE where 96 samples of FLOAT_TYPE were asked for. ")},
-        {"whole, another type", 1048576, 1, shortSequence(96),
-         failure("The server answered 96 samples of SHORT_TYPE where 96 samples of FLOAT_TYPE were asked for. ")},
-        {"second chunk, long", 84, 2, floatSequence(13),
-         failure("The server answered 13 samples of FLOAT_TYPE where 12 samples of FLOAT_TYPE were asked for. ")},
+        {"whole plane, short", "getPlane", readPlane, 1048576, 1, floatSequence(95),
+         plane("The server answered 95 samples of FLOAT_TYPE where 96 samples of FLOAT_TYPE were asked for. ")},
+        {"whole plane, another type", "getPlane", readPlane, 1048576, 1, shortSequence(96),
+         plane("The server answered 96 samples of SHORT_TYPE where 96 samples of FLOAT_TYPE were asked for. ")},
+        {"second chunk of a plane, long", "getPlane", readPlane, 84, 2, floatSequence(13),
+         plane("The server answered 13 samples of FLOAT_TYPE where 12 samples of FLOAT_TYPE were asked for. ")},
+        {"whole box, long", "getSubVolumeWithRanges", readBox, 1048576, 1, floatSequence(481),
+         box("The server answered 481 samples of FLOAT_TYPE where 480 samples of FLOAT_TYPE were asked for. ")},
+        {"a run of inlines, another type", "getSubVolumeWithRanges", readBox, 192, 2, shortSequence(192),
+         box("The server answered 192 samples of SHORT_TYPE where 192 samples of FLOAT_TYPE were asked for. ")},
+        {"a run of crosslines, short", "getSubVolumeWithRanges", readBox, 36, 4, floatSequence(35),
+         box("The server answered 35 samples of FLOAT_TYPE where 36 samples of FLOAT_TYPE were asked for. ")},
     };
-    qvl_PostStack3dPlaneAccessor planes(volume("cubeFloat"), qvl_INLINE);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         qvl_PostStackAccessor::setBulkRequestSize(c.words);
         control_->clearInjections();
-        replyAt("cubeFloat", "getPlane", replyBody({held(c.reply)}), c.call);
-        EXPECT_EQ(failureOf([&] { planes.getPlane(1000); }), c.failure);
-        EXPECT_EQ(planes.getXlineRange(), qvl_NumericRange(2000, 2014, 2));
+        replyAt("cubeFloat", c.operation, replyBody({held(c.reply)}), c.call);
+        EXPECT_EQ(failureOf(c.transfer), c.failure);
+        for (const qvl_PostStack3dBoundedAccessor *accessor :
+             std::initializer_list<const qvl_PostStack3dBoundedAccessor *>{&planes, &boxes}) {
+            EXPECT_EQ(accessor->getInlineRange(), qvl_NumericRange(1000, 1004, 1));
+            EXPECT_EQ(accessor->getXlineRange(), qvl_NumericRange(2000, 2014, 2));
+        }
     }
     // A refusal at a chunk leaves the ranges as they were too.
     control_->clearInjections();
+    qvl_PostStackAccessor::setBulkRequestSize(84);
     failAt("cubeFloat", "setPlane", EpTypes::BadArgumentsException("Not this chunk."), 2);
     EXPECT_EQ(failureOf([&] { planes.setPlane(1000, patterned(DATA_TYPE_FLOAT, 8, 12)); }),
               (Failure{"qvl_UserException",
@@ -394,41 +418,6 @@ TEST_F(PostStack3dAccessorTest, AZRangeWithoutIncrementIsAnEmptySubVolumeInOneRe
     EXPECT_EQ(empty.size(), 0u);
     EXPECT_EQ(empty.dataType(), DATA_TYPE_FLOAT);
     EXPECT_EQ(transfers("getSubVolumeWithRanges"), 1u);
-}
-
-TEST_F(PostStack3dAccessorTest, ASubVolumeReplyOfAnotherLengthOrTypeIsRefusedAndTheRangesComeBack)
-{
-    const auto failure = [](const std::string &detail) {
-        return Failure{"qvl_SystemException",
-                       "getSubVolume from qvl_PostStack3dSubVolumeAccessor failed.",
-                       {"Caught an qvl_SystemException exception in the PostStack3dSubVolumeAccessor::getSubVolume "
-                        "method. ",
-                        detail}};
-    };
-    const struct {
-        const char *name;
-        unsigned long words;
-        CORBA::ULong call;
-        EpTypes::DataSequence reply;
-        Failure failure;
-    } cases[] = {
-        {"whole, long", 1048576, 1, floatSequence(481),
-         failure("The server answered 481 samples of FLOAT_TYPE where 480 samples of FLOAT_TYPE were asked for. ")},
-        {"a run of inlines, another type", 192, 2, shortSequence(192),
-         failure("The server answered 192 samples of SHORT_TYPE where 192 samples of FLOAT_TYPE were asked for. ")},
-        {"a run of crosslines, short", 36, 4, floatSequence(35),
-         failure("The server answered 35 samples of FLOAT_TYPE where 36 samples of FLOAT_TYPE were asked for. ")},
-    };
-    qvl_PostStack3dSubVolumeAccessor boxes(volume("cubeFloat"));
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        qvl_PostStackAccessor::setBulkRequestSize(c.words);
-        control_->clearInjections();
-        replyAt("cubeFloat", "getSubVolumeWithRanges", replyBody({held(c.reply)}), c.call);
-        EXPECT_EQ(failureOf([&] { boxes.getSubVolume(); }), c.failure);
-        EXPECT_EQ(boxes.getInlineRange(), qvl_NumericRange(1000, 1004, 1));
-        EXPECT_EQ(boxes.getXlineRange(), qvl_NumericRange(2000, 2014, 2));
-    }
 }
 
 TEST_F(PostStack3dAccessorTest, TracesAndLinesAlongEachAxisComeInChunksOfWholeLines)
