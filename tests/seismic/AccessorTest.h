@@ -25,6 +25,8 @@
 #include <qvl/qvl_PostStack3d.h>
 #include <qvl/qvl_PostStackAccessor.h>
 
+#include <EpDataStore.hh>
+#include <EpTypes.hh>
 #include <EpiSeismic.hh>
 
 #include <cstdint>
@@ -174,7 +176,11 @@ protected:
     void failAt(const std::string &dataset, const char *operation, const Exception &error, CORBA::ULong call = 1,
                 const char *group = "accessor")
     {
-        control_->injectExceptionAt((dataset + "/" + group).c_str(), operation, held(error), call);
+        // Inserted here, where every IDL header is in sight: the exception's
+        // own insertion, not the generic one.
+        CORBA::Any any;
+        any <<= error;
+        control_->injectExceptionAt((dataset + "/" + group).c_str(), operation, any, call);
     }
     void replyAt(const std::string &dataset, const char *operation, const CORBA::Any &reply, CORBA::ULong call = 1,
                  const char *group = "accessor")
