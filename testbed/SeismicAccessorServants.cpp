@@ -235,24 +235,24 @@ protected:
     {
         return deliver(*model_, region, settings_.type, settings_.conversion);
     }
-    EpTypes::DataSequenceSeq *readEach(const std::vector<Region> &regions) const
+    EpTypes::DataSequenceSeq *readEach(const LineSet &lines) const
     {
-        return deliverEach(*model_, regions, settings_.type, settings_.conversion);
+        return deliverEach(*model_, lines, settings_.type, settings_.conversion);
     }
     void write(const Region &region, const EpTypes::DataSequence &values)
     {
         note("values", sizeText(values));
         writable();
-        storeEach(*model_, {region}, {&values}, settings_.type);
+        storeOne(*model_, region, values, settings_.type);
     }
-    void writeEach(const std::vector<Region> &regions, const EpTypes::DataSequenceSeq &values)
+    void writeEach(const LineSet &lines, const EpTypes::DataSequenceSeq &values)
     {
         note("sequences", std::to_string(values.length()));
         writable();
         std::vector<const EpTypes::DataSequence *> each;
         for (CORBA::ULong i = 0; i < values.length(); ++i)
             each.push_back(&values[i]);
-        storeEach(*model_, regions, each, settings_.type);
+        storeEach(*model_, lines, each, settings_.type);
     }
     void noteSent(const EpTypes::DataSequence &values) const { note("sent", sizeText(values)); }
 
@@ -555,17 +555,15 @@ protected:
     const Region::Direction uNodes_;
 
 private:
-    std::vector<Region> lines(const Positions &positions) const
+    LineSet lines(const Positions &positions) const
     {
         note("lines", std::to_string(positions.length()));
         const int one = std::min(gridAxis(v_), gridAxis(w_));
         const int other = std::max(gridAxis(v_), gridAxis(w_));
-        std::vector<Region> result(positions.length());
+        LineSet result{uNodes_, std::vector<std::array<std::uint32_t, 3>>(positions.length(), {{0, 0, 0}})};
         for (CORBA::ULong n = 0; n < positions.length(); ++n) {
-            Region &line = result[n];
-            line.directions.push_back(uNodes_);
-            line.fixed[static_cast<std::size_t>(one)] = first(positions[n], *this->model_, one);
-            line.fixed[static_cast<std::size_t>(other)] = second(positions[n], *this->model_, other);
+            result.at[n][static_cast<std::size_t>(one)] = first(positions[n], *this->model_, one);
+            result.at[n][static_cast<std::size_t>(other)] = second(positions[n], *this->model_, other);
         }
         return result;
     }
@@ -684,15 +682,12 @@ protected:
         return region;
     }
     template <class Positions>
-    std::vector<Region> traceList(const Positions &positions, const EpiSeismic::ZRange &z) const
+    LineSet traceList(const Positions &positions, const EpiSeismic::ZRange &z) const
     {
         note("traces", std::to_string(positions.length()));
-        const Region::Direction samples = window(z);
-        std::vector<Region> result(positions.length());
-        for (CORBA::ULong n = 0; n < positions.length(); ++n) {
-            result[n].directions = {samples};
-            result[n].fixed[1] = trace(static_cast<double>(positions[n]));
-        }
+        LineSet result{window(z), std::vector<std::array<std::uint32_t, 3>>(positions.length(), {{0, 0, 0}})};
+        for (CORBA::ULong n = 0; n < positions.length(); ++n)
+            result.at[n][1] = trace(static_cast<double>(positions[n]));
         return result;
     }
     Region points(const DosTypes::ULongSeq &traces, const DosTypes::FloatSeq &z,

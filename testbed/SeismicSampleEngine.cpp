@@ -181,6 +181,23 @@ void SampleCube::readStored(const Region &region, unsigned char *to) const
     });
 }
 
+const unsigned char *SampleCube::contiguous(const Region &region) const
+{
+    if (dense_.empty() || region.size() == 0)
+        return nullptr;
+    std::uint64_t start = 0, next = 0;
+    bool first = true, joined = true;
+    forEachRun(region, [&](std::uint64_t at, std::uint64_t count) {
+        if (first)
+            start = at;
+        else if (at != next)
+            joined = false;
+        first = false;
+        next = at + count;
+    });
+    return joined ? dense_.data() + start * sampleSize(stored_) : nullptr;
+}
+
 void SampleCube::writeStored(const Region &region, const unsigned char *from)
 {
     const std::size_t size = sampleSize(stored_);

@@ -96,6 +96,19 @@ struct Region {
     struct Direction {
         int axis = 0;
         std::vector<std::uint32_t> nodes;
+        // Whether the nodes run along K one by one upward (a run of samples
+        // in a dense cube); worked out once.
+        bool upwardAlongK() const
+        {
+            if (upward_ < 0) {
+                bool upward = axis == 2 && !nodes.empty();
+                for (std::size_t n = 1; upward && n < nodes.size(); ++n)
+                    upward = nodes[n] == nodes[n - 1] + 1;
+                upward_ = upward ? 1 : 0;
+            }
+            return upward_ == 1;
+        }
+        mutable signed char upward_ = -1;
     };
     std::vector<Direction> directions; // outermost first
     std::array<std::uint32_t, 3> fixed{{0, 0, 0}};
@@ -142,6 +155,10 @@ public:
     // `from`. Runs along K are copied whole.
     void readStored(const Region &region, unsigned char *to) const;
     void writeStored(const Region &region, const unsigned char *from);
+    // Dense cubes: the stored bytes of the region when its samples lie in
+    // one run, in region order (a reply may lend them instead of copying);
+    // else null. Valid as long as the cube; writes may change them.
+    const unsigned char *contiguous(const Region &region) const;
 
 private:
     std::uint64_t flat(std::uint32_t i, std::uint32_t j, std::uint32_t k) const
@@ -262,10 +279,7 @@ void SampleCube::forEachRun(const Region &region, Run run) const
 {
     if (!region.listed && !region.directions.empty()) {
         const Region::Direction &innermost = region.directions.back();
-        bool upward = innermost.axis == 2 && !innermost.nodes.empty();
-        for (std::size_t n = 1; upward && n < innermost.nodes.size(); ++n)
-            upward = innermost.nodes[n] == innermost.nodes[n - 1] + 1;
-        if (upward) {
+        if (innermost.upwardAlongK()) {
             Region outer;
             outer.directions.assign(region.directions.begin(), region.directions.end() - 1);
             outer.fixed = region.fixed;

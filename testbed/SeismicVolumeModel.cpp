@@ -1,6 +1,7 @@
 #include "SeismicVolumeModel.h"
 
 #include <limits>
+#include <type_traits>
 
 namespace qvl_testbed {
 namespace seismic {
@@ -16,14 +17,23 @@ void fill(Sequence &sequence, const DatasetModel &model, const Region &region, S
     const std::uint64_t count = region.size();
     if (count > std::numeric_limits<CORBA::ULong>::max())
         throw EpTypes::BadArgumentsException("The region holds more values than one sequence can carry.");
+    const bool asStored = conversion.kind == Conversion::Kind::None && type == model.cube->storedType();
+    // A dense cube's samples in one run go out as they lie, lent to the
+    // reply: the server then costs what moving the bytes does.
+    if (asStored && model.cube->dense()) {
+        if (const unsigned char *run = model.cube->contiguous(region)) {
+            using Stored = typename std::remove_pointer<decltype(sequence.get_buffer())>::type;
+            const auto length = static_cast<CORBA::ULong>(count);
+            sequence.replace(length, length, reinterpret_cast<Stored *>(const_cast<unsigned char *>(run)), false);
+            return;
+        }
+    }
     sequence.length(static_cast<CORBA::ULong>(count));
     auto *buffer = sequence.get_buffer();
     CORBA::ULong n = 0;
-    // Stored values are already in the dataset's type: a dense cube's bytes
-    // go as they lie.
-    if (conversion.kind == Conversion::Kind::None && type == model.cube->storedType() && model.cube->dense())
+    if (asStored && model.cube->dense())
         model.cube->readStored(region, reinterpret_cast<unsigned char *>(buffer));
-    else if (conversion.kind == Conversion::Kind::None && type == model.cube->storedType())
+    else if (asStored)
         model.cube->read(region, [&](double value) { buffer[n++] = element(value); });
     else
         model.cube->read(region, [&](double value) { buffer[n++] = element(inType(type, conversion.apply(value))); });
@@ -119,13 +129,14 @@ EpTypes::DataSequence *deliver(const DatasetModel &model, const Region &region, 
     return result._retn();
 }
 
-EpTypes::DataSequenceSeq *deliverEach(const DatasetModel &model, const std::vector<Region> &regions, SampleType type,
+EpTypes::DataSequenceSeq *deliverEach(const DatasetModel &model, const LineSet &lines, SampleType type,
                                       const Conversion &conversion)
 {
     EpTypes::DataSequenceSeq_var result = new EpTypes::DataSequenceSeq;
-    result->length(static_cast<CORBA::ULong>(regions.size()));
-    for (CORBA::ULong i = 0; i < result->length(); ++i)
-        deliverInto(result[i], model, regions[i], type, conversion);
+    result->length(static_cast<CORBA::ULong>(lines.size()));
+    lines.forEachLine([&](std::size_t n, const Region &line) {
+        deliverInto(result[static_cast<CORBA::ULong>(n)], model, line, type, conversion);
+    });
     return result._retn();
 }
 
@@ -177,29 +188,45 @@ const unsigned char *elementsOf(const EpTypes::DataSequence &values, SampleType 
 
 } // namespace
 
-void storeEach(DatasetModel &model, const std::vector<Region> &regions,
-               const std::vector<const EpTypes::DataSequence *> &values, SampleType type)
+namespace {
+
+// Writes the values of each region, `count` of them, when all fit.
+template <class ForEach>
+void storeRegions(DatasetModel &model, std::size_t count, ForEach forEach,
+                  const std::vector<const EpTypes::DataSequence *> &values, SampleType type)
 {
-    if (values.size() != regions.size())
+    if (values.size() != count)
         throw EpTypes::BadArgumentsException("One sequence of values per line or trace is expected.");
     // A dense cube takes bytes of its own type as they come.
     if (model.cube->dense() && type == model.cube->storedType()) {
-        std::vector<const unsigned char *> elements;
-        for (std::size_t i = 0; i < regions.size(); ++i) {
-            std::uint64_t count = 0;
-            elements.push_back(elementsOf(*values[i], type, count));
-            if (count != regions[i].size())
+        std::vector<const unsigned char *> elements(count);
+        forEach([&](std::size_t n, const Region &region) {
+            std::uint64_t length = 0;
+            elements[n] = elementsOf(*values[n], type, length);
+            if (length != region.size())
                 throw EpTypes::BadArgumentsException("The number of values does not match the region.");
-        }
-        for (std::size_t i = 0; i < regions.size(); ++i)
-            model.cube->writeStored(regions[i], elements[i]);
+        });
+        forEach([&](std::size_t n, const Region &region) { model.cube->writeStored(region, elements[n]); });
         return;
     }
-    std::vector<std::vector<double>> all;
-    for (std::size_t i = 0; i < regions.size(); ++i)
-        all.push_back(received(*values[i], type, regions[i].size()));
-    for (std::size_t i = 0; i < regions.size(); ++i)
-        store(model, regions[i], all[i]);
+    std::vector<std::vector<double>> all(count);
+    forEach([&](std::size_t n, const Region &region) { all[n] = received(*values[n], type, region.size()); });
+    forEach([&](std::size_t n, const Region &region) { store(model, region, all[n]); });
+}
+
+} // namespace
+
+void storeEach(DatasetModel &model, const LineSet &lines, const std::vector<const EpTypes::DataSequence *> &values,
+               SampleType type)
+{
+    storeRegions(
+        model, lines.size(), [&](auto visit) { lines.forEachLine(visit); }, values, type);
+}
+
+void storeOne(DatasetModel &model, const Region &region, const EpTypes::DataSequence &values, SampleType type)
+{
+    storeRegions(
+        model, 1, [&](auto visit) { visit(0, region); }, {&values}, type);
 }
 
 std::vector<double> received(const EpTypes::DataSequence &values, SampleType type, std::uint64_t count)
