@@ -71,11 +71,11 @@ inline const qvl_PostStack3d &withAxis(const qvl_PostStack3d &volume, qvl_BinGri
 
 /// How one kind of 3-D accessor reports a failed creation.
 struct Creation {
-    const char *failure;          // "createAccessor from qvl_PostStack3dPlaneAccessor failed."
-    const char *context;          // "PostStack3dPlaneAccessor::createAccessor method. "
-    const char *noFactory;        // "Failed to obtain BinGridPlanarAcessorFactory Object."
-    const char *noAccessor;       // "Failed to create BinGridPlanarAccessor."
-    bool toStandardError;         // the two texts go to standard error first
+    const char *failure;    // "createAccessor from qvl_PostStack3dPlaneAccessor failed."
+    const char *context;    // "PostStack3dPlaneAccessor::createAccessor method. "
+    const char *noFactory;  // "Failed to obtain BinGridPlanarAcessorFactory Object."
+    const char *noAccessor; // "Failed to create BinGridPlanarAccessor."
+    bool toStandardError;   // the two texts go to standard error first
     const qvl_Accessor::Kind *holder;
 };
 
@@ -95,8 +95,8 @@ std::unique_ptr<qvl_Accessor> accessorThrough(const qvl_SeismicDataset &dataset,
 {
     EpiSeismic::PostStack3d_var volume = narrowed<EpiSeismic::PostStack3d>(dataset);
     if (CORBA::is_nil(volume.in()))
-        throw qvl_SystemException(c.failure, qvl_cppUtil::String("Failed to obtain PostStack3d Object in the ") +
-                                                 c.context);
+        throw qvl_SystemException(c.failure,
+                                  qvl_cppUtil::String("Failed to obtain PostStack3d Object in the ") + c.context);
     EpiSeismic::VolumeAccessorFactory_var found = volume->getVolumeAccessorFactory(Factory::_PD_repoId);
     typename Factory::_var_type factory = Factory::_narrow(found.in());
     if (CORBA::is_nil(factory.in()))

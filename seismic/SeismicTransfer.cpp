@@ -22,7 +22,7 @@ const char *const kTooMany = "The samples asked for are more than one data array
 
 const char *typeName(int type)
 {
-    static const char *const names[] = {"BYTE_TYPE", "SHORT_TYPE", "LONG_TYPE",
+    static const char *const names[] = {"BYTE_TYPE",  "SHORT_TYPE",  "LONG_TYPE",
                                         "FLOAT_TYPE", "DOUBLE_TYPE", "UBYTE_TYPE"};
     return type >= 0 && type < 6 ? names[type] : "no sample type";
 }
@@ -59,7 +59,7 @@ std::uint64_t requestBytes()
 {
     const std::uint64_t words = qvl_PostStackAccessor::getBulkRequestSize();
     return words > std::numeric_limits<std::uint64_t>::max() / 4 ? std::numeric_limits<std::uint64_t>::max()
-                                                                  : words * 4;
+                                                                 : words * 4;
 }
 
 unsigned int elementSize(DataType type)
@@ -104,10 +104,9 @@ void checkReply(const EpTypes::DataSequence &reply, int type, std::uint64_t coun
             ("The server answered no samples of a known type where " + samplesText(count, type) + " were asked for. ")
                 .c_str());
     if (length != count || (type != anyType && came != type))
-        throw qvl_SystemException(
-            ("The server answered " + samplesText(length, came) + " where " + samplesText(count, type) +
-             " were asked for. ")
-                .c_str());
+        throw qvl_SystemException(("The server answered " + samplesText(length, came) + " where " +
+                                   samplesText(count, type) + " were asked for. ")
+                                      .c_str());
 }
 
 void checkReplies(const EpTypes::DataSequenceSeq &reply, DataType type, std::uint64_t lines, std::uint64_t samples)
@@ -218,8 +217,8 @@ void lendRows(EpTypes::DataSequenceSeq &sequences, DataType type, const unsigned
 
 RowsToSend::RowsToSend(const qvl_cppUtil::DataArray2d &array, std::uint64_t requestBytes)
     : ordered_(array), type_(array.dataType()), rows_(array.numAxis1()), columns_(array.numAxis2()),
-      rowBytes_(product(columns_, elementSize(type_))), perRequest_(rows_ == 0 ? 1 : rowsPerRequest(requestBytes, rowBytes_)),
-      stored_(nullptr)
+      rowBytes_(product(columns_, elementSize(type_))),
+      perRequest_(rows_ == 0 ? 1 : rowsPerRequest(requestBytes, rowBytes_)), stored_(nullptr)
 {
     ordered_.setDataStorageOrder(DATA_STORAGE_ORDER_2D_12, true);
     stored_ = storedSamples(ordered_, product(rows_, columns_));
@@ -345,8 +344,7 @@ ZWindow zWindowOf(EpiSeismic::SeismicDataset_ptr dataset, const qvl_Unit &unitsZ
     return window;
 }
 
-ZConversion::ZConversion(const qvl_Unit &to, const qvl_Unit &from)
-    : same_(to.getAcronym() == from.getAcronym().value())
+ZConversion::ZConversion(const qvl_Unit &to, const qvl_Unit &from) : same_(to.getAcronym() == from.getAcronym().value())
 {
     if (!same_)
         factors_ = to.transformToFactors(from);

@@ -8,8 +8,8 @@ qvl_ClipShiftScaleAttributes::qvl_ClipShiftScaleAttributes(float minClip, float 
 }
 
 qvl_ClipShiftScaleAttributes::qvl_ClipShiftScaleAttributes(const qvl_ClipShiftScaleAttributes &other) = default;
-qvl_ClipShiftScaleAttributes &qvl_ClipShiftScaleAttributes::operator=(const qvl_ClipShiftScaleAttributes &other) =
-    default;
+qvl_ClipShiftScaleAttributes &
+qvl_ClipShiftScaleAttributes::operator=(const qvl_ClipShiftScaleAttributes &other) = default;
 qvl_ClipShiftScaleAttributes::~qvl_ClipShiftScaleAttributes() = default;
 
 float qvl_ClipShiftScaleAttributes::minClip() const

@@ -23,9 +23,9 @@ namespace {
 // into the location.
 auto badArgumentsAsReason()
 {
-    return QVL_RAISE(EpTypes::BadArgumentsException, User, qvl_failure::reasonText,
-                     qvl_failure::prefixed("Caught an EpTypes::BadArgumentsException exception in the",
-                                           qvl_failure::NoDetail()));
+    return QVL_RAISE(
+        EpTypes::BadArgumentsException, User, qvl_failure::reasonText,
+        qvl_failure::prefixed("Caught an EpTypes::BadArgumentsException exception in the", qvl_failure::NoDetail()));
 }
 
 // The catches of the transfers whose refusals carry the server's reason as
@@ -135,7 +135,8 @@ qvl_cppUtil::DataArray2d qvl_PostStack2dTraceSetAccessor::getTraceRange(unsigned
 {
     using namespace qvl_seismic;
     return reasonAsMessage(
-        QVL_SITE(PostStack2dTraceSetAccessor, getTraceRange, "getTraceRange from qvl_PostStack2dTraceSetAccessor failed."),
+        QVL_SITE(PostStack2dTraceSetAccessor, getTraceRange,
+                 "getTraceRange from qvl_PostStack2dTraceSetAccessor failed."),
         [&] {
             const std::uint64_t limit = requestBytes();
             const unsigned int size = elementSize(dataType);
@@ -156,22 +157,23 @@ qvl_cppUtil::DataArray2d qvl_PostStack2dTraceSetAccessor::getTraceRange(unsigned
             }
             qvl_cppUtil::DataArray2d result = newResult(arrayCount(traces), arrayCount(samples), dataType);
             std::optional<ChunkView> view(std::in_place, result, dataType);
-            forEachRun(traces, rowsPerRequest(limit, product(size, samples)), [&](std::uint64_t done, std::uint64_t rows) {
-                const auto from = static_cast<CORBA::ULong>(down ? first - done : first + done);
-                const auto to = static_cast<CORBA::ULong>(down ? from - (rows - 1) : from + (rows - 1));
-                CORBA::ULong count = 0;
-                onAccessor(*accessor, [&] { remote->getTraceRange(from, to, window.range, reply.slot(), count); });
-                // The server's count of samples per trace stands for the
-                // whole read once its first chunk has come.
-                if (done == 0 && count != samples) {
-                    samples = count;
-                    result.resize(arrayCount(traces), arrayCount(samples));
-                    arrayCount(product(traces, samples));
-                    view.emplace(result, dataType);
-                }
-                view->at(product(done, samples), rows, samples);
-                view->take(reply.sequence());
-            });
+            forEachRun(
+                traces, rowsPerRequest(limit, product(size, samples)), [&](std::uint64_t done, std::uint64_t rows) {
+                    const auto from = static_cast<CORBA::ULong>(down ? first - done : first + done);
+                    const auto to = static_cast<CORBA::ULong>(down ? from - (rows - 1) : from + (rows - 1));
+                    CORBA::ULong count = 0;
+                    onAccessor(*accessor, [&] { remote->getTraceRange(from, to, window.range, reply.slot(), count); });
+                    // The server's count of samples per trace stands for the
+                    // whole read once its first chunk has come.
+                    if (done == 0 && count != samples) {
+                        samples = count;
+                        result.resize(arrayCount(traces), arrayCount(samples));
+                        arrayCount(product(traces, samples));
+                        view.emplace(result, dataType);
+                    }
+                    view->at(product(done, samples), rows, samples);
+                    view->take(reply.sequence());
+                });
             return result;
         });
 }
@@ -180,28 +182,29 @@ void qvl_PostStack2dTraceSetAccessor::setTraceRange(unsigned int first, unsigned
                                                     const qvl_cppUtil::DataArray2d &data)
 {
     using namespace qvl_seismic;
-    reasonAsMessage(
-        QVL_SITE(PostStack2dTraceSetAccessor, setTraceRange, "setTraceRange in qvl_PostStack2dTraceSetAccessor failed."),
-        [&] {
-            // Each trace's samples side by side.
-            const RowsToSend rows(data, requestBytes());
-            const bool down = last < first;
-            const std::uint64_t traces = rows.rows();
-            if (traces != 0 && (down ? first < traces - 1 : 4294967295u - first < traces - 1))
-                throw qvl_UserException(down ? "The traces to write run below trace position 0. "
-                                             : "The traces to write run beyond trace position 4294967295. ");
-            es::SeismicDataset_var line = datasetOf(dataset);
-            const es::ZRange window = zRangeOf(line.in(), unitsZ, zRange);
-            createAccessor();
-            es::PostStack2dAccessor_ptr remote = accessor->as<es::PostStack2dAccessor>();
-            forEachRun(traces, rows.perRequest(), [&](std::uint64_t done, std::uint64_t count) {
-                const auto from = static_cast<CORBA::ULong>(down ? first - done : first + done);
-                const auto to = static_cast<CORBA::ULong>(down ? from - (count - 1) : from + (count - 1));
-                EpTypes::DataSequence chunk;
-                rows.lend(chunk, done, count);
-                onAccessor(*accessor, [&] { remote->setTraceRange(from, to, window, chunk); });
-            });
-        });
+    reasonAsMessage(QVL_SITE(PostStack2dTraceSetAccessor, setTraceRange,
+                             "setTraceRange in qvl_PostStack2dTraceSetAccessor failed."),
+                    [&] {
+                        // Each trace's samples side by side.
+                        const RowsToSend rows(data, requestBytes());
+                        const bool down = last < first;
+                        const std::uint64_t traces = rows.rows();
+                        if (traces != 0 && (down ? first < traces - 1 : 4294967295u - first < traces - 1))
+                            throw qvl_UserException(down
+                                                        ? "The traces to write run below trace position 0. "
+                                                        : "The traces to write run beyond trace position 4294967295. ");
+                        es::SeismicDataset_var line = datasetOf(dataset);
+                        const es::ZRange window = zRangeOf(line.in(), unitsZ, zRange);
+                        createAccessor();
+                        es::PostStack2dAccessor_ptr remote = accessor->as<es::PostStack2dAccessor>();
+                        forEachRun(traces, rows.perRequest(), [&](std::uint64_t done, std::uint64_t count) {
+                            const auto from = static_cast<CORBA::ULong>(down ? first - done : first + done);
+                            const auto to = static_cast<CORBA::ULong>(down ? from - (count - 1) : from + (count - 1));
+                            EpTypes::DataSequence chunk;
+                            rows.lend(chunk, done, count);
+                            onAccessor(*accessor, [&] { remote->setTraceRange(from, to, window, chunk); });
+                        });
+                    });
 }
 
 qvl_cppUtil::DataArray2d qvl_PostStack2dTraceSetAccessor::getTraces(const qvl_Array<unsigned int> &positions) const

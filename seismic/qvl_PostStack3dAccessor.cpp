@@ -23,8 +23,8 @@ qvl_Unit binGridVerticalUnitOf(const qvl_PostStack3d &volume)
 {
     try {
         const qvl_SeismicGeometry3d survey = volume.getSeismicGeometry3d();
-        const qvl_SeismicBinGridSystem system = volume.getDomainType() == qvl_DEPTH ? survey.getSeismicBinGridDepthCS()
-                                                                                     : survey.getSeismicBinGridTimeCS();
+        const qvl_SeismicBinGridSystem system =
+            volume.getDomainType() == qvl_DEPTH ? survey.getSeismicBinGridDepthCS() : survey.getSeismicBinGridTimeCS();
         return system.verticalUnit();
     } catch (const qvl_Exception &e) {
         debug().printf("No bin-grid vertical unit: %s\n", e.message.value());
@@ -71,8 +71,7 @@ void RangeGuard::crosslines(std::uint64_t first, std::uint64_t last)
     narrow(crosslines_, savedCrosslines_, first, last);
 }
 
-void RangeGuard::narrow(qvl_NumericRange &range, const qvl_NumericRange &saved, std::uint64_t first,
-                        std::uint64_t last)
+void RangeGuard::narrow(qvl_NumericRange &range, const qvl_NumericRange &saved, std::uint64_t first, std::uint64_t last)
 {
     // Counted from the saved start, in extended precision, so the chunks of
     // a long range do not drift.
@@ -110,8 +109,7 @@ qvl_PostStack3dBoundedAccessor::qvl_PostStack3dBoundedAccessor(const qvl_PostSta
       axis(qvl_SAMPLES), rangesChanged(false), inlineRangeAllowed(true), xlineRangeAllowed(true), zRangeAllowed(true)
 {
 }
-qvl_PostStack3dBoundedAccessor::qvl_PostStack3dBoundedAccessor(const qvl_PostStack3dBoundedAccessor &other) =
-    default;
+qvl_PostStack3dBoundedAccessor::qvl_PostStack3dBoundedAccessor(const qvl_PostStack3dBoundedAccessor &other) = default;
 qvl_PostStack3dBoundedAccessor &
 qvl_PostStack3dBoundedAccessor::operator=(const qvl_PostStack3dBoundedAccessor &other) = default;
 qvl_PostStack3dBoundedAccessor::~qvl_PostStack3dBoundedAccessor() = default;

@@ -8,7 +8,6 @@
 
 #include <EpiSeismic.hh>
 
-
 namespace es = EpiSeismic;
 using namespace qvl_seismic;
 
@@ -60,8 +59,8 @@ qvl_PostStack3dPlaneAccessor::qvl_PostStack3dPlaneAccessor(const qvl_PostStack3d
         setZRange(false);
 }
 qvl_PostStack3dPlaneAccessor::qvl_PostStack3dPlaneAccessor(const qvl_PostStack3dPlaneAccessor &other) = default;
-qvl_PostStack3dPlaneAccessor &qvl_PostStack3dPlaneAccessor::operator=(const qvl_PostStack3dPlaneAccessor &other) =
-    default;
+qvl_PostStack3dPlaneAccessor &
+qvl_PostStack3dPlaneAccessor::operator=(const qvl_PostStack3dPlaneAccessor &other) = default;
 qvl_PostStack3dPlaneAccessor::~qvl_PostStack3dPlaneAccessor() = default;
 
 void qvl_PostStack3dPlaneAccessor::createAccessor() const
@@ -72,13 +71,11 @@ void qvl_PostStack3dPlaneAccessor::createAccessor() const
     const DataType type = dataType;
     const es::ClipShiftScaleAttributes attributes = clipShiftScale(clipShiftScaleAttributes, type);
     const EpiTypes::BinGridAxisRange inlines = binGridRange(EpiTypes::INLINE, inlineRange.start, inlineRange.end);
-    const EpiTypes::BinGridAxisRange crosslines =
-        binGridRange(EpiTypes::CROSSLINE, xlineRange.start, xlineRange.end);
+    const EpiTypes::BinGridAxisRange crosslines = binGridRange(EpiTypes::CROSSLINE, xlineRange.start, xlineRange.end);
     EpiTypes::BinGridAxisRange u = inlines, v = crosslines;
     EpiTypes::BinGridAxis across = EpiTypes::SAMPLES;
     if (axis != qvl_SAMPLES) {
-        const EpiTypes::BinGridAxisRange z =
-            binGridZRange(zRange, binGridVerticalUnit, unitsZ);
+        const EpiTypes::BinGridAxisRange z = binGridZRange(zRange, binGridVerticalUnit, unitsZ);
         u = axis == qvl_INLINE ? crosslines : inlines;
         v = z;
         across = axis == qvl_INLINE ? EpiTypes::INLINE : EpiTypes::CROSSLINE;
@@ -140,10 +137,12 @@ qvl_cppUtil::DataArray2d qvl_PostStack3dPlaneAccessor::getPlane(float position) 
                             });
             return result;
         },
-        QVL_RAISE(qvl_UserException, User, qvl_failure::siteFailure,
-                  MessageAfter{"Caught an qvl_UserException exception in the PostStack3dPlaneAccessor::getPlane method:  "}),
+        QVL_RAISE(
+            qvl_UserException, User, qvl_failure::siteFailure,
+            MessageAfter{"Caught an qvl_UserException exception in the PostStack3dPlaneAccessor::getPlane method:  "}),
         QVL_RAISE(qvl_SystemException, System, qvl_failure::siteFailure,
-                  MessageAfter{"Caught an qvl_SystemException exception in the PostStack3dPlaneAccessor::getPlane method: "}));
+                  MessageAfter{
+                      "Caught an qvl_SystemException exception in the PostStack3dPlaneAccessor::getPlane method: "}));
 }
 
 void qvl_PostStack3dPlaneAccessor::setPlane(float position, const qvl_cppUtil::DataArray2d &plane)
@@ -208,9 +207,7 @@ void qvl_PostStack3dSubVolumeAccessor::createAccessor() const
         return;
     destroyAccessor();
     const es::ClipShiftScaleAttributes attributes = clipShiftScale(clipShiftScaleAttributes, dataType);
-    const BoxRanges box = boxRanges(
-        inlineRange, xlineRange,
-        binGridZRange(zRange, binGridVerticalUnit, unitsZ));
+    const BoxRanges box = boxRanges(inlineRange, xlineRange, binGridZRange(zRange, binGridVerticalUnit, unitsZ));
     accessor = accessorThrough<es::BinGridSubVolumeAccessorFactory>(
         dataset, subVolumeCreation, [&](es::BinGridSubVolumeAccessorFactory_ptr factory) {
             return clipShiftScaleSet
@@ -229,11 +226,9 @@ qvl_cppUtil::DataArray3d qvl_PostStack3dSubVolumeAccessor::getSubVolume() const
         [&] {
             const std::uint64_t limit = requestBytes();
             const unsigned int size = elementSize(dataType);
-            const unsigned int numI = inlineRange.getCount(), numJ = xlineRange.getCount(),
-                               numK = zRange.getCount();
+            const unsigned int numI = inlineRange.getCount(), numJ = xlineRange.getCount(), numK = zRange.getCount();
             const std::uint64_t count = arrayCount(product(product(numI, numJ), numK));
-            const EpiTypes::BinGridAxisRange z =
-                binGridZRange(zRange, binGridVerticalUnit, unitsZ);
+            const EpiTypes::BinGridAxisRange z = binGridZRange(zRange, binGridVerticalUnit, unitsZ);
             createAccessor();
             es::BinGridSubVolumeAccessor_ptr remote = accessor->as<es::BinGridSubVolumeAccessor>();
             Reply reply;
@@ -249,15 +244,14 @@ qvl_cppUtil::DataArray3d qvl_PostStack3dSubVolumeAccessor::getSubVolume() const
             qvl_cppUtil::DataArray3d result = newResult(numI, numJ, numK, dataType);
             ChunkView view(result, dataType);
             RangeGuard guard(inlineRange, xlineRange, rangesChanged);
-            forEachSubVolumeChunk(guard, numI, numJ, numK, size, limit,
-                                  [&](std::uint64_t offset, std::uint64_t rows, std::uint64_t columns) {
-                                      const BoxRanges box = boxRanges(inlineRange, xlineRange, z);
-                                      onAccessor(*accessor, [&] {
-                                          remote->getSubVolumeWithRanges(box.u, box.v, box.w, reply.slot());
-                                      });
-                                      view.at(offset, rows, columns);
-                                      view.take(reply.sequence());
-                                  });
+            forEachSubVolumeChunk(
+                guard, numI, numJ, numK, size, limit,
+                [&](std::uint64_t offset, std::uint64_t rows, std::uint64_t columns) {
+                    const BoxRanges box = boxRanges(inlineRange, xlineRange, z);
+                    onAccessor(*accessor, [&] { remote->getSubVolumeWithRanges(box.u, box.v, box.w, reply.slot()); });
+                    view.at(offset, rows, columns);
+                    view.take(reply.sequence());
+                });
             return result;
         });
 }
@@ -275,8 +269,7 @@ void qvl_PostStack3dSubVolumeAccessor::setSubVolume(const qvl_cppUtil::DataArray
               qvl_cppUtil::DataArray3d samples(box);
               samples.setDataStorageOrder(DATA_STORAGE_ORDER_3D_123, true);
               const unsigned char *stored = storedSamples(samples, count);
-              const EpiTypes::BinGridAxisRange z =
-                  binGridZRange(zRange, binGridVerticalUnit, unitsZ);
+              const EpiTypes::BinGridAxisRange z = binGridZRange(zRange, binGridVerticalUnit, unitsZ);
               createAccessor();
               es::BinGridSubVolumeAccessor_ptr remote = accessor->as<es::BinGridSubVolumeAccessor>();
               EpTypes::DataSequence values;

@@ -109,8 +109,8 @@ qvl_cppUtil::DataArray2d qvl_PostStack3dTraceSetAccessor::getTraces(const qvl_Ar
     const char *const failure = "getTraces from qvl_PostStack3dTraceSetAccessor failed.";
     return run3d(QVL_SITE_WITH(PostStack3dTraceSetAccessor, getTraces, failure, accessor3dClauses), [&] {
         if (positions.size() == 0)
-            throw qvl_UserException(failure,
-                                    "Input point array is empty in the PostStack3dTraceSetAccessor::getTraces method. ");
+            throw qvl_UserException(
+                failure, "Input point array is empty in the PostStack3dTraceSetAccessor::getTraces method. ");
         const std::uint64_t limit = requestBytes();
         const unsigned int size = elementSize(dataType);
         // A trace is as long as the Z range, a line along the inline or
@@ -200,8 +200,8 @@ qvl_cppUtil::DataArray1d qvl_PostStack3dPointSetAccessor::getPoints(const qvl_Ar
     const char *const failure = "getPoints from qvl_PostStack3dPointSetAccessor failed.";
     return run3d(QVL_SITE_WITH(PostStack3dPointSetAccessor, getPoints, failure, accessor3dClauses), [&] {
         if (points.size() == 0)
-            throw qvl_UserException(failure,
-                                    "Input point array is empty in the PostStack3dPointSetAccessor::getPoints method. ");
+            throw qvl_UserException(
+                failure, "Input point array is empty in the PostStack3dPointSetAccessor::getPoints method. ");
         const EpiTypes::BinGrid3dPointSeq asked = pointPositions(points, ZConversion(binGridVerticalUnit, unitsZ));
         createAccessor();
         es::BinGridPointSetAccessor_ptr remote = accessor->as<es::BinGridPointSetAccessor>();
@@ -219,8 +219,8 @@ void qvl_PostStack3dPointSetAccessor::setPoints(const qvl_Array<qvl_CoordPoint> 
     const char *const failure = "setPoints from qvl_PostStack3dPointSetAccessor failed.";
     run3d(QVL_SITE_WITH(PostStack3dPointSetAccessor, setPoints, failure, accessor3dClauses), [&] {
         if (points.size() == 0)
-            throw qvl_UserException(failure,
-                                    "Input point array is empty in the PostStack3dPointSetAccessor::setPoints method. ");
+            throw qvl_UserException(
+                failure, "Input point array is empty in the PostStack3dPointSetAccessor::setPoints method. ");
         const EpiTypes::BinGrid3dPointSeq asked = pointPositions(points, ZConversion(binGridVerticalUnit, unitsZ));
         EpTypes::DataSequence values;
         lend(values, samples.dataType(), storedSamples(samples, samples.size()), samples.size());

@@ -17,7 +17,8 @@ std::atomic<unsigned long> bulkRequestSize{1048576};
 const qvl_SeismicDataset &refusedWhenNil(const qvl_SeismicDataset &dataset)
 {
     if (dataset.isNil())
-        throw qvl_UserException("Cannot create the PostStack accessor. ", "qvl_SeismicDataset input parameter is nil. ");
+        throw qvl_UserException("Cannot create the PostStack accessor. ",
+                                "qvl_SeismicDataset input parameter is nil. ");
     return dataset;
 }
 

@@ -37,7 +37,7 @@ namespace {
 
 namespace es = EpiSeismic;
 
-constexpr CORBA::ULong kSamples = 4096;            // per trace, line or row
+constexpr CORBA::ULong kSamples = 4096;           // per trace, line or row
 constexpr std::uint64_t kRowBytes = kSamples * 4; // 16 KiB of floats
 constexpr std::uint64_t kMiB = 1 << 20;
 
@@ -45,8 +45,7 @@ constexpr std::uint64_t kMiB = 1 << 20;
 struct Shape {
     explicit Shape(const benchmark::State &state)
         : rows(state.range(0) == 4 ? 255 : static_cast<CORBA::ULong>(state.range(0) * kMiB / kRowBytes)),
-          perRequest(static_cast<CORBA::ULong>(state.range(1) * kMiB / kRowBytes)),
-          whole(rows <= perRequest)
+          perRequest(static_cast<CORBA::ULong>(state.range(1) * kMiB / kRowBytes)), whole(rows <= perRequest)
     {
         qvl_PostStackAccessor::setBulkRequestSize(static_cast<unsigned long>(state.range(1) * kMiB / 4));
     }
@@ -350,8 +349,7 @@ void SubVolumeRead_Raw(benchmark::State &state)
             raw.make(shape.rows);
         if (shape.whole) {
             EpTypes::DataSequence_var values;
-            raw.current->getSubVolumeWithRanges(kInline, range(EpiTypes::CROSSLINE, 1, shape.rows), kZ,
-                                                values.out());
+            raw.current->getSubVolumeWithRanges(kInline, range(EpiTypes::CROSSLINE, 1, shape.rows), kZ, values.out());
             check(state, floatCount(values.in()) == shape.rows * kSamples, "short box");
         } else {
             shape.forEachChunk([&](CORBA::ULong first, CORBA::ULong rows) {
@@ -402,8 +400,8 @@ void SubVolumeWrite_Raw(benchmark::State &state)
         } else {
             shape.forEachChunk([&](CORBA::ULong first, CORBA::ULong rows) {
                 lend(chunk, values, std::uint64_t{first} * kSamples, std::uint64_t{rows} * kSamples);
-                raw.current->setSubVolumeWithRanges(kInline, range(EpiTypes::CROSSLINE, first + 1, first + rows),
-                                                    kZ, chunk);
+                raw.current->setSubVolumeWithRanges(kInline, range(EpiTypes::CROSSLINE, first + 1, first + rows), kZ,
+                                                    chunk);
             });
         }
         stale = !shape.whole;
@@ -440,8 +438,7 @@ EpiTypes::BinGrid2dPointSeq rawPositions(CORBA::ULong first, CORBA::ULong rows)
 es::BinGridLineSetAccessor_ptr rawTraces()
 {
     es::PostStack3d_var volume = qvl_testbed_client::object<es::PostStack3d>("denseVolume");
-    es::VolumeAccessorFactory_var found =
-        volume->getVolumeAccessorFactory(es::_tc_BinGridLineSetAccessorFactory->id());
+    es::VolumeAccessorFactory_var found = volume->getVolumeAccessorFactory(es::_tc_BinGridLineSetAccessorFactory->id());
     es::BinGridLineSetAccessorFactory_var factory = es::BinGridLineSetAccessorFactory::_narrow(found.in());
     return factory->createType(kZ, EpiTypes::INLINE, EpiTypes::CROSSLINE, EpTypes::FLOAT_TYPE, true);
 }

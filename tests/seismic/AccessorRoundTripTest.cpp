@@ -108,8 +108,7 @@ TEST_P(AccessorRoundTripTest, ASubVolumeWrittenReadsBackWholeAsPlanesLinesAndPoi
         for (unsigned int k = 0; k < kK; ++k)
             crosslineLines.addElement(qvl_Point2d(1000 + i, 4 * k));
     }
-    const qvl_cppUtil::DataArray2d alongSamples =
-        qvl_PostStack3dTraceSetAccessor(cube, qvl_SAMPLES).getTraces(traces);
+    const qvl_cppUtil::DataArray2d alongSamples = qvl_PostStack3dTraceSetAccessor(cube, qvl_SAMPLES).getTraces(traces);
     const qvl_cppUtil::DataArray2d alongInlines =
         qvl_PostStack3dTraceSetAccessor(cube, qvl_INLINE).getTraces(inlineLines);
     const qvl_cppUtil::DataArray2d alongCrosslines =
@@ -184,7 +183,8 @@ TEST_P(AccessorRoundTripTest, TracesWrittenReadBackAsRangesListsAndPointsInEithe
     ASSERT_EQ(fromMs.size(), inMs.size());
     ASSERT_EQ(fromS.size(), inMs.size());
     for (unsigned int n = 0; n < inMs.size(); ++n) {
-        const std::string expected = lineSample(static_cast<std::uint64_t>(inMs[n].x), static_cast<std::uint64_t>(inMs[n].y / 4));
+        const std::string expected =
+            lineSample(static_cast<std::uint64_t>(inMs[n].x), static_cast<std::uint64_t>(inMs[n].y / 4));
         ASSERT_EQ(at(fromMs, n), expected) << n;
         ASSERT_EQ(at(fromS, n), expected) << n;
     }

@@ -39,7 +39,7 @@ namespace qvl_test {
 namespace engine = qvl_testbed::seismic;
 
 /// The six data types, in their order.
-inline const DataType kDataTypes[] = {DATA_TYPE_SIGNED_CHAR, DATA_TYPE_SHORT, DATA_TYPE_INT,
+inline const DataType kDataTypes[] = {DATA_TYPE_SIGNED_CHAR, DATA_TYPE_SHORT,  DATA_TYPE_INT,
                                       DATA_TYPE_FLOAT,       DATA_TYPE_DOUBLE, DATA_TYPE_UNSIGNED_CHAR};
 
 /// "Byte", "Short", ... : the suffix of the fixture's datasets of `type`.

@@ -87,10 +87,8 @@ TEST_F(PostStack2dAccessorTest, ALargerRangeGoesInChunksOfWholeTracesInItsDirect
         unsigned int first, last;
         std::vector<std::string> chunks;
     } cases[] = {
-        {125, 0, 10, {"0..4", "5..9", "10..10"}},
-        {100, 0, 10, {"0..3", "4..7", "8..10"}},
-        {125, 10, 0, {"10..6", "5..1", "0..0"}},
-        {0, 2, 4, {"2..2", "3..3", "4..4"}},
+        {125, 0, 10, {"0..4", "5..9", "10..10"}},     {100, 0, 10, {"0..3", "4..7", "8..10"}},
+        {125, 10, 0, {"10..6", "5..1", "0..0"}},      {0, 2, 4, {"2..2", "3..3", "4..4"}},
         {24, 40, 38, {"40..40", "39..39", "38..38"}},
     };
     qvl_PostStack2dTraceSetAccessor traces(line("lineFloat"));
@@ -226,10 +224,10 @@ TEST_F(PostStack2dAccessorTest, TraceListsGoInChunksAndEveryReplyIsCheckedFirst)
     }
 
     const auto failure = [](const std::string &detail, const std::vector<std::string> &more = {}) {
-        Failure f{"qvl_SystemException",
-                  "getTraces from qvl_PostStack2dTraceSetAccessor failed.",
-                  {"Caught an qvl_SystemException exception in the PostStack2dTraceSetAccessor::getTraces method. ",
-                   detail}};
+        Failure f{
+            "qvl_SystemException",
+            "getTraces from qvl_PostStack2dTraceSetAccessor failed.",
+            {"Caught an qvl_SystemException exception in the PostStack2dTraceSetAccessor::getTraces method. ", detail}};
         f.trace.insert(f.trace.end(), more.begin(), more.end());
         return f;
     };
@@ -267,7 +265,9 @@ TEST_F(PostStack2dAccessorTest, SetTracesRefusesPositionsThatDoNotMatchTheRowsBe
 {
     qvl_PostStack2dTraceSetAccessor traces(line("lineFloat"));
     control_->clearJournal();
-    EXPECT_EQ(failureOf([&] { traces.setTraces(positionsOf({1, 2, 3}), patterned(DATA_TYPE_FLOAT, 2, 25)); }),
+    EXPECT_EQ(failureOf([&] {
+                  traces.setTraces(positionsOf({1, 2, 3}), patterned(DATA_TYPE_FLOAT, 2, 25));
+              }),
               (Failure{"qvl_UserException",
                        "setTraces in qvl_PostStack2dTraceSetAccessor failed.",
                        {"Input trace positions array has size 3 positions, but the data array has data for 2 "
@@ -282,9 +282,8 @@ TEST_F(PostStack2dAccessorTest, TransfersThatCannotBeSizedOrWouldLeaveTheTracePo
     qvl_PostStack2dTraceSetAccessor bogus(line("lineFloat"));
     bogus.setDataType(static_cast<DataType>(9));
     const auto failure = [](const char *kind, const char *method, const char *message, const char *detail) {
-        return Failure{kind,
-                       message,
-                       {std::string("Caught an ") + kind + " exception in the " + method + " method. ", detail}};
+        return Failure{
+            kind, message, {std::string("Caught an ") + kind + " exception in the " + method + " method. ", detail}};
     };
     const char *const tooMany = "The samples asked for are more than one data array or request holds. ";
     const struct {
@@ -299,7 +298,10 @@ TEST_F(PostStack2dAccessorTest, TransfersThatCannotBeSizedOrWouldLeaveTheTracePo
          failure("qvl_UserException", "PostStack2dTraceSetAccessor::getTraceRange",
                  "getTraceRange from qvl_PostStack2dTraceSetAccessor failed.",
                  "The data type is none of the six sample types. ")},
-        {"traces without samples", [&] { traces.setTraces(positionsOf({1, 2}), qvl_cppUtil::DataArray2d(2, 0, DATA_TYPE_FLOAT)); },
+        {"traces without samples",
+         [&] {
+             traces.setTraces(positionsOf({1, 2}), qvl_cppUtil::DataArray2d(2, 0, DATA_TYPE_FLOAT));
+         },
          failure("qvl_UserException", "PostStack2dTraceSetAccessor::setTraces",
                  "setTraces in qvl_PostStack2dTraceSetAccessor failed.",
                  "A trace, line or row of the transfer holds no sample. ")},
@@ -338,8 +340,7 @@ TEST_F(PostStack2dAccessorTest, TransfersThatCannotBeSizedOrWouldLeaveTheTracePo
 TEST_F(PostStack2dAccessorTest, APointsTraceIsItsXTruncatedAndAllPointsGoInOneRequest)
 {
     const qvl_PostStack2dPointSetAccessor points(line("longLine"));
-    const qvl_cppUtil::DataArray1d read =
-        points.getPoints(pointsAt({qvl_Point2d(12.9, 800), qvl_Point2d(-0.5, 8)}));
+    const qvl_cppUtil::DataArray1d read = points.getPoints(pointsAt({qvl_Point2d(12.9, 800), qvl_Point2d(-0.5, 8)}));
     EXPECT_EQ(transfers("getPointSet"), 1u);
     ASSERT_EQ(read.size(), 2u);
     const auto *buffer = dynamic_cast<const qvl_DataArrayEpTypesDataSequenceBuffer *>(read.dataBuffer());

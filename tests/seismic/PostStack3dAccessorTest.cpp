@@ -78,10 +78,18 @@ TEST_F(PostStack3dAccessorTest, APlaneAcrossEachAxisComesWholeOverTheReply)
         unsigned int rows, columns;
         std::function<std::array<std::uint64_t, 3>(unsigned int, unsigned int)> node;
     } cases[] = {
-        {qvl_INLINE, 1002, 8, 12, [](unsigned int u, unsigned int v) { return std::array<std::uint64_t, 3>{2, u, v}; }},
+        {qvl_INLINE, 1002, 8, 12,
+         [](unsigned int u, unsigned int v) {
+             return std::array<std::uint64_t, 3>{2, u, v};
+         }},
         {qvl_CROSSLINE, 2004, 5, 12,
-         [](unsigned int u, unsigned int v) { return std::array<std::uint64_t, 3>{u, 2, v}; }},
-        {qvl_SAMPLES, 8, 5, 8, [](unsigned int u, unsigned int v) { return std::array<std::uint64_t, 3>{u, v, 2}; }},
+         [](unsigned int u, unsigned int v) {
+             return std::array<std::uint64_t, 3>{u, 2, v};
+         }},
+        {qvl_SAMPLES, 8, 5, 8,
+         [](unsigned int u, unsigned int v) {
+             return std::array<std::uint64_t, 3>{u, v, 2};
+         }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.axis);
@@ -111,8 +119,10 @@ TEST_F(PostStack3dAccessorTest, APlaneOfExactlyTheLimitGoesWholeAndOneRowLessSpl
         {84, {"CROSSLINE 2000..2012", "CROSSLINE 2014..2014"}},
         // The earlier split left the ranges changed: the full plane's
         // accessor is made again before its rows are split.
-        {1, {"CROSSLINE 2000..2014", "CROSSLINE 2000..2000", "CROSSLINE 2002..2002", "CROSSLINE 2004..2004", "CROSSLINE 2006..2006",
-             "CROSSLINE 2008..2008", "CROSSLINE 2010..2010", "CROSSLINE 2012..2012", "CROSSLINE 2014..2014"}},
+        {1,
+         {"CROSSLINE 2000..2014", "CROSSLINE 2000..2000", "CROSSLINE 2002..2002", "CROSSLINE 2004..2004",
+          "CROSSLINE 2006..2006", "CROSSLINE 2008..2008", "CROSSLINE 2010..2010", "CROSSLINE 2012..2012",
+          "CROSSLINE 2014..2014"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.words);
@@ -139,7 +149,11 @@ TEST_F(PostStack3dAccessorTest, AnInlinePlaneSplitsOverCrosslinesTheOthersOverIn
     } cases[] = {
         {qvl_INLINE, 1003, 8, 12, 84, {"CROSSLINE 2000..2014", "CROSSLINE 2000..2012", "CROSSLINE 2014..2014"}},
         {qvl_CROSSLINE, 2010, 5, 12, 48, {"INLINE 1000..1004", "INLINE 1000..1003", "INLINE 1004..1004"}},
-        {qvl_SAMPLES, 40, 5, 8, 16,
+        {qvl_SAMPLES,
+         40,
+         5,
+         8,
+         16,
          {"INLINE 1000..1004", "INLINE 1000..1001", "INLINE 1002..1003", "INLINE 1004..1004"}},
     };
     for (const auto &c : cases) {
@@ -274,11 +288,12 @@ TEST_F(PostStack3dAccessorTest, APlaneToWriteIsChunkedByItsOwnDataType)
     qvl_PostStack3dPlaneAccessor planes(volume("cubeFloat"), qvl_INLINE);
     qvl_PostStackAccessor::setBulkRequestSize(96);
     // Doubles of a float accessor: four rows of 12 a request, refused.
-    EXPECT_EQ(failureOf([&] { planes.setPlane(1000, patterned(DATA_TYPE_DOUBLE, 8, 12)); }),
-              (Failure{"qvl_UserException",
-                       "setPlane from qvl_PostStack3dPlaneAccessor failed.",
-                       {"Caught an EpTypes::BadArgumentsException exception in the "
-                        "PostStack3dPlaneAccessor::setPlane method. The values are not of the accessor's data type."}}));
+    EXPECT_EQ(
+        failureOf([&] { planes.setPlane(1000, patterned(DATA_TYPE_DOUBLE, 8, 12)); }),
+        (Failure{"qvl_UserException",
+                 "setPlane from qvl_PostStack3dPlaneAccessor failed.",
+                 {"Caught an EpTypes::BadArgumentsException exception in the "
+                  "PostStack3dPlaneAccessor::setPlane method. The values are not of the accessor's data type."}}));
     EXPECT_EQ(transferArguments("setPlane", "values"), (std::vector<std::string>{"DOUBLE_TYPE 48 values, 384 bytes"}));
     // Delivered as doubles, they are written and read back.
     planes.setDataType(DATA_TYPE_DOUBLE);
@@ -429,10 +444,17 @@ TEST_F(PostStack3dAccessorTest, TracesAndLinesAlongEachAxisComeInChunksOfWholeLi
         std::function<std::array<std::uint64_t, 3>(unsigned int)> node;
     } cases[] = {
         {qvl_SAMPLES, qvl_Point2d(1003, 2006), 12,
-         [](unsigned int n) { return std::array<std::uint64_t, 3>{3, 3, n}; }},
-        {qvl_INLINE, qvl_Point2d(2006, 8), 5, [](unsigned int n) { return std::array<std::uint64_t, 3>{n, 3, 2}; }},
+         [](unsigned int n) {
+             return std::array<std::uint64_t, 3>{3, 3, n};
+         }},
+        {qvl_INLINE, qvl_Point2d(2006, 8), 5,
+         [](unsigned int n) {
+             return std::array<std::uint64_t, 3>{n, 3, 2};
+         }},
         {qvl_CROSSLINE, qvl_Point2d(1003, 8), 8,
-         [](unsigned int n) { return std::array<std::uint64_t, 3>{3, n, 2}; }},
+         [](unsigned int n) {
+             return std::array<std::uint64_t, 3>{3, n, 2};
+         }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.axis);
@@ -476,8 +498,9 @@ TEST_F(PostStack3dAccessorTest, LineSetsRefuseMismatchedAndEmptyInputAndWriteNot
     qvl_PostStack3dTraceSetAccessor traces(volume("cubeFloat"), qvl_SAMPLES);
     control_->clearJournal();
     EXPECT_EQ(failureOf([&] {
-                  traces.setTraces(positions({qvl_Point2d(1000, 2000), qvl_Point2d(1001, 2000), qvl_Point2d(1002, 2000)}),
-                                   patterned(DATA_TYPE_FLOAT, 2, 100));
+                  traces.setTraces(
+                      positions({qvl_Point2d(1000, 2000), qvl_Point2d(1001, 2000), qvl_Point2d(1002, 2000)}),
+                      patterned(DATA_TYPE_FLOAT, 2, 100));
               }),
               (Failure{"qvl_UserException",
                        "setTraces in qvl_PostStack3dTraceSetAccessor failed.",
@@ -498,13 +521,16 @@ TEST_F(PostStack3dAccessorTest, LineSetsRefuseMismatchedAndEmptyInputAndWriteNot
     shortLines[0] = floatSequence(12);
     shortLines[1] = floatSequence(11);
     replyAt("cubeFloat", "getLineSet", replyBody({held(shortLines)}));
-    EXPECT_EQ(failureOf([&] { traces.getTraces(positions({qvl_Point2d(1000, 2000), qvl_Point2d(1001, 2000)})); }),
-              (Failure{"qvl_SystemException",
-                       "getTraces from qvl_PostStack3dTraceSetAccessor failed.",
-                       {"Caught an qvl_SystemException exception in the PostStack3dTraceSetAccessor::getTraces method. ",
-                        "Line 1 of the server's answer is not as asked for. ",
-                        "The server answered 11 samples of FLOAT_TYPE where 12 samples of FLOAT_TYPE were asked "
-                        "for. "}}));
+    EXPECT_EQ(
+        failureOf([&] {
+            traces.getTraces(positions({qvl_Point2d(1000, 2000), qvl_Point2d(1001, 2000)}));
+        }),
+        (Failure{"qvl_SystemException",
+                 "getTraces from qvl_PostStack3dTraceSetAccessor failed.",
+                 {"Caught an qvl_SystemException exception in the PostStack3dTraceSetAccessor::getTraces method. ",
+                  "Line 1 of the server's answer is not as asked for. ",
+                  "The server answered 11 samples of FLOAT_TYPE where 12 samples of FLOAT_TYPE were asked "
+                  "for. "}}));
 }
 
 TEST_F(PostStack3dAccessorTest, AHundredThousandPointsGoInOneRequestAndComeBackOverTheReply)
@@ -530,17 +556,19 @@ TEST_F(PostStack3dAccessorTest, AHundredThousandPointsGoInOneRequestAndComeBackO
     EXPECT_EQ(bytesOf(DATA_TYPE_FLOAT, points.getPoints(one).rawStorage(), 1), servedBytes(DATA_TYPE_FLOAT, 4, 7, 11));
 
     replyAt("cubeFloat", "getPointSet", replyBody({held(floatSequence(2))}));
-    EXPECT_EQ(failureOf([&] { points.getPoints(one); }),
-              (Failure{"qvl_SystemException",
-                       "getPoints from qvl_PostStack3dPointSetAccessor failed.",
-                       {"Caught an qvl_SystemException exception in the PostStack3dPointSetAccessor::getPoints method. ",
-                        "The server answered 2 samples of FLOAT_TYPE where 1 samples were asked for. "}}));
-    EXPECT_EQ(failureOf([&] { points.setPoints(qvl_Array<qvl_CoordPoint>(), qvl_cppUtil::DataArray1d(1, DATA_TYPE_FLOAT)); }),
-              (Failure{"qvl_UserException",
-                       "setPoints from qvl_PostStack3dPointSetAccessor failed.",
-                       {"Caught an qvl_UserException exception in the PostStack3dPointSetAccessor::setPoints method. ",
-                        "setPoints from qvl_PostStack3dPointSetAccessor failed.",
-                        "Input point array is empty in the PostStack3dPointSetAccessor::setPoints method. "}}));
+    EXPECT_EQ(
+        failureOf([&] { points.getPoints(one); }),
+        (Failure{"qvl_SystemException",
+                 "getPoints from qvl_PostStack3dPointSetAccessor failed.",
+                 {"Caught an qvl_SystemException exception in the PostStack3dPointSetAccessor::getPoints method. ",
+                  "The server answered 2 samples of FLOAT_TYPE where 1 samples were asked for. "}}));
+    EXPECT_EQ(
+        failureOf([&] { points.setPoints(qvl_Array<qvl_CoordPoint>(), qvl_cppUtil::DataArray1d(1, DATA_TYPE_FLOAT)); }),
+        (Failure{"qvl_UserException",
+                 "setPoints from qvl_PostStack3dPointSetAccessor failed.",
+                 {"Caught an qvl_UserException exception in the PostStack3dPointSetAccessor::setPoints method. ",
+                  "setPoints from qvl_PostStack3dPointSetAccessor failed.",
+                  "Input point array is empty in the PostStack3dPointSetAccessor::setPoints method. "}}));
 }
 
 TEST_F(PostStack3dAccessorTest, ClipShiftAndScaleGoToTheFactoryWithTheOutputType)

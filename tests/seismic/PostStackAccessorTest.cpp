@@ -200,7 +200,7 @@ TEST_F(PostStackAccessorTest, AZValueGivesTheIndexOfItsSampleRoundedHalfDown)
         const qvl_Unit &unit;
         int index;
     } cases[] = {
-        {0, ms, 0},  {2, ms, 0},  {-4, ms, 0},  {-8, ms, -1},   {10, ms, 2},
+        {0, ms, 0},     {2, ms, 0},   {-4, ms, 0},   {-8, ms, -1},   {10, ms, 2},
         {10.4f, ms, 3}, {96, ms, 24}, {100, ms, 25}, {0.008f, s, 2}, {0.096f, s, 24},
     };
     for (const auto &c : cases)
@@ -213,8 +213,9 @@ TEST_F(PostStackAccessorTest, AZValueWithoutAStepOrBeyondAnIntGivesNoIndex)
     EXPECT_EQ(failureOf([&] { traces.convertZ2SampleIndex(1e12f, qvl_Unit()); }),
               (Failure{"qvl_UserException", "The Z value lies too far from the Z range for a sample index. ", {}}));
     control_->injectReply("lineFloat", "getSampleRate", held(CORBA::Double(0)), 0);
-    EXPECT_EQ(failureOf([&] { traces.convertZ2SampleIndex(8, qvl_Unit()); }),
-              (Failure{"qvl_SystemException", "The Z range has no increment: no sample index can be worked out. ", {}}));
+    EXPECT_EQ(
+        failureOf([&] { traces.convertZ2SampleIndex(8, qvl_Unit()); }),
+        (Failure{"qvl_SystemException", "The Z range has no increment: no sample index can be worked out. ", {}}));
 }
 
 TEST_F(PostStackAccessorTest, TwoTransfersShareOneServerSideAccessorAndASetterBetweenThemMakesANewOne)
@@ -413,8 +414,8 @@ TEST_F(PostStackAccessorTest, AMissingFactoryOrAccessorFailsWithTheKindsTextsAnd
          "Failed to obtain BinGridSubVolumeAcessorFactory Object.\n"},
         {"trace set, no factory",
          [&] { control_->injectReply("cubeFloat", "getVolumeAccessorFactory", nilFactory, 1); },
-         [&] { qvl_PostStack3dTraceSetAccessor(volume("cubeFloat"), qvl_SAMPLES).getTraces(traces); },
-         linesFactory, "Failed to obtain BinGridLineSetAcessorFactory Object.\n"},
+         [&] { qvl_PostStack3dTraceSetAccessor(volume("cubeFloat"), qvl_SAMPLES).getTraces(traces); }, linesFactory,
+         "Failed to obtain BinGridLineSetAcessorFactory Object.\n"},
         {"point set, no factory",
          [&] { control_->injectReply("cubeFloat", "getVolumeAccessorFactory", nilFactory, 1); },
          [&] { qvl_PostStack3dPointSetAccessor(volume("cubeFloat")).getPoints(points); }, pointsFactory, ""},
@@ -430,8 +431,7 @@ TEST_F(PostStackAccessorTest, AMissingFactoryOrAccessorFailsWithTheKindsTextsAnd
          "Failed to create BinGridPlanarAccessor.\n"},
         {"point set, no accessor",
          [&] { replyAt("cubeFloat", "createType", held(EpiSeismic::BinGridPointSetAccessor::_nil()), 1, "factory"); },
-         [&] { qvl_PostStack3dPointSetAccessor(volume("cubeFloat")).setPoints(points, samples); }, pointsAccessor,
-         ""},
+         [&] { qvl_PostStack3dPointSetAccessor(volume("cubeFloat")).setPoints(points, samples); }, pointsAccessor, ""},
         {"2-D, no accessor",
          [&] { replyAt("lineFloat", "createType", held(EpiSeismic::PostStack2dAccessor::_nil()), 1, "factory"); },
          [&] { qvl_PostStack2dTraceSetAccessor(line("lineFloat")).getTraceRange(0, 0); }, lineAccessor, ""},

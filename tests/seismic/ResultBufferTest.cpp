@@ -11,8 +11,8 @@
 
 namespace {
 
-using qvl_seismic::ResultBuffer;
 using qvl_seismic::newResult;
+using qvl_seismic::ResultBuffer;
 
 TEST(ResultBuffer, ALargeResultsMemoryServesTheNextLargeResult)
 {
