@@ -20,8 +20,9 @@
 // type, or with a number of values that does not match the region, the
 // lines, the traces or the points, is BadArgumentsException, as are
 // positions without a node. Z windows and point Z values may come in any
-// unit that converts into the dataset's Z unit (nil: that unit). The control's shapeAccessors counts the accessors
-// of each dataset, by the dataset's name.
+// unit that converts into the dataset's Z unit (nil: that unit). The
+// control's shapeAccessors counts the accessors of each dataset, by the
+// dataset's name.
 #include "SeismicAccessorServants.h"
 #include "SeismicGeometryModels.h"
 
