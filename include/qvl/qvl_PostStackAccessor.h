@@ -30,7 +30,11 @@ class qvl_Accessor;
 /// Large transfers are split into requests of at most getBulkRequestSize()
 /// four-byte words of samples (a request carries at least one whole trace,
 /// line or row). The size is process-wide; each transfer reads it once,
-/// when it starts.
+/// when it starts. A read that fits one request comes back over the
+/// server's reply, a split one is copied chunk by chunk into memory of its
+/// own; the memory of a split read of 32 to 256 MiB is kept, once its
+/// arrays let it go, for the next such read (one block at most, for the
+/// process).
 ///
 /// A copy (or an assigned accessor) takes the settings and a reference of
 /// its own to the dataset, but no server-side accessor: it makes its own on

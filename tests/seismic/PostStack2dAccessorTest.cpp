@@ -337,6 +337,27 @@ TEST_F(PostStack2dAccessorTest, TransfersThatCannotBeSizedOrWouldLeaveTheTracePo
     }
 }
 
+TEST_F(PostStack2dAccessorTest, AWindowThatGivesNoSampleIndexFailsBeforeAnyServerSideAccessorIsMade)
+{
+    qvl_PostStack2dTraceSetAccessor traces(line("lineFloat"));
+    traces.setZRange(0, 1e12f);
+    EXPECT_EQ(failureOf([&] { traces.getTraceRange(0, 1); }),
+              (Failure{"qvl_UserException",
+                       "getTraceRange from qvl_PostStack2dTraceSetAccessor failed.",
+                       {"Caught an qvl_UserException exception in the PostStack2dTraceSetAccessor::getTraceRange "
+                        "method. ",
+                        "The Z value lies too far from the Z range for a sample index. "}}));
+    traces.setZRange(0, 8);
+    control_->injectReply("lineFloat", "getSampleRate", held(CORBA::Double(0)), 0);
+    EXPECT_EQ(failureOf([&] { traces.getTraces(positionsOf({1})); }),
+              (Failure{"qvl_SystemException",
+                       "getTraces from qvl_PostStack2dTraceSetAccessor failed.",
+                       {"Caught an qvl_SystemException exception in the PostStack2dTraceSetAccessor::getTraces "
+                        "method. ",
+                        "The Z range has no increment: no sample index can be worked out. "}}));
+    EXPECT_EQ(transfers("createType"), 0u);
+}
+
 TEST_F(PostStack2dAccessorTest, APointsTraceIsItsXTruncatedAndAllPointsGoInOneRequest)
 {
     const qvl_PostStack2dPointSetAccessor points(line("longLine"));
