@@ -29,6 +29,15 @@
 # The VelocityData row (a well velocity's table of 10^4 samples through
 # qvl_WellVelocity) compares wall-clock time against the raw stub call of the
 # same operation, on a testbed of its own.
+# The seismic accessors' rows (<Op> <MiB moved>/<MiB a request>) move
+# samples of the dense datasets of bench/seismic/accessor_bench_fixture.json
+# through the library's accessor, through the raw stub calls it makes, and
+# through the probe's one-way transfer of the same bytes in the same
+# chunks: each row on a testbed of its own, the three interleaved at random
+# over five repetitions, testbed and benchmark pinned to the cores of
+# QVL_BENCH_CPUS (default 2-7) when taskset can; they print throughputs
+# (median and range), the ratios and the cost per MiB of the larger
+# transfers against the smaller. QVL_BENCH_ACCESSORS=0 leaves them out.
 # Extra arguments go to the hot-path program (e.g. --benchmark_filter=Hash).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -53,7 +62,10 @@ traceWriteOut=$(mktemp)
 traceReadState=$(mktemp -d)
 traceWriteState=$(mktemp -d)
 velocityState=$(mktemp -d)
-trap 'bash testbed/testbed-fixture.sh stop "$state" >/dev/null 2>&1 || true
+accessorOut=$(mktemp -d)
+accessorState=$(mktemp -d)
+trap 'bash testbed/testbed-fixture.sh stop "$accessorState" >/dev/null 2>&1 || true
+  bash testbed/testbed-fixture.sh stop "$state" >/dev/null 2>&1 || true
   bash testbed/testbed-fixture.sh stop "$shapeState" >/dev/null 2>&1 || true
   bash testbed/testbed-fixture.sh stop "$objectState" >/dev/null 2>&1 || true
   bash testbed/testbed-fixture.sh stop "$seismicState" >/dev/null 2>&1 || true
@@ -63,10 +75,10 @@ trap 'bash testbed/testbed-fixture.sh stop "$state" >/dev/null 2>&1 || true
   bash testbed/testbed-fixture.sh stop "$velocityState" >/dev/null 2>&1 || true
   rm -rf "$out" "$gridOut" "$shapeOut" "$objectOut" "$seismicOut" "$wellsOut" "$velocityOut" "$log" "$state" \
     "$shapeState" "$objectState" "$seismicState" "$wellsState" "$velocityState" "$traceReadOut" "$traceWriteOut" \
-    "$traceReadState" "$traceWriteState"' EXIT
+    "$traceReadState" "$traceWriteState" "$accessorOut" "$accessorState"' EXIT
 if ! { cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQVL_BUILD_TESTS=OFF -DQVL_BUILD_BENCH=ON &&
   cmake --build "$build" --target qvl_hotpath_bench qvl_grid_bench qvl_shape_bench qvl_object_bench \
-    qvl_seismic_bench qvl_wells_bench qvl_velocity_bench qvl-testbed; } >"$log" 2>&1; then
+    qvl_seismic_bench qvl_wells_bench qvl_velocity_bench qvl_seismic_accessor_bench qvl-testbed; } >"$log" 2>&1; then
   cat "$log" >&2
   echo "ratios.sh: the Release build in $build failed" >&2
   exit 1
@@ -139,6 +151,26 @@ QVL_TESTBED_DIR=$velocityState "$build/bench/qvl_velocity_bench" --benchmark_rep
   --benchmark_report_aggregates_only=true --benchmark_format=json --benchmark_out="$velocityOut" \
   --benchmark_out_format=json >/dev/null
 
+# The seismic accessors: one testbed per row, stopped by its pid.
+if [ "${QVL_BENCH_ACCESSORS:-1}" != 0 ]; then
+  pin=()
+  if command -v taskset >/dev/null 2>&1 && taskset -c "${QVL_BENCH_CPUS:-2-7}" true 2>/dev/null; then
+    pin=(taskset -c "${QVL_BENCH_CPUS:-2-7}")
+  fi
+  for op in PlaneRead PlaneWrite SubVolumeRead SubVolumeWrite TraceSetRead TraceSetWrite Line2dRead Line2dWrite; do
+    for size in 4/4 16/4 64/4 64/1 64/8; do
+      "${pin[@]}" bash testbed/testbed-fixture.sh start "$build/testbed/qvl-testbed" \
+        bench/seismic/accessor_bench_fixture.json "$accessorState" >/dev/null
+      QVL_TESTBED_DIR=$accessorState "${pin[@]}" "$build/bench/qvl_seismic_accessor_bench" \
+        --benchmark_filter="^${op}_(Lib|Raw|Ref)/${size}/" --benchmark_repetitions=5 \
+        --benchmark_enable_random_interleaving=true --benchmark_min_time=0.2 --benchmark_format=json \
+        --benchmark_out="$accessorOut/$op-${size/\//-}.json" --benchmark_out_format=json >/dev/null
+      bash testbed/testbed-fixture.sh stop "$accessorState" >/dev/null
+    done
+  done
+  echo "accessor rows ran with load average $(cut -d' ' -f1-3 /proc/loadavg) on cores ${pin[*]:-(not pinned)}"
+fi
+
 python3 - "$out" "$gridOut" "$shapeOut" "$objectOut" "$seismicOut" "$wellsOut" "$velocityOut" "$traceReadOut" \
   "$traceWriteOut" <<'EOF'
 import json
@@ -203,4 +235,49 @@ if growth:
     print("%-28s %12s %12s" % ("growth 10^3 -> 10^5", "library", "reference"))
     for row, library, reference in growth:
         print("%-28s %11.0fx %11.0fx" % (row, library, reference))
+EOF
+
+# The accessors' table: throughput per row, the library and the raw stub
+# against the one-way transfer, and the cost per MiB of 64 MiB against 16
+# MiB and the whole request.
+python3 - "$accessorOut" <<'EOF'
+import glob
+import json
+import re
+import statistics
+import sys
+
+runs = {}  # (op, mib, chunk) -> {"Lib": [MiB/s per repetition], ...}
+for path in sorted(glob.glob(sys.argv[1] + "/*.json")):
+    with open(path) as f:
+        report = json.load(f)
+    for b in report["benchmarks"]:
+        if b.get("run_type") != "iteration":
+            continue
+        m = re.match(r"^(\w+)_(Lib|Raw|Ref)/(\d+)/(\d+)", b["name"])
+        if not m:
+            continue
+        key = (m.group(1), int(m.group(3)), int(m.group(4)))
+        runs.setdefault(key, {}).setdefault(m.group(2), []).append(b["bytes_per_second"] / 2**20)
+
+if runs:
+    print()
+    print("%-24s %21s %21s %21s %8s %8s" % ("accessor row (MiB/s)", "library", "raw stub", "one-way", "lib/ref",
+                                            "raw/ref"))
+    medians = {}
+    for key in sorted(runs):
+        values = runs[key]
+        if not all(v in values for v in ("Lib", "Raw", "Ref")):
+            continue
+        med = {v: statistics.median(values[v]) for v in values}
+        medians[key] = med
+        cell = lambda v: "%6.0f (%5.0f-%5.0f)" % (med[v], min(values[v]), max(values[v]))
+        print("%-24s %21s %21s %21s %7.2fx %7.2fx" % ("%s %d/%d" % key, cell("Lib"), cell("Raw"), cell("Ref"),
+                                                      med["Lib"] / med["Ref"], med["Raw"] / med["Ref"]))
+    print()
+    print("%-24s %14s %14s" % ("library cost per MiB", "64 vs 16 MiB", "64 vs whole"))
+    for op in sorted({k[0] for k in medians}):
+        big, mid, whole = medians.get((op, 64, 4)), medians.get((op, 16, 4)), medians.get((op, 4, 4))
+        if big and mid and whole:
+            print("%-24s %13.2fx %13.2fx" % (op, mid["Lib"] / big["Lib"], whole["Lib"] / big["Lib"]))
 EOF

@@ -19,9 +19,10 @@
 // write through an accessor made without write access, in another data
 // type, or with a number of values that does not match the region, the
 // lines, the traces or the points, is BadArgumentsException, as are
-// positions without a node. Z windows and point units must be nil or the
-// dataset's own Z unit. The control's shapeAccessors counts the accessors
-// of each dataset, by the dataset's name.
+// positions without a node. Z windows and point Z values may come in any
+// unit that converts into the dataset's Z unit (nil: that unit). The
+// control's shapeAccessors counts the accessors of each dataset, by the
+// dataset's name.
 #include "SeismicAccessorServants.h"
 #include "SeismicGeometryModels.h"
 
@@ -219,27 +220,24 @@ protected:
     {
         return deliver(*model_, region, settings_.type, settings_.conversion);
     }
-    EpTypes::DataSequenceSeq *readEach(const std::vector<Region> &regions) const
+    EpTypes::DataSequenceSeq *readEach(const LineSet &lines) const
     {
-        return deliverEach(*model_, regions, settings_.type, settings_.conversion);
+        return deliverEach(*model_, lines, settings_.type, settings_.conversion);
     }
     void write(const Region &region, const EpTypes::DataSequence &values)
     {
         note("values", sizeText(values));
         writable();
-        store(*model_, region, received(values, settings_.type, region.size()));
+        storeOne(*model_, region, values, settings_.type);
     }
-    void writeEach(const std::vector<Region> &regions, const EpTypes::DataSequenceSeq &values)
+    void writeEach(const LineSet &lines, const EpTypes::DataSequenceSeq &values)
     {
         note("sequences", std::to_string(values.length()));
         writable();
-        if (values.length() != regions.size())
-            refuse("One sequence of values per line or trace is expected.");
-        std::vector<std::vector<double>> all;
+        std::vector<const EpTypes::DataSequence *> each;
         for (CORBA::ULong i = 0; i < values.length(); ++i)
-            all.push_back(received(values[i], settings_.type, regions[i].size()));
-        for (std::size_t i = 0; i < regions.size(); ++i)
-            store(*model_, regions[i], all[i]);
+            each.push_back(&values[i]);
+        storeEach(*model_, lines, each, settings_.type);
     }
     void noteSent(const EpTypes::DataSequence &values) const { note("sent", sizeText(values)); }
 
@@ -247,11 +245,16 @@ protected:
     {
         return served<EpUnitOfMeasureService::Unit>(testbed_, model_->zUnit);
     }
-    // Nil means the dataset's own Z unit; any other unit is refused.
-    void ownZUnit(EpUnitOfMeasureService::Unit_ptr unit) const
+    // Z values in `unit` into the dataset's own Z unit (nil means that one);
+    // a unit that does not convert into it is refused.
+    shape::Conversion intoOwnZUnit(EpUnitOfMeasureService::Unit_ptr unit) const
     {
-        if (!CORBA::is_nil(unit) && objectOf(testbed_, unit) != model_->zUnit)
-            refuse("The Z values are not in the dataset's Z unit.");
+        EpUnitOfMeasureService::Unit_var own = zUnitReference();
+        try {
+            return shape::unitConversion(testbed_, unit, own.in());
+        } catch (const EpUnitOfMeasureService::ConversionException &) {
+            refuse("The Z values are in a unit that does not convert into the dataset's Z unit.");
+        }
     }
 
     Testbed &testbed_;
@@ -537,17 +540,15 @@ protected:
     const Region::Direction uNodes_;
 
 private:
-    std::vector<Region> lines(const Positions &positions) const
+    LineSet lines(const Positions &positions) const
     {
         note("lines", std::to_string(positions.length()));
         const int one = std::min(gridAxis(v_), gridAxis(w_));
         const int other = std::max(gridAxis(v_), gridAxis(w_));
-        std::vector<Region> result(positions.length());
+        LineSet result{uNodes_, std::vector<std::array<std::uint32_t, 3>>(positions.length(), {{0, 0, 0}})};
         for (CORBA::ULong n = 0; n < positions.length(); ++n) {
-            Region &line = result[n];
-            line.directions.push_back(uNodes_);
-            line.fixed[static_cast<std::size_t>(one)] = first(positions[n], *this->model_, one);
-            line.fixed[static_cast<std::size_t>(other)] = second(positions[n], *this->model_, other);
+            result.at[n][static_cast<std::size_t>(one)] = first(positions[n], *this->model_, one);
+            result.at[n][static_cast<std::size_t>(other)] = second(positions[n], *this->model_, other);
         }
         return result;
     }
@@ -647,10 +648,10 @@ protected:
     Region::Direction window(const EpiSeismic::ZRange &z) const
     {
         note("z", floatText(z.minZ) + ".." + floatText(z.maxZ));
-        this->ownZUnit(z.unit.in());
+        const shape::Conversion own = this->intoOwnZUnit(z.unit.in());
         Region::Direction result;
         result.axis = 2;
-        if (!this->model_->axes[2].nodes(z.minZ, z.maxZ, result.nodes))
+        if (!this->model_->axes[2].nodes(own(z.minZ), own(z.maxZ), result.nodes))
             refuse("The Z window leaves the dataset.");
         return result;
     }
@@ -666,29 +667,26 @@ protected:
         return region;
     }
     template <class Positions>
-    std::vector<Region> traceList(const Positions &positions, const EpiSeismic::ZRange &z) const
+    LineSet traceList(const Positions &positions, const EpiSeismic::ZRange &z) const
     {
         note("traces", std::to_string(positions.length()));
-        const Region::Direction samples = window(z);
-        std::vector<Region> result(positions.length());
-        for (CORBA::ULong n = 0; n < positions.length(); ++n) {
-            result[n].directions = {samples};
-            result[n].fixed[1] = trace(static_cast<double>(positions[n]));
-        }
+        LineSet result{window(z), std::vector<std::array<std::uint32_t, 3>>(positions.length(), {{0, 0, 0}})};
+        for (CORBA::ULong n = 0; n < positions.length(); ++n)
+            result.at[n][1] = trace(static_cast<double>(positions[n]));
         return result;
     }
     Region points(const DosTypes::ULongSeq &traces, const DosTypes::FloatSeq &z,
                   EpUnitOfMeasureService::Unit_ptr unit) const
     {
         note("points", std::to_string(traces.length()));
-        this->ownZUnit(unit);
+        const shape::Conversion own = this->intoOwnZUnit(unit);
         if (traces.length() != z.length())
             refuse("One Z value per trace position is expected.");
         Region region;
         region.listed = true;
         for (CORBA::ULong n = 0; n < traces.length(); ++n)
             region.points.push_back(
-                {{0, trace(traces[n]), nodeOf(*this->model_, 2, z[n], "A point lies outside the dataset.")}});
+                {{0, trace(traces[n]), nodeOf(*this->model_, 2, own(z[n]), "A point lies outside the dataset.")}});
         return region;
     }
     CORBA::ULong samplesOf(const Region &range) const

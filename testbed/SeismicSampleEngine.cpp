@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace qvl_testbed {
 namespace seismic {
@@ -11,13 +12,6 @@ namespace seismic {
 namespace {
 
 const char *const typeNames[] = {"BYTE_TYPE", "SHORT_TYPE", "LONG_TYPE", "FLOAT_TYPE", "DOUBLE_TYPE", "UBYTE_TYPE"};
-
-double saturated(double value, double lowest, double highest)
-{
-    if (std::isnan(value))
-        return 0;
-    return std::min(std::max(std::round(value), lowest), highest);
-}
 
 } // namespace
 
@@ -52,33 +46,6 @@ std::size_t sampleSize(SampleType type)
         break;
     }
     return 8;
-}
-
-double formula(std::uint64_t i, std::uint64_t j, std::uint64_t k)
-{
-    return static_cast<double>((37 * i + 11 * j + 3 * k) % 256) - 128.0 + 0.5 * static_cast<double>(k % 2);
-}
-
-double inType(SampleType type, double value)
-{
-    switch (type) {
-    case SampleType::Byte:
-        return saturated(value, -128, 127);
-    case SampleType::UByte:
-        return saturated(value, 0, 255);
-    case SampleType::Short:
-        return saturated(value, -32768, 32767);
-    case SampleType::Long:
-        return saturated(value, -2147483648.0, 2147483647.0);
-    case SampleType::Float:
-        if (std::isnan(value))
-            return value;
-        return static_cast<float>(
-            std::min(std::max(value, -static_cast<double>(FLT_MAX)), static_cast<double>(FLT_MAX)));
-    case SampleType::Double:
-        break;
-    }
-    return value;
 }
 
 double Conversion::apply(double value) const
@@ -128,19 +95,117 @@ std::uint64_t Region::size() const
     return total;
 }
 
-SampleCube::SampleCube(std::uint32_t ni, std::uint32_t nj, std::uint32_t nk, SampleType stored)
-    : extent_{{ni, nj, nk}}, stored_(stored)
+namespace {
+
+// One sample of `type` at `at`, as a number, and back.
+template <class Element>
+double loaded(const unsigned char *at)
 {
+    Element element;
+    std::memcpy(&element, at, sizeof element);
+    return static_cast<double>(element);
 }
 
-double SampleCube::stored(std::uint32_t i, std::uint32_t j, std::uint32_t k) const
+template <class Element>
+void saved(unsigned char *at, double value)
 {
-    if (!overlay_.empty()) {
-        auto found = overlay_.find(flat(i, j, k));
-        if (found != overlay_.end())
-            return found->second;
+    const Element element = static_cast<Element>(value);
+    std::memcpy(at, &element, sizeof element);
+}
+
+} // namespace
+
+SampleCube::SampleCube(std::uint32_t ni, std::uint32_t nj, std::uint32_t nk, SampleType stored, bool dense)
+    : extent_{{ni, nj, nk}}, stored_(stored)
+{
+    if (!dense)
+        return;
+    dense_.resize(static_cast<std::size_t>(ni) * nj * nk * sampleSize(stored));
+    std::uint64_t n = 0;
+    for (std::uint32_t i = 0; i < ni; ++i) {
+        for (std::uint32_t j = 0; j < nj; ++j) {
+            for (std::uint32_t k = 0; k < nk; ++k)
+                putDense(n++, formula(i, j, k));
+        }
     }
-    return inType(stored_, formula(i, j, k));
+}
+
+double SampleCube::denseAt(std::uint64_t n) const
+{
+    const unsigned char *at = dense_.data() + n * sampleSize(stored_);
+    switch (stored_) {
+    case SampleType::Byte:
+        return loaded<signed char>(at);
+    case SampleType::Short:
+        return loaded<std::int16_t>(at);
+    case SampleType::Long:
+        return loaded<std::int32_t>(at);
+    case SampleType::Float:
+        return loaded<float>(at);
+    case SampleType::Double:
+        return loaded<double>(at);
+    case SampleType::UByte:
+        break;
+    }
+    return loaded<unsigned char>(at);
+}
+
+void SampleCube::putDense(std::uint64_t n, double value)
+{
+    unsigned char *at = dense_.data() + n * sampleSize(stored_);
+    value = inType(stored_, value);
+    switch (stored_) {
+    case SampleType::Byte:
+        return saved<signed char>(at, value);
+    case SampleType::Short:
+        return saved<std::int16_t>(at, value);
+    case SampleType::Long:
+        return saved<std::int32_t>(at, value);
+    case SampleType::Float:
+        return saved<float>(at, value);
+    case SampleType::Double:
+        return saved<double>(at, value);
+    case SampleType::UByte:
+        break;
+    }
+    saved<unsigned char>(at, value);
+}
+
+void SampleCube::readStored(const Region &region, unsigned char *to) const
+{
+    const std::size_t size = sampleSize(stored_);
+    std::lock_guard<std::mutex> lock(mutex_);
+    forEachRun(region, [&](std::uint64_t first, std::uint64_t count) {
+        std::memcpy(to, dense_.data() + first * size, count * size);
+        to += count * size;
+    });
+}
+
+const unsigned char *SampleCube::contiguous(const Region &region) const
+{
+    if (dense_.empty() || region.size() == 0)
+        return nullptr;
+    std::uint64_t start = 0, next = 0;
+    bool first = true, joined = true;
+    forEachRun(region, [&](std::uint64_t at, std::uint64_t count) {
+        if (first)
+            start = at;
+        else if (at != next)
+            joined = false;
+        first = false;
+        next = at + count;
+    });
+    return joined ? dense_.data() + start * sampleSize(stored_) : nullptr;
+}
+
+void SampleCube::writeStored(const Region &region, const unsigned char *from)
+{
+    const std::size_t size = sampleSize(stored_);
+    std::lock_guard<std::mutex> lock(mutex_);
+    forEachRun(region, [&](std::uint64_t first, std::uint64_t count) {
+        std::memcpy(dense_.data() + first * size, from, count * size);
+        from += count * size;
+    });
 }
 
 double SampleCube::at(std::uint32_t i, std::uint32_t j, std::uint32_t k) const

@@ -35,6 +35,8 @@
 #define QVL_TESTBED_SEISMICSAMPLEENGINE_H
 
 #include <array>
+#include <cfloat>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -54,9 +56,13 @@ const char *sampleTypeName(SampleType type);
 // Bytes per value on the wire.
 std::size_t sampleSize(SampleType type);
 
-double formula(std::uint64_t i, std::uint64_t j, std::uint64_t k);
+// Inline: a bulk read computes one per sample.
+inline double formula(std::uint64_t i, std::uint64_t j, std::uint64_t k)
+{
+    return static_cast<double>((37 * i + 11 * j + 3 * k) % 256) - 128.0 + 0.5 * static_cast<double>(k % 2);
+}
 // The value as the type holds it (see above).
-double inType(SampleType type, double value);
+inline double inType(SampleType type, double value);
 
 // What an accessor does to a stored value before it delivers it.
 struct Conversion {
@@ -90,6 +96,19 @@ struct Region {
     struct Direction {
         int axis = 0;
         std::vector<std::uint32_t> nodes;
+        // Whether the nodes run along K one by one upward (a run of samples
+        // in a dense cube); worked out once.
+        bool upwardAlongK() const
+        {
+            if (upward_ < 0) {
+                bool upward = axis == 2 && !nodes.empty();
+                for (std::size_t n = 1; upward && n < nodes.size(); ++n)
+                    upward = nodes[n] == nodes[n - 1] + 1;
+                upward_ = upward ? 1 : 0;
+            }
+            return upward_ == 1;
+        }
+        mutable signed char upward_ = -1;
     };
     std::vector<Direction> directions; // outermost first
     std::array<std::uint32_t, 3> fixed{{0, 0, 0}};
@@ -103,9 +122,14 @@ struct Region {
 };
 
 // The samples of one dataset: the formula and what was written over it.
+//
+// A dense cube instead holds every sample in one flat buffer (I slowest, K
+// fastest), in its stored type, filled from the formula when made: a
+// benchmark's dataset, whose reads and writes copy runs of samples along K
+// as they lie, so the server costs about what moving the bytes does.
 class SampleCube {
 public:
-    SampleCube(std::uint32_t ni, std::uint32_t nj, std::uint32_t nk, SampleType stored);
+    SampleCube(std::uint32_t ni, std::uint32_t nj, std::uint32_t nk, SampleType stored, bool dense = false);
 
     std::uint32_t count(int axis) const { return extent_[static_cast<std::size_t>(axis)]; }
     SampleType storedType() const { return stored_; }
@@ -121,21 +145,87 @@ public:
     template <class Give>
     void write(const Region &region, Give give);
 
-    // How many nodes were written since the cube was made.
+    // How many nodes were written since the cube was made (a dense cube
+    // counts no writes).
     std::size_t written() const;
+
+    bool dense() const { return !dense_.empty(); }
+    // Dense cubes: the region's samples as stored bytes, in region order,
+    // into `to` (sampleSize(storedType()) bytes each), and written from
+    // `from`. Runs along K are copied whole.
+    void readStored(const Region &region, unsigned char *to) const;
+    void writeStored(const Region &region, const unsigned char *from);
+    // Dense cubes: the stored bytes of the region when its samples lie in
+    // one run, in region order (a reply may lend them instead of copying);
+    // else null. Valid as long as the cube; writes may change them.
+    const unsigned char *contiguous(const Region &region) const;
 
 private:
     std::uint64_t flat(std::uint32_t i, std::uint32_t j, std::uint32_t k) const
     {
         return (static_cast<std::uint64_t>(i) * extent_[1] + j) * extent_[2] + k;
     }
-    double stored(std::uint32_t i, std::uint32_t j, std::uint32_t k) const; // under the lock
+    // Under the lock.
+    double stored(std::uint32_t i, std::uint32_t j, std::uint32_t k) const
+    {
+        if (!dense_.empty())
+            return denseAt(flat(i, j, k));
+        if (!overlay_.empty()) {
+            auto found = overlay_.find(flat(i, j, k));
+            if (found != overlay_.end())
+                return found->second;
+        }
+        return inType(stored_, formula(i, j, k));
+    }
+    double denseAt(std::uint64_t n) const;
+    void putDense(std::uint64_t n, double value);
+    // Calls run(first flat index, count) for the region's samples in
+    // order: a whole run along K where the region goes along it upward,
+    // else one sample at a time.
+    template <class Run>
+    void forEachRun(const Region &region, Run run) const;
 
     const std::array<std::uint32_t, 3> extent_;
     const SampleType stored_;
     mutable std::mutex mutex_;
     std::unordered_map<std::uint64_t, double> overlay_;
+    std::vector<unsigned char> dense_;
 };
+
+namespace detail {
+
+inline double saturated(double value, double lowest, double highest)
+{
+    if (value != value)
+        return 0;
+    const double rounded = std::round(value);
+    return rounded < lowest ? lowest : rounded > highest ? highest : rounded;
+}
+
+} // namespace detail
+
+inline double inType(SampleType type, double value)
+{
+    switch (type) {
+    case SampleType::Byte:
+        return detail::saturated(value, -128, 127);
+    case SampleType::UByte:
+        return detail::saturated(value, 0, 255);
+    case SampleType::Short:
+        return detail::saturated(value, -32768, 32767);
+    case SampleType::Long:
+        return detail::saturated(value, -2147483648.0, 2147483647.0);
+    case SampleType::Float:
+        if (value != value)
+            return value;
+        return static_cast<float>(value < -static_cast<double>(FLT_MAX)  ? -static_cast<double>(FLT_MAX)
+                                  : value > static_cast<double>(FLT_MAX) ? static_cast<double>(FLT_MAX)
+                                                                         : value);
+    case SampleType::Double:
+        break;
+    }
+    return value;
+}
 
 template <class Visit>
 void Region::forEach(Visit visit) const
@@ -184,6 +274,24 @@ void Region::forEach(Visit visit) const
     }
 }
 
+template <class Run>
+void SampleCube::forEachRun(const Region &region, Run run) const
+{
+    if (!region.listed && !region.directions.empty()) {
+        const Region::Direction &innermost = region.directions.back();
+        if (innermost.upwardAlongK()) {
+            Region outer;
+            outer.directions.assign(region.directions.begin(), region.directions.end() - 1);
+            outer.fixed = region.fixed;
+            outer.fixed[2] = innermost.nodes[0];
+            const std::uint64_t length = innermost.nodes.size();
+            outer.forEach([&](std::uint32_t i, std::uint32_t j, std::uint32_t k) { run(flat(i, j, k), length); });
+            return;
+        }
+    }
+    region.forEach([&](std::uint32_t i, std::uint32_t j, std::uint32_t k) { run(flat(i, j, k), 1); });
+}
+
 template <class Take>
 void SampleCube::read(const Region &region, Take take) const
 {
@@ -195,8 +303,12 @@ template <class Give>
 void SampleCube::write(const Region &region, Give give)
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    region.forEach(
-        [&](std::uint32_t i, std::uint32_t j, std::uint32_t k) { overlay_[flat(i, j, k)] = inType(stored_, give()); });
+    region.forEach([&](std::uint32_t i, std::uint32_t j, std::uint32_t k) {
+        if (!dense_.empty())
+            putDense(flat(i, j, k), give());
+        else
+            overlay_[flat(i, j, k)] = inType(stored_, give());
+    });
 }
 
 } // namespace seismic

@@ -40,11 +40,32 @@ struct DatasetModel {
 SampleType sampleType(EpTypes::DataType type);
 EpTypes::DataType dataType(SampleType type);
 
+// Lines of one direction, each at its own node of the other axes: the
+// lines and traces the line-set and trace-list accessors move. One region
+// serves them all, so a line costs no copy of its nodes.
+struct LineSet {
+    Region::Direction along;
+    std::vector<std::array<std::uint32_t, 3>> at;
+
+    std::size_t size() const { return at.size(); }
+    // The region of every line in turn, the same object moved along.
+    template <class Visit>
+    void forEachLine(Visit visit) const
+    {
+        Region line;
+        line.directions = {along};
+        for (std::size_t n = 0; n < at.size(); ++n) {
+            line.fixed = at[n];
+            visit(n, static_cast<const Region &>(line));
+        }
+    }
+};
+
 // The stored values of the region's nodes, converted, in `type`.
 EpTypes::DataSequence *deliver(const DatasetModel &model, const Region &region, SampleType type,
                                const Conversion &conversion);
-// The same for each of several regions.
-EpTypes::DataSequenceSeq *deliverEach(const DatasetModel &model, const std::vector<Region> &regions, SampleType type,
+// The same for each line.
+EpTypes::DataSequenceSeq *deliverEach(const DatasetModel &model, const LineSet &lines, SampleType type,
                                       const Conversion &conversion);
 
 // The values a write brings, as numbers: EpTypes::BadArgumentsException
@@ -52,6 +73,12 @@ EpTypes::DataSequenceSeq *deliverEach(const DatasetModel &model, const std::vect
 std::vector<double> received(const EpTypes::DataSequence &values, SampleType type, std::uint64_t count);
 // Writes them to the region's nodes, in the region's order.
 void store(DatasetModel &model, const Region &region, const std::vector<double> &values);
+// One sequence of `type` per line, each as many values as its line holds,
+// written only when all fit (else EpTypes::BadArgumentsException).
+void storeEach(DatasetModel &model, const LineSet &lines, const std::vector<const EpTypes::DataSequence *> &values,
+               SampleType type);
+// One sequence for the region.
+void storeOne(DatasetModel &model, const Region &region, const EpTypes::DataSequence &values, SampleType type);
 
 // The number of values and bytes a sequence carries, for the journal.
 std::string sizeText(const EpTypes::DataSequence &values);

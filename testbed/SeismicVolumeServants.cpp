@@ -18,6 +18,8 @@
 //   "BRICK_STORAGE"), storageOrder ("IJK"...), decimation ([i, j]),
 //   brickDimensions ([i, j, k], brick volumes);
 //   two-dimensional datasets: traces ([first, last] trace positions);
+//   every dataset: dense (true: every sample in one flat buffer, for the
+//   benchmarks);
 //   every dataset: elevationReference (text), elevationDatum ({ one of
 //   "octet", "char", "short", "long", "float", "double": the value in that
 //   branch of the union, "unit": a unit object }), sampleValueRange (the
@@ -193,8 +195,14 @@ public:
             context.fail(entry, "'sampleRate' must be above 0");
         model_->axes[2] = Axis{number(entry, "zStart", 0, context), rate,
                                static_cast<std::uint32_t>(context.integer(entry, "samples", 1, 1, 4294967295LL))};
+        // A dense dataset holds every sample: it must fit 2 GiB.
+        const bool dense = flag(entry, "dense", false, context);
+        if (dense && static_cast<double>(model_->axes[0].count) * model_->axes[1].count * model_->axes[2].count *
+                             static_cast<double>(seismic::sampleSize(model_->type)) >
+                         2147483648.0)
+            context.fail(entry, "'dense' datasets hold at most 2 GiB of samples");
         model_->cube = std::make_shared<seismic::SampleCube>(model_->axes[0].count, model_->axes[1].count,
-                                                             model_->axes[2].count, model_->type);
+                                                             model_->axes[2].count, model_->type, dense);
 
         QueryableEntity queryable;
         queryable.entityType = context.text(entry, "entityType", entityType);

@@ -575,9 +575,89 @@ TEST_F(SeismicAccessorTest, TwoDimensionalTraceRangesRunBothWaysAndReportTheirSa
     EXPECT_EQ(samples, 4u);
     EXPECT_EQ(numbers(values.in()), (std::vector<double>{seismic::formula(0, 5, 2), seismic::formula(0, 5, 3),
                                                          seismic::formula(0, 5, 4), seismic::formula(0, 5, 5)}));
+    // The same window in seconds; a unit of another quantity is refused.
+    z = window(0.008f, 0.020f);
     z.unit = object<EpUnitOfMeasureService::Unit>("second");
+    accessor->getTraceRange(5, 5, z, values.out(), samples);
+    EXPECT_EQ(samples, 4u);
+    EXPECT_EQ(numbers(values.in()), (std::vector<double>{seismic::formula(0, 5, 2), seismic::formula(0, 5, 3),
+                                                         seismic::formula(0, 5, 4), seismic::formula(0, 5, 5)}));
+    z.unit = object<EpUnitOfMeasureService::Unit>("metre");
     EXPECT_THROW(accessor->getTraceRange(5, 5, z, values.out(), samples), EpTypes::BadArgumentsException);
     accessor->destroy();
+}
+
+TEST_F(SeismicAccessorTest, TwoDimensionalPointsComeInAnyUnitOfTheDatasetsZQuantity)
+{
+    EpiSeismic::PostStack2dAccessor_var accessor = accessor2d();
+    const DosTypes::ULongSeq traces = sequenceOf<DosTypes::ULongSeq>({3u, 4u});
+    EpTypes::DataSequence_var values;
+    accessor->getPointSet(traces, sequenceOf<DosTypes::FloatSeq>({0.008f, 0.096f}),
+                          object<EpUnitOfMeasureService::Unit>("second"), values.out());
+    EXPECT_EQ(numbers(values.in()), (std::vector<double>{seismic::formula(0, 3, 2), seismic::formula(0, 4, 24)}));
+    EXPECT_THROW(accessor->getPointSet(traces, sequenceOf<DosTypes::FloatSeq>({0, 0}),
+                                       object<EpUnitOfMeasureService::Unit>("metre"), values.out()),
+                 EpTypes::BadArgumentsException);
+    accessor->destroy();
+}
+
+TEST_F(SeismicAccessorTest, DenseDatasetsServeTheFormulaAndKeepWhatIsWritten)
+{
+    // Inline 101 of shorts as crosslines by samples: runs along K.
+    EpiSeismic::BinGridPlanarAccessor_var plane =
+        planes("denseShorts")
+            ->createType(range(EpiTypes::CROSSLINE, 200, 207), range(EpiTypes::SAMPLES, 0, 44), EpiTypes::INLINE,
+                         EpTypes::UV, EpTypes::SHORT_TYPE, true);
+    EpTypes::DataSequence_var values;
+    plane->getPlane(101, values.out());
+    std::vector<double> got = numbers(values.in());
+    ASSERT_EQ(got.size(), 8u * 12u);
+    for (std::uint32_t j = 0; j < 8; ++j) {
+        for (std::uint32_t k = 0; k < 12; ++k)
+            ASSERT_EQ(got[j * 12 + k], seismic::inType(seismic::SampleType::Short, seismic::formula(1, j, k)));
+    }
+    plane->setPlane(101, sequence(EpTypes::SHORT_TYPE, written(96)));
+    plane->getPlane(101, values.out());
+    EXPECT_EQ(numbers(values.in()), written(96));
+    plane->destroy();
+    // The same samples across K (a slice) and in another type.
+    EXPECT_EQ(floatPlane("denseShorts", range(EpiTypes::INLINE, 101, 101), range(EpiTypes::CROSSLINE, 200, 201),
+                         EpiTypes::SAMPLES, 8),
+              (std::vector<double>{written(96)[2], written(96)[14]}));
+
+    EpiSeismic::PostStack2dAccessor_var traces =
+        object<EpiSeismic::PostStack2d>("denseLine2d")->get2dAccessorFactory()->createType(EpTypes::FLOAT_TYPE);
+    CORBA::ULong samples = 0;
+    traces->setTraceRange(7, 6, window(4, 12), sequence(EpTypes::FLOAT_TYPE, {1, 2, 3, 4, 5, 6}));
+    traces->getTraceRange(6, 8, window(0, 8), values.out(), samples);
+    EXPECT_EQ(numbers(values.in()),
+              (std::vector<double>{seismic::formula(0, 6, 0), 4, 5, seismic::formula(0, 7, 0), 1, 2,
+                                   seismic::formula(0, 8, 0), seismic::formula(0, 8, 1), seismic::formula(0, 8, 2)}));
+    EXPECT_THROW(traces->setTraceRange(7, 6, window(4, 12), sequence(EpTypes::FLOAT_TYPE, {1, 2, 3})),
+                 EpTypes::BadArgumentsException);
+    traces->destroy();
+}
+
+TEST_F(SeismicAccessorTest, TheProbeHandsOutPreparedSamplesAndTakesSomeIn)
+{
+    QvlTestbed::Probe_var probe = object<QvlTestbed::Probe>("probe");
+    for (EpTypes::DataType type : {EpTypes::BYTE_TYPE, EpTypes::SHORT_TYPE, EpTypes::LONG_TYPE, EpTypes::FLOAT_TYPE,
+                                   EpTypes::DOUBLE_TYPE, EpTypes::UBYTE_TYPE}) {
+        for (int round = 0; round < 2; ++round) {
+            EpTypes::DataSequence_var values = probe->handOut(type, 300);
+            ASSERT_EQ(values->_d(), type);
+            const std::vector<double> got = numbers(values.in());
+            ASSERT_EQ(got.size(), 300u);
+            EXPECT_EQ(got[0], 0);
+            EXPECT_EQ(got[100], 100);
+            probe->takeIn(values.in());
+        }
+    }
+    EpTypes::DataSequence_var none = probe->handOut(EpTypes::FLOAT_TYPE, 0);
+    EXPECT_EQ(none->floatValues().length(), 0u);
+    EXPECT_EQ(journalOf(control_.in(), "probe", "handOut").size(), 13u);
+    EXPECT_EQ(argument(journalOf(control_.in(), "probe", "handOut").at(1), "length"), "300");
+    EXPECT_EQ(journalOf(control_.in(), "probe", "takeIn").size(), 12u);
 }
 
 TEST_F(SeismicAccessorTest, TwoDimensionalListsAndPointsRoundTrip)

@@ -9,6 +9,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <tuple>
@@ -194,6 +195,76 @@ TEST(SeismicSample, UnsignedBytesHoldOnlyTheUpperHalfOfTheFormula)
     SampleCube cube(2, 2, 2, SampleType::UByte);
     EXPECT_EQ(cube.at(0, 0, 0), 0); // -128 saturates
     EXPECT_EQ(cube.at(1, 1, 1), inType(SampleType::UByte, formula(1, 1, 1)));
+}
+
+} // namespace
+
+namespace {
+
+// The stored bytes of the region's samples of a dense cube.
+std::vector<unsigned char> storedBytes(const SampleCube &cube, const Region &region)
+{
+    std::vector<unsigned char> bytes(region.size() * sampleSize(cube.storedType()));
+    cube.readStored(region, bytes.data());
+    return bytes;
+}
+
+// What a cube reads for the region, as numbers.
+std::vector<double> readValues(const SampleCube &cube, const Region &region)
+{
+    std::vector<double> values;
+    cube.read(region, [&](double value) { values.push_back(value); });
+    return values;
+}
+
+TEST(SeismicSample, ADenseCubeServesTheSameSamplesAsASparseOneInRunsOrOneByOne)
+{
+    SampleCube sparse(3, 4, 9, SampleType::Short), dense(3, 4, 9, SampleType::Short, true);
+    EXPECT_FALSE(sparse.dense());
+    ASSERT_TRUE(dense.dense());
+    struct Case {
+        const char *name;
+        Region region;
+    };
+    Region listed;
+    listed.listed = true;
+    listed.points = {{{2, 3, 8}}, {{0, 0, 0}}, {{1, 2, 3}}};
+    const Case cases[] = {
+        {"runs along K", Region{{{0, {0, 1, 2}}, {1, {3, 1}}, {2, {2, 3, 4, 5}}}, {{0, 0, 0}}, false, {}}},
+        {"K backward", Region{{{1, {0, 1}}, {2, {5, 4, 3}}}, {{2, 0, 0}}, false, {}}},
+        {"K with a gap", Region{{{2, {0, 2, 3}}}, {{1, 1, 0}}, false, {}}},
+        {"J fastest", Region{{{2, {7, 8}}, {1, {0, 1, 2, 3}}}, {{1, 0, 0}}, false, {}}},
+        {"one node", Region{{}, {{2, 3, 8}}, false, {}}},
+        {"listed points", listed},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<double> expected = readValues(sparse, c.region);
+        EXPECT_EQ(readValues(dense, c.region), expected);
+        const std::vector<unsigned char> bytes = storedBytes(dense, c.region);
+        ASSERT_EQ(bytes.size(), expected.size() * 2);
+        for (std::size_t n = 0; n < expected.size(); ++n) {
+            std::int16_t value = 0;
+            std::memcpy(&value, bytes.data() + 2 * n, 2);
+            EXPECT_EQ(value, expected[n]) << n;
+        }
+    }
+}
+
+TEST(SeismicSample, ADenseCubeKeepsWhatIsWrittenInItsTypeWhicheverWayItComes)
+{
+    SampleCube cube(2, 3, 6, SampleType::Float, true);
+    Region run{{{1, {2, 1}}, {2, {1, 2, 3}}}, {{1, 0, 0}}, false, {}};
+    const float written[] = {1.5f, -2.25f, 3e38f, 4, 5, 6};
+    cube.writeStored(run, reinterpret_cast<const unsigned char *>(written));
+    EXPECT_EQ(readValues(cube, run), (std::vector<double>{1.5, -2.25, 3e38f, 4, 5, 6}));
+    Region across{{{1, {0, 1, 2}}}, {{1, 0, 2}}, false, {}};
+    double next = 0;
+    cube.write(across, [&] { return next += 1e300; }); // saturates as the type does
+    EXPECT_EQ(readValues(cube, across), (std::vector<double>{FLT_MAX, FLT_MAX, FLT_MAX}));
+    EXPECT_EQ(cube.at(1, 2, 1), 1.5);
+    EXPECT_EQ(cube.at(0, 0, 0), formula(0, 0, 0));
+    EXPECT_EQ(cube.written(), 0u) << "a dense cube keeps no overlay";
 }
 
 } // namespace

@@ -1,0 +1,85 @@
+// The holder of one accessor a seismic server made for a sample accessor:
+// it destroys the server-side accessor when it goes.
+#ifndef QVL_SEISMIC_QVL_ACCESSOR_H
+#define QVL_SEISMIC_QVL_ACCESSOR_H
+
+#include "foundation/RemoteAccess.h"
+
+#include <qvl/qvl_RemoteObject.h>
+
+#include <omniORB4/CORBA.h>
+
+/// One server-side accessor (any EpiSeismic::Accessor), owned by one sample
+/// accessor and never copied. When the holder goes it asks the server to
+/// destroy the accessor, once, unless the accessor was found gone; that
+/// request never throws (a failure is printed on the "qvl_Accessor" debug
+/// channel).
+class qvl_Accessor : public qvl_RemoteObject {
+public:
+    /// What a kind of holder is called, and how it refuses a nil accessor.
+    struct Kind {
+        const char *className; // "qvl_PS3dPlaneAccessor"
+        const char *nullText;  // "Trying to instantiate an qvl_PS3dPlaneAccessor using a NULL pointer."
+    };
+
+    /// Holds `accessor` with a count of its own. A nil one throws
+    /// qvl_SystemException with the kind's text as message alone.
+    qvl_Accessor(CORBA::Object_ptr accessor, const Kind &kind);
+    ~qvl_Accessor() override;
+
+    qvl_Accessor(const qvl_Accessor &) = delete;
+    qvl_Accessor &operator=(const qvl_Accessor &) = delete;
+
+    /// The accessor as `Interface`, not duplicated, by a checked conversion
+    /// that makes no request.
+    template <class Interface>
+    typename Interface::_ptr_type as() const
+    {
+        return qvl_RemoteAccess::reference<Interface>(*this);
+    }
+
+    /// The server no longer has the accessor (OBJECT_NOT_EXIST): it is not
+    /// destroyed, and the sample accessor makes a new one.
+    void markGone() { gone_ = true; }
+    bool isGone() const { return gone_; }
+
+protected:
+    void *getBaseObject() const override;
+    qvl_cppUtil::String getClassName() const override;
+
+private:
+    const char *className_;
+    bool gone_ = false;
+};
+
+namespace qvl_seismic {
+
+inline constexpr qvl_Accessor::Kind kPS2dAccessor{"qvl_PS2dAccessor",
+                                                  "Trying to instantiate an qvl_Accessor using a NULL pointer."};
+inline constexpr qvl_Accessor::Kind kPS3dPlaneAccessor{
+    "qvl_PS3dPlaneAccessor", "Trying to instantiate an qvl_PS3dPlaneAccessor using a NULL pointer."};
+inline constexpr qvl_Accessor::Kind kPS3dSubVolumeAccessor{
+    "qvl_PS3dSubVolumeAccessor", "Trying to instantiate an qvl_PS3dSubVolumeAccessor using a NULL pointer."};
+inline constexpr qvl_Accessor::Kind kPS3dTraceSetAccessor{
+    "qvl_PS3dTraceSetAccessor", "Trying to instantiate an qvl_PS3dTraceSetAccessor using a NULL pointer."};
+inline constexpr qvl_Accessor::Kind kPS3dPointSetAccessor{
+    "qvl_PS3dPointSetAccessor", "Trying to instantiate an qvl_PS3dPointSetAccessor using a NULL pointer."};
+
+/// `call()`, a request to the held accessor. An accessor the server no
+/// longer has (after a restart: OBJECT_NOT_EXIST) is marked gone before the
+/// exception goes on, so the next transfer makes a new one instead of
+/// failing again.
+template <class Call>
+auto onAccessor(qvl_Accessor &holder, Call call) -> decltype(call())
+{
+    try {
+        return call();
+    } catch (const CORBA::OBJECT_NOT_EXIST &) {
+        holder.markGone();
+        throw;
+    }
+}
+
+} // namespace qvl_seismic
+
+#endif
