@@ -22,6 +22,11 @@
 # the quantity converters, each with its one unit request) compare
 # wall-clock time against a plain copy loop of the same floats, on a
 # testbed serving the domain fixture's unit service.
+# The GridWholeBelowBulk, GridChunkedDoubles, GridChunkedFloats and
+# GridChunkedWrite rows (8 to 64 MiB of grid values through qvl_Grid2dShape)
+# compare wall-clock time against the raw stub calls of the same requests on
+# the same windows, interleaved over five rounds on a testbed of their own,
+# and print each read row's time per MiB.
 # Extra arguments go to the hot-path program (e.g. --benchmark_filter=Hash).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -34,22 +39,25 @@ shapeOut=$(mktemp)
 objectOut=$(mktemp)
 seismicOut=$(mktemp)
 wellsOut=$(mktemp)
+transferOut=$(mktemp)
 log=$(mktemp)
 state=$(mktemp -d)
 shapeState=$(mktemp -d)
 objectState=$(mktemp -d)
 seismicState=$(mktemp -d)
 wellsState=$(mktemp -d)
+transferState=$(mktemp -d)
 trap 'bash testbed/testbed-fixture.sh stop "$state" >/dev/null 2>&1 || true
   bash testbed/testbed-fixture.sh stop "$shapeState" >/dev/null 2>&1 || true
   bash testbed/testbed-fixture.sh stop "$objectState" >/dev/null 2>&1 || true
   bash testbed/testbed-fixture.sh stop "$seismicState" >/dev/null 2>&1 || true
   bash testbed/testbed-fixture.sh stop "$wellsState" >/dev/null 2>&1 || true
-  rm -rf "$out" "$gridOut" "$shapeOut" "$objectOut" "$seismicOut" "$wellsOut" "$log" "$state" "$shapeState" \
-    "$objectState" "$seismicState" "$wellsState"' EXIT
+  bash testbed/testbed-fixture.sh stop "$transferState" >/dev/null 2>&1 || true
+  rm -rf "$out" "$gridOut" "$shapeOut" "$objectOut" "$seismicOut" "$wellsOut" "$transferOut" "$log" "$state" \
+    "$shapeState" "$objectState" "$seismicState" "$wellsState" "$transferState"' EXIT
 if ! { cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQVL_BUILD_TESTS=OFF -DQVL_BUILD_BENCH=ON &&
   cmake --build "$build" --target qvl_hotpath_bench qvl_grid_bench qvl_shape_bench qvl_object_bench \
-    qvl_seismic_bench qvl_wells_bench qvl-testbed; } >"$log" 2>&1; then
+    qvl_seismic_bench qvl_wells_bench qvl_grid_transfer_bench qvl-testbed; } >"$log" 2>&1; then
   cat "$log" >&2
   echo "ratios.sh: the Release build in $build failed" >&2
   exit 1
@@ -98,7 +106,16 @@ QVL_TESTBED_DIR=$wellsState "$build/bench/qvl_wells_bench" --benchmark_repetitio
   --benchmark_report_aggregates_only=true --benchmark_format=json --benchmark_out="$wellsOut" \
   --benchmark_out_format=json >/dev/null
 
-python3 - "$out" "$gridOut" "$shapeOut" "$objectOut" "$seismicOut" "$wellsOut" <<'EOF'
+# Grid values through qvl_Grid2dShape against the raw stub calls of the same
+# requests, interleaved, on a testbed serving the grids' bench fixture,
+# stopped by its pid on exit.
+bash testbed/testbed-fixture.sh start "$build/testbed/qvl-testbed" bench/shapes/grid_bench_fixture.json \
+  "$transferState" >/dev/null
+QVL_TESTBED_DIR=$transferState "$build/bench/qvl_grid_transfer_bench" --benchmark_repetitions=5 \
+  --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true --benchmark_format=json \
+  --benchmark_out="$transferOut" --benchmark_out_format=json >/dev/null
+
+python3 - "$out" "$gridOut" "$shapeOut" "$objectOut" "$seismicOut" "$wellsOut" "$transferOut" <<'EOF'
 import json
 import re
 import sys
@@ -150,6 +167,19 @@ for key in order:
         continue
     name = ("%s %s" % (key[0], size(key[1]))).strip()
     print("%-28s %12s %12s %8.2fx" % (name, show(times["Lib"]), show(times["Ref"]), times["Lib"] / times["Ref"]))
+
+# The grid reads' cost per MiB, smallest to largest: linear in the bytes
+# when the largest row's time per MiB stays near the smallest's.
+mib = {"GridWholeBelowBulk": 1023 * 1025 * 8 / 2**20, "GridChunkedDoubles": 3000 * 1000 * 8 / 2**20,
+       "GridChunkedFloats": 4096 * 4096 * 4 / 2**20}
+perMib = [(row, medians[(row, ())]["Lib"] / size_) for row, size_ in mib.items()
+          if (row, ()) in medians and "Lib" in medians[(row, ())]]
+if perMib:
+    print()
+    print("%-28s %12s" % ("grid read per MiB (median)", "library"))
+    for row, time in perMib:
+        print("%-28s %12s" % (row, show(time)))
+    print("%-28s %11.2fx" % ("largest / smallest", perMib[-1][1] / perMib[0][1]))
 
 growth = []
 for row in ("AddElement", "Append"):
