@@ -117,8 +117,7 @@ qvl_Array<qvl_HorizonGrid2d> qvl_HorizonGrid2d::getHorizonGrid2dsInProject(const
     });
 }
 
-qvl_HorizonGrid2d qvl_HorizonGrid2d::createOnSeismicGeometry3d(const qvl_EarthModel &model,
-                                                               const qvl_Horizon &horizon,
+qvl_HorizonGrid2d qvl_HorizonGrid2d::createOnSeismicGeometry3d(const qvl_EarthModel &model, const qvl_Horizon &horizon,
                                                                const qvl_SeismicGeometry3d &geometry,
                                                                const qvl_ShapeProperty &property,
                                                                qvl_ShapeProperty &created)
@@ -246,8 +245,8 @@ bool qvl_HorizonGrid2d::convertZs(qvl_cppUtil::AbstractDataArray &values, const 
                              toMapDepth);
             return true;
         },
-        QVL_AS_SYSTEM_TEXT(EpTypes::FailedOperationException,
-                           qvl_failure::prefixed("Caught a EpTypes::FailedOperationException exception in ",
-                                                 qvl_failure::Reason())),
+        QVL_AS_SYSTEM_TEXT(
+            EpTypes::FailedOperationException,
+            qvl_failure::prefixed("Caught a EpTypes::FailedOperationException exception in ", qvl_failure::Reason())),
         qvl_domain::badArguments(), qvl_domain::storeFailureWithA());
 }

@@ -133,8 +133,8 @@ EpShape::Grid2dValues *readChunk(const qvl_Grid2dShape &grid, const Chunk &chunk
 {
     SubsetAccessor accessor(qvl_RemoteAccess::reference<EpShape::Grid2d>(grid), chunk);
     requireOrder(orderOf(grid), order);
-    EpShape::Grid2dValues_var values = accessor->getValues(reading.property, order, reading.unit.in(),
-                                                           reading.dataType, EpTypesService::DataTypeConverter::_nil());
+    EpShape::Grid2dValues_var values = accessor->getValues(reading.property, order, reading.unit.in(), reading.dataType,
+                                                           EpTypesService::DataTypeConverter::_nil());
     accessor.destroy();
     return values._retn();
 }
@@ -155,9 +155,8 @@ ReadValues::ReadValues(const Axis &rows, const Axis &columns, EpShape::Grid2dDat
 {
     // What one array can hold is refused before any value is asked for.
     if (_rows * _columns > std::numeric_limits<unsigned int>::max())
-        throw qvl_SystemException(("A grid of " + sizeText(_rows, _columns) +
-                                   " values is more than one data array holds. ")
-                                      .c_str());
+        throw qvl_SystemException(
+            ("A grid of " + sizeText(_rows, _columns) + " values is more than one data array holds. ").c_str());
 }
 
 void ReadValues::place(const Chunk &chunk, EpShape::Grid2dValues &answer)
@@ -178,9 +177,9 @@ void ReadValues::place(const Chunk &chunk, EpShape::Grid2dValues &answer)
     if (_started && type != _array.dataType())
         throw qvl_SystemException("The grid answered a chunk in another data type than its first. ");
     if (length != rows * columns)
-        throw qvl_SystemException(("The grid answered " + std::to_string(length) + " values for " +
-                                   sizeText(rows, columns) + " nodes. ")
-                                      .c_str());
+        throw qvl_SystemException(
+            ("The grid answered " + std::to_string(length) + " values for " + sizeText(rows, columns) + " nodes. ")
+                .c_str());
     const float nullValue = qvl_DataQuantityConverter::makeQvlFloat(answer.nullValue);
 
     if (!_started && rows == _rows && columns == _columns) {
@@ -195,8 +194,8 @@ void ReadValues::place(const Chunk &chunk, EpShape::Grid2dValues &answer)
                                           storageOrderOf(_order), buffer.release());
     } else {
         if (!_started) {
-            _array = qvl_cppUtil::DataArray2d(static_cast<unsigned int>(_rows), static_cast<unsigned int>(_columns),
-                                              type);
+            _array =
+                qvl_cppUtil::DataArray2d(static_cast<unsigned int>(_rows), static_cast<unsigned int>(_columns), type);
             _array.setDataStorageOrder(storageOrderOf(_order), false);
         }
         auto *at = static_cast<unsigned char *>(_array.rawStorage()) + chunk.offset * dataTypeSize(type);

@@ -127,15 +127,14 @@ qvl_GISFeatureSelectionEvent::qvl_GISFeatureSelectionEvent(const qvl_GISFeatureS
 
 qvl_GISFeatureSelectionEvent::qvl_GISFeatureSelectionEvent(void *structuredEvent) : qvl_Event(structuredEvent)
 {
-    qvl_failure::run(
-        qvl_failure::Site{"Could not construct an GIS Feature Selection Event object. ",
-                          "qvl_GISFeatureSelectionEvent::qvl_GISFeatureSelectionEvent method. "},
-        [&] {
-            if (const char *name = readLayers(structured(structuredEvent).filterable_data, _pointLayers,
-                                              _polylineLayers, _areaLayers))
-                throw qvl_SystemException(
-                    ("The property '" + std::string(name) + "' holds no layers of its kind. ").c_str());
-        });
+    qvl_failure::run(qvl_failure::Site{"Could not construct an GIS Feature Selection Event object. ",
+                                       "qvl_GISFeatureSelectionEvent::qvl_GISFeatureSelectionEvent method. "},
+                     [&] {
+                         if (const char *name = readLayers(structured(structuredEvent).filterable_data, _pointLayers,
+                                                           _polylineLayers, _areaLayers))
+                             throw qvl_SystemException(
+                                 ("The property '" + std::string(name) + "' holds no layers of its kind. ").c_str());
+                     });
 }
 
 qvl_GISFeatureSelectionEvent::~qvl_GISFeatureSelectionEvent() = default;
@@ -163,9 +162,8 @@ bool qvl_GISFeatureSelectionEvent::operator==(const qvl_GISFeatureSelectionEvent
 
 bool qvl_GISFeatureSelectionEvent::operator<(const qvl_GISFeatureSelectionEvent &other) const
 {
-    return _pointLayers.size() < other._pointLayers.size() &&
-           _polylineLayers.size() < other._polylineLayers.size() && _areaLayers.size() < other._areaLayers.size() &&
-           qvl_Event::operator<(other);
+    return _pointLayers.size() < other._pointLayers.size() && _polylineLayers.size() < other._polylineLayers.size() &&
+           _areaLayers.size() < other._areaLayers.size() && qvl_Event::operator<(other);
 }
 
 qvl_PointLayerArray qvl_GISFeatureSelectionEvent::getPointLayers() const
@@ -256,6 +254,5 @@ void qvl_GISFeatureSelectionEventListener::handleEvent(void *structuredEvent)
             event.reset(new qvl_GISFeatureSelectionEvent(structuredEvent));
             return event;
         },
-        currentCallBack(),
-        [&](const qvl_GISFeatureSelectionEvent &event) { handleGISFeatureSelectionEvent(event); });
+        currentCallBack(), [&](const qvl_GISFeatureSelectionEvent &event) { handleGISFeatureSelectionEvent(event); });
 }

@@ -26,9 +26,9 @@ using qvl_grid::Chunk;
 // them.
 #define QVL_GRID_VALUE_RULES                                                                                           \
     qvl_domain::badArguments(), qvl_domain::storeFailureWithA(),                                                       \
-        QVL_AS_SYSTEM_TEXT(EpTypes::InvalidDataTypeException,                                                          \
-                           qvl_failure::prefixed("Caught a EpTypes::InvalidDataTypeException exception in ",           \
-                                                 qvl_failure::Reason())),                                              \
+        QVL_AS_SYSTEM_TEXT(                                                                                            \
+            EpTypes::InvalidDataTypeException,                                                                         \
+            qvl_failure::prefixed("Caught a EpTypes::InvalidDataTypeException exception in ", qvl_failure::Reason())), \
         QVL_AS_SYSTEM_TEXT(EpUnitOfMeasureService::ConversionException,                                                \
                            qvl_failure::prefixed("Caught a EpUnitOfMeasureService::ConversionException exception in ", \
                                                  qvl_failure::Reason()))
@@ -124,7 +124,9 @@ qvl_cppUtil::String qvl_Grid2dShape::getGridOrder() const
 {
     return qvl_failure::run(
         QVL_SITE(qvl_Grid2dShape, getGridOrder, "getGridOrder() call failed. "),
-        [&] { return qvl_cppUtil::String(remote()->getGridOrder() == EpShape::ROW_COLUMN ? "ROW_COLUMN" : "COLUMN_ROW"); },
+        [&] {
+            return qvl_cppUtil::String(remote()->getGridOrder() == EpShape::ROW_COLUMN ? "ROW_COLUMN" : "COLUMN_ROW");
+        },
         qvl_domain::storeFailureWithA());
 }
 
@@ -189,9 +191,9 @@ qvl_Array<qvl_CoordPoint> qvl_Grid2dShape::getNonNullValues(const qvl_cppUtil::S
             return qvl_shapes::pointsOf(points.in());
         },
         qvl_domain::storeFailureWithA(),
-        QVL_AS_USER_TEXT(EpTypes::BadArgumentsException,
-                         qvl_failure::prefixed("Caught a EpTypes::BadArgumentException exception in the ",
-                                               qvl_failure::Reason())),
+        QVL_AS_USER_TEXT(
+            EpTypes::BadArgumentsException,
+            qvl_failure::prefixed("Caught a EpTypes::BadArgumentException exception in the ", qvl_failure::Reason())),
         qvl_domain::noTransform());
 }
 
@@ -211,9 +213,9 @@ qvl_Grid2dValues qvl_Grid2dShape::getValues(const qvl_cppUtil::String &property,
             const Axis rows = qvl_grid::whole(numRows), columns = qvl_grid::whole(numColumns);
             qvl_grid::ReadValues result(rows, columns, order);
             if (rows.count() * columns.count() < bulk) {
-                EpShape::Grid2dValues_var all = remote()->getValues(reading.property, order, reading.unit.in(),
-                                                                    reading.dataType,
-                                                                    EpTypesService::DataTypeConverter::_nil());
+                EpShape::Grid2dValues_var all =
+                    remote()->getValues(reading.property, order, reading.unit.in(), reading.dataType,
+                                        EpTypesService::DataTypeConverter::_nil());
                 result.place(Chunk{rows, columns, 0}, all.inout());
                 return result.values();
             }

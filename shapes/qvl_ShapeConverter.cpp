@@ -41,8 +41,7 @@ qvl_CoordSystem systemOf(EpCoordinateService::System_ptr system)
 template <class Feature, class IdlLayer, class Convert>
 qvl_GISLayer<Feature> layerOf(const IdlLayer &layer, Convert convert)
 {
-    return qvl_GISLayer<Feature>(layer.name.in(), systemOf(layer.cs.in()),
-                                 arrayOf<Feature>(layer.features, convert));
+    return qvl_GISLayer<Feature>(layer.name.in(), systemOf(layer.cs.in()), arrayOf<Feature>(layer.features, convert));
 }
 
 template <class IdlLayer, class Feature, class Convert>
@@ -64,9 +63,8 @@ IdlLayer *idlLayerOf(const qvl_GISLayer<Feature> &layer, Convert convert)
 
 qvl_Point2d qvl_ShapeConverter::makeQvlPoint2d(const EpTypes::Point2d &point)
 {
-    return qvl_failure::run(
-        QVL_CONVERTER_SITE(makeQvlPoint2d, "Couldn't convert the EpTypes::Point2d to qvl_Point2d."),
-        [&] { return qvl_Point2d(point.x, point.y); });
+    return qvl_failure::run(QVL_CONVERTER_SITE(makeQvlPoint2d, "Couldn't convert the EpTypes::Point2d to qvl_Point2d."),
+                            [&] { return qvl_Point2d(point.x, point.y); });
 }
 
 qvl_Array<qvl_Point2d> qvl_ShapeConverter::makeQvlPoint2dArray(const EpTypes::Point2dSeq &points)
@@ -109,9 +107,10 @@ qvl_PointFeature qvl_ShapeConverter::makeQvlPointFeature(const EpShape::PointFea
 
 qvl_PolylineFeature qvl_ShapeConverter::makeQvlPolylineFeature(const EpShape::PolylineFeature &feature)
 {
-    return qvl_failure::run(QVL_CONVERTER_SITE(makeQvlPolylineFeature,
-                                               "Couldn't convert the EpShape::PolylineFeature to qvl_PolylineFeature."),
-                            [&] { return qvl_PolylineFeature(feature.name.in(), makeQvlCoordPointArrayArray(feature.lines)); });
+    return qvl_failure::run(
+        QVL_CONVERTER_SITE(makeQvlPolylineFeature,
+                           "Couldn't convert the EpShape::PolylineFeature to qvl_PolylineFeature."),
+        [&] { return qvl_PolylineFeature(feature.name.in(), makeQvlCoordPointArrayArray(feature.lines)); });
 }
 
 qvl_PolygonalArea2d qvl_ShapeConverter::makeQvlPolygonalArea2d(const EpShape::PolygonalArea2d &area)
@@ -207,8 +206,10 @@ EpTypes::Point2dSeq_var qvl_ShapeConverter::makePoint2dSeq(const qvl_Array<qvl_P
 {
     return qvl_failure::run(
         QVL_CONVERTER_SITE(makePoint2dSeq, "Couldn't convert the qvl_Point2dArray to EpTypes::Point2dArray. "), [&] {
-            return EpTypes::Point2dSeq_var(sequenceOf<EpTypes::Point2dSeq>(
-                points, [](const qvl_Point2d &p, EpTypes::Point2d &out) { out = EpTypes::Point2d{p.x, p.y}; }));
+            return EpTypes::Point2dSeq_var(
+                sequenceOf<EpTypes::Point2dSeq>(points, [](const qvl_Point2d &p, EpTypes::Point2d &out) {
+                    out = EpTypes::Point2d{p.x, p.y};
+                }));
         });
 }
 
@@ -216,33 +217,33 @@ EpTypes::PointSeq_var qvl_ShapeConverter::makePointSeq(const qvl_Array<qvl_Coord
 {
     return qvl_failure::run(
         QVL_CONVERTER_SITE(makePointSeq, "Couldn't convert the qvl_CoordPointArray to EpTypes::PointSeq. "), [&] {
-            return EpTypes::PointSeq_var(sequenceOf<EpTypes::PointSeq>(
-                points, [](const qvl_CoordPoint &p, EpTypes::Point &out) { out = EpTypes::Point{p.x, p.y, p.z}; }));
+            return EpTypes::PointSeq_var(
+                sequenceOf<EpTypes::PointSeq>(points, [](const qvl_CoordPoint &p, EpTypes::Point &out) {
+                    out = EpTypes::Point{p.x, p.y, p.z};
+                }));
         });
 }
 
 EpTypes::Point2dSeqSeq_var qvl_ShapeConverter::makePoint2dSeqSeq(const qvl_Array<qvl_Array<qvl_Point2d>> &lists)
 {
-    return qvl_failure::run(QVL_CONVERTER_SITE(makePoint2dSeqSeq,
-                                               "Couldn't convert the qvl_Point2dArrayArray to EpTypes::Point2dSeqSeq. "),
-                            [&] {
-                                return EpTypes::Point2dSeqSeq_var(sequenceOf<EpTypes::Point2dSeqSeq>(
-                                    lists, [](const qvl_Array<qvl_Point2d> &list, EpTypes::Point2dSeq &out) {
-                                        out = makePoint2dSeq(list).in();
-                                    }));
-                            });
+    return qvl_failure::run(
+        QVL_CONVERTER_SITE(makePoint2dSeqSeq, "Couldn't convert the qvl_Point2dArrayArray to EpTypes::Point2dSeqSeq. "),
+        [&] {
+            return EpTypes::Point2dSeqSeq_var(sequenceOf<EpTypes::Point2dSeqSeq>(
+                lists,
+                [](const qvl_Array<qvl_Point2d> &list, EpTypes::Point2dSeq &out) { out = makePoint2dSeq(list).in(); }));
+        });
 }
 
 EpTypes::PointSeqSeq_var qvl_ShapeConverter::makePointSeqSeq(const qvl_Array<qvl_Array<qvl_CoordPoint>> &lists)
 {
-    return qvl_failure::run(QVL_CONVERTER_SITE(makePointSeqSeq,
-                                               "Couldn't convert the qvl_CoordPointArrayArray to EpTypes::PointSeqSeq. "),
-                            [&] {
-                                return EpTypes::PointSeqSeq_var(sequenceOf<EpTypes::PointSeqSeq>(
-                                    lists, [](const qvl_Array<qvl_CoordPoint> &list, EpTypes::PointSeq &out) {
-                                        out = makePointSeq(list).in();
-                                    }));
-                            });
+    return qvl_failure::run(
+        QVL_CONVERTER_SITE(makePointSeqSeq, "Couldn't convert the qvl_CoordPointArrayArray to EpTypes::PointSeqSeq. "),
+        [&] {
+            return EpTypes::PointSeqSeq_var(
+                sequenceOf<EpTypes::PointSeqSeq>(lists, [](const qvl_Array<qvl_CoordPoint> &list,
+                                                           EpTypes::PointSeq &out) { out = makePointSeq(list).in(); }));
+        });
 }
 
 EpShape::PointFeature_var qvl_ShapeConverter::makePointFeature(const qvl_PointFeature &feature)
@@ -258,14 +259,15 @@ EpShape::PointFeature_var qvl_ShapeConverter::makePointFeature(const qvl_PointFe
 
 EpShape::PolylineFeature_var qvl_ShapeConverter::makePolylineFeature(const qvl_PolylineFeature &feature)
 {
-    return qvl_failure::run(QVL_CONVERTER_SITE(makePolylineFeature,
-                                               "Couldn't convert the qvl_PolylineFeature to EpShape::PolylineFeature. "),
-                            [&] {
-                                std::unique_ptr<EpShape::PolylineFeature> result(new EpShape::PolylineFeature);
-                                result->name = feature.getName().value();
-                                result->lines = makePointSeqSeq(feature.getLines()).in();
-                                return EpShape::PolylineFeature_var(result.release());
-                            });
+    return qvl_failure::run(
+        QVL_CONVERTER_SITE(makePolylineFeature,
+                           "Couldn't convert the qvl_PolylineFeature to EpShape::PolylineFeature. "),
+        [&] {
+            std::unique_ptr<EpShape::PolylineFeature> result(new EpShape::PolylineFeature);
+            result->name = feature.getName().value();
+            result->lines = makePointSeqSeq(feature.getLines()).in();
+            return EpShape::PolylineFeature_var(result.release());
+        });
 }
 
 EpShape::PolygonalArea2d_var qvl_ShapeConverter::makePolygonalArea2d(const qvl_PolygonalArea2d &area)
@@ -334,14 +336,14 @@ EpShape::PolygonalArea2dLayer_var qvl_ShapeConverter::makePolygonalArea2dLayer(c
 
 EpShape::PointLayerSeq_var qvl_ShapeConverter::makePointLayerSeq(const qvl_PointLayerArray &layers)
 {
-    return qvl_failure::run(QVL_CONVERTER_SITE(makePointLayerSeq,
-                                               "Couldn't convert the qvl_PointLayerArray to EpShape::PointLayerSeq. "),
-                            [&] {
-                                return EpShape::PointLayerSeq_var(sequenceOf<EpShape::PointLayerSeq>(
-                                    layers, [](const qvl_PointLayer &layer, EpShape::PointLayer &out) {
-                                        out = makePointLayer(layer).in();
-                                    }));
-                            });
+    return qvl_failure::run(
+        QVL_CONVERTER_SITE(makePointLayerSeq, "Couldn't convert the qvl_PointLayerArray to EpShape::PointLayerSeq. "),
+        [&] {
+            return EpShape::PointLayerSeq_var(
+                sequenceOf<EpShape::PointLayerSeq>(layers, [](const qvl_PointLayer &layer, EpShape::PointLayer &out) {
+                    out = makePointLayer(layer).in();
+                }));
+        });
 }
 
 EpShape::PolylineLayerSeq_var qvl_ShapeConverter::makePolylineLayerSeq(const qvl_PolylineLayerArray &layers)
@@ -351,8 +353,9 @@ EpShape::PolylineLayerSeq_var qvl_ShapeConverter::makePolylineLayerSeq(const qvl
                            "Couldn't convert the qvl_PolylineLayerArray to EpShape::PolylineLayerSeq. "),
         [&] {
             return EpShape::PolylineLayerSeq_var(sequenceOf<EpShape::PolylineLayerSeq>(
-                layers,
-                [](const qvl_PolylineLayer &layer, EpShape::PolylineLayer &out) { out = makePolylineLayer(layer).in(); }));
+                layers, [](const qvl_PolylineLayer &layer, EpShape::PolylineLayer &out) {
+                    out = makePolylineLayer(layer).in();
+                }));
         });
 }
 

@@ -36,7 +36,8 @@ public:
     static qvl_PolygonalArea2dLayer makeQvlPolygonalArea2dLayer(const EpShape::PolygonalArea2dLayer &layer);
     static qvl_PointLayerArray makeQvlPointLayerArray(const EpShape::PointLayerSeq &layers);
     static qvl_PolylineLayerArray makeQvlPolylineLayerArray(const EpShape::PolylineLayerSeq &layers);
-    static qvl_PolygonalArea2dLayerArray makeQvlPolygonalArea2dLayerArray(const EpShape::PolygonalArea2dLayerSeq &layers);
+    static qvl_PolygonalArea2dLayerArray
+    makeQvlPolygonalArea2dLayerArray(const EpShape::PolygonalArea2dLayerSeq &layers);
 
     static EpTypes::Point2dSeq_var makePoint2dSeq(const qvl_Array<qvl_Point2d> &points);
     static EpTypes::PointSeq_var makePointSeq(const qvl_Array<qvl_CoordPoint> &points);
@@ -52,7 +53,8 @@ public:
     static EpShape::PolygonalArea2dLayer_var makePolygonalArea2dLayer(const qvl_PolygonalArea2dLayer &layer);
     static EpShape::PointLayerSeq_var makePointLayerSeq(const qvl_PointLayerArray &layers);
     static EpShape::PolylineLayerSeq_var makePolylineLayerSeq(const qvl_PolylineLayerArray &layers);
-    static EpShape::PolygonalArea2dLayerSeq_var makePolygonalArea2dLayerSeq(const qvl_PolygonalArea2dLayerArray &layers);
+    static EpShape::PolygonalArea2dLayerSeq_var
+    makePolygonalArea2dLayerSeq(const qvl_PolygonalArea2dLayerArray &layers);
 };
 
 #endif

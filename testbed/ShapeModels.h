@@ -233,8 +233,8 @@ void fillMember(Sequence &sequence, CORBA::ULong count, EpTypes::DataType type, 
                 if (!(value >= static_cast<double>(std::numeric_limits<Element>::min()) &&
                       value <= static_cast<double>(std::numeric_limits<Element>::max())))
                     throw EpTypes::InvalidDataTypeException(
-                        type, ("The value " + std::to_string(value) + " does not fit " + dataTypeName(type) + ".")
-                                  .c_str());
+                        type,
+                        ("The value " + std::to_string(value) + " does not fit " + dataTypeName(type) + ".").c_str());
             }
             out[i++] = static_cast<Element>(value);
         }

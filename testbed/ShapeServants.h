@@ -401,13 +401,17 @@ public:
         result->order = order;
         result->numRows = tampering == "dimensions" ? numRows + 1 : numRows;
         result->numColumns = numColumns;
-        const EpTypes::DataType sent =
-            tampering != "dataType" ? dataType : dataType == EpTypes::DOUBLE_TYPE ? EpTypes::FLOAT_TYPE : EpTypes::DOUBLE_TYPE;
+        const EpTypes::DataType sent = tampering != "dataType"            ? dataType
+                                       : dataType == EpTypes::DOUBLE_TYPE ? EpTypes::FLOAT_TYPE
+                                                                          : EpTypes::DOUBLE_TYPE;
         // The reply's sequence is filled where it lies, in one pass: large
         // replies built through copies cost more than their transfer.
         const bool longer = tampering == "long";
-        fillDataSequence(result->data, sent, longer ? count + 1 : count,
-                         [&](auto put) { window(property, f, order == EpShape::ROW_COLUMN, put); if (longer) put(property.nullValue); });
+        fillDataSequence(result->data, sent, longer ? count + 1 : count, [&](auto put) {
+            window(property, f, order == EpShape::ROW_COLUMN, put);
+            if (longer)
+                put(property.nullValue);
+        });
         if (tampering == "short" && count > 0)
             shortenBy1(result->data);
         result->nullValue = dataValue(sent, property.nullValue);

@@ -177,8 +177,8 @@ void GridChunkedWrite_Ref(benchmark::State &state)
             std::memcpy(chunk.data.doubleValues().get_buffer(), array.data() + std::size_t{first} * 1000,
                         std::size_t{rows} * 1000 * sizeof(double));
             chunk.nullValue.floatValue(0.0f);
-            EpShape::SubsetGrid2dAccessor_var accessor = grid->createSubsetGridAccessor(
-                EpTypes::ULongRange{first, last}, EpTypes::ULongRange{0, 999}, 1, 1);
+            EpShape::SubsetGrid2dAccessor_var accessor =
+                grid->createSubsetGridAccessor(EpTypes::ULongRange{first, last}, EpTypes::ULongRange{0, 999}, 1, 1);
             grid->getGridOrder();
             accessor->setValues("z", chunk, noUnit, noConverter);
             accessor->destroy();

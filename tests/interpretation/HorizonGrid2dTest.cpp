@@ -65,11 +65,12 @@ protected:
 TEST_F(HorizonGrid2dTest, AGridIsCreatedOnASurveyAndHandsBackItsProperty)
 {
     qvl_ShapeProperty created;
-    const qvl_HorizonGrid2d grid =
-        qvl_HorizonGrid2d::createOnSeismicGeometry3d(earthModel("EM"), horizon("H1"), survey("G3"), newProperty(), created);
+    const qvl_HorizonGrid2d grid = qvl_HorizonGrid2d::createOnSeismicGeometry3d(earthModel("EM"), horizon("H1"),
+                                                                                survey("G3"), newProperty(), created);
     EXPECT_TRUE(grid == horizonGrid("depthGrid50"));
-    EXPECT_EQ((qvl_idl_test::ArgumentList{{"model", "EM"}, {"horizon", "H1"}, {"property", "depth2"}, {"geometry", "G3"}}),
-              qvl_idl_test::argumentList(received("gridFactory", "createOnSeismicGeometry3d").at(0)));
+    EXPECT_EQ(
+        (qvl_idl_test::ArgumentList{{"model", "EM"}, {"horizon", "H1"}, {"property", "depth2"}, {"geometry", "G3"}}),
+        qvl_idl_test::argumentList(received("gridFactory", "createOnSeismicGeometry3d").at(0)));
     EXPECT_STREQ("depth2", created.name.value());
     EXPECT_STREQ("Depth", created.type.value());
     EXPECT_STREQ("m", created.dataUnit.getAcronym().value());
@@ -93,36 +94,36 @@ TEST_F(HorizonGrid2dTest, CreationRefusesWhatIsMissingOrOfAnotherKind)
     } cases[] = {
         {"nil model",
          [&](qvl_ShapeProperty &out) {
-             return qvl_HorizonGrid2d::createOnSeismicGeometry3d(qvl_EarthModel(), qvl_Horizon(), qvl_SeismicGeometry3d(),
-                                                                 property, out);
+             return qvl_HorizonGrid2d::createOnSeismicGeometry3d(qvl_EarthModel(), qvl_Horizon(),
+                                                                 qvl_SeismicGeometry3d(), property, out);
          },
          {"qvl_UserException", message, {"qvl_EarthModel input parameter is nil. "}},
          false},
         {"nil horizon",
          [&](qvl_ShapeProperty &out) {
-             return qvl_HorizonGrid2d::createOnSeismicGeometry3d(earthModel("EM"), qvl_Horizon(), qvl_SeismicGeometry3d(),
-                                                                 property, out);
+             return qvl_HorizonGrid2d::createOnSeismicGeometry3d(earthModel("EM"), qvl_Horizon(),
+                                                                 qvl_SeismicGeometry3d(), property, out);
          },
          {"qvl_UserException", message, {"qvl_Horizon input parameter is nil. "}},
          false},
         {"nil geometry",
          [&](qvl_ShapeProperty &out) {
-             return qvl_HorizonGrid2d::createOnSeismicGeometry3d(earthModel("EM"), horizon("H1"), qvl_SeismicGeometry3d(),
-                                                                 property, out);
+             return qvl_HorizonGrid2d::createOnSeismicGeometry3d(earthModel("EM"), horizon("H1"),
+                                                                 qvl_SeismicGeometry3d(), property, out);
          },
          {"qvl_UserException", message, {"qvl_SeismicGeometry3d input parameter is nil. "}},
          false},
         {"a horizon as the model",
          [&](qvl_ShapeProperty &out) {
-             return qvl_HorizonGrid2d::createOnSeismicGeometry3d(over<qvl_EarthModel>("H1"), horizon("H1"), survey("G3"),
-                                                                 property, out);
+             return qvl_HorizonGrid2d::createOnSeismicGeometry3d(over<qvl_EarthModel>("H1"), horizon("H1"),
+                                                                 survey("G3"), property, out);
          },
          {"qvl_SystemException", message, {caught, message, "Input parameter qvl_EarthModel is nil in the " + place}},
          true},
         {"a fault as the horizon",
          [&](qvl_ShapeProperty &out) {
-             return qvl_HorizonGrid2d::createOnSeismicGeometry3d(earthModel("EM"), over<qvl_Horizon>("F1"), survey("G3"),
-                                                                 property, out);
+             return qvl_HorizonGrid2d::createOnSeismicGeometry3d(earthModel("EM"), over<qvl_Horizon>("F1"),
+                                                                 survey("G3"), property, out);
          },
          {"qvl_SystemException", message, {caught, message, "Input parameter qvl_Horizon is nil in the " + place}},
          true},
@@ -131,7 +132,9 @@ TEST_F(HorizonGrid2dTest, CreationRefusesWhatIsMissingOrOfAnotherKind)
              return qvl_HorizonGrid2d::createOnSeismicGeometry3d(earthModel("EM"), horizon("H1"),
                                                                  over<qvl_SeismicGeometry3d>("line"), property, out);
          },
-         {"qvl_SystemException", message, {caught, message, "Input parameter qvl_SeismicGeometry3d is nil in the " + place}},
+         {"qvl_SystemException",
+          message,
+          {caught, message, "Input parameter qvl_SeismicGeometry3d is nil in the " + place}},
          true},
         {"a factory of another kind",
          [&](qvl_ShapeProperty &out) {
@@ -186,8 +189,8 @@ TEST_F(HorizonGrid2dTest, CreationRefusesWhatIsMissingOrOfAnotherKind)
 
 TEST_F(HorizonGrid2dTest, GridsAreListedInTheirProjectAndANilProjectIsRefusedInsideTheCatches)
 {
-    std::vector<const char *> names{"HG",       "depthGrid50", "feetGrid",     "indexGrid",
-                                    "mapGrid",  "timeGrid",    "zeroDatumGrid"};
+    std::vector<const char *> names{"HG",      "depthGrid50", "feetGrid",     "indexGrid",
+                                    "mapGrid", "timeGrid",    "zeroDatumGrid"};
     std::sort(names.begin(), names.end(), [](const char *a, const char *b) { return std::string(a) < b; });
     EXPECT_EQ(idsOf(names), idsOf(qvl_HorizonGrid2d::getHorizonGrid2dsInProject(domainProject())));
     EXPECT_EQ(0U, qvl_HorizonGrid2d::getHorizonGrid2dsInProject(emptyProject()).size());
@@ -363,7 +366,8 @@ TEST_F(HorizonGrid2dTest, EveryMemberFailsWithItsOwnTexts)
         const Failure refused{"qvl_UserException",
                               c.message,
                               {"Caught a EpTypes::BadArgumentsException exception in " + location + "Refused. "}};
-        const Failure unknown{"qvl_SystemException", c.message, {"Caught a CORBA::Exception exception in the " + location}};
+        const Failure unknown{
+            "qvl_SystemException", c.message, {"Caught a CORBA::Exception exception in the " + location}};
         EXPECT_EQ(c.badArguments ? refused : unknown, failureOf(c.call));
     }
     control_->clearInjections();

@@ -144,8 +144,8 @@ protected:
                           "blocks", system("map:ED50/UTM31N"),
                           arrayOf({qvl_PolygonalArea2dFeature(
                               "block", arrayOf({qvl_PolygonalArea2d(outer, qvl_Array<qvl_Array<qvl_Point2d>>())}))})));
-        layers.set(1, qvl_PolygonalArea2dLayer("none", system("map:ED50/UTM31N"),
-                                               qvl_Array<qvl_PolygonalArea2dFeature>()));
+        layers.set(
+            1, qvl_PolygonalArea2dLayer("none", system("map:ED50/UTM31N"), qvl_Array<qvl_PolygonalArea2dFeature>()));
         return layers;
     }
 
@@ -274,7 +274,8 @@ TEST_F(GISFeatureSelectionEventTest, TheCallbackComesFirstThenTheHandlerWithTheS
     };
     class Recording : public qvl_GISFeatureSelectionEventListener {
     public:
-        Recording(const qvl_Session &session, Calls &calls) : qvl_GISFeatureSelectionEventListener(session), calls_(calls)
+        Recording(const qvl_Session &session, Calls &calls)
+            : qvl_GISFeatureSelectionEventListener(session), calls_(calls)
         {
         }
         void handleGISFeatureSelectionEvent(const qvl_GISFeatureSelectionEvent &event) override
@@ -289,9 +290,9 @@ TEST_F(GISFeatureSelectionEventTest, TheCallbackComesFirstThenTheHandlerWithTheS
     qvl_MTEventHandler handler;
     handler.start();
     Recording listener(qvl_Session::getSession(kSessionName), calls);
-    listener.setCallBack(
-        [](const qvl_GISFeatureSelectionEvent *event, void *data) { static_cast<Calls *>(data)->note("callback", event); },
-        &calls);
+    listener.setCallBack([](const qvl_GISFeatureSelectionEvent *event,
+                            void *data) { static_cast<Calls *>(data)->note("callback", event); },
+                         &calls);
     listener.registerListener();
     session().getEventChannel().send(qvl_GISFeatureSelectionEvent());
     {

@@ -40,8 +40,9 @@ protected:
 
     static qvl_PointLayer pointLayer(const char *name, const char *systemKey)
     {
-        return qvl_PointLayer(name, systemKey ? system(systemKey) : qvl_CoordSystem(),
-                              arrayOf({qvl_PointFeature("wells", points({1, 2})), qvl_PointFeature("empty", points({}))}));
+        return qvl_PointLayer(
+            name, systemKey ? system(systemKey) : qvl_CoordSystem(),
+            arrayOf({qvl_PointFeature("wells", points({1, 2})), qvl_PointFeature("empty", points({}))}));
     }
 };
 
@@ -107,7 +108,8 @@ TEST_F(GISLayersTest, EqualNamesAreNeverOrdered)
     EXPECT_TRUE(small < large);
     EXPECT_FALSE(large < small);
     EXPECT_TRUE(qvl_PolygonalArea2dFeature("x", arrayOf({small})) == qvl_PolygonalArea2dFeature("x", arrayOf({small})));
-    EXPECT_FALSE(qvl_PolygonalArea2dFeature("x", arrayOf({small})) == qvl_PolygonalArea2dFeature("x", arrayOf({large})));
+    EXPECT_FALSE(qvl_PolygonalArea2dFeature("x", arrayOf({small})) ==
+                 qvl_PolygonalArea2dFeature("x", arrayOf({large})));
 }
 
 TEST_F(GISLayersTest, LayersCompareTheirSystemsOnTheServers)
@@ -125,8 +127,9 @@ TEST_F(GISLayersTest, LayersCompareTheirSystemsOnTheServers)
     EXPECT_FALSE(qvl_PointLayer("a", qvl_CoordSystem(), noPoints) == qvl_PointLayer("b", qvl_CoordSystem(), noPoints));
     EXPECT_EQ(std::vector<std::string>{}, journal());
     EXPECT_THROW((void)(qvl_PointLayer() == qvl_PointLayer()), qvl_SystemException);
-    EXPECT_THROW((void)(qvl_PolylineLayer("a", qvl_CoordSystem(), noLines) < qvl_PolylineLayer("b", qvl_CoordSystem(), noLines)),
-                 qvl_SystemException);
+    EXPECT_THROW(
+        (void)(qvl_PolylineLayer("a", qvl_CoordSystem(), noLines) < qvl_PolylineLayer("b", qvl_CoordSystem(), noLines)),
+        qvl_SystemException);
 }
 
 TEST_F(GISLayersTest, LayerArraysRoundTripTheirIdlFormsEqual)
@@ -149,9 +152,10 @@ TEST_F(GISLayersTest, LayerArraysRoundTripTheirIdlFormsEqual)
     EXPECT_TRUE(pointsBack[2].getFeatures() == pointLayers[2].getFeatures());
 
     qvl_PolylineLayerArray polylineLayers(1);
-    polylineLayers.set(0, qvl_PolylineLayer("faults", system("bingrid:troll:depth"),
-                                            arrayOf({qvl_PolylineFeature("f1", arrayOf({points({1, 2}), points({})})),
-                                                     qvl_PolylineFeature("none", qvl_Array<qvl_Array<qvl_CoordPoint>>())})));
+    polylineLayers.set(
+        0, qvl_PolylineLayer("faults", system("bingrid:troll:depth"),
+                             arrayOf({qvl_PolylineFeature("f1", arrayOf({points({1, 2}), points({})})),
+                                      qvl_PolylineFeature("none", qvl_Array<qvl_Array<qvl_CoordPoint>>())})));
     const qvl_PolylineLayerArray polylinesBack =
         qvl_ShapeConverter::makeQvlPolylineLayerArray(qvl_ShapeConverter::makePolylineLayerSeq(polylineLayers).in());
     EXPECT_TRUE(polylinesBack == polylineLayers);
@@ -175,7 +179,8 @@ TEST_F(GISLayersTest, AFailureDeepInsideArrivesWrappedOncePerLevel)
 {
     // A layer whose system wrapper holds something that is no system.
     qvl_PointLayerArray layers(1);
-    layers.set(0, qvl_PointLayer("odd", fixtureObject<qvl_CoordSystem, CORBA::Object>("metre"), qvl_Array<qvl_PointFeature>()));
+    layers.set(0, qvl_PointLayer("odd", fixtureObject<qvl_CoordSystem, CORBA::Object>("metre"),
+                                 qvl_Array<qvl_PointFeature>()));
     const Failure failure = failureOf([&] { qvl_ShapeConverter::makePointLayerSeq(layers); });
     EXPECT_EQ("qvl_SystemException", failure.kind);
     EXPECT_EQ("Couldn't convert the qvl_PointLayerArray to EpShape::PointLayerSeq. ", failure.message);

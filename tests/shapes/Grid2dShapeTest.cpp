@@ -39,10 +39,7 @@ protected:
     // z of smallGrid and smallColumnGrid, null aside.
     static double smallZ(unsigned int row, unsigned int column) { return 100.0 * row + column; }
 
-    static qvl_Grid2dValues readZ(const char *name)
-    {
-        return grid(name).getValues("z", qvl_Unit(), DATA_TYPE_DOUBLE);
-    }
+    static qvl_Grid2dValues readZ(const char *name) { return grid(name).getValues("z", qvl_Unit(), DATA_TYPE_DOUBLE); }
 };
 
 TEST_F(Grid2dShapeTest, TheBulkSizeIsTheGridsOwnAndSeenByLaterTransfers)
@@ -66,7 +63,9 @@ TEST_F(Grid2dShapeTest, TheBulkSizeIsTheGridsOwnAndSeenByLaterTransfers)
         {1000, 1, {}},
         {78, 1, {}},
         {77, 0, {"0..10 0..6 1 1"}},
-        {14, 0, {"0..1 0..6 1 1", "2..3 0..6 1 1", "4..5 0..6 1 1", "6..7 0..6 1 1", "8..9 0..6 1 1", "10..10 0..6 1 1"}},
+        {14,
+         0,
+         {"0..1 0..6 1 1", "2..3 0..6 1 1", "4..5 0..6 1 1", "6..7 0..6 1 1", "8..9 0..6 1 1", "10..10 0..6 1 1"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.bulk);
@@ -119,7 +118,9 @@ TEST_F(Grid2dShapeTest, WholeReadsOfTheBulkSizeOrMoreGoInChunksOfWholeLines)
         // B / 1000 = 1048 rows a chunk.
         {"rowGrid", {"0..1047 0..999 1 1", "1048..2095 0..999 1 1", "2096..2999 0..999 1 1"}, DATA_STORAGE_ORDER_2D_12},
         // B / 3000 = 349 columns a chunk.
-        {"columnGrid", {"0..2999 0..348 1 1", "0..2999 349..697 1 1", "0..2999 698..999 1 1"}, DATA_STORAGE_ORDER_2D_21},
+        {"columnGrid",
+         {"0..2999 0..348 1 1", "0..2999 349..697 1 1", "0..2999 698..999 1 1"},
+         DATA_STORAGE_ORDER_2D_21},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.grid);
@@ -235,7 +236,9 @@ TEST_F(Grid2dShapeTest, SubsetArgumentsAreRefusedBeforeAnyValueMoves)
                            "Could not setValuesGridSubset of Grid2dShape. ",
                            {std::string("Caught an qvl_UserException exception in the ") + writeLocation,
                             "Could not setValuesGridSubset of Grid2dShape. ", c.detail + std::string(writeLocation)}}),
-                  failureOf([&] { small.setValuesGridSubset("z", three, c.minRow, c.maxRow, c.minCol, c.maxCol, qvl_Unit()); }));
+                  failureOf([&] {
+                      small.setValuesGridSubset("z", three, c.minRow, c.maxRow, c.minCol, c.maxCol, qvl_Unit());
+                  }));
         EXPECT_EQ((std::vector<std::string>{"smallGrid.getDimension", "smallGrid.getDimension"}), journal());
     }
     // An array of other sizes than the window is refused after the checks.
@@ -279,8 +282,9 @@ TEST_F(Grid2dShapeTest, WritesSendTheGridsOrderAndLeaveTheCallersArrayAsItWas)
         // The same in chunks, through accessors.
         qvl_Grid2dShape::setBulkRequestSize(30);
         control_->clearJournal();
-        target.setValues("z", qvl_Grid2dValues(doubles(11, 7, DATA_STORAGE_ORDER_2D_12,
-                                                       [](unsigned r, unsigned c) { return -1.0 * r - c; })),
+        target.setValues("z",
+                         qvl_Grid2dValues(doubles(11, 7, DATA_STORAGE_ORDER_2D_12,
+                                                  [](unsigned r, unsigned c) { return -1.0 * r - c; })),
                          qvl_Unit());
         EXPECT_EQ(0U, received(name, "setValues").size());
         EXPECT_EQ(rowColumn ? 3U : 4U, exchanges(name).size()) << (rowColumn ? "4 rows of 7" : "2 columns of 11");
@@ -307,9 +311,9 @@ TEST_F(Grid2dShapeTest, ASubsetWriteGoesThroughAnAccessorUnlessItIsTheWholeGridB
     EXPECT_EQ(smallZ(4, 0), at(back.values, 4, 0));
 
     control_->clearJournal();
-    small.setValuesGridSubset("z", qvl_Grid2dValues(doubles(11, 7, DATA_STORAGE_ORDER_2D_12,
-                                                            [](unsigned, unsigned) { return 3.0; })),
-                              0, 10, 0, 6, qvl_Unit());
+    small.setValuesGridSubset(
+        "z", qvl_Grid2dValues(doubles(11, 7, DATA_STORAGE_ORDER_2D_12, [](unsigned, unsigned) { return 3.0; })), 0, 10,
+        0, 6, qvl_Unit());
     EXPECT_EQ(std::vector<std::string>{}, exchanges("smallGrid"));
     EXPECT_EQ("11x7", sent("smallGrid", "setValues", "dimensions"));
 }
@@ -360,9 +364,11 @@ TEST_F(Grid2dShapeTest, AChunkThatFailsEndsTheTransferAndLeavesNoAccessorAlive)
                        {"Caught a EpDataStore::StoreException exception in the qvl_Grid2dShape::setValues method. "
                         "Store offline. Try later."}}),
               failureOf([] {
-                  grid("smallGrid").setValues("z", qvl_Grid2dValues(doubles(11, 7, DATA_STORAGE_ORDER_2D_12,
-                                                                            [](unsigned, unsigned) { return 8.0; })),
-                                              qvl_Unit());
+                  grid("smallGrid")
+                      .setValues("z",
+                                 qvl_Grid2dValues(
+                                     doubles(11, 7, DATA_STORAGE_ORDER_2D_12, [](unsigned, unsigned) { return 8.0; })),
+                                 qvl_Unit());
               }));
     EXPECT_EQ(0U, aliveAccessors("smallGrid"));
     control_->clearInjections();
@@ -402,8 +408,8 @@ TEST_F(Grid2dShapeTest, AGridOrArrayWithoutNodesMovesNothing)
                        {"Caught an qvl_UserException exception in the qvl_Grid2dShape::setValues method. ",
                         "The values hold no rows or no columns. "}}),
               failureOf([] {
-                  grid("smallGrid").setValues("z", qvl_Grid2dValues(qvl_cppUtil::DataArray2d(0, 7, DATA_TYPE_DOUBLE)),
-                                              qvl_Unit());
+                  grid("smallGrid")
+                      .setValues("z", qvl_Grid2dValues(qvl_cppUtil::DataArray2d(0, 7, DATA_TYPE_DOUBLE)), qvl_Unit());
               }));
     EXPECT_EQ(std::vector<std::string>{}, journal());
 }
@@ -503,18 +509,19 @@ TEST_F(Grid2dShapeTest, EveryMemberFailsWithItsOwnTexts)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.method);
         const std::string location = std::string("qvl_Grid2dShape::") + c.method + " method. ";
-        const Failure unknown{"qvl_SystemException", c.message, {"Caught a CORBA::Exception exception in the " + location}};
+        const Failure unknown{
+            "qvl_SystemException", c.message, {"Caught a CORBA::Exception exception in the " + location}};
         const auto inject = [&](const auto &error) {
             control_->clearInjections();
             injectException("smallGrid", c.operation, error);
             return failureOf(c.call);
         };
-        const Failure refused = (c.declared & Bad)
-                                    ? Failure{"qvl_UserException", c.message, {c.badPrefix + location + reason}}
-                                    : unknown;
+        const Failure refused =
+            (c.declared & Bad) ? Failure{"qvl_UserException", c.message, {c.badPrefix + location + reason}} : unknown;
         const Failure untransformed =
-            (c.declared & Transform) ? Failure{"qvl_SystemException", c.message, {c.transformPrefix + location + reason}}
-                                     : unknown;
+            (c.declared & Transform)
+                ? Failure{"qvl_SystemException", c.message, {c.transformPrefix + location + reason}}
+                : unknown;
         if (c.declared & Store) {
             EXPECT_EQ((Failure{"qvl_SystemException",
                                c.message,
@@ -531,11 +538,11 @@ TEST_F(Grid2dShapeTest, EveryMemberFailsWithItsOwnTexts)
                       inject(EpTypes::InvalidDataTypeException(EpTypes::FLOAT_TYPE, reason.c_str())));
         }
         if (c.declared & Conversion) {
-            EXPECT_EQ((Failure{"qvl_SystemException",
-                               c.message,
-                               {"Caught a EpUnitOfMeasureService::ConversionException exception in " + location +
-                                reason}}),
-                      inject(EpUnitOfMeasureService::ConversionException(reason.c_str())));
+            EXPECT_EQ(
+                (Failure{"qvl_SystemException",
+                         c.message,
+                         {"Caught a EpUnitOfMeasureService::ConversionException exception in " + location + reason}}),
+                inject(EpUnitOfMeasureService::ConversionException(reason.c_str())));
         }
     }
     control_->clearInjections();

@@ -56,10 +56,9 @@ protected:
     {
         std::vector<std::string> windows;
         for (const QvlTestbed::Request &request : received(gridName, "createSubsetGridAccessor"))
-            windows.push_back(qvl_idl_test::argument(request, "rows") + " " +
-                              qvl_idl_test::argument(request, "columns") + " " +
-                              qvl_idl_test::argument(request, "rowFactor") + " " +
-                              qvl_idl_test::argument(request, "columnFactor"));
+            windows.push_back(
+                qvl_idl_test::argument(request, "rows") + " " + qvl_idl_test::argument(request, "columns") + " " +
+                qvl_idl_test::argument(request, "rowFactor") + " " + qvl_idl_test::argument(request, "columnFactor"));
         return windows;
     }
 
