@@ -31,9 +31,9 @@ namespace {
 // without its closing blank, as this family writes it there.
 constexpr const char *kCreationPlace = "qvl_HorizonGrid2d::createOnSeismicGeometry3d method.";
 
-[[noreturn]] void failCreation(const qvl_failure::Site &site, const char *what)
+qvl_cppUtil::String innerText(const char *what)
 {
-    throw qvl_SystemException(site.failure, qvl_cppUtil::String(what) + kCreationPlace);
+    return qvl_cppUtil::String(what) + kCreationPlace;
 }
 
 // The property as the factory takes it: texts, unit, the null value as a
@@ -130,22 +130,17 @@ qvl_HorizonGrid2d qvl_HorizonGrid2d::createOnSeismicGeometry3d(const qvl_EarthMo
     return qvl_failure::run(
         site,
         [&] {
-            EpiInterpretation::EarthModel_var remoteModel =
-                EpiInterpretation::EarthModel::_narrow(qvl_RemoteAccess::object(model));
-            if (CORBA::is_nil(remoteModel.in()))
-                failCreation(site, "Input parameter qvl_EarthModel is nil in the ");
-            EpiInterpretation::Horizon_var remoteHorizon =
-                EpiInterpretation::Horizon::_narrow(qvl_RemoteAccess::object(horizon));
-            if (CORBA::is_nil(remoteHorizon.in()))
-                failCreation(site, "Input parameter qvl_Horizon is nil in the ");
-            EpiSeismic::SeismicGeometry3d_var remoteGeometry =
-                EpiSeismic::SeismicGeometry3d::_narrow(qvl_RemoteAccess::object(geometry));
-            if (CORBA::is_nil(remoteGeometry.in()))
-                failCreation(site, "Input parameter qvl_SeismicGeometry3d is nil in the ");
+            using qvl_interpretation::argumentAs;
+            EpiInterpretation::EarthModel_var remoteModel = argumentAs<EpiInterpretation::EarthModel>(
+                model, site.failure, innerText("Input parameter qvl_EarthModel is nil in the "));
+            EpiInterpretation::Horizon_var remoteHorizon = argumentAs<EpiInterpretation::Horizon>(
+                horizon, site.failure, innerText("Input parameter qvl_Horizon is nil in the "));
+            EpiSeismic::SeismicGeometry3d_var remoteGeometry = argumentAs<EpiSeismic::SeismicGeometry3d>(
+                geometry, site.failure, innerText("Input parameter qvl_SeismicGeometry3d is nil in the "));
             EpiInterpretation::NewHorizonGrid2dFactory_var factory =
                 qvl_util::serverFactory<EpiInterpretation::NewHorizonGrid2dFactory>(remoteModel.in());
             if (CORBA::is_nil(factory.in()))
-                failCreation(site, "Cannot find a NewHorizonGrid2dFactory in the ");
+                throw qvl_SystemException(site.failure, innerText("Cannot find a NewHorizonGrid2dFactory in the "));
             EpShape::ShapeProperty_var made;
             EpiInterpretation::HorizonGrid2d_var grid = factory->createOnSeismicGeometry3d(
                 remoteModel.in(), remoteHorizon.in(), sentProperty(property), remoteGeometry.in(), made.out());

@@ -12,6 +12,7 @@
 #include <EpUnitOfMeasureService.hh>
 
 #include <cstdint>
+#include <utility>
 
 QVL_DEFINE_REMOTE_CLASS_CHECKED(qvl_Grid2dShape, qvl_BaseShape, EpShape::Grid2d, qvl_shapes::checkedStub)
 
@@ -51,6 +52,14 @@ void refuseNoNodes(unsigned int rows, unsigned int columns)
 {
     if (rows == 0 || columns == 0)
         throw qvl_SystemException("The grid has no rows or no columns. ");
+}
+
+// Rows and columns, as the grid answers them in one request.
+std::pair<unsigned int, unsigned int> dimensions(EpShape::Grid2d_ptr grid)
+{
+    CORBA::ULong rows = 0, columns = 0;
+    grid->getDimension(rows, columns);
+    return {rows, columns};
 }
 
 bool rowsOuter(EpShape::Grid2dDataOrder order)
@@ -100,24 +109,14 @@ unsigned int qvl_Grid2dShape::getNumRows() const
 {
     return qvl_failure::run(
         QVL_SITE(qvl_Grid2dShape, getNumRows, "getNumRows() call failed. "),
-        [&] {
-            CORBA::ULong rows = 0, columns = 0;
-            remote()->getDimension(rows, columns);
-            return static_cast<unsigned int>(rows);
-        },
-        qvl_domain::storeFailureWithA());
+        [&] { return dimensions(remote().in()).first; }, qvl_domain::storeFailureWithA());
 }
 
 unsigned int qvl_Grid2dShape::getNumColumns() const
 {
     return qvl_failure::run(
         QVL_SITE(qvl_Grid2dShape, getNumColumns, "getNumColumns() call failed. "),
-        [&] {
-            CORBA::ULong rows = 0, columns = 0;
-            remote()->getDimension(rows, columns);
-            return static_cast<unsigned int>(columns);
-        },
-        qvl_domain::storeFailureWithA());
+        [&] { return dimensions(remote().in()).second; }, qvl_domain::storeFailureWithA());
 }
 
 qvl_cppUtil::String qvl_Grid2dShape::getGridOrder() const
