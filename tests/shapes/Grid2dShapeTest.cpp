@@ -54,6 +54,21 @@ TEST_F(Grid2dShapeTest, TheBulkSizeIsTheGridsOwnAndSeenByLaterTransfers)
     EXPECT_EQ(seismic, qvl_PostStackAccessor::getBulkRequestSize());
 #endif
 
+    // A subset of fewer than 1000 values is one exchange; the grid's 1000
+    // values go in a chunk of 1000 / 25 rows, not in the grid's getValues,
+    // which a bulk size of 1001 gives them.
+    grid("thousandGrid").getValuesGridSubset("z", 0, 38, 0, 24, 1, 1, qvl_Unit(), DATA_TYPE_DOUBLE);
+    EXPECT_EQ((std::vector<std::string>{"0..38 0..24 1 1"}), exchanges("thousandGrid"));
+    const qvl_Grid2dValues thousand = readZ("thousandGrid");
+    EXPECT_EQ(0U, received("thousandGrid", "getValues").size());
+    EXPECT_EQ((std::vector<std::string>{"0..38 0..24 1 1", "0..39 0..24 1 1"}), exchanges("thousandGrid"));
+    EXPECT_EQ(bigZ(39, 24), at(thousand.values, 39, 24));
+    qvl_Grid2dShape::setBulkRequestSize(1001);
+    control_->clearJournal();
+    readZ("thousandGrid");
+    EXPECT_EQ(1U, received("thousandGrid", "getValues").size());
+    EXPECT_EQ(std::vector<std::string>{}, exchanges("thousandGrid"));
+
     // Fewer values than B go in one request, B or more in chunks.
     const struct {
         unsigned long bulk;

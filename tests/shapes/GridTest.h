@@ -11,6 +11,7 @@
 // - smallGrid (11 x 7, ROW_COLUMN) and smallColumnGrid (11 x 7,
 //   COLUMN_ROW): z = 100·row + column with a null (-999.25) at (2, 3); "f"
 //   (FLOAT, null 0.1, no unit) = 0.5 + 10·row + column;
+// - thousandGrid (40 x 25, ROW_COLUMN): z = 1000·row + column;
 // - emptyGrid: 0 rows, 5 columns.
 // Horizon grids (of H1 in EM, 1 x 3, picked on G3; "depth" of type "Depth"
 // in metres: 1000, null, 1500):
