@@ -13,9 +13,13 @@
 #include <qvl/qvl_Exception.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <string>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace qvl_grid {
 
@@ -38,6 +42,32 @@ qvl_cppUtil::DataArray2d viewOf(void *at, DataType type, std::uint64_t rows, std
     return qvl_cppUtil::DataArray2d(static_cast<unsigned int>(rows), static_cast<unsigned int>(columns),
                                     storageOrderOf(order),
                                     new qvl_cppUtil::DataArrayExternalPointerMemoryBuffer(type, count, at));
+}
+
+// Chunks of this many bytes or more are copied on a thread of their own,
+// beside the next request: below it a thread costs more than the copy.
+constexpr std::uint64_t kCopiedAside = 1 << 20;
+
+// Asks for large pages behind an array about to be filled: a read of tens
+// of MiB would otherwise fault in every 4 KiB page of it. Only advice; the
+// kernel may not follow it.
+void adviseLargePages(void *storage, std::uint64_t bytes)
+{
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto begin = (reinterpret_cast<std::uintptr_t>(storage) + page - 1) / page * page;
+    const auto end = (reinterpret_cast<std::uintptr_t>(storage) + bytes) / page * page;
+    if (end > begin)
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+}
+
+// The kernel's first touch of every page of `bytes` at `storage`, which
+// the array's owner does not read before it is filled.
+void touch(unsigned char *storage, std::uint64_t bytes)
+{
+    static const auto page = static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+    volatile unsigned char *pages = storage;
+    for (std::uint64_t at = 0; at < bytes; at += page)
+        pages[at] = 0;
 }
 
 std::string sizeText(std::uint64_t rows, std::uint64_t columns)
@@ -150,37 +180,66 @@ void writeChunk(const qvl_Grid2dShape &grid, const Chunk &chunk, EpShape::Grid2d
 
 // ---- Reads ----
 
-ReadValues::ReadValues(const Axis &rows, const Axis &columns, EpShape::Grid2dDataOrder order)
+ReadValues::ReadValues(const Axis &rows, const Axis &columns, EpShape::Grid2dDataOrder order, DataType expected,
+                       std::uint64_t firstChunk)
     : _rows(rows.count()), _columns(columns.count()), _order(order)
 {
     // What one array can hold is refused before any value is asked for.
     if (_rows * _columns > std::numeric_limits<unsigned int>::max())
         throw qvl_SystemException(
             ("A grid of " + sizeText(_rows, _columns) + " values is more than one data array holds. ").c_str());
+    const std::uint64_t bytes = firstChunk * dataTypeSize(expected);
+    if (firstChunk == 0 || bytes < kCopiedAside)
+        return;
+    makeArray(expected);
+    auto *storage = static_cast<unsigned char *>(_array.rawStorage());
+    _copy = std::async(std::launch::async, [storage, bytes] { touch(storage, bytes); });
 }
 
-void ReadValues::place(const Chunk &chunk, EpShape::Grid2dValues &answer)
+void ReadValues::makeArray(DataType type)
 {
+    _array = qvl_cppUtil::DataArray2d(static_cast<unsigned int>(_rows), static_cast<unsigned int>(_columns), type);
+    _array.setDataStorageOrder(storageOrderOf(_order), false);
+    adviseLargePages(_array.rawStorage(), _rows * _columns * dataTypeSize(type));
+    _made = true;
+}
+
+ReadValues::~ReadValues()
+{
+    if (_copy.valid())
+        _copy.wait();
+}
+
+void ReadValues::finishCopy()
+{
+    if (_copy.valid())
+        _copy.get();
+}
+
+void ReadValues::place(const Chunk &chunk, EpShape::Grid2dValues *given)
+{
+    std::shared_ptr<EpShape::Grid2dValues> answer(given);
     const std::uint64_t rows = chunk.rows.count();
     const std::uint64_t columns = chunk.columns.count();
-    if (answer.order != _order)
+    if (answer->order != _order)
         throw qvl_SystemException("The grid answered its values in another order than asked. ");
-    if (answer.numRows != rows || answer.numColumns != columns)
-        throw qvl_SystemException(("The grid answered " + sizeText(answer.numRows, answer.numColumns) +
+    if (answer->numRows != rows || answer->numColumns != columns)
+        throw qvl_SystemException(("The grid answered " + sizeText(answer->numRows, answer->numColumns) +
                                    " values where " + sizeText(rows, columns) + " were asked. ")
                                       .c_str());
     const void *elements = nullptr;
     CORBA::ULong length = 0;
-    if (!qvl_dataSequence::activeElements(answer.data, elements, length))
+    if (!qvl_dataSequence::activeElements(answer->data, elements, length))
         throw qvl_SystemException("The grid answered values of no known data type. ");
-    const auto type = static_cast<DataType>(answer.data._d());
-    if (_started && type != _array.dataType())
+    const auto type = static_cast<DataType>(answer->data._d());
+    if (_started && type != _type)
         throw qvl_SystemException("The grid answered a chunk in another data type than its first. ");
     if (length != rows * columns)
         throw qvl_SystemException(
             ("The grid answered " + std::to_string(length) + " values for " + sizeText(rows, columns) + " nodes. ")
                 .c_str());
-    const float nullValue = qvl_DataQuantityConverter::makeQvlFloat(answer.nullValue);
+    _nullValue = qvl_DataQuantityConverter::makeQvlFloat(answer->nullValue);
+    finishCopy();
 
     if (!_started && rows == _rows && columns == _columns) {
         // The whole window in one answer: its sequence becomes the array's
@@ -188,26 +247,45 @@ void ReadValues::place(const Chunk &chunk, EpShape::Grid2dValues &answer)
         std::unique_ptr<qvl_DataArrayEpTypesDataSequenceBuffer> buffer(new qvl_DataArrayEpTypesDataSequenceBuffer());
         buffer->takeSequence();
         buffer->sequenceSlot() = new EpTypes::DataSequence();
-        qvl_dataSequence::moveMember(answer.data, *buffer->sequenceSlot());
+        qvl_dataSequence::moveMember(answer->data, *buffer->sequenceSlot());
         // The array takes the buffer over (and deletes it should it refuse).
         _array = qvl_cppUtil::DataArray2d(static_cast<unsigned int>(rows), static_cast<unsigned int>(columns),
                                           storageOrderOf(_order), buffer.release());
-    } else {
-        if (!_started) {
-            _array =
-                qvl_cppUtil::DataArray2d(static_cast<unsigned int>(_rows), static_cast<unsigned int>(_columns), type);
-            _array.setDataStorageOrder(storageOrderOf(_order), false);
-        }
-        auto *at = static_cast<unsigned char *>(_array.rawStorage()) + chunk.offset * dataTypeSize(type);
-        qvl_cppUtil::DataArray2d place = viewOf(at, type, rows, columns, _order);
-        dataSeqToDataArray(static_cast<int>(rows), static_cast<int>(columns), answer.data, place);
+        _type = type;
+        _started = true;
+        return;
     }
-    _started = true;
-    _nullValue = nullValue;
+    if (!_started) {
+        if (!_made || _array.dataType() != type)
+            makeArray(type);
+        _type = type;
+        _started = true;
+    }
+    auto *at = static_cast<unsigned char *>(_array.rawStorage()) + chunk.offset * dataTypeSize(type);
+    const std::uint64_t bytes = rows * columns * dataTypeSize(type);
+    // As far as the next chunk of this size reaches, within the array.
+    const std::uint64_t ahead =
+        std::min(bytes, _rows * _columns * dataTypeSize(type) - (chunk.offset * dataTypeSize(type) + bytes));
+    const EpShape::Grid2dDataOrder order = _order;
+    auto copy = [at, type, rows, columns, order, answer = std::move(answer), bytes, ahead]() mutable {
+        {
+            qvl_cppUtil::DataArray2d place = viewOf(at, type, rows, columns, order);
+            dataSeqToDataArray(static_cast<int>(rows), static_cast<int>(columns), answer->data, place);
+        }
+        // The answer goes here, beside the next request, not where the
+        // copy is waited for.
+        answer.reset();
+        touch(at + bytes, ahead);
+    };
+    if (bytes < kCopiedAside)
+        copy();
+    else
+        _copy = std::async(std::launch::async, std::move(copy));
 }
 
-qvl_Grid2dValues ReadValues::values() const
+qvl_Grid2dValues ReadValues::values()
 {
+    finishCopy();
     qvl_Grid2dValues result(_array);
     result.nullValue = _nullValue;
     return result;

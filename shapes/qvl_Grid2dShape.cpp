@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 QVL_DEFINE_REMOTE_CLASS_CHECKED(qvl_Grid2dShape, qvl_BaseShape, EpShape::Grid2d, qvl_shapes::checkedStub)
 
@@ -60,6 +61,13 @@ std::pair<unsigned int, unsigned int> dimensions(EpShape::Grid2d_ptr grid)
     CORBA::ULong rows = 0, columns = 0;
     grid->getDimension(rows, columns);
     return {rows, columns};
+}
+
+// The first chunk's values when there are several, else 0: what a read
+// prepares its array for.
+std::uint64_t valuesOf(const std::vector<Chunk> &plan)
+{
+    return plan.size() < 2 ? 0 : plan.front().rows.count() * plan.front().columns.count();
 }
 
 bool rowsOuter(EpShape::Grid2dDataOrder order)
@@ -210,19 +218,18 @@ qvl_Grid2dValues qvl_Grid2dShape::getValues(const qvl_cppUtil::String &property,
             const EpShape::Grid2dDataOrder order = qvl_grid::orderOf(*this);
             refuseNoNodes(numRows, numColumns);
             const Axis rows = qvl_grid::whole(numRows), columns = qvl_grid::whole(numColumns);
-            qvl_grid::ReadValues result(rows, columns, order);
             if (rows.count() * columns.count() < bulk) {
-                EpShape::Grid2dValues_var all =
-                    remote()->getValues(reading.property, order, reading.unit.in(), reading.dataType,
-                                        EpTypesService::DataTypeConverter::_nil());
-                result.place(Chunk{rows, columns, 0}, all.inout());
+                qvl_grid::ReadValues result(rows, columns, order, dataType, 0);
+                result.place(Chunk{rows, columns, 0},
+                             remote()->getValues(reading.property, order, reading.unit.in(), reading.dataType,
+                                                 EpTypesService::DataTypeConverter::_nil()));
                 return result.values();
             }
-            for (const Chunk &chunk :
-                 qvl_grid::chunks(rows, columns, rowsOuter(order), bulk, qvl_grid::Lines::AtMostBulk)) {
-                EpShape::Grid2dValues_var part = qvl_grid::readChunk(*this, chunk, order, reading);
-                result.place(chunk, part.inout());
-            }
+            const std::vector<Chunk> plan =
+                qvl_grid::chunks(rows, columns, rowsOuter(order), bulk, qvl_grid::Lines::AtMostBulk);
+            qvl_grid::ReadValues result(rows, columns, order, dataType, valuesOf(plan));
+            for (const Chunk &chunk : plan)
+                result.place(chunk, qvl_grid::readChunk(*this, chunk, order, reading));
             return result.values();
         },
         QVL_GRID_VALUE_RULES);
@@ -250,14 +257,13 @@ qvl_Grid2dValues qvl_Grid2dShape::getValuesGridSubset(const qvl_cppUtil::String 
                 refuse(site, "Invalid DecimationFactor input in the ");
             const Axis rows{minRow, maxRow, rowDecimationFactor}, columns{minCol, maxCol, columnDecimationFactor};
             const EpShape::Grid2dDataOrder order = qvl_grid::orderOf(*this);
-            qvl_grid::ReadValues result(rows, columns, order);
             // Below B one chunk covers the whole subset: a subset is always
             // read through an accessor.
-            for (const Chunk &chunk :
-                 qvl_grid::chunks(rows, columns, rowsOuter(order), bulk, qvl_grid::Lines::OneMoreThanBulk)) {
-                EpShape::Grid2dValues_var part = qvl_grid::readChunk(*this, chunk, order, reading);
-                result.place(chunk, part.inout());
-            }
+            const std::vector<Chunk> plan =
+                qvl_grid::chunks(rows, columns, rowsOuter(order), bulk, qvl_grid::Lines::OneMoreThanBulk);
+            qvl_grid::ReadValues result(rows, columns, order, dataType, valuesOf(plan));
+            for (const Chunk &chunk : plan)
+                result.place(chunk, qvl_grid::readChunk(*this, chunk, order, reading));
             return result.values();
         },
         QVL_GRID_VALUE_RULES);
