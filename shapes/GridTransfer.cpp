@@ -5,6 +5,7 @@
 #include "core/wire/qvl_DataQuantityConverter.h"
 #include "foundation/Failure.h"
 #include "foundation/RemoteAccess.h"
+#include "foundation/cppUtil/DataArrayBytes.h"
 #include "foundation/cppUtil/DataArrayLayout.h"
 #include "shapes/ShapeValues.h"
 
@@ -17,6 +18,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -68,6 +70,26 @@ void touch(unsigned char *storage, std::uint64_t bytes)
     volatile unsigned char *pages = storage;
     for (std::uint64_t at = 0; at < bytes; at += page)
         pages[at] = 0;
+}
+
+// `bytes` from `from` to `to`, in slices of a thread each when there are
+// megabytes of them: the copy a read waits for at its end is the last
+// chunk's.
+void copyInSlices(void *to, const void *from, std::uint64_t bytes)
+{
+    constexpr std::uint64_t most = 4;
+    const std::uint64_t slices = std::min(most, std::max<std::uint64_t>(1, bytes / (2 * kCopiedAside)));
+    const std::uint64_t slice = (bytes + slices - 1) / slices;
+    std::vector<std::future<void>> others;
+    for (std::uint64_t at = slice; at < bytes; at += slice)
+        others.push_back(std::async(std::launch::async, [=] {
+            qvl_dataArray::copyBytes(static_cast<unsigned char *>(to) + at,
+                                     static_cast<const unsigned char *>(from) + at,
+                                     static_cast<std::size_t>(std::min(slice, bytes - at)));
+        }));
+    qvl_dataArray::copyBytes(to, from, static_cast<std::size_t>(std::min(slice, bytes)));
+    for (std::future<void> &other : others)
+        other.get();
 }
 
 std::string sizeText(std::uint64_t rows, std::uint64_t columns)
@@ -266,12 +288,8 @@ void ReadValues::place(const Chunk &chunk, EpShape::Grid2dValues *given)
     // As far as the next chunk of this size reaches, within the array.
     const std::uint64_t ahead =
         std::min(bytes, _rows * _columns * dataTypeSize(type) - (chunk.offset * dataTypeSize(type) + bytes));
-    const EpShape::Grid2dDataOrder order = _order;
-    auto copy = [at, type, rows, columns, order, answer = std::move(answer), bytes, ahead]() mutable {
-        {
-            qvl_cppUtil::DataArray2d place = viewOf(at, type, rows, columns, order);
-            dataSeqToDataArray(static_cast<int>(rows), static_cast<int>(columns), answer->data, place);
-        }
+    auto copy = [at, elements, answer = std::move(answer), bytes, ahead]() mutable {
+        copyInSlices(at, elements, bytes);
         // The answer goes here, beside the next request, not where the
         // copy is waited for.
         answer.reset();
