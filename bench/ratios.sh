@@ -25,8 +25,8 @@
 # The GridWholeBelowBulk, GridChunkedDoubles, GridChunkedFloats and
 # GridChunkedWrite rows (8 to 64 MiB of grid values through qvl_Grid2dShape)
 # compare wall-clock time against the raw stub calls of the same requests on
-# the same windows, interleaved over five rounds on a testbed of their own,
-# and print each read row's time per MiB.
+# the same windows, each row's two interleaved over nine rounds, on a testbed
+# of their own, and print each read row's time per MiB.
 # Extra arguments go to the hot-path program (e.g. --benchmark_filter=Hash).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -39,7 +39,6 @@ shapeOut=$(mktemp)
 objectOut=$(mktemp)
 seismicOut=$(mktemp)
 wellsOut=$(mktemp)
-transferOut=$(mktemp)
 log=$(mktemp)
 state=$(mktemp -d)
 shapeState=$(mktemp -d)
@@ -53,7 +52,7 @@ trap 'bash testbed/testbed-fixture.sh stop "$state" >/dev/null 2>&1 || true
   bash testbed/testbed-fixture.sh stop "$seismicState" >/dev/null 2>&1 || true
   bash testbed/testbed-fixture.sh stop "$wellsState" >/dev/null 2>&1 || true
   bash testbed/testbed-fixture.sh stop "$transferState" >/dev/null 2>&1 || true
-  rm -rf "$out" "$gridOut" "$shapeOut" "$objectOut" "$seismicOut" "$wellsOut" "$transferOut" "$log" "$state" \
+  rm -rf "$out" "$gridOut" "$shapeOut" "$objectOut" "$seismicOut" "$wellsOut" "$log" "$state" \
     "$shapeState" "$objectState" "$seismicState" "$wellsState" "$transferState"' EXIT
 if ! { cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQVL_BUILD_TESTS=OFF -DQVL_BUILD_BENCH=ON &&
   cmake --build "$build" --target qvl_hotpath_bench qvl_grid_bench qvl_shape_bench qvl_object_bench \
@@ -107,15 +106,20 @@ QVL_TESTBED_DIR=$wellsState "$build/bench/qvl_wells_bench" --benchmark_repetitio
   --benchmark_out_format=json >/dev/null
 
 # Grid values through qvl_Grid2dShape against the raw stub calls of the same
-# requests, interleaved, on a testbed serving the grids' bench fixture,
-# stopped by its pid on exit.
+# requests, each row's two alternated in a run of its own (another row's
+# allocations would change the heap it finds), on a testbed serving the
+# grids' bench fixture, stopped by its pid on exit.
 bash testbed/testbed-fixture.sh start "$build/testbed/qvl-testbed" bench/shapes/grid_bench_fixture.json \
   "$transferState" >/dev/null
-QVL_TESTBED_DIR=$transferState "$build/bench/qvl_grid_transfer_bench" --benchmark_repetitions=5 \
-  --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true --benchmark_format=json \
-  --benchmark_out="$transferOut" --benchmark_out_format=json >/dev/null
+transferOuts=()
+for row in GridWholeBelowBulk GridChunkedDoubles GridChunkedFloats GridChunkedWrite; do
+  transferOuts+=("$transferState/$row.json")
+  QVL_TESTBED_DIR=$transferState "$build/bench/qvl_grid_transfer_bench" --benchmark_filter="^${row}_(Lib|Ref)/" \
+    --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
+    --benchmark_format=json --benchmark_out="$transferState/$row.json" --benchmark_out_format=json >/dev/null
+done
 
-python3 - "$out" "$gridOut" "$shapeOut" "$objectOut" "$seismicOut" "$wellsOut" "$transferOut" <<'EOF'
+python3 - "$out" "$gridOut" "$shapeOut" "$objectOut" "$seismicOut" "$wellsOut" "${transferOuts[@]}" <<'EOF'
 import json
 import re
 import sys
