@@ -75,6 +75,17 @@ bool rowsOuter(EpShape::Grid2dDataOrder order)
     return order == EpShape::ROW_COLUMN;
 }
 
+// The window's values, chunk by chunk through subset accessors.
+qvl_Grid2dValues readInChunks(const qvl_Grid2dShape &grid, const Axis &rows, const Axis &columns,
+                              EpShape::Grid2dDataOrder order, DataType dataType, const qvl_grid::Reading &reading,
+                              const std::vector<Chunk> &plan)
+{
+    qvl_grid::ReadValues result(rows, columns, order, dataType, valuesOf(plan));
+    for (const Chunk &chunk : plan)
+        result.place(chunk, qvl_grid::readChunk(grid, chunk, order, reading));
+    return result.values();
+}
+
 // The window's values, from their place in `written`: in one setValues of
 // the grid itself, or chunk by chunk through subset accessors.
 void writeWindow(const qvl_Grid2dShape &grid, EpShape::Grid2d_ptr remote, const char *property,
@@ -225,12 +236,8 @@ qvl_Grid2dValues qvl_Grid2dShape::getValues(const qvl_cppUtil::String &property,
                                                  EpTypesService::DataTypeConverter::_nil()));
                 return result.values();
             }
-            const std::vector<Chunk> plan =
-                qvl_grid::chunks(rows, columns, rowsOuter(order), bulk, qvl_grid::Lines::AtMostBulk);
-            qvl_grid::ReadValues result(rows, columns, order, dataType, valuesOf(plan));
-            for (const Chunk &chunk : plan)
-                result.place(chunk, qvl_grid::readChunk(*this, chunk, order, reading));
-            return result.values();
+            return readInChunks(*this, rows, columns, order, dataType, reading,
+                                qvl_grid::chunks(rows, columns, rowsOuter(order), bulk, qvl_grid::Lines::AtMostBulk));
         },
         QVL_GRID_VALUE_RULES);
 }
@@ -259,12 +266,9 @@ qvl_Grid2dValues qvl_Grid2dShape::getValuesGridSubset(const qvl_cppUtil::String 
             const EpShape::Grid2dDataOrder order = qvl_grid::orderOf(*this);
             // Below B one chunk covers the whole subset: a subset is always
             // read through an accessor.
-            const std::vector<Chunk> plan =
-                qvl_grid::chunks(rows, columns, rowsOuter(order), bulk, qvl_grid::Lines::OneMoreThanBulk);
-            qvl_grid::ReadValues result(rows, columns, order, dataType, valuesOf(plan));
-            for (const Chunk &chunk : plan)
-                result.place(chunk, qvl_grid::readChunk(*this, chunk, order, reading));
-            return result.values();
+            return readInChunks(
+                *this, rows, columns, order, dataType, reading,
+                qvl_grid::chunks(rows, columns, rowsOuter(order), bulk, qvl_grid::Lines::OneMoreThanBulk));
         },
         QVL_GRID_VALUE_RULES);
 }
