@@ -63,11 +63,24 @@ void adviseLargePages(void *storage, std::uint64_t bytes)
 }
 
 // The kernel's first touch of every page of `bytes` at `storage`, which
-// the array's owner does not read before it is filled.
+// the array's owner does not read before it is filled: populated in one
+// request to the kernel where it knows how, page by page otherwise.
 void touch(unsigned char *storage, std::uint64_t bytes)
 {
+#ifndef MADV_POPULATE_WRITE
+    constexpr int MADV_POPULATE_WRITE = 23;
+#endif
     static const auto page = static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+    const auto first = reinterpret_cast<std::uintptr_t>(storage);
+    const auto begin = (first + page - 1) / page * page;
+    const auto end = (first + bytes) / page * page;
     volatile unsigned char *pages = storage;
+    if (end > begin && madvise(reinterpret_cast<void *>(begin), end - begin, MADV_POPULATE_WRITE) == 0) {
+        // The pages the aligned range leaves out at either end.
+        pages[0] = 0;
+        pages[bytes - 1] = 0;
+        return;
+    }
     for (std::uint64_t at = 0; at < bytes; at += page)
         pages[at] = 0;
 }
