@@ -38,6 +38,11 @@
 # QVL_BENCH_CPUS (default 2-7) when taskset can; they print throughputs
 # (median and range), the ratios and the cost per MiB of the larger
 # transfers against the smaller. QVL_BENCH_ACCESSORS=0 leaves them out.
+# The GridWholeBelowBulk, GridChunkedDoubles, GridChunkedFloats and
+# GridChunkedWrite rows (8 to 64 MiB of grid values through qvl_Grid2dShape)
+# compare wall-clock time against the raw stub calls of the same requests on
+# the same windows, each row's two interleaved over nine rounds, on a testbed
+# of their own, and print each read row's time per MiB.
 # Extra arguments go to the hot-path program (e.g. --benchmark_filter=Hash).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -64,6 +69,7 @@ traceWriteState=$(mktemp -d)
 velocityState=$(mktemp -d)
 accessorOut=$(mktemp -d)
 accessorState=$(mktemp -d)
+transferState=$(mktemp -d)
 trap 'bash testbed/testbed-fixture.sh stop "$accessorState" >/dev/null 2>&1 || true
   bash testbed/testbed-fixture.sh stop "$state" >/dev/null 2>&1 || true
   bash testbed/testbed-fixture.sh stop "$shapeState" >/dev/null 2>&1 || true
@@ -73,12 +79,14 @@ trap 'bash testbed/testbed-fixture.sh stop "$accessorState" >/dev/null 2>&1 || t
   bash testbed/testbed-fixture.sh stop "$traceReadState" >/dev/null 2>&1 || true
   bash testbed/testbed-fixture.sh stop "$traceWriteState" >/dev/null 2>&1 || true
   bash testbed/testbed-fixture.sh stop "$velocityState" >/dev/null 2>&1 || true
+  bash testbed/testbed-fixture.sh stop "$transferState" >/dev/null 2>&1 || true
   rm -rf "$out" "$gridOut" "$shapeOut" "$objectOut" "$seismicOut" "$wellsOut" "$velocityOut" "$log" "$state" \
     "$shapeState" "$objectState" "$seismicState" "$wellsState" "$velocityState" "$traceReadOut" "$traceWriteOut" \
-    "$traceReadState" "$traceWriteState" "$accessorOut" "$accessorState"' EXIT
+    "$traceReadState" "$traceWriteState" "$accessorOut" "$accessorState" "$transferState"' EXIT
 if ! { cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQVL_BUILD_TESTS=OFF -DQVL_BUILD_BENCH=ON &&
   cmake --build "$build" --target qvl_hotpath_bench qvl_grid_bench qvl_shape_bench qvl_object_bench \
-    qvl_seismic_bench qvl_wells_bench qvl_velocity_bench qvl_seismic_accessor_bench qvl-testbed; } >"$log" 2>&1; then
+    qvl_seismic_bench qvl_wells_bench qvl_velocity_bench qvl_seismic_accessor_bench qvl_grid_transfer_bench \
+    qvl-testbed; } >"$log" 2>&1; then
   cat "$log" >&2
   echo "ratios.sh: the Release build in $build failed" >&2
   exit 1
@@ -171,8 +179,22 @@ if [ "${QVL_BENCH_ACCESSORS:-1}" != 0 ]; then
   echo "accessor rows ran with load average $(cut -d' ' -f1-3 /proc/loadavg) on cores ${pin[*]:-(not pinned)}"
 fi
 
+# Grid values through qvl_Grid2dShape against the raw stub calls of the same
+# requests, each row's two alternated in a run of its own (another row's
+# allocations would change the heap it finds), on a testbed serving the
+# grids' bench fixture, stopped by its pid on exit.
+bash testbed/testbed-fixture.sh start "$build/testbed/qvl-testbed" bench/shapes/grid_bench_fixture.json \
+  "$transferState" >/dev/null
+transferOuts=()
+for row in GridWholeBelowBulk GridChunkedDoubles GridChunkedFloats GridChunkedWrite; do
+  transferOuts+=("$transferState/$row.json")
+  QVL_TESTBED_DIR=$transferState "$build/bench/qvl_grid_transfer_bench" --benchmark_filter="^${row}_(Lib|Ref)/" \
+    --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
+    --benchmark_format=json --benchmark_out="$transferState/$row.json" --benchmark_out_format=json >/dev/null
+done
+
 python3 - "$out" "$gridOut" "$shapeOut" "$objectOut" "$seismicOut" "$wellsOut" "$velocityOut" "$traceReadOut" \
-  "$traceWriteOut" <<'EOF'
+  "$traceWriteOut" "${transferOuts[@]}" <<'EOF'
 import json
 import re
 import sys
@@ -224,6 +246,19 @@ for key in order:
         continue
     name = ("%s %s" % (key[0], size(key[1]))).strip()
     print("%-28s %12s %12s %8.2fx" % (name, show(times["Lib"]), show(times["Ref"]), times["Lib"] / times["Ref"]))
+
+# The grid reads' cost per MiB, smallest to largest: linear in the bytes
+# when the largest row's time per MiB stays near the smallest's.
+mib = {"GridWholeBelowBulk": 1023 * 1025 * 8 / 2**20, "GridChunkedDoubles": 3000 * 1000 * 8 / 2**20,
+       "GridChunkedFloats": 4096 * 4096 * 4 / 2**20}
+perMib = [(row, medians[(row, ())]["Lib"] / size_) for row, size_ in mib.items()
+          if (row, ()) in medians and "Lib" in medians[(row, ())]]
+if perMib:
+    print()
+    print("%-28s %12s" % ("grid read per MiB (median)", "library"))
+    for row, time in perMib:
+        print("%-28s %12s" % (row, show(time)))
+    print("%-28s %11.2fx" % ("largest / smallest", perMib[-1][1] / perMib[0][1]))
 
 growth = []
 for row in ("AddElement", "Append"):

@@ -33,6 +33,19 @@ inline unsigned pickReferenceNumber(unsigned number)
     return number <= QVL_VARYING_PICK_REF ? number : static_cast<unsigned>(QVL_UNKNOWN_PICK_REF);
 }
 
+/// The object of `wrapper`, an argument of a creation, as `Interface`,
+/// owned by the caller; an object of another type throws
+/// qvl_SystemException `failure` with the single trace entry `inner`.
+template <class Interface>
+typename Interface::_ptr_type argumentAs(const qvl_RemoteObject &wrapper, const char *failure,
+                                         const qvl_cppUtil::String &inner)
+{
+    typename Interface::_var_type typed = Interface::_narrow(qvl_RemoteAccess::object(wrapper));
+    if (CORBA::is_nil(typed.in()))
+        throw qvl_SystemException(failure, inner);
+    return typed._retn();
+}
+
 /// The representations a server listed, in its order; a nil one fails the
 /// call.
 inline qvl_Array<qvl_FeatureRepresentation>

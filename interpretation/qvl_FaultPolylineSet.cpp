@@ -5,6 +5,7 @@
 #include "core/EntityFrames.h"
 #include "core/wire/IdlText.h"
 #include "interpretation/InterpretationTexts.h"
+#include "interpretation/InterpretationValues.h"
 #include "interpretation/Origins.h"
 #include "shapes/ShapeValues.h"
 #include "util/SeismicGeometryOrigin.h"
@@ -100,10 +101,9 @@ qvl_FaultPolylineSet qvl_FaultPolylineSet::createFaultPolylineSet(const qvl_Eart
         site,
         [&] {
             EpiInterpretation::EarthModel_var remoteModel =
-                EpiInterpretation::EarthModel::_narrow(qvl_RemoteAccess::object(model));
-            if (CORBA::is_nil(remoteModel.in()))
-                throw qvl_SystemException(
-                    site.failure, qvl_failure::locationText("Input parameter qvl_EarthModel is nil in the ", site));
+                qvl_interpretation::argumentAs<EpiInterpretation::EarthModel>(
+                    model, site.failure,
+                    qvl_failure::locationText("Input parameter qvl_EarthModel is nil in the ", site));
             EpiInterpretation::GeologicFault_var remoteFault =
                 EpiInterpretation::GeologicFault::_narrow(qvl_RemoteAccess::object(fault));
             EpiInterpretation::NewFaultPolylineSetFactory_var factory =

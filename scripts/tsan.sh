@@ -29,10 +29,12 @@ programs=(concurrency_tests threads_tests array_tests)
 # its sessions, entity queries, conversions, data arrays and a channel. A
 # bore list's listener whose callback changes while its changes arrive.
 # Received grids whose copies eight application threads read and drop.
+# Grid reads and writes in chunks; GIS events dispatched on the handler's
+# thread.
 testbed_programs=(entity_query_tests unit_tests coordinate_tests event_channel_tests event_tests
   testbed_event_channel_tests event_util_tests data_store_change_tests grid_selection_tests
   attribute_query_tests core_concurrency_tests application_listener_tests well_bore_list_event_tests
-  grid_handoff_tests)
+  grid_handoff_tests grid_tests gis_tests)
 if [ $# -gt 0 ]; then
   known_testbed=" ${testbed_programs[*]} "
   programs=()

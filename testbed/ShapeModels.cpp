@@ -95,33 +95,6 @@ Property readProperty(const nlohmann::json &object, const nlohmann::json &entry,
     return property;
 }
 
-template <class Sequence, class T>
-void fillSequence(Sequence &sequence, const std::vector<double> &values, EpTypes::DataType type)
-{
-    sequence.length(static_cast<CORBA::ULong>(values.size()));
-    T *buffer = sequence.get_buffer();
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        const double value = values[i];
-        if constexpr (std::is_integral_v<T>) {
-            if (!(value >= static_cast<double>(std::numeric_limits<T>::min()) &&
-                  value <= static_cast<double>(std::numeric_limits<T>::max())))
-                throw EpTypes::InvalidDataTypeException(
-                    type,
-                    ("The value " + std::to_string(value) + " does not fit " + dataTypeNames[type] + ".").c_str());
-        }
-        buffer[i] = static_cast<T>(value);
-    }
-}
-
-template <class Sequence>
-std::vector<double> readSequence(const Sequence &sequence)
-{
-    std::vector<double> values(sequence.length());
-    for (CORBA::ULong i = 0; i < sequence.length(); ++i)
-        values[i] = static_cast<double>(sequence[i]);
-    return values;
-}
-
 // Tampering and accessor counts outlive no reload.
 std::mutex controlMutex;
 std::map<std::pair<std::string, std::string>, Tampering> &tamperings()
@@ -156,89 +129,36 @@ const char *orderName(EpShape::Grid2dDataOrder order)
 EpTypes::DataSequence dataSequence(EpTypes::DataType type, const std::vector<double> &values)
 {
     EpTypes::DataSequence result;
-    switch (type) {
-    case EpTypes::BYTE_TYPE: {
-        DosTypes::ByteSeq sequence;
-        // An octet carries a signed byte.
-        for (double value : values) {
-            if (!(value >= -128.0 && value <= 127.0))
-                throw EpTypes::InvalidDataTypeException(type, "A value does not fit BYTE_TYPE.");
-        }
-        sequence.length(static_cast<CORBA::ULong>(values.size()));
-        for (std::size_t i = 0; i < values.size(); ++i)
-            sequence[static_cast<CORBA::ULong>(i)] =
-                static_cast<CORBA::Octet>(static_cast<signed char>(static_cast<int>(values[i])));
-        result.byteValues(sequence);
-        break;
-    }
-    case EpTypes::SHORT_TYPE: {
-        DosTypes::ShortSeq sequence;
-        fillSequence<DosTypes::ShortSeq, CORBA::Short>(sequence, values, type);
-        result.shortValues(sequence);
-        break;
-    }
-    case EpTypes::LONG_TYPE: {
-        DosTypes::LongSeq sequence;
-        fillSequence<DosTypes::LongSeq, CORBA::Long>(sequence, values, type);
-        result.longValues(sequence);
-        break;
-    }
-    case EpTypes::FLOAT_TYPE: {
-        DosTypes::FloatSeq sequence;
-        fillSequence<DosTypes::FloatSeq, CORBA::Float>(sequence, values, type);
-        result.floatValues(sequence);
-        break;
-    }
-    case EpTypes::DOUBLE_TYPE: {
-        DosTypes::DoubleSeq sequence;
-        fillSequence<DosTypes::DoubleSeq, CORBA::Double>(sequence, values, type);
-        result.doubleValues(sequence);
-        break;
-    }
-    default: {
-        EpTypes::UByteSeq sequence;
-        sequence.length(static_cast<CORBA::ULong>(values.size()));
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            if (!(values[i] >= 0.0 && values[i] <= 255.0))
-                throw EpTypes::InvalidDataTypeException(type, "A value does not fit UBYTE_TYPE.");
-            sequence[static_cast<CORBA::ULong>(i)] = static_cast<CORBA::Char>(static_cast<unsigned char>(values[i]));
-        }
-        result.ubyteValues(sequence);
-        break;
-    }
-    }
+    fillDataSequence(result, type, static_cast<CORBA::ULong>(values.size()), [&](auto put) {
+        for (double value : values)
+            put(value);
+    });
     return result;
 }
 
 std::vector<double> numbers(const EpTypes::DataSequence &values)
 {
-    switch (values._d()) {
-    case EpTypes::BYTE_TYPE: {
-        std::vector<double> result;
-        for (CORBA::ULong i = 0; i < values.byteValues().length(); ++i)
-            result.push_back(static_cast<signed char>(values.byteValues()[i]));
-        return result;
-    }
-    case EpTypes::SHORT_TYPE:
-        return readSequence(values.shortValues());
-    case EpTypes::LONG_TYPE:
-        return readSequence(values.longValues());
-    case EpTypes::FLOAT_TYPE:
-        return readSequence(values.floatValues());
-    case EpTypes::DOUBLE_TYPE:
-        return readSequence(values.doubleValues());
-    default: {
-        std::vector<double> result;
-        for (CORBA::ULong i = 0; i < values.ubyteValues().length(); ++i)
-            result.push_back(static_cast<unsigned char>(values.ubyteValues()[i]));
-        return result;
-    }
-    }
+    std::vector<double> result;
+    forEachNumber(values, [&](CORBA::ULong, double value) { result.push_back(value); });
+    return result;
 }
 
 CORBA::ULong lengthOf(const EpTypes::DataSequence &values)
 {
-    return static_cast<CORBA::ULong>(numbers(values).size());
+    switch (values._d()) {
+    case EpTypes::BYTE_TYPE:
+        return values.byteValues().length();
+    case EpTypes::SHORT_TYPE:
+        return values.shortValues().length();
+    case EpTypes::LONG_TYPE:
+        return values.longValues().length();
+    case EpTypes::FLOAT_TYPE:
+        return values.floatValues().length();
+    case EpTypes::DOUBLE_TYPE:
+        return values.doubleValues().length();
+    default:
+        return values.ubyteValues().length();
+    }
 }
 
 EpTypes::DataValue dataValue(EpTypes::DataType type, double value)

@@ -33,10 +33,12 @@
 #include <EpTypes.hh>
 #include <EpUnitOfMeasureService.hh>
 
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -53,6 +55,15 @@ const char *orderName(EpShape::Grid2dDataOrder order);
 // them does not fit it (a null value always does: it is the property's).
 EpTypes::DataSequence dataSequence(EpTypes::DataType type, const std::vector<double> &values);
 std::vector<double> numbers(const EpTypes::DataSequence &values);
+
+// The same filled in place, in one pass, for replies of millions of values:
+// `data` gets a member of `type` with `count` elements, and `fill(put)`
+// calls put(value) once for each, in order.
+template <class Fill>
+void fillDataSequence(EpTypes::DataSequence &data, EpTypes::DataType type, CORBA::ULong count, Fill fill);
+// Calls `use(i, value)` for each value of `values`, in order, read in place.
+template <class Use>
+void forEachNumber(const EpTypes::DataSequence &values, Use use);
 EpTypes::DataValue dataValue(EpTypes::DataType type, double value);
 double number(const EpTypes::DataValue &value);
 CORBA::ULong lengthOf(const EpTypes::DataSequence &values);
@@ -196,6 +207,90 @@ struct AccessorCount {
 void accessorCreated(const std::string &shape);
 void accessorDestroyed(const std::string &shape);
 AccessorCount accessorCount(const std::string &shape);
+
+// ---- In place ----
+
+namespace detail {
+
+// Fills a member of `count` elements; integral elements refuse a value
+// beyond their range (a signed octet for BYTE_TYPE, 0..255 for UBYTE_TYPE).
+template <class Element, class Sequence, class Fill>
+void fillMember(Sequence &sequence, CORBA::ULong count, EpTypes::DataType type, Fill &fill)
+{
+    sequence.length(count);
+    Element *out = sequence.get_buffer();
+    CORBA::ULong i = 0;
+    fill([&](double value) {
+        if constexpr (std::is_same_v<Element, CORBA::Octet> || std::is_same_v<Element, CORBA::Char>) {
+            const bool signedByte = std::is_same_v<Element, CORBA::Octet>;
+            if (!(value >= (signedByte ? -128.0 : 0.0) && value <= (signedByte ? 127.0 : 255.0)))
+                throw EpTypes::InvalidDataTypeException(
+                    type, (std::string("A value does not fit ") + dataTypeName(type) + ".").c_str());
+            out[i++] = signedByte ? static_cast<Element>(static_cast<signed char>(static_cast<int>(value)))
+                                  : static_cast<Element>(static_cast<unsigned char>(value));
+        } else {
+            if constexpr (std::is_integral_v<Element>) {
+                if (!(value >= static_cast<double>(std::numeric_limits<Element>::min()) &&
+                      value <= static_cast<double>(std::numeric_limits<Element>::max())))
+                    throw EpTypes::InvalidDataTypeException(
+                        type,
+                        ("The value " + std::to_string(value) + " does not fit " + dataTypeName(type) + ".").c_str());
+            }
+            out[i++] = static_cast<Element>(value);
+        }
+    });
+}
+
+} // namespace detail
+
+template <class Fill>
+void fillDataSequence(EpTypes::DataSequence &data, EpTypes::DataType type, CORBA::ULong count, Fill fill)
+{
+    switch (type) {
+    case EpTypes::BYTE_TYPE:
+        data.byteValues(DosTypes::ByteSeq());
+        return detail::fillMember<CORBA::Octet>(data.byteValues(), count, type, fill);
+    case EpTypes::SHORT_TYPE:
+        data.shortValues(DosTypes::ShortSeq());
+        return detail::fillMember<CORBA::Short>(data.shortValues(), count, type, fill);
+    case EpTypes::LONG_TYPE:
+        data.longValues(DosTypes::LongSeq());
+        return detail::fillMember<CORBA::Long>(data.longValues(), count, type, fill);
+    case EpTypes::FLOAT_TYPE:
+        data.floatValues(DosTypes::FloatSeq());
+        return detail::fillMember<CORBA::Float>(data.floatValues(), count, type, fill);
+    case EpTypes::DOUBLE_TYPE:
+        data.doubleValues(DosTypes::DoubleSeq());
+        return detail::fillMember<CORBA::Double>(data.doubleValues(), count, type, fill);
+    default:
+        data.ubyteValues(EpTypes::UByteSeq());
+        return detail::fillMember<CORBA::Char>(data.ubyteValues(), count, EpTypes::UBYTE_TYPE, fill);
+    }
+}
+
+template <class Use>
+void forEachNumber(const EpTypes::DataSequence &values, Use use)
+{
+    const auto each = [&](const auto &sequence, auto number) {
+        const auto *elements = sequence.get_buffer();
+        for (CORBA::ULong i = 0; i < sequence.length(); ++i)
+            use(i, number(elements[i]));
+    };
+    switch (values._d()) {
+    case EpTypes::BYTE_TYPE:
+        return each(values.byteValues(), [](CORBA::Octet v) { return double(static_cast<signed char>(v)); });
+    case EpTypes::SHORT_TYPE:
+        return each(values.shortValues(), [](CORBA::Short v) { return double(v); });
+    case EpTypes::LONG_TYPE:
+        return each(values.longValues(), [](CORBA::Long v) { return double(v); });
+    case EpTypes::FLOAT_TYPE:
+        return each(values.floatValues(), [](CORBA::Float v) { return double(v); });
+    case EpTypes::DOUBLE_TYPE:
+        return each(values.doubleValues(), [](CORBA::Double v) { return v; });
+    default:
+        return each(values.ubyteValues(), [](CORBA::Char v) { return double(static_cast<unsigned char>(v)); });
+    }
+}
 
 } // namespace shape
 } // namespace qvl_testbed

@@ -396,33 +396,24 @@ public:
             raise(error);
         const Conversion f = conversionFrom(property, unit);
         const CORBA::ULong numRows = rows_.size(), numColumns = columns_.size();
-        std::vector<double> values(static_cast<std::size_t>(numRows) * numColumns);
-        double *out = values.data();
-        if (order == EpShape::ROW_COLUMN) {
-            for (CORBA::ULong r = 0; r < numRows; ++r) {
-                for (CORBA::ULong c = 0; c < numColumns; ++c)
-                    *out++ = convert(property, f, rows_.at(r), columns_.at(c));
-            }
-        } else {
-            for (CORBA::ULong c = 0; c < numColumns; ++c) {
-                for (CORBA::ULong r = 0; r < numRows; ++r)
-                    *out++ = convert(property, f, rows_.at(r), columns_.at(c));
-            }
-        }
+        const CORBA::ULong count = numRows * numColumns;
         EpShape::Grid2dValues_var result = new EpShape::Grid2dValues;
         result->order = order;
-        result->numRows = numRows;
+        result->numRows = tampering == "dimensions" ? numRows + 1 : numRows;
         result->numColumns = numColumns;
-        EpTypes::DataType sent = dataType;
-        if (tampering == "short" && !values.empty())
-            values.pop_back();
-        else if (tampering == "long")
-            values.push_back(property.nullValue);
-        else if (tampering == "dimensions")
-            ++result->numRows;
-        else if (tampering == "dataType")
-            sent = dataType == EpTypes::DOUBLE_TYPE ? EpTypes::FLOAT_TYPE : EpTypes::DOUBLE_TYPE;
-        result->data = dataSequence(sent, values);
+        const EpTypes::DataType sent = tampering != "dataType"            ? dataType
+                                       : dataType == EpTypes::DOUBLE_TYPE ? EpTypes::FLOAT_TYPE
+                                                                          : EpTypes::DOUBLE_TYPE;
+        // The reply's sequence is filled where it lies, in one pass: large
+        // replies built through copies cost more than their transfer.
+        const bool longer = tampering == "long";
+        fillDataSequence(result->data, sent, longer ? count + 1 : count, [&](auto put) {
+            window(property, f, order == EpShape::ROW_COLUMN, put);
+            if (longer)
+                put(property.nullValue);
+        });
+        if (tampering == "short" && count > 0)
+            shortenBy1(result->data);
         result->nullValue = dataValue(sent, property.nullValue);
         return result._retn();
     }
@@ -445,23 +436,21 @@ public:
                                                   std::to_string(values.numColumns) + " are not the grid's " +
                                                   std::to_string(numRows) + "x" + std::to_string(numColumns) + ".")
                                                      .c_str());
-        const std::vector<double> given = numbers(values.data);
-        if (given.size() != static_cast<std::size_t>(numRows) * numColumns)
-            throw EpTypes::BadArgumentsException(("The values hold " + std::to_string(given.size()) + " values for " +
+        const CORBA::ULong given = lengthOf(values.data);
+        if (given != numRows * numColumns)
+            throw EpTypes::BadArgumentsException(("The values hold " + std::to_string(given) + " values for " +
                                                   std::to_string(numRows) + "x" + std::to_string(numColumns) +
                                                   " nodes.")
                                                      .c_str());
         const Conversion f = conversionInto(property, unit);
         const double sentNull = shape::number(values.nullValue);
-        const double *in = given.data();
-        for (CORBA::ULong outer = 0; outer < (values.order == EpShape::ROW_COLUMN ? numRows : numColumns); ++outer) {
-            for (CORBA::ULong inner = 0; inner < (values.order == EpShape::ROW_COLUMN ? numColumns : numRows);
-                 ++inner) {
-                const CORBA::ULong r = values.order == EpShape::ROW_COLUMN ? outer : inner;
-                const CORBA::ULong c = values.order == EpShape::ROW_COLUMN ? inner : outer;
-                store(property, f, rows_.at(r), columns_.at(c), *in++, sentNull);
-            }
-        }
+        // Read where they lie: value i is node i in the values' order.
+        const bool rowsOuter = values.order == EpShape::ROW_COLUMN;
+        forEachNumber(values.data, [&](CORBA::ULong i, double value) {
+            const CORBA::ULong r = rowsOuter ? i / numColumns : i % numRows;
+            const CORBA::ULong c = rowsOuter ? i % numColumns : i / numRows;
+            store(property, f, rows_.at(r), columns_.at(c), value, sentNull);
+        });
     }
 
     EpTypes::DataSequence *getValuesByRowColumn(const char *propertyName, EpShape::Grid2dAxis axis, CORBA::ULong index,
@@ -645,6 +634,50 @@ protected:
             throw EpUnitOfMeasureService::ConversionException(
                 ("The property '" + property.name + "' has no unit to convert into.").c_str());
         return unitConversion(this->testbed_, unit, own.in());
+    }
+
+    // Every value of the window, converted, handed to `put` in the asked
+    // order: the model's rows are read where they lie.
+    template <class Put>
+    void window(const Property &property, const Conversion &f, bool rowsOuter, Put &put) const
+    {
+        const double *values = property.values.data();
+        const std::size_t gridColumns = grid_->columns;
+        const double null = property.nullValue;
+        const bool identity = f.identity();
+        const auto converted = [&](double value) { return value == null || identity ? value : f(value); };
+        if (rowsOuter) {
+            for (CORBA::ULong r = 0; r < rows_.size(); ++r) {
+                const double *row = values + static_cast<std::size_t>(rows_.at(r)) * gridColumns;
+                for (CORBA::ULong c = 0; c < columns_.size(); ++c)
+                    put(converted(row[columns_.at(c)]));
+            }
+            return;
+        }
+        for (CORBA::ULong c = 0; c < columns_.size(); ++c) {
+            const double *column = values + columns_.at(c);
+            for (CORBA::ULong r = 0; r < rows_.size(); ++r)
+                put(converted(column[static_cast<std::size_t>(rows_.at(r)) * gridColumns]));
+        }
+    }
+
+    // One value fewer than it holds (a "short" tampering); the buffer stays.
+    static void shortenBy1(EpTypes::DataSequence &data)
+    {
+        switch (data._d()) {
+        case EpTypes::BYTE_TYPE:
+            return data.byteValues().length(data.byteValues().length() - 1);
+        case EpTypes::SHORT_TYPE:
+            return data.shortValues().length(data.shortValues().length() - 1);
+        case EpTypes::LONG_TYPE:
+            return data.longValues().length(data.longValues().length() - 1);
+        case EpTypes::FLOAT_TYPE:
+            return data.floatValues().length(data.floatValues().length() - 1);
+        case EpTypes::DOUBLE_TYPE:
+            return data.doubleValues().length(data.doubleValues().length() - 1);
+        default:
+            return data.ubyteValues().length(data.ubyteValues().length() - 1);
+        }
     }
 
     double valueAt(const Property &property, CORBA::ULong row, CORBA::ULong column) const

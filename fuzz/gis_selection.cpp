@@ -1,0 +1,160 @@
+// The decoding of received GIS feature-selection events, from outside
+// bytes: filterable data of any length whose properties carry the three
+// layer names, look-alikes or made-up ones, with values of the right kind
+// of layers (of any count, names, features and points, nil systems), of
+// another kind of layers, or of other types, or bytes decoded as a layer
+// sequence. Decoding must either give an event or fail with the library's
+// own exception; a property of the three names holding anything but its
+// own kind of layers always fails it, and an event that decodes holds the
+// layers of the last property of each name.
+#include "FuzzAny.h"
+#include "FuzzCheck.h"
+
+#include "util/LayerAny.h"
+
+#include <qvl/qvl_Exception.h>
+#include <qvl/qvl_GISFeatureSelectionEvent.h>
+
+#include <CosNotification.hh>
+#include <omniORB4/cdrStream.h>
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <string>
+
+namespace {
+
+// Opens the protected decoding constructor.
+class Decoded : public qvl_GISFeatureSelectionEvent {
+public:
+    explicit Decoded(CosNotification::StructuredEvent &event) : qvl_GISFeatureSelectionEvent(&event) {}
+};
+
+const char *const kNames[] = {"GISPointLayers", "GISPolylineLayers", "GISAreaLayers"};
+
+EpShape::PointLayerSeq pointLayers(FuzzedDataProvider &data)
+{
+    EpShape::PointLayerSeq layers;
+    layers.length(data.ConsumeIntegralInRange<CORBA::ULong>(0, 3));
+    for (CORBA::ULong i = 0; i < layers.length(); ++i) {
+        layers[i].name = data.ConsumeRandomLengthString(12).c_str();
+        layers[i].features.length(data.ConsumeIntegralInRange<CORBA::ULong>(0, 3));
+        for (CORBA::ULong j = 0; j < layers[i].features.length(); ++j) {
+            layers[i].features[j].points.length(data.ConsumeIntegralInRange<CORBA::ULong>(0, 4));
+            for (CORBA::ULong k = 0; k < layers[i].features[j].points.length(); ++k)
+                layers[i].features[j].points[k].x = data.ConsumeFloatingPoint<double>();
+        }
+    }
+    return layers;
+}
+
+EpShape::PolylineLayerSeq polylineLayers(FuzzedDataProvider &data)
+{
+    EpShape::PolylineLayerSeq layers;
+    layers.length(data.ConsumeIntegralInRange<CORBA::ULong>(0, 3));
+    for (CORBA::ULong i = 0; i < layers.length(); ++i) {
+        layers[i].features.length(data.ConsumeIntegralInRange<CORBA::ULong>(0, 2));
+        for (CORBA::ULong j = 0; j < layers[i].features.length(); ++j)
+            layers[i].features[j].lines.length(data.ConsumeIntegralInRange<CORBA::ULong>(0, 3));
+    }
+    return layers;
+}
+
+// A value for a property named `kind` (0 to 2: the three names' own kinds);
+// `fits` says whether it is the kind's own layers.
+void fillValue(FuzzedDataProvider &data, int kind, CORBA::Any &value, bool &fits)
+{
+    fits = false;
+    switch (data.ConsumeIntegralInRange<int>(0, 5)) {
+    case 0:
+        qvl_util::layersToAny(value, pointLayers(data));
+        fits = kind == 0;
+        break;
+    case 1:
+        qvl_util::layersToAny(value, polylineLayers(data));
+        fits = kind == 1;
+        break;
+    case 2: {
+        EpShape::PolygonalArea2dLayerSeq areas;
+        areas.length(data.ConsumeIntegralInRange<CORBA::ULong>(0, 2));
+        qvl_util::layersToAny(value, areas);
+        fits = kind == 2;
+        break;
+    }
+    case 3:
+        value <<= data.ConsumeRandomLengthString(20).c_str();
+        break;
+    case 4: {
+        // Outside bytes read as a sequence of the kind's layers: what the
+        // ORB refuses never arrives, what it accepts must be decoded.
+        static CORBA::TypeCode_ptr types[] = {EpShape::_tc_PointLayerSeq, EpShape::_tc_PolylineLayerSeq,
+                                              EpShape::_tc_PolygonalArea2dLayerSeq};
+        const std::string bytes = data.ConsumeRandomLengthString(64);
+        cdrMemoryStream stream;
+        encodeAny(stream, types[kind < 0 ? 0 : kind], reinterpret_cast<const std::uint8_t *>(bytes.data()),
+                  bytes.size());
+        try {
+            value <<= stream;
+            fits = kind >= 0;
+        } catch (const CORBA::SystemException &) {
+            value = CORBA::Any();
+        }
+        break;
+    }
+    default:
+        break; // empty
+    }
+    if (kind < 0)
+        fits = true; // a name the decoder ignores
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t size)
+{
+    static const bool ready = [] {
+        offlineOrbArguments();
+        qvl_util::prepareAnyCopies();
+        return true;
+    }();
+    (void)ready;
+
+    FuzzedDataProvider data(bytes, size);
+    CosNotification::StructuredEvent event;
+    event.header.fixed_header.event_type.domain_name = "ExplorationProduction";
+    event.header.fixed_header.event_type.type_name = "GIS_FEATURE_SELECTION";
+    event.header.fixed_header.event_name = data.ConsumeRandomLengthString(20).c_str();
+
+    const CORBA::ULong length = data.ConsumeIntegralInRange<CORBA::ULong>(0, 8);
+    event.filterable_data.length(length);
+    bool malformed = false;
+    for (CORBA::ULong i = 0; i < length; ++i) {
+        int kind = -1;
+        std::string name;
+        if (data.ConsumeProbability<float>() < 0.8f) {
+            kind = data.ConsumeIntegralInRange<int>(0, 2);
+            name = kNames[kind];
+        } else {
+            name = data.ConsumeRandomLengthString(20).c_str();
+            for (int k = 0; k < 3; ++k)
+                if (name == kNames[k])
+                    kind = k;
+        }
+        event.filterable_data[i].name = name.c_str();
+        bool fits = false;
+        fillValue(data, kind, event.filterable_data[i].value, fits);
+        malformed = malformed || !fits;
+    }
+
+    try {
+        Decoded decoded(event);
+        FUZZ_CHECK(!malformed);
+        const qvl_GISFeatureSelectionEvent copy(decoded);
+        FUZZ_CHECK(copy.getPointLayers().size() == decoded.getPointLayers().size());
+    } catch (const qvl_Exception &) {
+        // Refused as the library refuses.
+    } catch (...) {
+        FUZZ_CHECK(!"only the library's exceptions may leave the decoder");
+    }
+    return 0;
+}

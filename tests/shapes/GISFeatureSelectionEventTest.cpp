@@ -1,0 +1,350 @@
+// GIS feature-selection events through the session's channel of the
+// testbed: what their filterable data holds, the layers a listener of
+// another consumer receives (on the same remote systems), how a received
+// body is read (the last property of a name wins, look-alike names are
+// ignored, a property of another type drops the event), and the order of
+// callback and handler.
+#include "tests/interpretation/InterpretationTest.h"
+
+#include "foundation/Orb.h"
+#include "util/LayerAny.h"
+
+#include <qvl/qvl_EventChannel.h>
+#include <qvl/qvl_EventHandler.h>
+#include <qvl/qvl_GISFeatureSelectionEvent.h>
+
+#include <CosNotification.hh>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Body = CosNotification::FilterableEventBody;
+
+// The events a listener took in, copied out of the dispatch; a test waits
+// for a number of them.
+class Received {
+public:
+    static void collect(const qvl_GISFeatureSelectionEvent *event, void *self)
+    {
+        auto *received = static_cast<Received *>(self);
+        std::lock_guard<std::mutex> lock(received->mutex_);
+        received->events_.push_back(*event);
+        received->arrived_.notify_all();
+    }
+
+    bool waitFor(std::size_t count)
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        return arrived_.wait_for(lock, std::chrono::seconds(10), [&] { return events_.size() >= count; });
+    }
+
+    std::vector<qvl_GISFeatureSelectionEvent> events()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return events_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable arrived_;
+    std::vector<qvl_GISFeatureSelectionEvent> events_;
+};
+
+// The event's filterable data as it would be sent.
+class Packed : public qvl_GISFeatureSelectionEvent {
+public:
+    using qvl_GISFeatureSelectionEvent::qvl_GISFeatureSelectionEvent;
+    std::vector<std::string> names() const
+    {
+        std::unique_ptr<Body> body(static_cast<Body *>(createFilterableData()));
+        std::vector<std::string> result;
+        for (CORBA::ULong i = 0; i < body->length(); ++i)
+            result.emplace_back((*body)[i].name.in());
+        return result;
+    }
+};
+
+// A GIS event whose body the test writes.
+class RawEvent : public qvl_Event {
+public:
+    explicit RawEvent(std::function<void(Body &)> fill)
+        : qvl_Event("GIS_FEATURE_SELECTION", "raw sender"), fill_(std::move(fill))
+    {
+    }
+
+protected:
+    void *createFilterableData() const override
+    {
+        auto *body = new Body();
+        fill_(*body);
+        return body;
+    }
+
+private:
+    std::function<void(Body &)> fill_;
+};
+
+void append(Body &body, const char *name, const CORBA::Any &value)
+{
+    const CORBA::ULong at = body.length();
+    body.length(at + 1);
+    body[at].name = CORBA::string_dup(name);
+    body[at].value = value;
+}
+
+// One layer named `name` of one point feature, as the servers send it.
+CORBA::Any pointLayers(const char *name)
+{
+    EpShape::PointLayerSeq layers;
+    layers.length(1);
+    layers[0].name = CORBA::string_dup(name);
+    layers[0].features.length(1);
+    layers[0].features[0].name = CORBA::string_dup("feature");
+    CORBA::Any value;
+    qvl_util::layersToAny(value, layers);
+    return value;
+}
+
+class GISFeatureSelectionEventTest : public qvl_test::InterpretationTest {
+protected:
+    template <class T>
+    static qvl_Array<T> arrayOf(std::initializer_list<T> elements)
+    {
+        qvl_Array<T> result;
+        for (const T &element : elements)
+            result.addElement(element);
+        return result;
+    }
+
+    static qvl_PolylineLayerArray polylineLayers()
+    {
+        qvl_Array<qvl_CoordPoint> line;
+        line.addElement(qvl_CoordPoint(1, 2, 3));
+        line.addElement(qvl_CoordPoint(4, 5, 6));
+        qvl_PolylineLayerArray layers(1);
+        layers.set(0, qvl_PolylineLayer("faults", system("bingrid:troll:depth"),
+                                        arrayOf({qvl_PolylineFeature("F1", arrayOf({line}))})));
+        return layers;
+    }
+
+    static qvl_PolygonalArea2dLayerArray areaLayers()
+    {
+        qvl_Array<qvl_Point2d> outer;
+        outer.addElement(qvl_Point2d(0, 0));
+        outer.addElement(qvl_Point2d(10, 0));
+        outer.addElement(qvl_Point2d(0, 10));
+        qvl_PolygonalArea2dLayerArray layers(2);
+        layers.set(0, qvl_PolygonalArea2dLayer(
+                          "blocks", system("map:ED50/UTM31N"),
+                          arrayOf({qvl_PolygonalArea2dFeature(
+                              "block", arrayOf({qvl_PolygonalArea2d(outer, qvl_Array<qvl_Array<qvl_Point2d>>())}))})));
+        layers.set(
+            1, qvl_PolygonalArea2dLayer("none", system("map:ED50/UTM31N"), qvl_Array<qvl_PolygonalArea2dFeature>()));
+        return layers;
+    }
+
+    /// A listener on the session of a wrapper of its own, whose events land
+    /// in `received`.
+    std::unique_ptr<qvl_GISFeatureSelectionEventListener> listening(Received &received)
+    {
+        auto listener = std::make_unique<qvl_GISFeatureSelectionEventListener>(qvl_Session::getSession(kSessionName));
+        listener->setCallBack(&Received::collect, &received);
+        listener->registerListener();
+        return listener;
+    }
+};
+
+TEST_F(GISFeatureSelectionEventTest, OnlyTheKindsWithLayersAreSent)
+{
+    qvl_util::prepareAnyCopies();
+    EXPECT_EQ((std::vector<std::string>{"GISPolylineLayers"}),
+              Packed(qvl_PointLayerArray(), polylineLayers(), qvl_PolygonalArea2dLayerArray(), "map").names());
+    EXPECT_EQ(std::vector<std::string>{}, Packed().names());
+    EXPECT_EQ((std::vector<std::string>{"GISPointLayers", "GISAreaLayers"}),
+              Packed(qvl_PointLayerArray(1), qvl_PolylineLayerArray(), areaLayers(), "map").names());
+}
+
+TEST_F(GISFeatureSelectionEventTest, AListenerOfTheSessionReceivesTheLayersOnTheSameSystems)
+{
+    qvl_MTEventHandler handler;
+    handler.start();
+    Received received;
+    const auto listener = listening(received);
+    const qvl_GISFeatureSelectionEvent sent(qvl_PointLayerArray(), polylineLayers(), areaLayers(), "map window");
+    qvl_EventChannel channel = session().getEventChannel();
+    channel.send(sent);
+    channel.send(qvl_GISFeatureSelectionEvent());
+    ASSERT_TRUE(received.waitFor(2));
+    handler.stop(true);
+
+    const std::vector<qvl_GISFeatureSelectionEvent> events = received.events();
+    // The header is made when the event goes out; the layers come back
+    // equal, on the same remote systems.
+    EXPECT_TRUE(events[0].getPointLayers() == sent.getPointLayers());
+    EXPECT_TRUE(events[0].getPolylineLayers() == sent.getPolylineLayers());
+    EXPECT_TRUE(events[0].getPolygonalArea2dLayers() == sent.getPolygonalArea2dLayers());
+    qvl_GISFeatureSelectionEvent copy = events[0];
+    EXPECT_TRUE(copy == events[0]);
+    EXPECT_STREQ("map window", events[0].getSenderName().value());
+    EXPECT_TRUE(events[0].getPolylineLayers()[0].getCoordinateSystem() == system("bingrid:troll:depth"));
+    EXPECT_EQ(2U, events[0].getPolygonalArea2dLayers().size());
+    EXPECT_EQ(0U, events[0].getPointLayers().size());
+    EXPECT_EQ(0U, events[1].getPolylineLayers().size());
+    EXPECT_EQ(0U, events[1].getPolygonalArea2dLayers().size());
+}
+
+TEST_F(GISFeatureSelectionEventTest, TheLastPropertyOfANameWinsAndLookAlikesAreIgnored)
+{
+    qvl_MTEventHandler handler;
+    handler.start();
+    Received received;
+    const auto listener = listening(received);
+    qvl_EventChannel channel = session().getEventChannel();
+    channel.send(RawEvent([](Body &body) {
+        append(body, "GISPointLayers", pointLayers("first"));
+        append(body, "gispointlayers", pointLayers("lower case"));
+        append(body, "GISPointLayersX", pointLayers("longer"));
+        append(body, "Other", pointLayers("other"));
+        append(body, "GISPointLayers", pointLayers("second"));
+    }));
+    ASSERT_TRUE(received.waitFor(1));
+    handler.stop(true);
+    const qvl_PointLayerArray layers = received.events().at(0).getPointLayers();
+    ASSERT_EQ(1U, layers.size());
+    EXPECT_STREQ("second", layers[0].getName().value());
+    EXPECT_TRUE(layers[0].getCoordinateSystem().isNil());
+    EXPECT_STREQ("feature", layers[0].getFeatures()[0].getName().value());
+}
+
+TEST_F(GISFeatureSelectionEventTest, APropertyOfAnotherTypeDropsTheEventBeforeAnyoneSeesIt)
+{
+    class Counting : public qvl_GISFeatureSelectionEventListener {
+    public:
+        using qvl_GISFeatureSelectionEventListener::qvl_GISFeatureSelectionEventListener;
+        void handleGISFeatureSelectionEvent(const qvl_GISFeatureSelectionEvent &) override { ++handled; }
+        int handled = 0;
+    };
+    qvl_MTEventHandler handler;
+    handler.start();
+    Received received;
+    Counting listener(qvl_Session::getSession(kSessionName));
+    listener.setCallBack(&Received::collect, &received);
+    listener.registerListener();
+    qvl_EventChannel channel = session().getEventChannel();
+    // Point layers where polyline layers belong: never read as stale ones.
+    channel.send(RawEvent([](Body &body) {
+        append(body, "GISPointLayers", pointLayers("good"));
+        append(body, "GISPolylineLayers", pointLayers("misplaced"));
+    }));
+    channel.send(RawEvent([](Body &body) {
+        CORBA::Any text;
+        text <<= "not layers";
+        append(body, "GISAreaLayers", text);
+    }));
+    channel.send(RawEvent([](Body &body) { append(body, "GISPointLayers", pointLayers("after")); }));
+    ASSERT_TRUE(received.waitFor(1));
+    handler.stop(true);
+    const std::vector<qvl_GISFeatureSelectionEvent> events = received.events();
+    ASSERT_EQ(1U, events.size());
+    EXPECT_STREQ("after", events[0].getPointLayers()[0].getName().value());
+    EXPECT_EQ(1, listener.handled);
+}
+
+TEST_F(GISFeatureSelectionEventTest, TheCallbackComesFirstThenTheHandlerWithTheSameEvent)
+{
+    // What the dispatch thread saw, in order, and the events' addresses.
+    struct Calls {
+        void note(const char *who, const void *event)
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            order.emplace_back(who);
+            events.push_back(event);
+            changed.notify_all();
+        }
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::vector<std::string> order;
+        std::vector<const void *> events;
+    };
+    class Recording : public qvl_GISFeatureSelectionEventListener {
+    public:
+        Recording(const qvl_Session &session, Calls &calls)
+            : qvl_GISFeatureSelectionEventListener(session), calls_(calls)
+        {
+        }
+        void handleGISFeatureSelectionEvent(const qvl_GISFeatureSelectionEvent &event) override
+        {
+            calls_.note("handler", &event);
+        }
+
+    private:
+        Calls &calls_;
+    };
+    Calls calls;
+    qvl_MTEventHandler handler;
+    handler.start();
+    Recording listener(qvl_Session::getSession(kSessionName), calls);
+    listener.setCallBack([](const qvl_GISFeatureSelectionEvent *event,
+                            void *data) { static_cast<Calls *>(data)->note("callback", event); },
+                         &calls);
+    listener.registerListener();
+    session().getEventChannel().send(qvl_GISFeatureSelectionEvent());
+    {
+        std::unique_lock<std::mutex> lock(calls.mutex);
+        calls.changed.wait_for(lock, std::chrono::seconds(10), [&] { return calls.order.size() >= 2; });
+    }
+    handler.stop(true);
+    std::lock_guard<std::mutex> lock(calls.mutex);
+    EXPECT_EQ((std::vector<std::string>{"callback", "handler"}), calls.order);
+    ASSERT_EQ(2U, calls.events.size());
+    EXPECT_EQ(calls.events[0], calls.events[1]);
+}
+
+TEST_F(GISFeatureSelectionEventTest, AssigningAListenerWithoutCallbackKeepsTheTargets)
+{
+    class Probe : public qvl_GISFeatureSelectionEventListener {
+    public:
+        using qvl_GISFeatureSelectionEventListener::currentCallBack;
+    };
+    int data = 0;
+    const auto callBack = [](const qvl_GISFeatureSelectionEvent *, void *) {};
+    Probe target;
+    target.setCallBack(callBack, &data);
+    const Probe without;
+    target = without;
+    EXPECT_EQ(static_cast<void *>(&data), target.currentCallBack().second);
+    EXPECT_NE(nullptr, target.currentCallBack().first);
+    Probe other;
+    int otherData = 0;
+    other.setCallBack(callBack, &otherData);
+    target = other;
+    EXPECT_EQ(static_cast<void *>(&otherData), target.currentCallBack().second);
+    EXPECT_STREQ("GIS_FEATURE_SELECTION", target.getEventType().value());
+}
+
+TEST_F(GISFeatureSelectionEventTest, EventsAreOrderedOnlyByFewerLayersOfEveryKind)
+{
+    qvl_util::prepareAnyCopies();
+    const qvl_GISFeatureSelectionEvent none;
+    const qvl_GISFeatureSelectionEvent some(qvl_PointLayerArray(1), qvl_PolylineLayerArray(1),
+                                            qvl_PolygonalArea2dLayerArray(1), "");
+    const qvl_GISFeatureSelectionEvent partly(qvl_PointLayerArray(1), qvl_PolylineLayerArray(),
+                                              qvl_PolygonalArea2dLayerArray(1), "");
+    EXPECT_FALSE(some < none);
+    EXPECT_FALSE(partly < some) << "as many point layers";
+    EXPECT_FALSE(none < partly) << "as many polyline layers";
+    // Copies are layer by layer.
+    const qvl_GISFeatureSelectionEvent copy(some);
+    EXPECT_EQ(1U, copy.getPointLayers().count());
+    qvl_GISFeatureSelectionEvent assigned;
+    assigned = some;
+    EXPECT_EQ(1U, assigned.getPolylineLayers().size());
+}
+
+} // namespace
