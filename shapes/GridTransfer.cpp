@@ -20,9 +20,6 @@
 #include <string>
 #include <vector>
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 namespace qvl_grid {
 
 namespace {
@@ -44,65 +41,6 @@ qvl_cppUtil::DataArray2d viewOf(void *at, DataType type, std::uint64_t rows, std
     return qvl_cppUtil::DataArray2d(static_cast<unsigned int>(rows), static_cast<unsigned int>(columns),
                                     storageOrderOf(order),
                                     new qvl_cppUtil::DataArrayExternalPointerMemoryBuffer(type, count, at));
-}
-
-// Chunks of this many bytes or more are copied on a thread of their own,
-// beside the next request: below it a thread costs more than the copy.
-constexpr std::uint64_t kCopiedAside = 1 << 20;
-
-// Asks for large pages behind an array about to be filled: a read of tens
-// of MiB would otherwise fault in every 4 KiB page of it. Only advice; the
-// kernel may not follow it.
-void adviseLargePages(void *storage, std::uint64_t bytes)
-{
-    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    const auto begin = (reinterpret_cast<std::uintptr_t>(storage) + page - 1) / page * page;
-    const auto end = (reinterpret_cast<std::uintptr_t>(storage) + bytes) / page * page;
-    if (end > begin)
-        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
-}
-
-// The kernel's first touch of every page of `bytes` at `storage`, which
-// the array's owner does not read before it is filled: populated in one
-// request to the kernel where it knows how, page by page otherwise.
-void touch(unsigned char *storage, std::uint64_t bytes)
-{
-#ifndef MADV_POPULATE_WRITE
-    constexpr int MADV_POPULATE_WRITE = 23;
-#endif
-    static const auto page = static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
-    const auto first = reinterpret_cast<std::uintptr_t>(storage);
-    const auto begin = (first + page - 1) / page * page;
-    const auto end = (first + bytes) / page * page;
-    volatile unsigned char *pages = storage;
-    if (end > begin && madvise(reinterpret_cast<void *>(begin), end - begin, MADV_POPULATE_WRITE) == 0) {
-        // The pages the aligned range leaves out at either end.
-        pages[0] = 0;
-        pages[bytes - 1] = 0;
-        return;
-    }
-    for (std::uint64_t at = 0; at < bytes; at += page)
-        pages[at] = 0;
-}
-
-// `bytes` from `from` to `to`, in slices of a thread each when there are
-// megabytes of them: the copy a read waits for at its end is the last
-// chunk's.
-void copyInSlices(void *to, const void *from, std::uint64_t bytes)
-{
-    constexpr std::uint64_t most = 4;
-    const std::uint64_t slices = std::min(most, std::max<std::uint64_t>(1, bytes / (2 * kCopiedAside)));
-    const std::uint64_t slice = (bytes + slices - 1) / slices;
-    std::vector<std::future<void>> others;
-    for (std::uint64_t at = slice; at < bytes; at += slice)
-        others.push_back(std::async(std::launch::async, [=] {
-            qvl_dataArray::copyBytes(static_cast<unsigned char *>(to) + at,
-                                     static_cast<const unsigned char *>(from) + at,
-                                     static_cast<std::size_t>(std::min(slice, bytes - at)));
-        }));
-    qvl_dataArray::copyBytes(to, from, static_cast<std::size_t>(std::min(slice, bytes)));
-    for (std::future<void> &other : others)
-        other.get();
 }
 
 std::string sizeText(std::uint64_t rows, std::uint64_t columns)
@@ -215,45 +153,18 @@ void writeChunk(const qvl_Grid2dShape &grid, const Chunk &chunk, EpShape::Grid2d
 
 // ---- Reads ----
 
-ReadValues::ReadValues(const Axis &rows, const Axis &columns, EpShape::Grid2dDataOrder order, DataType expected,
-                       std::uint64_t firstChunk)
+ReadValues::ReadValues(const Axis &rows, const Axis &columns, EpShape::Grid2dDataOrder order)
     : _rows(rows.count()), _columns(columns.count()), _order(order)
 {
     // What one array can hold is refused before any value is asked for.
     if (_rows * _columns > std::numeric_limits<unsigned int>::max())
         throw qvl_SystemException(
             ("A grid of " + sizeText(_rows, _columns) + " values is more than one data array holds. ").c_str());
-    const std::uint64_t bytes = firstChunk * dataTypeSize(expected);
-    if (firstChunk == 0 || bytes < kCopiedAside)
-        return;
-    makeArray(expected);
-    auto *storage = static_cast<unsigned char *>(_array.rawStorage());
-    _copy = std::async(std::launch::async, [storage, bytes] { touch(storage, bytes); });
-}
-
-void ReadValues::makeArray(DataType type)
-{
-    _array = qvl_cppUtil::DataArray2d(static_cast<unsigned int>(_rows), static_cast<unsigned int>(_columns), type);
-    _array.setDataStorageOrder(storageOrderOf(_order), false);
-    adviseLargePages(_array.rawStorage(), _rows * _columns * dataTypeSize(type));
-    _made = true;
-}
-
-ReadValues::~ReadValues()
-{
-    if (_copy.valid())
-        _copy.wait();
-}
-
-void ReadValues::finishCopy()
-{
-    if (_copy.valid())
-        _copy.get();
 }
 
 void ReadValues::place(const Chunk &chunk, EpShape::Grid2dValues *given)
 {
-    std::shared_ptr<EpShape::Grid2dValues> answer(given);
+    std::unique_ptr<EpShape::Grid2dValues> answer(given);
     const std::uint64_t rows = chunk.rows.count();
     const std::uint64_t columns = chunk.columns.count();
     if (answer->order != _order)
@@ -274,7 +185,6 @@ void ReadValues::place(const Chunk &chunk, EpShape::Grid2dValues *given)
             ("The grid answered " + std::to_string(length) + " values for " + sizeText(rows, columns) + " nodes. ")
                 .c_str());
     _nullValue = qvl_DataQuantityConverter::makeQvlFloat(answer->nullValue);
-    finishCopy();
 
     if (!_started && rows == _rows && columns == _columns) {
         // The whole window in one answer: its sequence becomes the array's
@@ -291,32 +201,19 @@ void ReadValues::place(const Chunk &chunk, EpShape::Grid2dValues *given)
         return;
     }
     if (!_started) {
-        if (!_made || _array.dataType() != type)
-            makeArray(type);
+        _array = qvl_cppUtil::DataArray2d(static_cast<unsigned int>(_rows), static_cast<unsigned int>(_columns), type);
+        _array.setDataStorageOrder(storageOrderOf(_order), false);
         _type = type;
         _started = true;
     }
+    // A chunk is a run of whole lines of the window: one stretch of the
+    // array, copied into its place once.
     auto *at = static_cast<unsigned char *>(_array.rawStorage()) + chunk.offset * dataTypeSize(type);
-    const std::uint64_t bytes = rows * columns * dataTypeSize(type);
-    // As far as the next chunk of this size reaches, within the array.
-    const std::uint64_t ahead =
-        std::min(bytes, _rows * _columns * dataTypeSize(type) - (chunk.offset * dataTypeSize(type) + bytes));
-    auto copy = [at, elements, answer = std::move(answer), bytes, ahead]() mutable {
-        copyInSlices(at, elements, bytes);
-        // The answer goes here, beside the next request, not where the
-        // copy is waited for.
-        answer.reset();
-        touch(at + bytes, ahead);
-    };
-    if (bytes < kCopiedAside)
-        copy();
-    else
-        _copy = std::async(std::launch::async, std::move(copy));
+    qvl_dataArray::copyBytes(at, elements, static_cast<std::size_t>(rows * columns * dataTypeSize(type)));
 }
 
 qvl_Grid2dValues ReadValues::values()
 {
-    finishCopy();
     qvl_Grid2dValues result(_array);
     result.nullValue = _nullValue;
     return result;

@@ -24,7 +24,6 @@
 #include <EpUnitOfMeasureService.hh>
 
 #include <cstdint>
-#include <future>
 #include <vector>
 
 namespace qvl_grid {
@@ -93,53 +92,33 @@ void writeChunk(const qvl_Grid2dShape &grid, const Chunk &chunk, EpShape::Grid2d
 
 /// The array a read is assembled in: the window's values in the grid's
 /// order, of the data type the first chunk came in.
-///
-/// A large chunk is copied into its place on a thread of its own while the
-/// caller asks for the next one (the requests stay one after the other on
-/// the caller's thread): the copy, and the first touch of the array's pages,
-/// cost no time of the transfer but the last chunk's.
 class ReadValues {
 public:
-    /// `expected`: the data type asked for; `firstChunk`: the values of the
-    /// first of several chunks, 0 for a read in one answer. A read of large
-    /// chunks makes its array for the type asked at once and has the first
-    /// chunk's pages touched aside while that chunk travels, and each
-    /// chunk's copy touches the next one's; an answer of another type makes
-    /// the array anew.
-    ReadValues(const Axis &rows, const Axis &columns, EpShape::Grid2dDataOrder order, DataType expected,
-               std::uint64_t firstChunk);
-    /// Waits for a copy still running; never throws.
-    ~ReadValues();
+    /// Refuses a window larger than one data array holds.
+    ReadValues(const Axis &rows, const Axis &columns, EpShape::Grid2dDataOrder order);
     ReadValues(const ReadValues &) = delete;
     ReadValues &operator=(const ReadValues &) = delete;
 
-    /// Takes the answer for `chunk` and places it at its place, after
+    /// Takes the answer for `chunk` and copies it into its place, after
     /// checking it holds what was asked: the order, the chunk's rows and
     /// columns and as many values, of a known data type, the first chunk's
     /// when it is not the first. The answer's null value, read as a float,
     /// becomes the read's. An answer for the whole window is taken over
     /// without a copy. Throws qvl_SystemException for an answer that does
-    /// not fit (or an earlier copy's failure).
+    /// not fit.
     void place(const Chunk &chunk, EpShape::Grid2dValues *answer);
 
-    /// The assembled values (shared) and the last null value, once every
-    /// copy is done.
+    /// The assembled values (shared) and the last null value.
     qvl_Grid2dValues values();
 
 private:
-    void finishCopy();
-    void makeArray(DataType type);
-
     std::uint64_t _rows;
     std::uint64_t _columns;
     EpShape::Grid2dDataOrder _order;
     bool _started = false;
-    bool _made = false;
     DataType _type = DATA_TYPE_DOUBLE;
     qvl_cppUtil::DataArray2d _array;
     double _nullValue = 0;
-    // Declared after the array it writes into, so it is waited for first.
-    std::future<void> _copy;
 };
 
 /// The array a write is sent from: the caller's values, laid out in the

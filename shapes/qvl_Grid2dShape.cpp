@@ -63,13 +63,6 @@ std::pair<unsigned int, unsigned int> dimensions(EpShape::Grid2d_ptr grid)
     return {rows, columns};
 }
 
-// The first chunk's values when there are several, else 0: what a read
-// prepares its array for.
-std::uint64_t valuesOf(const std::vector<Chunk> &plan)
-{
-    return plan.size() < 2 ? 0 : plan.front().rows.count() * plan.front().columns.count();
-}
-
 bool rowsOuter(EpShape::Grid2dDataOrder order)
 {
     return order == EpShape::ROW_COLUMN;
@@ -77,10 +70,10 @@ bool rowsOuter(EpShape::Grid2dDataOrder order)
 
 // The window's values, chunk by chunk through subset accessors.
 qvl_Grid2dValues readInChunks(const qvl_Grid2dShape &grid, const Axis &rows, const Axis &columns,
-                              EpShape::Grid2dDataOrder order, DataType dataType, const qvl_grid::Reading &reading,
+                              EpShape::Grid2dDataOrder order, const qvl_grid::Reading &reading,
                               const std::vector<Chunk> &plan)
 {
-    qvl_grid::ReadValues result(rows, columns, order, dataType, valuesOf(plan));
+    qvl_grid::ReadValues result(rows, columns, order);
     for (const Chunk &chunk : plan)
         result.place(chunk, qvl_grid::readChunk(grid, chunk, order, reading));
     return result.values();
@@ -230,13 +223,13 @@ qvl_Grid2dValues qvl_Grid2dShape::getValues(const qvl_cppUtil::String &property,
             refuseNoNodes(numRows, numColumns);
             const Axis rows = qvl_grid::whole(numRows), columns = qvl_grid::whole(numColumns);
             if (rows.count() * columns.count() < bulk) {
-                qvl_grid::ReadValues result(rows, columns, order, dataType, 0);
+                qvl_grid::ReadValues result(rows, columns, order);
                 result.place(Chunk{rows, columns, 0},
                              remote()->getValues(reading.property, order, reading.unit.in(), reading.dataType,
                                                  EpTypesService::DataTypeConverter::_nil()));
                 return result.values();
             }
-            return readInChunks(*this, rows, columns, order, dataType, reading,
+            return readInChunks(*this, rows, columns, order, reading,
                                 qvl_grid::chunks(rows, columns, rowsOuter(order), bulk, qvl_grid::Lines::AtMostBulk));
         },
         QVL_GRID_VALUE_RULES);
@@ -267,7 +260,7 @@ qvl_Grid2dValues qvl_Grid2dShape::getValuesGridSubset(const qvl_cppUtil::String 
             // Below B one chunk covers the whole subset: a subset is always
             // read through an accessor.
             return readInChunks(
-                *this, rows, columns, order, dataType, reading,
+                *this, rows, columns, order, reading,
                 qvl_grid::chunks(rows, columns, rowsOuter(order), bulk, qvl_grid::Lines::OneMoreThanBulk));
         },
         QVL_GRID_VALUE_RULES);
