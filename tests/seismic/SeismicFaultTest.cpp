@@ -23,6 +23,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -645,6 +646,82 @@ TEST_F(SeismicFaultTest, AChunkReplyOfAnotherShapeOrTypeIsRefusedAtTheChunkItCam
         replyAt(target, c.split.operation, c.reply, 2);
         EXPECT_EQ(failureOf(c.split.transfer), c.failure);
         EXPECT_EQ(transfers(c.split.operation), 2u);
+    }
+}
+
+// A split read that failed at a chunk, in its transfer or in making the
+// chunk's server-side accessor, leaves its accessor as it was: the next
+// read through the same accessor is whole and right.
+TEST_F(SeismicFaultTest, AnAccessorWhoseSplitReadFailedAtAChunkReadsWholeAndRightNextTime)
+{
+    qvl_Array<qvl_Point2d> three;
+    three.addElement(qvl_Point2d(1000, 2000));
+    three.addElement(qvl_Point2d(1001, 2002));
+    three.addElement(qvl_Point2d(1002, 2004));
+    const auto bytes = [](const qvl_cppUtil::AbstractDataArray &read) {
+        return qvl_test::bytesOf(read.dataType(), read.rawStorage(), read.size());
+    };
+    // A read through an accessor made once: `reader` makes it and hands
+    // back the read, as bytes.
+    const struct {
+        const char *name;
+        const char *dataset;
+        const char *operation;
+        unsigned long words;
+        bool accessorPerChunk; // a chunk narrows the accessor's ranges
+        std::function<std::function<std::string()>()> reader;
+    } reads[] = {
+        {"plane", "cubeFloat", "getPlane", 24, true,
+         [&] {
+             auto planes = std::make_shared<qvl_PostStack3dPlaneAccessor>(volume("cubeFloat"), qvl_INLINE);
+             return std::function<std::string()>([=] { return bytes(planes->getPlane(1002)); });
+         }},
+        {"sub-volume", "cubeFloat", "getSubVolumeWithRanges", 96, false,
+         [&] {
+             auto boxes = std::make_shared<qvl_PostStack3dSubVolumeAccessor>(volume("cubeFloat"));
+             return std::function<std::string()>([=] { return bytes(boxes->getSubVolume()); });
+         }},
+        {"3-D trace set", "cubeFloat", "getLineSet", 12, false,
+         [&] {
+             auto lines = std::make_shared<qvl_PostStack3dTraceSetAccessor>(volume("cubeFloat"), qvl_SAMPLES);
+             return std::function<std::string()>([=] { return bytes(lines->getTraces(three)); });
+         }},
+        {"2-D trace range", "lineFloat", "getTraceRange", 50, false,
+         [&] {
+             auto traces = std::make_shared<qvl_PostStack2dTraceSetAccessor>(line("lineFloat"));
+             return std::function<std::string()>([=] { return bytes(traces->getTraceRange(0, 9)); });
+         }},
+    };
+    for (const auto &r : reads) {
+        SCOPED_TRACE(r.name);
+        control_->reloadFixture();
+        qvl_PostStackAccessor::setBulkRequestSize(1048576);
+        const std::string whole = r.reader()();
+        qvl_PostStackAccessor::setBulkRequestSize(r.words);
+        control_->clearJournal();
+        ASSERT_EQ(r.reader()(), whole) << "the split read itself";
+        EXPECT_EQ(transfers("createType") > 1, r.accessorPerChunk);
+        const struct {
+            const char *name;
+            const char *group;
+            const char *operation;
+            bool applies;
+        } faults[] = {
+            {"the second chunk's transfer", "accessor", r.operation, true},
+            {"the second chunk's accessor", "factory", "createType", r.accessorPerChunk},
+        };
+        for (const auto &fault : faults) {
+            if (!fault.applies)
+                continue;
+            SCOPED_TRACE(fault.name);
+            control_->reloadFixture();
+            control_->clearInjections();
+            const std::function<std::string()> read = r.reader();
+            failAt(r.dataset, fault.operation, CORBA::TRANSIENT(0, CORBA::COMPLETED_NO), 2, fault.group);
+            EXPECT_EQ(failureOf([&] { read(); }).kind, kSystem);
+            control_->clearInjections();
+            EXPECT_EQ(read(), whole);
+        }
     }
 }
 
