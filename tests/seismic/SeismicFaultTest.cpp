@@ -649,6 +649,61 @@ TEST_F(SeismicFaultTest, AChunkReplyOfAnotherShapeOrTypeIsRefusedAtTheChunkItCam
     }
 }
 
+// Reads that go in one request check their reply as the split ones do:
+// points as many as asked, of any type; a whole trace range as many
+// samples as the traces times the count the server gives.
+TEST_F(SeismicFaultTest, AWholeReplyOfAnotherLengthIsRefused)
+{
+    qvl_Array<qvl_CoordPoint> two;
+    two.addElement(qvl_CoordPoint(1001, 2004, 8));
+    two.addElement(qvl_CoordPoint(1002, 2006, 12));
+    const std::string pointsMessage = "getPoints from qvl_PostStack3dPointSetAccessor failed.";
+    const std::string pointsAt = "Caught an qvl_SystemException exception in the PostStack3dPointSetAccessor::getPoints "
+                                 "method. ";
+    const std::string rangeMessage = "getTraceRange from qvl_PostStack2dTraceSetAccessor failed.";
+    const std::string rangeAt = "Caught an qvl_SystemException exception in the "
+                                "PostStack2dTraceSetAccessor::getTraceRange method. ";
+    const auto points = [&] { qvl_PostStack3dPointSetAccessor(volume("cubeFloat")).getPoints(two); };
+    const auto range = [] { qvl_PostStack2dTraceSetAccessor(line("lineFloat")).getTraceRange(0, 1); };
+    const struct {
+        const char *name;
+        const char *dataset;
+        const char *operation;
+        CORBA::Any reply;
+        std::function<void()> read;
+        Failure failure;
+    } cases[] = {
+        {"points, short", "cubeFloat", "getPointSet", replyBody({held(floatSequence(1))}), points,
+         {kSystem,
+          pointsMessage,
+          {pointsAt, "The server answered 1 samples of FLOAT_TYPE where 2 samples were asked for. "}}},
+        {"points, long", "cubeFloat", "getPointSet", replyBody({held(floatSequence(3))}), points,
+         {kSystem,
+          pointsMessage,
+          {pointsAt, "The server answered 3 samples of FLOAT_TYPE where 2 samples were asked for. "}}},
+        {"trace range, fewer samples than its count says", "lineFloat", "getTraceRange",
+         replyBody({held(floatSequence(49)), held(CORBA::ULong{25})}), range,
+         {kSystem,
+          rangeMessage,
+          {rangeAt, "The server answered 49 samples of FLOAT_TYPE where 50 samples were asked for. "}}},
+        {"trace range, more samples than its count says", "lineFloat", "getTraceRange",
+         replyBody({held(floatSequence(50)), held(CORBA::ULong{24})}), range,
+         {kSystem,
+          rangeMessage,
+          {rangeAt, "The server answered 50 samples of FLOAT_TYPE where 48 samples were asked for. "}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        control_->clearInjections();
+        replyAt(c.dataset, c.operation, c.reply);
+        EXPECT_EQ(failureOf(c.read), c.failure);
+    }
+    // Points of another type than asked are the server's choice.
+    control_->clearInjections();
+    replyAt("cubeFloat", "getPointSet", replyBody({held(shortSequence(2))}));
+    EXPECT_EQ(qvl_PostStack3dPointSetAccessor(volume("cubeFloat")).getPoints(two).dataType(), DATA_TYPE_SHORT);
+}
+
 // A split read that failed at a chunk, in its transfer or in making the
 // chunk's server-side accessor, leaves its accessor as it was: the next
 // read through the same accessor is whole and right.
