@@ -40,12 +40,22 @@ TEST_F(InterpretationRequestCountTest, EachSampledMemberMakesItsRequestsAndNoMor
     const qvl_PolylineSetShape sticks = fixtureObject<qvl_PolylineSetShape, EpShape::PolylineSet>("sticks");
     const qvl_Grid2dShape small = fixtureObject<qvl_Grid2dShape, EpShape::Grid2d>("smallGrid");
     const qvl_CoordSystem time = system("bingrid:troll:time");
+    const qvl_EarthModel sameModel = earthModel("EM");
+    const qvl_EarthModel shallow = earthModel("shallowModel");
+    qvl_Array<qvl_EarthModel> one;
+    one.addElement(model);
+    qvl_Array<qvl_EarthModel> two = one;
+    two.addElement(shallow);
     const struct {
         const char *member;
         std::function<void()> call;
         Requests requests;
     } cases[] = {
         {"EarthModel::getName", [&] { model.getName(); }, {"EM.getName"}},
+        // Two models compare by their ids, one asked of each.
+        {"EarthModel::operator==", [&] { EXPECT_TRUE(model == sameModel); }, {"EM._get_id", "EM._get_id"}},
+        {"EarthModel::operator<", [&] { static_cast<void>(model < shallow); }, {"shallowModel._get_id", "EM._get_id"}},
+        {"arrays of models of different sizes", [&] { EXPECT_FALSE(one == two); }, {}},
         {"EarthModel::getPrimaryDomain", [&] { model.getPrimaryDomain(); }, {"EM.getPrimaryDomain"}},
         {"EarthModel::getFeatures", [&] { model.getFeatures("Horizon"); }, {"EM.getFeatures"}},
         {"EarthModel::getProject", [&] { model.getProject(); }, {"EM.getProject"}},
