@@ -164,8 +164,11 @@ qvl_cppUtil::DataArray2d qvl_PostStack2dTraceSetAccessor::getTraceRange(unsigned
                     CORBA::ULong count = 0;
                     onAccessor(*accessor, [&] { remote->getTraceRange(from, to, window.range, reply.slot(), count); });
                     // The server's count of samples per trace stands for the
-                    // whole read once its first chunk has come.
+                    // whole read once its first chunk has come, and only
+                    // once that chunk's samples bear it out: the result is
+                    // sized by it.
                     if (done == 0 && count != samples) {
+                        checkReply(reply.sequence(), dataType, product(rows, count));
                         samples = count;
                         result.resize(arrayCount(traces), arrayCount(samples));
                         arrayCount(product(traces, samples));

@@ -704,6 +704,40 @@ TEST_F(SeismicFaultTest, AWholeReplyOfAnotherLengthIsRefused)
     EXPECT_EQ(qvl_PostStack3dPointSetAccessor(volume("cubeFloat")).getPoints(two).dataType(), DATA_TYPE_SHORT);
 }
 
+// The server's count of samples per trace reshapes a split trace-range
+// read only once its reply bears it out: a count its samples do not fill is
+// refused before the result is sized by it (here, tens of gigabytes).
+TEST_F(SeismicFaultTest, ACountOfSamplesPerTraceTheReplyDoesNotBearOutIsRefusedBeforeItSizesTheResult)
+{
+    // lineDouble: traces of 25 doubles, two a request at 100 words.
+    qvl_PostStackAccessor::setBulkRequestSize(100);
+    DosTypes::DoubleSeq fifty;
+    fifty.length(50);
+    EpTypes::DataSequence samples;
+    samples.doubleValues(fifty);
+    const struct {
+        const char *name;
+        CORBA::ULong count;
+        std::string detail;
+    } cases[] = {
+        {"a count beyond what memory holds", 429496729,
+         "The server answered 50 samples of DOUBLE_TYPE where 858993458 samples of DOUBLE_TYPE were asked for. "},
+        {"one sample more", 26,
+         "The server answered 50 samples of DOUBLE_TYPE where 52 samples of DOUBLE_TYPE were asked for. "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        control_->clearInjections();
+        replyAt("lineDouble", "getTraceRange", replyBody({held(samples), held(c.count)}));
+        EXPECT_EQ(failureOf([] { qvl_PostStack2dTraceSetAccessor(line("lineDouble")).getTraceRange(0, 9); }),
+                  (Failure{kSystem,
+                           "getTraceRange from qvl_PostStack2dTraceSetAccessor failed.",
+                           {"Caught an qvl_SystemException exception in the "
+                            "PostStack2dTraceSetAccessor::getTraceRange method. ",
+                            c.detail}}));
+    }
+}
+
 // A split read that failed at a chunk, in its transfer or in making the
 // chunk's server-side accessor, leaves its accessor as it was: the next
 // read through the same accessor is whole and right.
