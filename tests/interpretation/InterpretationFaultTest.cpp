@@ -65,8 +65,8 @@ std::vector<Injection> storeUndeclaredSystem(const std::string &member, const ch
          Failure{kSystem, message, {storeEntry + kStoreTexts}}},
         {named("undeclared"), target, operation, Answer::Raise,
          holding(EpTypes::FailedOperationException("Not declared here.")), call, corbaFailure(message, corbaLocation)},
-        {named("system"), target, operation, Answer::Raise,
-         holding(CORBA::NO_RESOURCES(0, CORBA::COMPLETED_NO)), call, corbaFailure(message, corbaLocation)},
+        {named("system"), target, operation, Answer::Raise, holding(CORBA::NO_RESOURCES(0, CORBA::COMPLETED_NO)), call,
+         corbaFailure(message, corbaLocation)},
     };
 }
 
@@ -131,10 +131,11 @@ TEST_F(InterpretationFaultTest, EarthModelAndFeatureMembersFailWithTheirCatchLis
         {
             {"Feature::setColor, refused", "H1", "setColor", Answer::Raise,
              holding(EpTypes::BadArgumentsException(kReason)), setColor,
-             Failure{kUser,
-                     colorMessage,
-                     {std::string("Caught a EpTypes::BadArgumentsException exception in qvl_Feature::setColor method. ") +
-                      kReason}}},
+             Failure{
+                 kUser,
+                 colorMessage,
+                 {std::string("Caught a EpTypes::BadArgumentsException exception in qvl_Feature::setColor method. ") +
+                  kReason}}},
         },
         storeUndeclaredSystem("GeologicFeature::getClassification", "GF", "getClassification", classification,
                               "Could not getClassification of the GeologicFeature. ",
@@ -202,9 +203,9 @@ TEST_F(InterpretationFaultTest, WrappersMadeBeforeADataServerRestartServeAfterIt
         control_->killObject(name);
     EXPECT_EQ(failureOf([&] { model.getName(); }), corbaFailure("getName call failed. ", "qvl_EarthModel::getName"));
     EXPECT_EQ(failureOf([&] { top.getName(); }), corbaFailure("getName call failed. ", "qvl_Feature::getName"));
-    EXPECT_EQ(failureOf([&] { sticks.getSegmentOrigins(); }),
-              corbaFailure("Could not getSegmentOrigins from FaultPolylineSet. ",
-                           "qvl_FaultPolylineSet::getSegmentOrigins"));
+    EXPECT_EQ(
+        failureOf([&] { sticks.getSegmentOrigins(); }),
+        corbaFailure("Could not getSegmentOrigins from FaultPolylineSet. ", "qvl_FaultPolylineSet::getSegmentOrigins"));
     for (const char *name : served)
         control_->restartObject(name);
     control_->clearJournal();

@@ -63,20 +63,22 @@ TEST_F(InterpretationRequestCountTest, EachSampledMemberMakesItsRequestsAndNoMor
         {"Feature::setColor", [&] { top.setColor(qvl_Color(1, 2, 3)); }, {"H1.setColor"}},
         // A segment picked on a survey names it by the survey's key text,
         // asked of the survey: seg-1 and seg-2 are, seg-3 is not.
-        {"FaultPolylineSet::getSegmentOrigins", [&] { faults.getSegmentOrigins(); },
+        {"FaultPolylineSet::getSegmentOrigins",
+         [&] { faults.getSegmentOrigins(); },
          {"FPS.getSegmentOrigins", "survey._get_keyString", "survey._get_keyString"}},
-        {"FaultPolylineSet::getSegments", [&] { faults.getSegments(time); },
+        {"FaultPolylineSet::getSegments",
+         [&] { faults.getSegments(time); },
          {"FPS.getSegments", "survey._get_keyString", "survey._get_keyString"}},
         {"FaultPolylineSet::getPolylineSetShape", [&] { faults.getPolylineSetShape(); }, {}},
         {"HorizonGrid2d::getGrid2dShape", [&] { horizonGrid.getGrid2dShape(); }, {}},
         {"PolylineSetShape::getNumPolylines", [&] { sticks.getNumPolylines(); }, {"sticks.getNumPolylines"}},
         {"PolylineSetShape::getPolylines", [&] { sticks.getPolylines(time); }, {"sticks.getPolylines"}},
         {"Grid2dShape::getNumRows", [&] { small.getNumRows(); }, {"smallGrid.getDimension"}},
-        {"Grid2dShape::getValues, whole", [&] { small.getValues("z", qvl_Unit(), DATA_TYPE_DOUBLE); },
+        {"Grid2dShape::getValues, whole",
+         [&] { small.getValues("z", qvl_Unit(), DATA_TYPE_DOUBLE); },
          {"smallGrid.getDimension", "smallGrid.getDimension", "smallGrid.getGridOrder", "smallGrid.getValues"}},
-        {"Grid2dShape::getValuesGridSubset", [&] {
-             small.getValuesGridSubset("z", 0, 1, 0, 1, 1, 1, qvl_Unit(), DATA_TYPE_DOUBLE);
-         },
+        {"Grid2dShape::getValuesGridSubset",
+         [&] { small.getValuesGridSubset("z", 0, 1, 0, 1, 1, 1, qvl_Unit(), DATA_TYPE_DOUBLE); },
          {"smallGrid.getDimension", "smallGrid.getDimension", "smallGrid.getGridOrder",
           "smallGrid.createSubsetGridAccessor", "smallGrid.getGridOrder", "*.getValues", "*.destroy"}},
     };

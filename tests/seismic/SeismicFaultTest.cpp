@@ -179,8 +179,8 @@ protected:
         return {
             {member + ", store refusal", target, operation, holding(storeFailure()), true, call,
              Failure{kSystem, message, {storeCatch + storeLocation + kStoreTexts}}},
-            {member + ", undeclared", target, operation, holding(EpiSeismic::BadAxisException("Not here.")), true,
-             call, Failure{kSystem, message, {caughtCorba(corbaLocation)}}},
+            {member + ", undeclared", target, operation, holding(EpiSeismic::BadAxisException("Not here.")), true, call,
+             Failure{kSystem, message, {caughtCorba(corbaLocation)}}},
             {member + ", system", target, operation, holding(CORBA::NO_RESOURCES(0, CORBA::COMPLETED_NO)), true, call,
              Failure{kSystem, message, {caughtCorba(corbaLocation)}}},
         };
@@ -192,13 +192,13 @@ protected:
     // request of `operation` of the dataset's accessors.
     static std::vector<Fault> transferFaults(const std::string &member, const char *target, const char *operation,
                                              std::function<void()> call, const std::string &message,
-                                             const std::string &location, const Failure &refused,
-                                             CORBA::ULong at = 1)
+                                             const std::string &location, const Failure &refused, CORBA::ULong at = 1)
     {
         return {
             {member + ", store refusal", target, operation, holding(storeFailure()), true, call,
-             Failure{kSystem, message, {"Caught an EpDataStore::StoreException exception in the " + location +
-                                        kStoreTexts}},
+             Failure{kSystem,
+                     message,
+                     {"Caught an EpDataStore::StoreException exception in the " + location + kStoreTexts}},
              at},
             {member + ", refused argument", target, operation, holding(EpTypes::BadArgumentsException(kReason)), true,
              call, refused, at},
@@ -227,83 +227,82 @@ protected:
     // A refused argument after the location, under the method's message.
     static Failure reasonAfterLocation(const std::string &message, const std::string &location)
     {
-        return Failure{kUser, message, {"Caught an EpTypes::BadArgumentsException exception in the " + location +
-                                        kReason}};
+        return Failure{
+            kUser, message, {"Caught an EpTypes::BadArgumentsException exception in the " + location + kReason}};
     }
 
     // Every split transfer.
     static std::vector<Split> splitTransfers()
-{
-    // lineFloat: 41 traces of 25 floats; cubeFloat: 5 inlines × 8
-    // crosslines × 12 floats.
-    const auto along = [](std::initializer_list<qvl_Point2d> list) {
-        qvl_Array<qvl_Point2d> result;
-        for (const qvl_Point2d &point : list)
-            result.addElement(point);
-        return result;
-    };
-    return {
-        {"2-D trace range read", "getTraceRange", 50, "getTraceRange from qvl_PostStack2dTraceSetAccessor failed.",
-         "PostStack2dTraceSetAccessor::getTraceRange method. ",
-         [] { qvl_PostStack2dTraceSetAccessor(line("lineFloat")).getTraceRange(0, 9); }},
-        {"2-D trace range write", "setTraceRange", 50, "setTraceRange in qvl_PostStack2dTraceSetAccessor failed.",
-         "PostStack2dTraceSetAccessor::setTraceRange method. ",
-         [] {
-             qvl_PostStack2dTraceSetAccessor(line("lineFloat"))
-                 .setTraceRange(0, 9, patterned(DATA_TYPE_FLOAT, 10, 25));
-         }},
-        {"2-D trace list read", "getTraces", 50, "getTraces from qvl_PostStack2dTraceSetAccessor failed.",
-         "PostStack2dTraceSetAccessor::getTraces method. ",
-         [] {
-             qvl_Array<unsigned int> at;
-             for (unsigned int i = 0; i < 10; ++i)
-                 at.addElement(i);
-             qvl_PostStack2dTraceSetAccessor(line("lineFloat")).getTraces(at);
-         }},
-        {"2-D trace list write", "setTraces", 50, "setTraces in qvl_PostStack2dTraceSetAccessor failed.",
-         "PostStack2dTraceSetAccessor::setTraces method. ",
-         [] {
-             qvl_Array<unsigned int> at;
-             for (unsigned int i = 0; i < 10; ++i)
-                 at.addElement(i);
-             qvl_PostStack2dTraceSetAccessor(line("lineFloat"))
-                 .setTraces(at, patterned(DATA_TYPE_FLOAT, 10, 25));
-         }},
-        {"plane read", "getPlane", 24, "getPlane from qvl_PostStack3dPlaneAccessor failed.",
-         "PostStack3dPlaneAccessor::getPlane method. ",
-         [] {
-             qvl_PostStack3dPlaneAccessor(volume("cubeFloat"), qvl_INLINE).getPlane(1002);
-         }},
-        {"plane write", "setPlane", 24, "setPlane from qvl_PostStack3dPlaneAccessor failed.",
-         "PostStack3dPlaneAccessor::setPlane method. ",
-         [] {
-             qvl_PostStack3dPlaneAccessor(volume("cubeFloat"), qvl_INLINE)
-                 .setPlane(1002, patterned(DATA_TYPE_FLOAT, 8, 12));
-         }},
-        {"sub-volume read", "getSubVolumeWithRanges", 96, "getSubVolume from qvl_PostStack3dSubVolumeAccessor failed.",
-         "PostStack3dSubVolumeAccessor::getSubVolume method. ",
-         [] { qvl_PostStack3dSubVolumeAccessor(volume("cubeFloat")).getSubVolume(); }},
-        {"sub-volume write", "setSubVolumeWithRanges", 96, "setSubVolume in qvl_PostStack3dSubVolumeAccessor failed.",
-         "PostStack3dSubVolumeAccessor::setSubVolume method. ",
-         [] {
-             qvl_cppUtil::DataArray3d samples(5, 8, 12, DATA_TYPE_FLOAT);
-             qvl_PostStack3dSubVolumeAccessor(volume("cubeFloat")).setSubVolume(samples);
-         }},
-        {"3-D trace set read", "getLineSet", 12, "getTraces from qvl_PostStack3dTraceSetAccessor failed.",
-         "PostStack3dTraceSetAccessor::getTraces method. ",
-         [=] {
-             qvl_PostStack3dTraceSetAccessor(volume("cubeFloat"), qvl_SAMPLES)
-                 .getTraces(along({qvl_Point2d(1000, 2000), qvl_Point2d(1001, 2002), qvl_Point2d(1002, 2004)}));
-         }},
-        {"3-D trace set write", "setLineSet", 12, "setTraces in qvl_PostStack3dTraceSetAccessor failed.",
-         "PostStack3dTraceSetAccessor::setTraces method. ",
-         [=] {
-             qvl_PostStack3dTraceSetAccessor(volume("cubeFloat"), qvl_SAMPLES)
-                 .setTraces(along({qvl_Point2d(1000, 2000), qvl_Point2d(1001, 2002), qvl_Point2d(1002, 2004)}),
-                            patterned(DATA_TYPE_FLOAT, 3, 12));
-         }},
-    };
-}
+    {
+        // lineFloat: 41 traces of 25 floats; cubeFloat: 5 inlines × 8
+        // crosslines × 12 floats.
+        const auto along = [](std::initializer_list<qvl_Point2d> list) {
+            qvl_Array<qvl_Point2d> result;
+            for (const qvl_Point2d &point : list)
+                result.addElement(point);
+            return result;
+        };
+        return {
+            {"2-D trace range read", "getTraceRange", 50, "getTraceRange from qvl_PostStack2dTraceSetAccessor failed.",
+             "PostStack2dTraceSetAccessor::getTraceRange method. ",
+             [] { qvl_PostStack2dTraceSetAccessor(line("lineFloat")).getTraceRange(0, 9); }},
+            {"2-D trace range write", "setTraceRange", 50, "setTraceRange in qvl_PostStack2dTraceSetAccessor failed.",
+             "PostStack2dTraceSetAccessor::setTraceRange method. ",
+             [] {
+                 qvl_PostStack2dTraceSetAccessor(line("lineFloat"))
+                     .setTraceRange(0, 9, patterned(DATA_TYPE_FLOAT, 10, 25));
+             }},
+            {"2-D trace list read", "getTraces", 50, "getTraces from qvl_PostStack2dTraceSetAccessor failed.",
+             "PostStack2dTraceSetAccessor::getTraces method. ",
+             [] {
+                 qvl_Array<unsigned int> at;
+                 for (unsigned int i = 0; i < 10; ++i)
+                     at.addElement(i);
+                 qvl_PostStack2dTraceSetAccessor(line("lineFloat")).getTraces(at);
+             }},
+            {"2-D trace list write", "setTraces", 50, "setTraces in qvl_PostStack2dTraceSetAccessor failed.",
+             "PostStack2dTraceSetAccessor::setTraces method. ",
+             [] {
+                 qvl_Array<unsigned int> at;
+                 for (unsigned int i = 0; i < 10; ++i)
+                     at.addElement(i);
+                 qvl_PostStack2dTraceSetAccessor(line("lineFloat")).setTraces(at, patterned(DATA_TYPE_FLOAT, 10, 25));
+             }},
+            {"plane read", "getPlane", 24, "getPlane from qvl_PostStack3dPlaneAccessor failed.",
+             "PostStack3dPlaneAccessor::getPlane method. ",
+             [] { qvl_PostStack3dPlaneAccessor(volume("cubeFloat"), qvl_INLINE).getPlane(1002); }},
+            {"plane write", "setPlane", 24, "setPlane from qvl_PostStack3dPlaneAccessor failed.",
+             "PostStack3dPlaneAccessor::setPlane method. ",
+             [] {
+                 qvl_PostStack3dPlaneAccessor(volume("cubeFloat"), qvl_INLINE)
+                     .setPlane(1002, patterned(DATA_TYPE_FLOAT, 8, 12));
+             }},
+            {"sub-volume read", "getSubVolumeWithRanges", 96,
+             "getSubVolume from qvl_PostStack3dSubVolumeAccessor failed.",
+             "PostStack3dSubVolumeAccessor::getSubVolume method. ",
+             [] { qvl_PostStack3dSubVolumeAccessor(volume("cubeFloat")).getSubVolume(); }},
+            {"sub-volume write", "setSubVolumeWithRanges", 96,
+             "setSubVolume in qvl_PostStack3dSubVolumeAccessor failed.",
+             "PostStack3dSubVolumeAccessor::setSubVolume method. ",
+             [] {
+                 qvl_cppUtil::DataArray3d samples(5, 8, 12, DATA_TYPE_FLOAT);
+                 qvl_PostStack3dSubVolumeAccessor(volume("cubeFloat")).setSubVolume(samples);
+             }},
+            {"3-D trace set read", "getLineSet", 12, "getTraces from qvl_PostStack3dTraceSetAccessor failed.",
+             "PostStack3dTraceSetAccessor::getTraces method. ",
+             [=] {
+                 qvl_PostStack3dTraceSetAccessor(volume("cubeFloat"), qvl_SAMPLES)
+                     .getTraces(along({qvl_Point2d(1000, 2000), qvl_Point2d(1001, 2002), qvl_Point2d(1002, 2004)}));
+             }},
+            {"3-D trace set write", "setLineSet", 12, "setTraces in qvl_PostStack3dTraceSetAccessor failed.",
+             "PostStack3dTraceSetAccessor::setTraces method. ",
+             [=] {
+                 qvl_PostStack3dTraceSetAccessor(volume("cubeFloat"), qvl_SAMPLES)
+                     .setTraces(along({qvl_Point2d(1000, 2000), qvl_Point2d(1001, 2002), qvl_Point2d(1002, 2004)}),
+                                patterned(DATA_TYPE_FLOAT, 3, 12));
+             }},
+        };
+    }
 };
 
 // ---- Datasets, surveys and bin-grid systems ----
@@ -327,8 +326,7 @@ TEST_F(SeismicFaultTest, DatasetSurveyAndBinGridMembersFailWithTheirCatchListsTe
                               "qvl_SeismicDataset::getDatasetName method. "),
         storeUndeclaredSystem("getNumTraces", "cubeFloat", "getNumTraces", traces,
                               "Could not getNumTraces from this SeismicDataset. ",
-                              "qvl_SeismicDataset::getNumTraces method. ",
-                              "qvl_SeismicDataset::getNumTraces method. "),
+                              "qvl_SeismicDataset::getNumTraces method. ", "qvl_SeismicDataset::getNumTraces method. "),
         storeUndeclaredSystem("getSeismicGeometry", "cubeFloat", "getSeismicGeometry", geometry,
                               "getSeismicGeometry call failed. ", "qvl_SeismicDataset::getSeismicGeometry method ",
                               "qvl_SeismicDataset::getSeismicGeometry method "),
@@ -343,10 +341,9 @@ TEST_F(SeismicFaultTest, DatasetSurveyAndBinGridMembersFailWithTheirCatchListsTe
         },
         storeUndeclaredSystem("geometry getName", "survey", "getName", surveyName, "getName call failed. ",
                               "qvl_SeismicGeometry::getName method. ", "qvl_SeismicGeometry::getName method. "),
-        storeUndeclaredSystem("getNumInlines", "survey", "getNumIJ", inlines,
-                              "Could not getNumInlines of qvl_SeismicGeometry3d. ",
-                              "qvl_SeismicGeometry3d::getNumInlines method. ",
-                              "qvl_SeismicGeometry3d::getNumInlines method. "),
+        storeUndeclaredSystem(
+            "getNumInlines", "survey", "getNumIJ", inlines, "Could not getNumInlines of qvl_SeismicGeometry3d. ",
+            "qvl_SeismicGeometry3d::getNumInlines method. ", "qvl_SeismicGeometry3d::getNumInlines method. "),
         storeUndeclaredSystem("getSeismicBinGridTimeCS", "survey", "getAnnotationTimeCoordinateSystem", timeSystem,
                               "Could not get SeismicBinGridTimeCS of qvl_SeismicBinGridSystem.",
                               "SeismicGeometry3d::getSeismicBinGridTimeCS method. ",
@@ -361,8 +358,8 @@ TEST_F(SeismicFaultTest, DatasetSurveyAndBinGridMembersFailWithTheirCatchListsTe
             {"horizontalUnit, system", "surveyTime", "_get_horizontalUnit",
              holding(CORBA::COMM_FAILURE(0, CORBA::COMPLETED_MAYBE)), true, unit,
              Failure{kSystem, unitMessage, {caughtCorba("qvl_SeismicBinGridSystem::horizontalUnit  ")}}},
-            {"horizontalUnit, no unit", "surveyTime", "_get_horizontalUnit",
-             nilOf<EpUnitOfMeasureService::Unit>(), false, unit,
+            {"horizontalUnit, no unit", "surveyTime", "_get_horizontalUnit", nilOf<EpUnitOfMeasureService::Unit>(),
+             false, unit,
              Failure{kSystem,
                      unitMessage,
                      {"Caught an qvl_SystemException exception in the qvl_SeismicBinGridSystem::horizontalUnit:  ",
@@ -442,8 +439,8 @@ TEST_F(SeismicFaultTest, TraceSetTransfersOfA2dLineFailWithTheirCatchListsTexts)
             // unit, its window); the transfer asks it once more.
             {"getTraces, the line's Z range refused", "lineFloat", "getZRange", holding(storeFailure()), true,
              getTraces,
-             Failure{kSystem, reads, {"Caught an EpDataStore::StoreException exception in the " + readsAt +
-                                      kStoreTexts}},
+             Failure{
+                 kSystem, reads, {"Caught an EpDataStore::StoreException exception in the " + readsAt + kStoreTexts}},
              3},
             {"a trace accessor made, the line's Z unit refused", "lineFloat", "getZRange", holding(storeFailure()),
              true, getTraces,
@@ -505,8 +502,8 @@ TEST_F(SeismicFaultTest, VolumeTransfersFailWithTheirCatchListsTexts)
              holding(EpTypes::BadArgumentsException(kReason)), true, getSubVolume, afterLocation(boxes, boxesAt)},
             {"getTraces, no factory of the kind", "cubeFloat", "getVolumeAccessorFactory",
              holding(EpiSeismic::UnknownAccessorTypeException("No line sets here.")), true, getTraces,
-             Failure{kSystem, lines, {"Caught an EpiSeismic::UnknownAccessorTypeException exception in the " +
-                                      linesAt}}},
+             Failure{
+                 kSystem, lines, {"Caught an EpiSeismic::UnknownAccessorTypeException exception in the " + linesAt}}},
         },
     }));
 }
@@ -590,11 +587,11 @@ TEST_F(SeismicFaultTest, AChunkReplyOfAnotherShapeOrTypeIsRefusedAtTheChunkItCam
                         "Line " + std::to_string(line) + " of the server's answer is not as asked for. ", detail}};
     };
     const auto planeChecked = [](const Split &s, const std::string &detail) {
-        return Failure{kSystem,
-                       s.message,
-                       {"Caught an qvl_SystemException exception in the PostStack3dPlaneAccessor::getPlane method: " +
-                            detail,
-                        detail}};
+        return Failure{
+            kSystem,
+            s.message,
+            {"Caught an qvl_SystemException exception in the PostStack3dPlaneAccessor::getPlane method: " + detail,
+             detail}};
     };
     const auto answered = [](CORBA::ULong got, const char *type, CORBA::ULong asked) {
         return "The server answered " + std::to_string(got) + " samples of " + type + " where " +
@@ -626,12 +623,12 @@ TEST_F(SeismicFaultTest, AChunkReplyOfAnotherShapeOrTypeIsRefusedAtTheChunkItCam
          inLine(lists, 0, answered(25, "SHORT_TYPE", 25))},
         {"plane, short", plane, samples(floatSequence(23)), planeChecked(plane, answered(23, "FLOAT_TYPE", 24))},
         {"plane, long", plane, samples(floatSequence(25)), planeChecked(plane, answered(25, "FLOAT_TYPE", 24))},
-        {"plane, another type", plane, samples(shortSequence(24)),
-         planeChecked(plane, answered(24, "SHORT_TYPE", 24))},
+        {"plane, another type", plane, samples(shortSequence(24)), planeChecked(plane, answered(24, "SHORT_TYPE", 24))},
         {"sub-volume, short", box, samples(floatSequence(95)), checked(box, answered(95, "FLOAT_TYPE", 96))},
         {"sub-volume, long", box, samples(floatSequence(97)), checked(box, answered(97, "FLOAT_TYPE", 96))},
         {"sub-volume, another type", box, samples(shortSequence(96)), checked(box, answered(96, "SHORT_TYPE", 96))},
-        {"trace set, a short trace", lines, rows({floatSequence(11)}), inLine(lines, 0, answered(11, "FLOAT_TYPE", 12))},
+        {"trace set, a short trace", lines, rows({floatSequence(11)}),
+         inLine(lines, 0, answered(11, "FLOAT_TYPE", 12))},
         {"trace set, a trace too many", lines, rows({floatSequence(12), floatSequence(12)}),
          checked(lines, "The server answered 2 lines where 1 were asked for. ")},
         {"trace set, another type", lines, rows({shortSequence(12)}), inLine(lines, 0, answered(12, "SHORT_TYPE", 12))},
@@ -658,8 +655,9 @@ TEST_F(SeismicFaultTest, AWholeReplyOfAnotherLengthIsRefused)
     two.addElement(qvl_CoordPoint(1001, 2004, 8));
     two.addElement(qvl_CoordPoint(1002, 2006, 12));
     const std::string pointsMessage = "getPoints from qvl_PostStack3dPointSetAccessor failed.";
-    const std::string pointsAt = "Caught an qvl_SystemException exception in the PostStack3dPointSetAccessor::getPoints "
-                                 "method. ";
+    const std::string pointsAt =
+        "Caught an qvl_SystemException exception in the PostStack3dPointSetAccessor::getPoints "
+        "method. ";
     const std::string rangeMessage = "getTraceRange from qvl_PostStack2dTraceSetAccessor failed.";
     const std::string rangeAt = "Caught an qvl_SystemException exception in the "
                                 "PostStack2dTraceSetAccessor::getTraceRange method. ";
@@ -673,21 +671,35 @@ TEST_F(SeismicFaultTest, AWholeReplyOfAnotherLengthIsRefused)
         std::function<void()> read;
         Failure failure;
     } cases[] = {
-        {"points, short", "cubeFloat", "getPointSet", replyBody({held(floatSequence(1))}), points,
+        {"points, short",
+         "cubeFloat",
+         "getPointSet",
+         replyBody({held(floatSequence(1))}),
+         points,
          {kSystem,
           pointsMessage,
           {pointsAt, "The server answered 1 samples of FLOAT_TYPE where 2 samples were asked for. "}}},
-        {"points, long", "cubeFloat", "getPointSet", replyBody({held(floatSequence(3))}), points,
+        {"points, long",
+         "cubeFloat",
+         "getPointSet",
+         replyBody({held(floatSequence(3))}),
+         points,
          {kSystem,
           pointsMessage,
           {pointsAt, "The server answered 3 samples of FLOAT_TYPE where 2 samples were asked for. "}}},
-        {"trace range, fewer samples than its count says", "lineFloat", "getTraceRange",
-         replyBody({held(floatSequence(49)), held(CORBA::ULong{25})}), range,
+        {"trace range, fewer samples than its count says",
+         "lineFloat",
+         "getTraceRange",
+         replyBody({held(floatSequence(49)), held(CORBA::ULong{25})}),
+         range,
          {kSystem,
           rangeMessage,
           {rangeAt, "The server answered 49 samples of FLOAT_TYPE where 50 samples were asked for. "}}},
-        {"trace range, more samples than its count says", "lineFloat", "getTraceRange",
-         replyBody({held(floatSequence(50)), held(CORBA::ULong{24})}), range,
+        {"trace range, more samples than its count says",
+         "lineFloat",
+         "getTraceRange",
+         replyBody({held(floatSequence(50)), held(CORBA::ULong{24})}),
+         range,
          {kSystem,
           rangeMessage,
           {rangeAt, "The server answered 50 samples of FLOAT_TYPE where 48 samples were asked for. "}}},
@@ -834,23 +846,28 @@ TEST_F(SeismicFaultTest, WrappersAndAccessorsMadeBeforeADataServerRestartServeAf
     // Its accessors went with it.
     for (const char *group : {"cubeFloat/accessor", "lineFloat/accessor"}) {
         for (const char *operation : {"_get_order", "_get_numU", "getPlane", "getTraces"})
-            control_->injectException(group, operation, held(CORBA::OBJECT_NOT_EXIST(0, CORBA::COMPLETED_NO)),
-                                      0);
+            control_->injectException(group, operation, held(CORBA::OBJECT_NOT_EXIST(0, CORBA::COMPLETED_NO)), 0);
     }
     const struct {
         const char *name;
         std::function<void()> call;
         Failure failure;
     } outage[] = {
-        {"dataset name", [&] { cube.getDatasetName(); },
+        {"dataset name",
+         [&] { cube.getDatasetName(); },
          {kSystem, "getDatasetName call failed. ", {caughtCorba("qvl_SeismicDataset::getDatasetName method. ")}}},
-        {"survey name", [&] { troll.getName(); },
+        {"survey name",
+         [&] { troll.getName(); },
          {kSystem, "getName call failed. ", {caughtCorba("qvl_SeismicGeometry::getName method. ")}}},
-        {"plane", [&] { planes.getPlane(1002); },
+        {"plane",
+         [&] { planes.getPlane(1002); },
          {kSystem,
           "getPlane from qvl_PostStack3dPlaneAccessor failed.",
           {caughtCorba("PostStack3dPlaneAccessor::getPlane method. ")}}},
-        {"2-D traces", [&] { traces.getTraces(positions({4, 5})); },
+        {"2-D traces",
+         [&] {
+             traces.getTraces(positions({4, 5}));
+         },
          {kSystem,
           "getTraces from qvl_PostStack2dTraceSetAccessor failed.",
           {caughtCorba("PostStack2dTraceSetAccessor::getTraces method. ")}}},
@@ -871,12 +888,14 @@ TEST_F(SeismicFaultTest, WrappersAndAccessorsMadeBeforeADataServerRestartServeAf
     for (const char *name : kDataServer)
         control_->restartObject(name);
     control_->clearJournal();
-    control_->injectException("lineFloat/accessor", "getTraces",
-                              held(CORBA::OBJECT_NOT_EXIST(0, CORBA::COMPLETED_NO)), 1);
+    control_->injectException("lineFloat/accessor", "getTraces", held(CORBA::OBJECT_NOT_EXIST(0, CORBA::COMPLETED_NO)),
+                              1);
     EXPECT_EQ(std::string(cube.getDatasetName().value()), "cubeFloat");
     EXPECT_EQ(troll.getNumInlines(), 21u);
     const qvl_cppUtil::DataArray2d planeAfter = planes.getPlane(1002);
-    EXPECT_EQ(failureOf([&] { traces.getTraces(positions({4, 5})); }),
+    EXPECT_EQ(failureOf([&] {
+                  traces.getTraces(positions({4, 5}));
+              }),
               (Failure{kSystem,
                        "getTraces from qvl_PostStack2dTraceSetAccessor failed.",
                        {caughtCorba("PostStack2dTraceSetAccessor::getTraces method. ")}}));
@@ -899,9 +918,11 @@ TEST_F(SeismicFaultTest, ASilentDataServerFailsEachCallWithinTheCallTimeOut)
         std::function<void()> call;
         Failure failure;
     } silent[] = {
-        {"dataset name", [&] { cube.getDatasetName(); },
+        {"dataset name",
+         [&] { cube.getDatasetName(); },
          {kSystem, "getDatasetName call failed. ", {caughtCorba("qvl_SeismicDataset::getDatasetName method. ")}}},
-        {"2-D traces", [&] { traces.getTraces(positions({1})); },
+        {"2-D traces",
+         [&] { traces.getTraces(positions({1})); },
          {kSystem,
           "getTraces from qvl_PostStack2dTraceSetAccessor failed.",
           {caughtCorba("PostStack2dTraceSetAccessor::getTraces method. ")}}},

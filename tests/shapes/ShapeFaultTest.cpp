@@ -83,10 +83,10 @@ protected:
     // The failure of a CORBA exception caught by `split`'s own catch.
     static Failure caught(const Split &split)
     {
-        return Failure{kSystem,
-                       split.message,
-                       {std::string("Caught a CORBA::Exception exception in the qvl_Grid2dShape::") + split.method +
-                        " method. "}};
+        return Failure{
+            kSystem,
+            split.message,
+            {std::string("Caught a CORBA::Exception exception in the qvl_Grid2dShape::") + split.method + " method. "}};
     }
 };
 
@@ -144,8 +144,7 @@ TEST_F(ShapeFaultTest, AGridTransferFailingAtAnyStepOfAChunkFailsAndLeavesNoSubs
                  "createSubsetGridAccessor"},
                 {"the values refused by the store" + stage,
                  [&] {
-                     control_->tamperGrid(split.grid, split.operation, "fail", at,
-                                          qvl_idl_test::anyOf(storeFailure()));
+                     control_->tamperGrid(split.grid, split.operation, "fail", at, qvl_idl_test::anyOf(storeFailure()));
                  },
                  Failure{kSystem,
                          split.message,
@@ -179,8 +178,7 @@ TEST_F(ShapeFaultTest, PolylineSetMembersFailWithTheirCatchListsTexts)
     const auto count = [] { fixtureObject<qvl_PolylineSetShape, EpShape::PolylineSet>("sticks").getNumPolylines(); };
     const auto ids = [] { fixtureObject<qvl_PolylineSetShape, EpShape::PolylineSet>("sticks").getPolylineIds(); };
     const auto polylines = [] {
-        fixtureObject<qvl_PolylineSetShape, EpShape::PolylineSet>("sticks").getPolylines(
-            system("bingrid:troll:time"));
+        fixtureObject<qvl_PolylineSetShape, EpShape::PolylineSet>("sticks").getPolylines(system("bingrid:troll:time"));
     };
     const std::string countMessage = "The getNumPolylines() call failed. ";
     const std::string idsMessage = "Could not getPolylineIds from PolylineSetShape. ";
@@ -201,7 +199,8 @@ TEST_F(ShapeFaultTest, PolylineSetMembersFailWithTheirCatchListsTexts)
             {"getPolylineIds, store refusal", "sticks", "getPolylineIds", Answer::Raise, holding(storeFailure()), ids,
              Failure{kSystem, idsMessage, {store + "getPolylineIds method. Store closed. Try later."}}},
             {"getPolylineIds, undeclared", "sticks", "getPolylineIds", Answer::Raise,
-             holding(EpTypes::BadArgumentsException("Not here.")), ids, corbaFailure(idsMessage, at + "getPolylineIds")},
+             holding(EpTypes::BadArgumentsException("Not here.")), ids,
+             corbaFailure(idsMessage, at + "getPolylineIds")},
             {"getPolylineIds, no reply body", "sticks", "getPolylineIds", Answer::Reply, noBody(), ids,
              corbaFailure(idsMessage, at + "getPolylineIds")},
             {"getPolylines, store refusal", "sticks", "getPolylines", Answer::Raise, holding(storeFailure()), polylines,
