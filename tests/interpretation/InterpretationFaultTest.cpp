@@ -9,6 +9,7 @@
 #include "tests/core/InjectionTest.h"
 #include "tests/interpretation/InterpretationTest.h"
 #include "tests/support/RequestJournal.h"
+#include "tests/support/StoreRefusal.h"
 
 #include <qvl/qvl_FaultPolylineSet.h>
 #include <qvl/qvl_GeologicFeature.h>
@@ -31,21 +32,14 @@ using qvl_test::Failure;
 using qvl_test::failureOf;
 using qvl_test::holding;
 using qvl_test::Injection;
+using qvl_test::kStoreRefusalTexts;
 using qvl_test::nilOf;
 using qvl_test::noBody;
+using qvl_test::storeRefusal;
 
 const char *const kSystem = "qvl_SystemException";
 const char *const kUser = "qvl_UserException";
 const char *const kReason = "Refused. ";
-
-EpDataStore::StoreException storeFailure()
-{
-    EpDataStore::StoreException error;
-    error.reason = "Store closed. ";
-    error.detail = "Try later.";
-    return error;
-}
-const std::string kStoreTexts = "Store closed. Try later.";
 
 // A member's three faults: the store's refusal (with the member's own
 // opening of that trace entry), an exception its operation does not
@@ -61,8 +55,8 @@ std::vector<Injection> storeUndeclaredSystem(const std::string &member, const ch
         return names.back().c_str();
     };
     return {
-        {named("store refusal"), target, operation, Answer::Raise, holding(storeFailure()), call,
-         Failure{kSystem, message, {storeEntry + kStoreTexts}}},
+        {named("store refusal"), target, operation, Answer::Raise, holding(storeRefusal()), call,
+         Failure{kSystem, message, {storeEntry + kStoreRefusalTexts}}},
         {named("undeclared"), target, operation, Answer::Raise,
          holding(EpTypes::FailedOperationException("Not declared here.")), call, corbaFailure(message, corbaLocation)},
         {named("system"), target, operation, Answer::Raise, holding(CORBA::NO_RESOURCES(0, CORBA::COMPLETED_NO)), call,

@@ -11,9 +11,9 @@
 #include "AccessorTest.h"
 
 #include "tests/core/InjectionTest.h"
+#include "tests/support/CallTimeOut.h"
 #include "tests/support/PausedTestbed.h"
-
-#include "foundation/Orb.h"
+#include "tests/support/StoreRefusal.h"
 
 #include <qvl/qvl_PostStack2dAccessor.h>
 #include <qvl/qvl_PostStack3dPlaneAccessor.h>
@@ -40,10 +40,12 @@ using qvl_test::failureOf;
 using qvl_test::floatSequence;
 using qvl_test::held;
 using qvl_test::holding;
+using qvl_test::kStoreRefusalTexts;
 using qvl_test::nilOf;
 using qvl_test::patterned;
 using qvl_test::replyBody;
 using qvl_test::shortSequence;
+using qvl_test::storeRefusal;
 using Clock = std::chrono::steady_clock;
 
 // Every call of this program gives up after it: short, so that a silent
@@ -58,15 +60,6 @@ const std::chrono::milliseconds kBound = 3 * kCallTimeOut + std::chrono::seconds
 const char *const kSystem = "qvl_SystemException";
 const char *const kUser = "qvl_UserException";
 
-// What a server's store refusal carries.
-EpDataStore::StoreException storeFailure()
-{
-    EpDataStore::StoreException error;
-    error.reason = "Store closed. ";
-    error.detail = "Try later.";
-    return error;
-}
-const std::string kStoreTexts = "Store closed. Try later.";
 const char *const kReason = "No such trace.";
 
 // One answer forced on the `call`-th request of `operation` of `target` (a
@@ -101,17 +94,30 @@ struct Split {
     std::function<void()> transfer;
 };
 
+// A public call while the data server is down or silent, and what its
+// caller sees.
+struct OutageCall {
+    const char *name;
+    std::function<void()> call;
+    Failure failure;
+};
+
 class SeismicFaultTest : public qvl_test::AccessorTest {
 protected:
+    // Each call fails as it says, and within the bound.
+    static void expectFailuresWithinTheBound(const std::vector<OutageCall> &calls)
+    {
+        for (const OutageCall &c : calls) {
+            SCOPED_TRACE(c.name);
+            const Clock::time_point start = Clock::now();
+            EXPECT_EQ(failureOf(c.call), c.failure);
+            EXPECT_LT(Clock::now() - start, kBound);
+        }
+    }
+
     void SetUp() override
     {
-        // The process's ORB is made first, and with the short time-out: the
-        // testbed's client and the library share it.
-        qvl_cppUtil_Array<qvl_cppUtil::String> arguments;
-        arguments.append(qvl_cppUtil::String("-ORBclientCallTimeOutPeriod"));
-        arguments.append(qvl_cppUtil::String(std::to_string(kCallTimeOut.count()).c_str()));
-        qvl_util::setConnectionArgs(arguments);
-        qvl_util::getOrb();
+        qvl_test::useCallTimeOut(kCallTimeOut);
         AccessorTest::SetUp();
     }
 
@@ -177,8 +183,8 @@ protected:
                                                                              "exception in the ")
     {
         return {
-            {member + ", store refusal", target, operation, holding(storeFailure()), true, call,
-             Failure{kSystem, message, {storeCatch + storeLocation + kStoreTexts}}},
+            {member + ", store refusal", target, operation, holding(storeRefusal()), true, call,
+             Failure{kSystem, message, {storeCatch + storeLocation + kStoreRefusalTexts}}},
             {member + ", undeclared", target, operation, holding(EpiSeismic::BadAxisException("Not here.")), true, call,
              Failure{kSystem, message, {caughtCorba(corbaLocation)}}},
             {member + ", system", target, operation, holding(CORBA::NO_RESOURCES(0, CORBA::COMPLETED_NO)), true, call,
@@ -195,10 +201,10 @@ protected:
                                              const std::string &location, const Failure &refused, CORBA::ULong at = 1)
     {
         return {
-            {member + ", store refusal", target, operation, holding(storeFailure()), true, call,
+            {member + ", store refusal", target, operation, holding(storeRefusal()), true, call,
              Failure{kSystem,
                      message,
-                     {"Caught an EpDataStore::StoreException exception in the " + location + kStoreTexts}},
+                     {"Caught an EpDataStore::StoreException exception in the " + location + kStoreRefusalTexts}},
              at},
             {member + ", refused argument", target, operation, holding(EpTypes::BadArgumentsException(kReason)), true,
              call, refused, at},
@@ -437,17 +443,20 @@ TEST_F(SeismicFaultTest, TraceSetTransfersOfA2dLineFailWithTheirCatchListsTexts)
              Failure{kSystem, reads, {caughtCorba(readsAt)}}},
             // The accessor's making asks the line's Z range twice (its Z
             // unit, its window); the transfer asks it once more.
-            {"getTraces, the line's Z range refused", "lineFloat", "getZRange", holding(storeFailure()), true,
+            {"getTraces, the line's Z range refused", "lineFloat", "getZRange", holding(storeRefusal()), true,
              getTraces,
-             Failure{
-                 kSystem, reads, {"Caught an EpDataStore::StoreException exception in the " + readsAt + kStoreTexts}},
-             3},
-            {"a trace accessor made, the line's Z unit refused", "lineFloat", "getZRange", holding(storeFailure()),
-             true, getTraces,
              Failure{kSystem,
-                     "Could not return ZUnit for this SeismicDataset. ",
-                     {"Caught an EpDataStore::StoreException exception in the qvl_SeismicDataset::getZUnit method " +
-                      kStoreTexts}}},
+                     reads,
+                     {"Caught an EpDataStore::StoreException exception in the " + readsAt + kStoreRefusalTexts}},
+             3},
+            {"a trace accessor made, the line's Z unit refused", "lineFloat", "getZRange", holding(storeRefusal()),
+             true, getTraces,
+             Failure{
+                 kSystem,
+                 "Could not return ZUnit for this SeismicDataset. ",
+                 {std::string(
+                      "Caught an EpDataStore::StoreException exception in the qvl_SeismicDataset::getZUnit method ") +
+                  kStoreRefusalTexts}}},
         },
     }));
 }
@@ -512,7 +521,7 @@ TEST_F(SeismicFaultTest, VolumeTransfersFailWithTheirCatchListsTexts)
 TEST_F(SeismicFaultTest, AStoreOrArgumentRefusalOfA2dTraceListReadsAsTheServerWordedIt)
 {
     qvl_PostStack2dTraceSetAccessor traces(line("lineFloat"));
-    failAt("lineFloat", "getTraces", storeFailure());
+    failAt("lineFloat", "getTraces", storeRefusal());
     EXPECT_EQ(failureOf([&] { traces.getTraces(positions({3})); }),
               (Failure{kSystem,
                        "getTraces from qvl_PostStack2dTraceSetAccessor failed.",
@@ -848,11 +857,7 @@ TEST_F(SeismicFaultTest, WrappersAndAccessorsMadeBeforeADataServerRestartServeAf
         for (const char *operation : {"_get_order", "_get_numU", "getPlane", "getTraces"})
             control_->injectException(group, operation, held(CORBA::OBJECT_NOT_EXIST(0, CORBA::COMPLETED_NO)), 0);
     }
-    const struct {
-        const char *name;
-        std::function<void()> call;
-        Failure failure;
-    } outage[] = {
+    const std::vector<OutageCall> outage = {
         {"dataset name",
          [&] { cube.getDatasetName(); },
          {kSystem, "getDatasetName call failed. ", {caughtCorba("qvl_SeismicDataset::getDatasetName method. ")}}},
@@ -872,12 +877,7 @@ TEST_F(SeismicFaultTest, WrappersAndAccessorsMadeBeforeADataServerRestartServeAf
           "getTraces from qvl_PostStack2dTraceSetAccessor failed.",
           {caughtCorba("PostStack2dTraceSetAccessor::getTraces method. ")}}},
     };
-    for (const auto &c : outage) {
-        SCOPED_TRACE(c.name);
-        const Clock::time_point start = Clock::now();
-        EXPECT_EQ(failureOf(c.call), c.failure);
-        EXPECT_LT(Clock::now() - start, kBound);
-    }
+    expectFailuresWithinTheBound(outage);
 
     // Back under the same references. The plane accessor found its
     // server-side accessor lost during the outage and makes a new one at
@@ -913,11 +913,7 @@ TEST_F(SeismicFaultTest, ASilentDataServerFailsEachCallWithinTheCallTimeOut)
     const qvl_PostStack3d cube = volume("cubeFloat");
     qvl_PostStack2dTraceSetAccessor traces(line("lineFloat"));
     traces.getTraces(positions({1}));
-    const struct {
-        const char *name;
-        std::function<void()> call;
-        Failure failure;
-    } silent[] = {
+    const std::vector<OutageCall> silent = {
         {"dataset name",
          [&] { cube.getDatasetName(); },
          {kSystem, "getDatasetName call failed. ", {caughtCorba("qvl_SeismicDataset::getDatasetName method. ")}}},
@@ -929,12 +925,7 @@ TEST_F(SeismicFaultTest, ASilentDataServerFailsEachCallWithinTheCallTimeOut)
     };
     {
         qvl_test::PausedTestbed paused(std::chrono::seconds(30));
-        for (const auto &c : silent) {
-            SCOPED_TRACE(c.name);
-            const Clock::time_point start = Clock::now();
-            EXPECT_EQ(failureOf(c.call), c.failure);
-            EXPECT_LT(Clock::now() - start, kBound);
-        }
+        expectFailuresWithinTheBound(silent);
     }
     // A time-out says nothing of the accessor: it is kept and serves.
     control_->clearJournal();

@@ -9,6 +9,7 @@
 
 #include "tests/core/InjectionTest.h"
 #include "tests/idl/InjectionTable.h"
+#include "tests/support/StoreRefusal.h"
 
 #include <qvl/qvl_PolylineSetShape.h>
 
@@ -27,17 +28,11 @@ using qvl_test::corbaFailure;
 using qvl_test::Failure;
 using qvl_test::failureOf;
 using qvl_test::holding;
+using qvl_test::kStoreRefusalTexts;
 using qvl_test::noBody;
+using qvl_test::storeRefusal;
 
 const char *const kSystem = "qvl_SystemException";
-
-EpDataStore::StoreException storeFailure()
-{
-    EpDataStore::StoreException error;
-    error.reason = "Store closed. ";
-    error.detail = "Try later.";
-    return error;
-}
 
 class ShapeFaultTest : public qvl_test::GridTest {
 protected:
@@ -144,7 +139,7 @@ TEST_F(ShapeFaultTest, AGridTransferFailingAtAnyStepOfAChunkFailsAndLeavesNoSubs
                  "createSubsetGridAccessor"},
                 {"the values refused by the store" + stage,
                  [&] {
-                     control_->tamperGrid(split.grid, split.operation, "fail", at, qvl_idl_test::anyOf(storeFailure()));
+                     control_->tamperGrid(split.grid, split.operation, "fail", at, qvl_idl_test::anyOf(storeRefusal()));
                  },
                  Failure{kSystem,
                          split.message,
@@ -188,7 +183,7 @@ TEST_F(ShapeFaultTest, PolylineSetMembersFailWithTheirCatchListsTexts)
     qvl_test::runInjections(
         control_.in(),
         {
-            {"getNumPolylines, store refusal", "sticks", "getNumPolylines", Answer::Raise, holding(storeFailure()),
+            {"getNumPolylines, store refusal", "sticks", "getNumPolylines", Answer::Raise, holding(storeRefusal()),
              count, Failure{kSystem, countMessage, {store + "getNumPolylines method. Store closed. Try later."}}},
             {"getNumPolylines, undeclared", "sticks", "getNumPolylines", Answer::Raise,
              holding(EpTypes::BadArgumentsException("Not here.")), count,
@@ -196,14 +191,14 @@ TEST_F(ShapeFaultTest, PolylineSetMembersFailWithTheirCatchListsTexts)
             {"getNumPolylines, system", "sticks", "getNumPolylines", Answer::Raise,
              holding(CORBA::NO_RESOURCES(0, CORBA::COMPLETED_NO)), count,
              corbaFailure(countMessage, at + "getNumPolylines")},
-            {"getPolylineIds, store refusal", "sticks", "getPolylineIds", Answer::Raise, holding(storeFailure()), ids,
+            {"getPolylineIds, store refusal", "sticks", "getPolylineIds", Answer::Raise, holding(storeRefusal()), ids,
              Failure{kSystem, idsMessage, {store + "getPolylineIds method. Store closed. Try later."}}},
             {"getPolylineIds, undeclared", "sticks", "getPolylineIds", Answer::Raise,
              holding(EpTypes::BadArgumentsException("Not here.")), ids,
              corbaFailure(idsMessage, at + "getPolylineIds")},
             {"getPolylineIds, no reply body", "sticks", "getPolylineIds", Answer::Reply, noBody(), ids,
              corbaFailure(idsMessage, at + "getPolylineIds")},
-            {"getPolylines, store refusal", "sticks", "getPolylines", Answer::Raise, holding(storeFailure()), polylines,
+            {"getPolylines, store refusal", "sticks", "getPolylines", Answer::Raise, holding(storeRefusal()), polylines,
              Failure{kSystem, polylinesMessage, {store + "getPolylines method. Store closed. Try later."}}},
             {"getPolylines, no transform", "sticks", "getPolylines", Answer::Raise,
              holding(EpCoordinateService::NoKnownTransformException("No way there. ")), polylines,
