@@ -517,7 +517,7 @@ TEST_F(SeismicFaultTest, VolumeTransfersFailWithTheirCatchListsTexts)
     }));
 }
 
-// The failure the brief of this family names exactly.
+// A refusal of a 2-D trace list, in both forms, and the accessor still serving after it.
 TEST_F(SeismicFaultTest, AStoreOrArgumentRefusalOfA2dTraceListReadsAsTheServerWordedIt)
 {
     qvl_PostStack2dTraceSetAccessor traces(line("lineFloat"));
