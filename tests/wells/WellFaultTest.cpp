@@ -80,15 +80,22 @@ Failure inner(const std::string &message, const std::string &method, const std::
     return Failure{kSystem, message, {caughtIn("qvl_SystemException", method), innerText}};
 }
 
-// Coordinates in `system` of `count` points, and a nil iterator: a path's
-// reply to getAllPoints that says it holds everything.
-CORBA::Any pointsAndNoRest(const char *system, CORBA::ULong count)
+// `count` points in `system`.
+EpCoordinateService::Coordinates coordinates(const char *system, CORBA::ULong count)
 {
     EpCoordinateService::Coordinates points;
     points.cs = qvl_testbed_client::object<EpCoordinateService::System>(system);
     points.points.length(count);
     for (CORBA::ULong i = 0; i < count; ++i)
         points.points[i] = EpTypes::Point{double(i), double(i), double(i)};
+    return points;
+}
+
+// Coordinates in `system` of `count` points, and a nil iterator: a path's
+// reply to getAllPoints that says it holds everything.
+CORBA::Any pointsAndNoRest(const char *system, CORBA::ULong count)
+{
+    const EpCoordinateService::Coordinates points = coordinates(system, count);
     // A nil reference cannot come through an any into a dynamic one: the
     // body is made with a stand-in reference, which is then set to nil.
     CORBA::Object_var standIn = qvl_testbed_client::object<EpCoordinateService::System>(system);
@@ -109,11 +116,7 @@ CORBA::Any pointsAndNoRest(const char *system, CORBA::ULong count)
 // An iterator's reply: whether more follow, and `count` points.
 CORBA::Any iteratorReply(bool more, const char *system, CORBA::ULong count)
 {
-    EpCoordinateService::Coordinates points;
-    points.cs = qvl_testbed_client::object<EpCoordinateService::System>(system);
-    points.points.length(count);
-    for (CORBA::ULong i = 0; i < count; ++i)
-        points.points[i] = EpTypes::Point{double(i), double(i), double(i)};
+    const EpCoordinateService::Coordinates points = coordinates(system, count);
     CORBA::Any flag;
     flag <<= CORBA::Any::from_boolean(more);
     return qvl_test::replyBody({flag, qvl_test::held(points)});
@@ -259,6 +262,9 @@ TEST_F(WellFaultTest, ABoresMembersNameWhatTheyCatch)
     };
     const auto getTimePath = [&] { boreA1.getPath(checkshot, surveyTime_); };
     const auto getLocation = [&] { boreA1.getLocation(quantities("m", {500.0f, 1500.0f}), utm31_); };
+    const auto getLocationInTime = [&] {
+        boreA1.getLocation(quantities("m", {500.0f, 1500.0f}), checkshot, surveyTime_);
+    };
     const auto getTraces = [&] { boreA1.getLogTraces(); };
     const auto refused = EpEntity::ValidationException("Not a status.", "boreStatus", CORBA::Any());
     const auto noPath = EpCoordinateService::NoKnownTransformException("No path to surveyTime.");
@@ -324,6 +330,16 @@ TEST_F(WellFaultTest, ABoresMembersNameWhatTheyCatch)
          corbaFailure(location, atDepths)},
         {"getLocation no body", "boreA1", "getLocation", Answer::Reply, noBody(), getLocation,
          corbaFailure(location, atDepths)},
+        // One location per measured depth, or none of them.
+        {"getLocation short", "boreA1", "getLocation", Answer::Reply, holding(coordinates("utm31", 1)), getLocation,
+         inner(location, atDepths, "The EpiWell::WellBore gave 1 locations for 2 measured depths. ")},
+        {"getLocation long", "boreA1", "getLocation", Answer::Reply, holding(coordinates("utm31", 3)), getLocation,
+         inner(location, atDepths, "The EpiWell::WellBore gave 3 locations for 2 measured depths. ")},
+        {"getLocation through a velocity, short", "boreA1", "getLocation", Answer::Reply,
+         holding(coordinates("surveyTime", 0)), getLocationInTime,
+         inner("Could not return the coordinates for the given measured depths. ",
+               "qvl_WellBore::getLocation(md, velocity, coordSystem)",
+               "The EpiWell::WellBore gave 0 locations for 2 measured depths. ")},
 
         {"getLogTraces store", "boreA1", "getLogTraces", Answer::Raise, holding(storeFailure()), getTraces,
          named(kSystem, traces, "EpDataStore::StoreException", "qvl_WellBore::getLogTraces",
