@@ -25,6 +25,7 @@
 #include <EpGeometry.hh>
 #include <EpTypes.hh>
 #include <EpUnitOfMeasureService.hh>
+#include <EpiProject.hh>
 #include <EpiWell.hh>
 
 #include <gtest/gtest.h>
@@ -124,47 +125,14 @@ CORBA::Any iteratorReply(bool more, const char *system, CORBA::ULong count)
 
 class WellFaultTest : public qvl_test::WellTest {
 protected:
-    void SetUp() override
-    {
-        WellTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        utm31_ = fixtureObject<qvl_CoordSystem, EpCoordinateService::System>("utm31");
-        surveyTime_ = fixtureObject<qvl_CoordSystem, EpCoordinateService::System>("surveyTime");
-        control_->clearJournal();
-    }
-
-    void TearDown() override
-    {
-        utm31_ = qvl_CoordSystem();
-        surveyTime_ = qvl_CoordSystem();
-        WellTest::TearDown();
-    }
-
-    static qvl_WellBoreList list(const char *name)
-    {
-        return fixtureObject<qvl_WellBoreList, EpiWell::WellBoreList>(name);
-    }
-    static qvl_WellPick pick(const char *name) { return fixtureObject<qvl_WellPick, EpiWell::WellPick>(name); }
-
-    static qvl_FloatQuantities quantities(const char *acronym, std::initializer_list<float> values)
-    {
-        qvl_Array<float> array;
-        for (float value : values)
-            array.addElement(value);
-        return qvl_FloatQuantities(unit(acronym), array);
-    }
-
     void run(const std::vector<Injection> &rows) { qvl_test::runInjections(control_.in(), rows); }
-
-    qvl_CoordSystem utm31_;
-    qvl_CoordSystem surveyTime_;
 };
 
 // ---- Wells ----
 
 TEST_F(WellFaultTest, AWellsMembersNameWhatTheyCatch)
 {
+    const qvl_CoordSystem utm31 = system("utm31");
     const qvl_Well wellA = well("wellA");
     const qvl_Well wellB = well("wellB");
     const std::string country = "Could not return the name of the country in which this well was drilled. ";
@@ -177,7 +145,7 @@ TEST_F(WellFaultTest, AWellsMembersNameWhatTheyCatch)
         qvl_Well changed = wellA;
         changed.setCountry("Norway");
     };
-    const auto getLocation = [&] { wellA.getLocation(utm31_); };
+    const auto getLocation = [&] { wellA.getLocation(utm31); };
     const auto getAliases = [&] { wellA.getWellAliases(); };
     const auto getWaterDepth = [&] { wellA.getWaterDepth(unit("ft")); };
     const auto refused = EpEntity::ValidationException("Not a country.", "country", CORBA::Any());
@@ -245,6 +213,8 @@ TEST_F(WellFaultTest, AWellsMembersNameWhatTheyCatch)
 
 TEST_F(WellFaultTest, ABoresMembersNameWhatTheyCatch)
 {
+    const qvl_CoordSystem utm31 = system("utm31");
+    const qvl_CoordSystem surveyTime = system("surveyTime");
     const qvl_WellBore boreA1 = bore("boreA1");
     const qvl_WellVelocity checkshot = velocity("checkshot");
     const std::string totalDepth = "Could not return the measured depth from well datum to bottom hole. ";
@@ -260,10 +230,10 @@ TEST_F(WellFaultTest, ABoresMembersNameWhatTheyCatch)
         qvl_WellBore changed = boreA1;
         changed.setBoreStatus("Producing");
     };
-    const auto getTimePath = [&] { boreA1.getPath(checkshot, surveyTime_); };
-    const auto getLocation = [&] { boreA1.getLocation(quantities("m", {500.0f, 1500.0f}), utm31_); };
+    const auto getTimePath = [&] { boreA1.getPath(checkshot, surveyTime); };
+    const auto getLocation = [&] { boreA1.getLocation(quantities("m", {500.0f, 1500.0f}), utm31); };
     const auto getLocationInTime = [&] {
-        boreA1.getLocation(quantities("m", {500.0f, 1500.0f}), checkshot, surveyTime_);
+        boreA1.getLocation(quantities("m", {500.0f, 1500.0f}), checkshot, surveyTime);
     };
     const auto getTraces = [&] { boreA1.getLogTraces(); };
     const auto refused = EpEntity::ValidationException("Not a status.", "boreStatus", CORBA::Any());
@@ -352,7 +322,7 @@ TEST_F(WellFaultTest, ABoresMembersNameWhatTheyCatch)
          getTraces, corbaFailure(traces, "qvl_WellBore::getLogTraces")},
     });
     EXPECT_EQ(2u, boreA1.getLogTraces().size());
-    EXPECT_EQ(7u, boreA1.getPath(checkshot, surveyTime_).points.size());
+    EXPECT_EQ(7u, boreA1.getPath(checkshot, surveyTime).points.size());
 }
 
 // ---- Bore lists ----
@@ -515,12 +485,13 @@ TEST_F(WellFaultTest, ALogTracesMembersNameWhatTheyCatch)
 
 TEST_F(WellFaultTest, APicksMembersNameWhatTheyCatch)
 {
+    const qvl_CoordSystem utm31 = system("utm31");
     const qvl_WellPick top = pick("topReservoir");
     const qvl_WellVelocity checkshot = velocity("checkshot");
     const std::string location = "Could not return this pick's location. ";
     const std::string value = "Could not return the pick value in the specified PickReference. ";
     const char *const locating = "qvl_WellPick::getLocation";
-    const auto getLocation = [&] { top.getLocation(utm31_, checkshot); };
+    const auto getLocation = [&] { top.getLocation(utm31, checkshot); };
     const auto getPickValue = [&] { top.getPickValue(qvl_WellPick::MD); };
     const auto tooFew = EpTypes::InsufficientDataException("No velocity.");
     const auto noMetres = EpUnitOfMeasureService::ConversionException("No metres.");
@@ -701,6 +672,51 @@ TEST_F(WellFaultTest, AVelocitysMembersNameWhatTheyCatch)
     EXPECT_EQ(4u, checkshot.getVelocityData(unit("ms"), unit("m"), unit("m/s")).twoWayTime.values.size());
 }
 
+// ---- Nil references ----
+
+// Where a member reads a related object that may be missing, a nil reply
+// gives a nil wrapper and no failure.
+TEST_F(WellFaultTest, ANilRelatedObjectComesBackNil)
+{
+    struct Row {
+        const char *name;
+        const char *target;
+        const char *operation;
+        std::function<CORBA::Any()> nil;
+        std::function<bool()> isNil;
+    };
+    const qvl_WellBore boreA1 = bore("boreA1");
+    const qvl_WellBoreList producers = list("producers");
+    const qvl_WellLogTrace porosity = trace("porosity");
+    const qvl_WellVelocity checkshot = velocity("checkshot");
+    const std::vector<Row> rows = {
+        {"a bore's project", "boreA1", "getProject", nilOf<EpiProject::Project>(),
+         [&] { return boreA1.getProject().isNil(); }},
+        {"a bore's default velocity", "boreA1", "getDefaultWellVelocity", nilOf<EpiWell::WellVelocity>(),
+         [&] { return boreA1.getDefaultWellVelocity().isNil(); }},
+        {"a list's project", "producers", "getProject", nilOf<EpiProject::Project>(),
+         [&] { return producers.getProject().isNil(); }},
+        {"a trace's bore", "porosity", "getBore", nilOf<EpiWell::WellBore>(),
+         [&] { return porosity.getBore().isNil(); }},
+        {"a trace's project", "porosity", "getProject", nilOf<EpiProject::Project>(),
+         [&] { return porosity.getProject().isNil(); }},
+        {"a velocity's bore", "checkshot", "getBore", nilOf<EpiWell::WellBore>(),
+         [&] { return checkshot.getBore().isNil(); }},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        control_->injectReply(row.target, row.operation, row.nil(), 1);
+        bool nil = false;
+        EXPECT_EQ((Failure{"none", "", {}}), failureOf([&] { nil = row.isNil(); }));
+        EXPECT_TRUE(nil);
+        EXPECT_EQ(1u, received(row.target, row.operation).size());
+    }
+    control_->clearInjections();
+    // Unforced, they are there.
+    EXPECT_FALSE(porosity.getBore().isNil());
+    EXPECT_FALSE(checkshot.getBore().isNil());
+}
+
 // ---- A path read in parts ----
 
 // boreA1's path has seven points, three a reply: the reply to getAllPoints,
@@ -708,6 +724,7 @@ TEST_F(WellFaultTest, AVelocitysMembersNameWhatTheyCatch)
 // destroy.
 TEST_F(WellFaultTest, APathThatFailsShortOrLongAtAnyPartFailsWhole)
 {
+    const qvl_CoordSystem utm31 = system("utm31");
     const qvl_WellBore boreA1 = bore("boreA1");
     const std::string path = "Could not return the well path for this wellbore. ";
     const char *const inUtm = "qvl_WellBore::getPath (coordSystem)";
@@ -760,7 +777,7 @@ TEST_F(WellFaultTest, APathThatFailsShortOrLongAtAnyPartFailsWhole)
             control_->injectExceptionAt("boreA1/path", row.operation, row.value(), row.call);
         else
             control_->injectReplyAt("boreA1/path", row.operation, row.value(), row.call);
-        EXPECT_EQ(row.expected, failureOf([&] { boreA1.getPath(utm31_); }));
+        EXPECT_EQ(row.expected, failureOf([&] { boreA1.getPath(utm31); }));
         // The forced answer went out: the path's requests are journaled
         // under no name, and the one answered so among them.
         EXPECT_LE(row.call, received("", row.operation).size());
@@ -768,7 +785,7 @@ TEST_F(WellFaultTest, APathThatFailsShortOrLongAtAnyPartFailsWhole)
         EXPECT_EQ(row.destroys, received("", "destroy").size());
     }
     control_->clearInjections();
-    EXPECT_EQ(7u, boreA1.getPath(utm31_).points.size());
+    EXPECT_EQ(7u, boreA1.getPath(utm31).points.size());
 }
 
 } // namespace well_fault_test

@@ -38,27 +38,6 @@ struct Row {
 
 class WellRequestCountTest : public qvl_test::WellTest {
 protected:
-    void SetUp() override
-    {
-        WellTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        utm31_ = fixtureObject<qvl_CoordSystem, EpCoordinateService::System>("utm31");
-        control_->clearJournal();
-    }
-
-    void TearDown() override
-    {
-        utm31_ = qvl_CoordSystem();
-        WellTest::TearDown();
-    }
-
-    static qvl_WellBoreList list(const char *name)
-    {
-        return fixtureObject<qvl_WellBoreList, EpiWell::WellBoreList>(name);
-    }
-    static qvl_WellPick pick(const char *name) { return fixtureObject<qvl_WellPick, EpiWell::WellPick>(name); }
-
     // Each row's call, warm, sends exactly its journal.
     void expectJournals(const std::vector<Row> &rows)
     {
@@ -70,12 +49,11 @@ protected:
             EXPECT_EQ(row.expected, journal());
         }
     }
-
-    qvl_CoordSystem utm31_;
 };
 
 TEST_F(WellRequestCountTest, WellsAndBoresAskWhatTheirMembersNeed)
 {
+    const qvl_CoordSystem utm31 = system("utm31");
     const qvl_Well wellA = well("wellA");
     const qvl_Well wellB = well("wellB");
     const qvl_WellBore boreA1 = bore("boreA1");
@@ -105,13 +83,13 @@ TEST_F(WellRequestCountTest, WellsAndBoresAskWhatTheirMembersNeed)
         // path: its count, seven points three a reply, the iterator read
         // while it has more and given back.
         {"a bore's path",
-         [&] { boreA1.getPath(utm31_); },
+         [&] { boreA1.getPath(utm31); },
          {"utm31._get_coordUnit3", "metre._get_acronym", "metre.isEquivalent", "boreA1.createPath", "._get_numPoints",
           ".getAllPoints", ".getNextNPointsSetToNext", ".getNextNPointsSetToNext", ".destroy"}},
         // Three points, all in the first reply: the iterator is only given
         // back.
         {"a short path",
-         [&] { bore("sideBore").getPath(utm31_); },
+         [&] { bore("sideBore").getPath(utm31); },
          {"utm31._get_coordUnit3", "metre._get_acronym", "metre.isEquivalent", "sideBore.createPath", "._get_numPoints",
           ".getAllPoints", ".destroy"}},
     });

@@ -5,10 +5,9 @@
 // with its own text within the ORB's call time-out; afterwards the wrappers
 // made before it answer again, without any action of the application.
 #include "tests/core/PublicFailure.h"
+#include "tests/support/Outage.h"
 #include "tests/support/PausedTestbed.h"
 #include "tests/wells/WellTest.h"
-
-#include "foundation/Orb.h"
 
 #include <qvl/qvl_CoordSystem.h>
 #include <qvl/qvl_Unit.h>
@@ -36,9 +35,9 @@
 namespace {
 namespace well_restart_test {
 
-using Clock = std::chrono::steady_clock;
 using qvl_test::Failure;
 using qvl_test::failureOf;
+using qvl_test::OutageCase;
 using namespace std::chrono_literals;
 
 // Every call of this program gives up after it: short, so that a silent
@@ -57,13 +56,6 @@ const char *const kNorth[] = {
     "boreA1",      "boreA2",      "boreB1",       "sideBore",      "producers",     "unfinishedList", "porosity",
     "gammaRay",    "newTrace",    "sessionTrace", "topReservoir",  "baseReservoir", "checkshot",      "sonicVelocity"};
 
-// One member during an outage and what its caller must see.
-struct OutageCase {
-    const char *name;
-    std::function<void()> call;
-    Failure failure;
-};
-
 // The failure of a member whose remote request failed in the ORB.
 Failure corba(const std::string &message, const std::string &method)
 {
@@ -75,22 +67,16 @@ class WellRestartTest : public qvl_test::WellTest {
 protected:
     void SetUp() override
     {
-        // The process's ORB is made first, with the short time-out: the
-        // testbed's client and the library share it.
-        qvl_cppUtil_Array<qvl_cppUtil::String> arguments;
-        arguments.append(qvl_cppUtil::String("-ORBclientCallTimeOutPeriod"));
-        arguments.append(qvl_cppUtil::String(std::to_string(kCallTimeOut.count()).c_str()));
-        qvl_util::setConnectionArgs(arguments);
-        qvl_util::getOrb();
+        qvl_test::makeOrbWithCallTimeOut(kCallTimeOut);
         WellTest::SetUp();
         if (HasFatalFailure())
             return;
-        utm31_ = fixtureObject<qvl_CoordSystem, EpCoordinateService::System>("utm31");
+        utm31_ = system("utm31");
         wellA_ = well("wellA");
         boreA1_ = bore("boreA1");
-        producers_ = fixtureObject<qvl_WellBoreList, EpiWell::WellBoreList>("producers");
+        producers_ = list("producers");
         porosity_ = trace("porosity");
-        top_ = fixtureObject<qvl_WellPick, EpiWell::WellPick>("topReservoir");
+        top_ = pick("topReservoir");
         checkshot_ = velocity("checkshot");
         metre_ = unit("m");
         millisecond_ = unit("ms");
@@ -165,17 +151,7 @@ protected:
         };
     }
 
-    void expectFailures(const std::vector<OutageCase> &cases)
-    {
-        for (const OutageCase &c : cases) {
-            SCOPED_TRACE(c.name);
-            const Clock::time_point start = Clock::now();
-            EXPECT_EQ(c.failure, failureOf(c.call));
-            const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
-            EXPECT_LT(took, kBound);
-            RecordProperty(std::string(c.name) + ".ms", static_cast<int>(took.count()));
-        }
-    }
+    static void expectFailures(const std::vector<OutageCase> &cases) { qvl_test::expectOutageFailures(cases, kBound); }
 
     qvl_CoordSystem utm31_;
     qvl_Well wellA_;
