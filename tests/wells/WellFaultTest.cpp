@@ -594,8 +594,11 @@ TEST_F(WellFaultTest, AVelocitysMembersNameWhatTheyCatch)
          getVelocityData, corbaFailure(table, reading)},
         {"getVelocityData no body", "checkshot", "getVelocityData", Answer::Reply, noBody(), getVelocityData,
          corbaFailure(table, reading)},
-        {"getVelocityData a count without its columns", "checkshot", "getVelocityData", Answer::Reply,
-         holding(CORBA::ULong(4)), getVelocityData, corbaFailure(table, reading)},
+        // A text where the table's first column begins: its length is no
+        // data type. (A reply cut short inside a column's values fails as
+        // well, but the stubs omniidl generates leak the column then.)
+        {"getVelocityData a text", "checkshot", "getVelocityData", Answer::Reply, holding("Two-way times"),
+         getVelocityData, corbaFailure(table, reading)},
 
         // The member has always worded this one with two blanks.
         {"setVelocityData data pair", "checkshot", "setVelocityData", Answer::Raise, holding(badPair), setVelocityData,
