@@ -74,7 +74,26 @@ TEST_F(WellRequestCountTest, WellsAndBoresAskWhatTheirMembersNeed)
           "domainProject._get_server", "northServer.getLocalFactoryFinder", "northFinder.find_factories",
           "northQueries.evaluate"}},
         {"a well's bores", [&] { qvl_WellBore::getWellBoresOfWell(wellA); }, {"wellA.getBores"}},
+        {"a well's text written",
+         [&] {
+             qvl_Well changed = wellA;
+             changed.setCountry("Norway");
+         },
+         {"wellA.setCountry"}},
         {"a bore's well", [&] { boreA1.getWell(); }, {"boreA1.getWell"}},
+        // The depths' unit is found by its acronym; the system is sent as
+        // it is, without asking whether it is in time.
+        {"a bore's locations",
+         [&] {
+             boreA1.getLocation(quantities("m", {500.0f, 1500.0f}), utm31);
+         },
+         {"unitFinder.findUnit", "boreA1.getLocation"}},
+        // The time path first, then whether the system is in time, then the
+        // points as in depth.
+        {"a bore's time path through a velocity",
+         [&] { boreA1.getPath(velocity("checkshot"), system("surveyTime")); },
+         {"boreA1.createTimePath", "surveyTime._get_coordUnit3", "millisecond._get_acronym", "millisecond.isEquivalent",
+          "._get_numPoints", ".getAllPoints", ".getNextNPointsSetToNext", ".getNextNPointsSetToNext", ".destroy"}},
         {"a bore's traces", [&] { boreA1.getLogTraces(); }, {"boreA1.getLogTraces"}},
         {"a bore's depth in another unit",
          [&] { boreA1.getTotalDepth(unit("ft")); },
@@ -115,6 +134,28 @@ TEST_F(WellRequestCountTest, ListsTracesPicksAndVelocitiesAskWhatTheirMembersNee
          [&] { checkshot.getVelocityData(unit("ms"), unit("m"), unit("m/s")); },
          {"checkshot.getVelocityData"}},
         {"a velocity's anisotropy", [&] { checkshot.getAnisotropy(); }, {"checkshot.getAnisotropy"}},
+        {"a velocity's table written",
+         [&] {
+             qvl_WellVelocity changed = checkshot;
+             changed.setVelocityData(checkshot.getVelocityData(unit("ms"), unit("m"), unit("m/s")));
+         },
+         // Each of the five columns' units found by its acronym.
+         {"checkshot.getVelocityData", "unitFinder.findUnit", "unitFinder.findUnit", "unitFinder.findUnit",
+          "unitFinder.findUnit", "unitFinder.findUnit", "checkshot.setVelocityData"}},
+        {"a trace's samples written",
+         [&] {
+             qvl_WellLogTrace changed = porosity;
+             changed.setTraceData(porosity.getTraceData(unit("m"), qvl_WellLogTrace::ZMD));
+         },
+         {"porosity.getTraceData", "metre._get_acronym", "percent._get_acronym", "unitFinder.findUnit",
+          "unitFinder.findUnit", "porosity.setTraceData"}},
+        {"a list's bore added and removed",
+         [&] {
+             qvl_WellBoreList changed = producers;
+             changed.addBore(bore("boreA2"));
+             changed.removeBore(bore("boreA2"));
+         },
+         {"producers.addBore", "producers.removeBore"}},
     });
 }
 
