@@ -202,6 +202,15 @@ TEST_F(WellFaultTest, AWellsMembersNameWhatTheyCatch)
          corbaFailure(waterDepth, "qvl_Well::getWaterDepth")},
         {"getWaterDepth no body", "wellA", "getWaterDepth", Answer::Reply, noBody(), getWaterDepth,
          corbaFailure(waterDepth, "qvl_Well::getWaterDepth")},
+
+        // The other well is asked first; its failure comes chained.
+        {"operator== the other's identity", "wellB", "_get_id", Answer::Raise, holding(refusedByTheOrb()),
+         [&] { (void)(wellA == wellB); },
+         Failure{kSystem,
+                 "Could not compare this well with given well. ",
+                 {caughtIn("qvl_SystemException", "qvl_Well::operator=="),
+                  "Could not return the entity's UUID identification. ",
+                  "Caught a CORBA::Exception exception in the qvl_Entity::getId method. "}}},
     });
     // Nothing stays forced: the members answer again.
     EXPECT_EQ("Norway", std::string(wellA.getCountry().value()));
@@ -252,6 +261,15 @@ TEST_F(WellFaultTest, ABoresMembersNameWhatTheyCatch)
          corbaFailure(totalDepth, "qvl_WellBore::getTotalDepth")},
         {"getTotalDepth a text", "boreA1", "getTotalDepth", Answer::Reply, holding("3000 m"), getTotalDepth,
          corbaFailure(totalDepth, "qvl_WellBore::getTotalDepth")},
+        // In the default unit: the member with a unit fails, and its
+        // failure comes chained.
+        {"getTotalDepth() store", "boreA1", "getTotalDepth", Answer::Raise, holding(storeFailure()),
+         [&] { boreA1.getTotalDepth(); },
+         Failure{kSystem,
+                 "Could not return the measured depth from well datum to bottom hole using default unit. ",
+                 {caughtIn("qvl_SystemException", "qvl_WellBore::getTotalDepth"), totalDepth,
+                  caughtIn("EpDataStore::StoreException", "qvl_WellBore::getTotalDepth",
+                           "The store is offline. Try later.")}}},
 
         {"setBoreStatus refused", "boreA1", "setBoreStatus", Answer::Raise, holding(refused), setStatus,
          named(kUser, status, "EpEntity::ValidationException", "qvl_WellBore::setBoreStatus", "Not a status.")},
@@ -447,6 +465,12 @@ TEST_F(WellFaultTest, ALogTracesMembersNameWhatTheyCatch)
          corbaFailure(read, reading)},
         {"getTraceData no body", "porosity", "getTraceData", Answer::Reply, noBody(), getTraceData,
          corbaFailure(read, reading)},
+        {"getTraceData(kind) store", "porosity", "getTraceData", Answer::Raise, holding(storeFailure()),
+         [&] { porosity.getTraceData(qvl_WellLogTrace::ZMD); },
+         Failure{kSystem,
+                 "Could not return the trace data and the index with default unit and supplied indexKind. ",
+                 {caughtIn("qvl_SystemException", reading), read,
+                  caughtIn("EpDataStore::StoreException", reading, "The store is offline. Try later.")}}},
 
         {"setTraceData sample counts", "porosity", "setTraceData", Answer::Raise, holding(counts), setTraceData,
          Failure{kUser,
@@ -599,6 +623,14 @@ TEST_F(WellFaultTest, AVelocitysMembersNameWhatTheyCatch)
         // well, but the stubs omniidl generates leak the column then.)
         {"getVelocityData a text", "checkshot", "getVelocityData", Answer::Reply, holding("Two-way times"),
          getVelocityData, corbaFailure(table, reading)},
+        // In the default units the member's own text stands twice.
+        {"getTimeDepths(kinds) store", "checkshot", "getTimeDepths", Answer::Raise, holding(storeFailure()),
+         [&] { checkshot.getTimeDepths(qvl_WellTypes::TWO_WAY_TIME, qvl_WellTypes::MD); },
+         Failure{kSystem,
+                 toTimes,
+                 {caughtIn("qvl_SystemException", "qvl_WellVelocity::getTimeDepths"), toTimes,
+                  caughtIn("EpDataStore::StoreException", "qvl_WellVelocity::getTimeDepths",
+                           "The store is offline. Try later.")}}},
 
         // The member has always worded this one with two blanks.
         {"setVelocityData data pair", "checkshot", "setVelocityData", Answer::Raise, holding(badPair), setVelocityData,
