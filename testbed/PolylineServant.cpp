@@ -2,6 +2,8 @@
 // bore, and the point iterators it hands out (PolylineServant.h).
 #include "PolylineServant.h"
 
+#include "Answer.h"
+
 #include <EpGeometryDefaults.hh>
 
 #include <algorithm>
@@ -25,11 +27,17 @@ std::string systemText(EpCoordinateService::System_ptr asked, EpCoordinateServic
 class PointIterator : public qvl_defaults::EpGeometry_PointSetIterator, public TransientObject {
 public:
     PointIterator(std::shared_ptr<const Points> points, EpCoordinateService::System_ptr system, CORBA::ULong replyLimit,
-                  CORBA::ULong position, std::string label)
+                  CORBA::ULong position, std::string label, const Group &group)
         : TransientObject("iterator", std::move(label)), points_(std::move(points)),
           system_(EpCoordinateService::System::_duplicate(system)), replyLimit_(replyLimit),
-          size_(static_cast<CORBA::ULong>(points_->size())), position_(position)
+          size_(static_cast<CORBA::ULong>(points_->size())), group_(group), position_(position)
     {
+    }
+
+    CORBA::Boolean _dispatch(omniCallHandle &handle) override
+    {
+        return (group_.testbed && answerInjected(*group_.testbed, group_.name, *this, handle)) ||
+               qvl_defaults::EpGeometry_PointSetIterator::_dispatch(handle);
     }
 
     CORBA::Boolean skipInvalidPoints() override
@@ -215,6 +223,7 @@ private:
     const EpCoordinateService::System_var system_;
     const CORBA::ULong replyLimit_;
     const CORBA::ULong size_;
+    const Group group_;
     std::mutex mutex_;
     CORBA::ULong position_;
     std::atomic<bool> skipInvalidPoints_{false};
@@ -289,10 +298,10 @@ CORBA::ULong replyCount(const Points &points, CORBA::ULong limit, CORBA::ULong f
 
 EpGeometry::PointSetIterator_ptr pointIterator(std::shared_ptr<const Points> points,
                                                EpCoordinateService::System_ptr system, CORBA::ULong replyLimit,
-                                               CORBA::ULong position, std::string label)
+                                               CORBA::ULong position, std::string label, const Group &group)
 {
     return activateTransient<EpGeometry::PointSetIterator>(
-        new PointIterator(std::move(points), system, replyLimit, position, std::move(label)));
+        new PointIterator(std::move(points), system, replyLimit, position, std::move(label), group));
 }
 
 } // namespace polyline

@@ -14,8 +14,10 @@
 // iterators are transient objects (ServantSupport.h) labelled
 // "<polyline>/points/<n>", recorded as the argument "iterator" of each of
 // their requests; their reads of several points answer true when they
-// delivered any point, and destroy ends them. The polyline is an event
-// producer like the entities.
+// delivered any point, and destroy ends them. A polyline that answers the
+// injections of a group (a bore's paths) hands that group on to its
+// iterators, so that a read can fail at any of its parts. The polyline is
+// an event producer like the entities.
 #ifndef QVL_TESTBED_POLYLINESERVANT_H
 #define QVL_TESTBED_POLYLINESERVANT_H
 
@@ -52,10 +54,18 @@ EpCoordinateService::Coordinates *coordinates(const Points &points, EpCoordinate
 // How many points a reply asked for `wanted` carries from `first` on.
 CORBA::ULong replyCount(const Points &points, CORBA::ULong limit, CORBA::ULong first, CORBA::ULong wanted);
 
-// A new point iterator standing on the point at `position`.
+// The injections an object handed out answers (Testbed::injectGroup):
+// none without a testbed.
+struct Group {
+    Testbed *testbed = nullptr;
+    std::string name;
+};
+
+// A new point iterator standing on the point at `position`, answering what
+// is injected into `group`.
 EpGeometry::PointSetIterator_ptr pointIterator(std::shared_ptr<const Points> points,
                                                EpCoordinateService::System_ptr system, CORBA::ULong replyLimit,
-                                               CORBA::ULong position, std::string label);
+                                               CORBA::ULong position, std::string label, const Group &group = {});
 
 } // namespace polyline
 
@@ -126,6 +136,10 @@ public:
         return iteratorAt(0, own.in());
     }
 
+protected:
+    // The group whose injections the iterators handed out answer.
+    virtual polyline::Group iteratorGroup() { return {}; }
+
 private:
     CORBA::ULong size() const { return static_cast<CORBA::ULong>(values_.points->size()); }
 
@@ -138,7 +152,7 @@ private:
     {
         const std::string label = transientLabel(this->testbed_.nameOf(*this), "points");
         note("iterator", label);
-        return polyline::pointIterator(values_.points, own, values_.replyLimit, position, label);
+        return polyline::pointIterator(values_.points, own, values_.replyLimit, position, label, iteratorGroup());
     }
 
     const polyline::Values values_;

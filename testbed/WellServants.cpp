@@ -29,7 +29,7 @@
 //     NoDefaultWellVelocityException. The polylines are handed out
 //     (transient, "<bore>/path/<n>"); the injections under the target
 //     "<bore>/path" (Testbed::injectGroup) answer for every path of the
-//     bore.
+//     bore and every point iterator its paths hand out.
 //   - getLocation(mds, cs, v): per measured depth, x, y and tvd (in
 //     regionalXYD) or time (in regionalXYT, where the velocity rule above
 //     holds) interpolated linearly between the stations, the ends held
@@ -82,6 +82,10 @@ public:
     {
         return answerInjected(testbed_, group_, *this, handle) || PolylineServant::_dispatch(handle);
     }
+
+protected:
+    // Its iterators answer the path's injections too.
+    polyline::Group iteratorGroup() override { return {&testbed_, group_}; }
 
 private:
     const std::string group_;

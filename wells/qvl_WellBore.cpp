@@ -543,6 +543,17 @@ qvl_CoordinateArray pathPoints(EpGeometry::Polyline_ptr path, EpCoordinateServic
     return qvl_CoordinateConverter::makeQvlCoordinateArray(points.in());
 }
 
+// The locations a bore gave for `asked` measured depths: one for each. What
+// it gives for no depth at all is passed on as it came.
+qvl_CoordinateArray locationsOf(const EpCoordinateService::Coordinates &found, unsigned int asked)
+{
+    const CORBA::ULong given = found.points.length();
+    if (asked != 0 && given != asked)
+        throw qvl_SystemException(qvl_cppUtil::String("The EpiWell::WellBore gave ") + std::to_string(given).c_str() +
+                                  " locations for " + std::to_string(asked).c_str() + " measured depths. ");
+    return qvl_CoordinateConverter::makeQvlCoordinateArray(found);
+}
+
 } // namespace
 
 qvl_WellBore::PathData qvl_WellBore::getBoreData(const qvl_Unit &distanceUnit, const qvl_Unit &depthUnit,
@@ -648,7 +659,7 @@ qvl_CoordinateArray qvl_WellBore::getLocation(const qvl_FloatQuantities &md, con
             const EpCoordinateService::System_var system = qvl_EnumConverter::makeEpCoordinateSystem(coordSystem);
             EpCoordinateService::Coordinates_var found =
                 remote()->getLocation(depths, system.in(), EpiWell::WellVelocity::_nil());
-            return qvl_CoordinateConverter::makeQvlCoordinateArray(found.in());
+            return locationsOf(found.in(), md.values.size());
         },
         notConverted(), insufficientData(), noDefaultVelocity(), noTransform(), QVL_STORE_FAILURE);
 }
@@ -663,7 +674,7 @@ qvl_CoordinateArray qvl_WellBore::getLocation(const qvl_FloatQuantities &md, con
             const EpCoordinateService::System_var system = qvl_EnumConverter::makeEpCoordinateSystem(coordSystem);
             EpCoordinateService::Coordinates_var found =
                 remote()->getLocation(depths, system.in(), sentVelocity(velocity));
-            return qvl_CoordinateConverter::makeQvlCoordinateArray(found.in());
+            return locationsOf(found.in(), md.values.size());
         },
         notConverted(), insufficientData(),
         // No blank between "exception" and "in": this member has always

@@ -8,6 +8,7 @@
 // find the services again without any action of the application.
 #include "tests/core/PublicFailure.h"
 #include "tests/core/SessionTestBase.h"
+#include "tests/support/Outage.h"
 #include "tests/support/PausedTestbed.h"
 
 #include "foundation/Orb.h"
@@ -44,6 +45,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using qvl_test::Failure;
 using qvl_test::failureOf;
+using qvl_test::OutageCase;
 using namespace std::chrono_literals;
 
 // Every call of this program gives up after it: short, so that a silent
@@ -61,13 +63,6 @@ const std::chrono::milliseconds kBound = 4 * kCallTimeOut + 3s;
 class Paused : public qvl_test::PausedTestbed {
 public:
     Paused() : PausedTestbed(std::chrono::seconds(30)) {}
-};
-
-// One public call during an outage and what its caller must see.
-struct OutageCase {
-    const char *name;
-    std::function<void()> call;
-    Failure failure;
 };
 
 const char *const kSystem = "qvl_SystemException";
@@ -91,29 +86,12 @@ class FaultTest : public qvl_test::SessionTestBase {
 protected:
     void SetUp() override
     {
-        // The process's ORB is made first, and with the short time-out: the
-        // testbed's client and the library share it.
-        qvl_cppUtil_Array<qvl_cppUtil::String> arguments;
-        arguments.append(qvl_cppUtil::String("-ORBclientCallTimeOutPeriod"));
-        arguments.append(qvl_cppUtil::String(std::to_string(kCallTimeOut.count()).c_str()));
-        qvl_util::setConnectionArgs(arguments);
-        qvl_util::getOrb();
+        qvl_test::makeOrbWithCallTimeOut(kCallTimeOut);
         SessionTestBase::SetUp();
     }
 
     // Each call fails as its case says, within the bound.
-    static void expectFailures(const std::vector<OutageCase> &cases)
-    {
-        for (const OutageCase &c : cases) {
-            SCOPED_TRACE(c.name);
-            const Clock::time_point start = Clock::now();
-            EXPECT_EQ(c.failure, failureOf(c.call));
-            const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
-            EXPECT_LT(took, kBound);
-            // How long the caller waited, in the XML report.
-            RecordProperty(std::string(c.name) + ".ms", static_cast<int>(took.count()));
-        }
-    }
+    static void expectFailures(const std::vector<OutageCase> &cases) { qvl_test::expectOutageFailures(cases, kBound); }
 
     // The troll project's wells, through its data server's query manager.
     static qvl_EntityQuery wellQuery()

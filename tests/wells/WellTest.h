@@ -27,12 +27,17 @@
 #include "tests/core/PublicFailure.h"
 #include "tests/support/DomainTest.h"
 
+#include <qvl/qvl_CoordSystem.h>
 #include <qvl/qvl_Entity.h>
+#include <qvl/qvl_Quantity.h>
 #include <qvl/qvl_Unit.h>
 #include <qvl/qvl_Well.h>
 #include <qvl/qvl_WellBore.h>
+#include <qvl/qvl_WellBoreList.h>
 #include <qvl/qvl_WellLogTrace.h>
+#include <qvl/qvl_WellPick.h>
 
+#include <EpCoordinateService.hh>
 #include <EpiWell.hh>
 
 #include <gtest/gtest.h>
@@ -66,7 +71,25 @@ protected:
     {
         return fixtureObject<qvl_WellVelocity, EpiWell::WellVelocity>(name);
     }
+    static qvl_WellBoreList list(const char *name)
+    {
+        return fixtureObject<qvl_WellBoreList, EpiWell::WellBoreList>(name);
+    }
+    static qvl_WellPick pick(const char *name) { return fixtureObject<qvl_WellPick, EpiWell::WellPick>(name); }
+    static qvl_CoordSystem system(const char *name)
+    {
+        return fixtureObject<qvl_CoordSystem, EpCoordinateService::System>(name);
+    }
     static qvl_Unit unit(const char *acronym) { return qvl_Unit::getUnit(acronym); }
+
+    /// `values` in the unit of `acronym`.
+    static qvl_FloatQuantities quantities(const char *acronym, std::initializer_list<float> values)
+    {
+        qvl_Array<float> array;
+        for (float value : values)
+            array.addElement(value);
+        return qvl_FloatQuantities(unit(acronym), array);
+    }
 
     /// The UUID of the fixture's object `name`.
     static std::string id(const char *name) { return entity(name).getId().value(); }
