@@ -7,6 +7,8 @@
 #     members, no more and no fewer, and no qvl_Array instance besides them
 #     (the query types of data-store change listeners are generated wherever
 #     they are used).
+#   check-array-exports.sh <libqvl.so> <element type>...
+#     The same for the instances over these element types only.
 #   check-array-exports.sh --none <program>...
 #     The programs define no qvl_Array member of their own: they use the
 #     library's instances.
@@ -97,6 +99,12 @@ if [ "${1:-}" = "--none" ]; then
 fi
 
 library=$1
+shift
+every=true
+if [ $# -gt 0 ]; then
+  instances=("$@")
+  every=false
+fi
 exported=$(nm -D -C --defined-only "$library" | array_members)
 status=0
 expected_instances=""
@@ -111,13 +119,18 @@ for element in "${instances[@]}"; do
     status=1
   fi
 done
-others=$(comm -13 <(printf '%s' "$expected_instances" | sort -u) <(printf '%s\n' "$exported" | cut -f1 | sort -u))
+others=""
+if $every; then
+  others=$(comm -13 <(printf '%s' "$expected_instances" | sort -u) <(printf '%s\n' "$exported" | cut -f1 | sort -u))
+fi
 if [ -n "$others" ]; then
   echo "instances exported that are not in the list:"
   printf '  %s\n' "$others"
   status=1
 fi
-if [ $status -eq 0 ]; then
+if [ $status -eq 0 ] && ! $every; then
+  echo "${#instances[@]} instances export exactly the array's $(printf '%s\n' "$members" | wc -l) members"
+elif [ $status -eq 0 ]; then
   echo "${#instances[@]} instances (${#numbers[@]} numbers, ${#enumerations[@]} enumerations," \
     "${#listeners[@]} listener pointers, ${#nested[@]} nested arrays, ${#values[@]} value classes," \
     "${#wrappers[@]} remote wrappers) export exactly the array's $(printf '%s\n' "$members" | wc -l) members"

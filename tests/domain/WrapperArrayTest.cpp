@@ -63,9 +63,9 @@ protected:
     /// What the arrays of one wrapper type report, and the requests each
     /// comparison cost, for two different objects `a` and `b` of it.
     template <class W>
-    void expectComparisons(const char *instance, const W &a, const W &b, unsigned long perPair)
+    void expectComparisons(const char *which, const W &a, const W &b, unsigned long perPair)
     {
-        SCOPED_TRACE(instance);
+        SCOPED_TRACE(which);
         const qvl_Array<W> one = arrayOf<W>({a});
         const qvl_Array<W> ab = arrayOf<W>({a, b});
         const qvl_Array<W> abAgain = arrayOf<W>({a, b});
@@ -104,10 +104,12 @@ protected:
         EXPECT_EQ(0UL, requests());
     }
 
+    /// The same for the fixture's objects `a` and `b`, served as `I`.
     template <class W, class I>
-    static W object(const char *name)
+    void expectObjects(const char *a, const char *b)
     {
-        return fixtureObject<W, I>(name);
+        const std::string which = std::string(a) + " and " + b;
+        expectComparisons(which.c_str(), fixtureObject<W, I>(a), fixtureObject<W, I>(b), 2);
     }
 };
 
@@ -117,32 +119,21 @@ TEST_F(WrapperArrayTest, ElementsCompareByWhatIdentifiesThem)
 {
     using namespace EpiWell;
     using namespace EpiInterpretation;
-    expectComparisons("qvl_Well", object<qvl_Well, Well>("wellA"), object<qvl_Well, Well>("wellB"), 2);
-    expectComparisons("qvl_WellBore", object<qvl_WellBore, WellBore>("boreA1"),
-                      object<qvl_WellBore, WellBore>("boreA2"), 2);
-    expectComparisons("qvl_WellBoreList", object<qvl_WellBoreList, WellBoreList>("producers"),
-                      object<qvl_WellBoreList, WellBoreList>("unfinishedList"), 2);
-    expectComparisons("qvl_Entity", object<qvl_Entity, EpEntity::Entity>("wellA"),
-                      object<qvl_Entity, EpEntity::Entity>("boreA1"), 2);
-    expectComparisons("qvl_Project", object<qvl_Project, EpiProject::Project>("domainProject"),
-                      object<qvl_Project, EpiProject::Project>("emptyProject"), 2);
-    expectComparisons("qvl_LineGeometry2d", object<qvl_LineGeometry2d, EpiSeismic::LineGeometry2d>("line"),
-                      object<qvl_LineGeometry2d, EpiSeismic::LineGeometry2d>("line2"), 2);
-    expectComparisons("qvl_SeismicGeometry", object<qvl_SeismicGeometry, EpiSeismic::SeismicGeometry>("survey"),
-                      object<qvl_SeismicGeometry, EpiSeismic::SeismicGeometry>("line"), 2);
-    expectComparisons("qvl_EarthModel", object<qvl_EarthModel, EarthModel>("EM"),
-                      object<qvl_EarthModel, EarthModel>("shallowModel"), 2);
-    expectComparisons("qvl_Horizon", object<qvl_Horizon, Horizon>("H1"), object<qvl_Horizon, Horizon>("H2"), 2);
-    expectComparisons("qvl_Feature", object<qvl_Feature, Feature>("GF"), object<qvl_Feature, Feature>("F1"), 2);
-    expectComparisons("qvl_FaultPolylineSet", object<qvl_FaultPolylineSet, FaultPolylineSet>("FPS"),
-                      object<qvl_FaultPolylineSet, FaultPolylineSet>("FPS2"), 2);
-    expectComparisons("qvl_FeatureRepresentation", object<qvl_FeatureRepresentation, FeatureRepresentation>("HG"),
-                      object<qvl_FeatureRepresentation, FeatureRepresentation>("FPS"), 2);
-    expectComparisons("qvl_CoordSystem", object<qvl_CoordSystem, EpCoordinateService::System>("utm31"),
-                      object<qvl_CoordSystem, EpCoordinateService::System>("ed50"), 2);
-    expectComparisons("qvl_ProjectSet", object<qvl_ProjectSet, EpProject::ProjectSet>("domainSet"),
-                      object<qvl_ProjectSet, EpProject::ProjectSet>("otherSet"), 2);
-    expectComparisons("qvl_Unit", qvl_Unit::getUnit("m"), qvl_Unit::getUnit("ft"), 0);
+    expectObjects<qvl_Well, Well>("wellA", "wellB");
+    expectObjects<qvl_WellBore, WellBore>("boreA1", "boreA2");
+    expectObjects<qvl_WellBoreList, WellBoreList>("producers", "unfinishedList");
+    expectObjects<qvl_Entity, EpEntity::Entity>("wellA", "boreA1");
+    expectObjects<qvl_Project, EpiProject::Project>("domainProject", "emptyProject");
+    expectObjects<qvl_LineGeometry2d, EpiSeismic::LineGeometry2d>("line", "line2");
+    expectObjects<qvl_SeismicGeometry, EpiSeismic::SeismicGeometry>("survey", "line");
+    expectObjects<qvl_EarthModel, EarthModel>("EM", "shallowModel");
+    expectObjects<qvl_Horizon, Horizon>("H1", "H2");
+    expectObjects<qvl_Feature, Feature>("GF", "F1");
+    expectObjects<qvl_FaultPolylineSet, FaultPolylineSet>("FPS", "FPS2");
+    expectObjects<qvl_FeatureRepresentation, FeatureRepresentation>("HG", "FPS");
+    expectObjects<qvl_CoordSystem, EpCoordinateService::System>("utm31", "ed50");
+    expectObjects<qvl_ProjectSet, EpProject::ProjectSet>("domainSet", "otherSet");
+    expectComparisons("units m and ft", qvl_Unit::getUnit("m"), qvl_Unit::getUnit("ft"), 0);
 }
 
 // Shapes and data-store types have no equality of their own: any two of
