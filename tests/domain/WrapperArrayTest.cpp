@@ -129,6 +129,7 @@ TEST_F(WrapperArrayTest, ElementsCompareByWhatIdentifiesThem)
     expectObjects<qvl_EarthModel, EarthModel>("EM", "shallowModel");
     expectObjects<qvl_Horizon, Horizon>("H1", "H2");
     expectObjects<qvl_Feature, Feature>("GF", "F1");
+    expectObjects<qvl_GeologicFeature, GeologicFeature>("F1", "H1");
     expectObjects<qvl_FaultPolylineSet, FaultPolylineSet>("FPS", "FPS2");
     expectObjects<qvl_FeatureRepresentation, FeatureRepresentation>("HG", "FPS");
     expectObjects<qvl_CoordSystem, EpCoordinateService::System>("utm31", "ed50");
