@@ -23,7 +23,7 @@ public:
 
     /// The elements, writable; valid while this array alone holds them, i.e.
     /// until it is first copied.
-    T *elements() { return this->unsharedElements(); }
+    T *elements() { return this->_rep->elements(); }
 
 private:
     struct Unset {};

@@ -6,7 +6,8 @@
 # qvl-testbed program (default: testbed/qvl-testbed of the build directory
 # that holds argument 2). QVL_CONSUMER_FLAGS adds compiler and linker flags
 # (the test build passes its sanitizer flags, which an instrumented library
-# needs).
+# needs). The installed library must export every qvl_Array instance with
+# all its members, and neither program may generate array code of its own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 prefix=$1
@@ -27,3 +28,6 @@ g++ -std=c++17 $flags -o "$out/pkgconfig/qvl_consumer" examples/consumer/main.cp
   $(PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --cflags --libs qvl qvl-idl)
 LD_LIBRARY_PATH="$prefix/lib" examples/run-example.sh "$testbed" "$out/pkgconfig/qvl_consumer" \
   examples/client/fixture.json.in
+
+scripts/check-array-exports.sh "$prefix/lib/libqvl.so"
+scripts/check-array-exports.sh --none "$out/cmake/qvl_consumer" "$out/pkgconfig/qvl_consumer"

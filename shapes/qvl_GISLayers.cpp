@@ -1,7 +1,5 @@
 #include <qvl/qvl_GISLayers.h>
 
-template class qvl_Array<qvl_Array<qvl_CoordPoint>>;
-template class qvl_Array<qvl_Array<qvl_Point2d>>;
 template class qvl_Array<qvl_PointFeature>;
 template class qvl_Array<qvl_PolylineFeature>;
 template class qvl_Array<qvl_PolygonalArea2d>;

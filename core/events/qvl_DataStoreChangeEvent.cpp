@@ -7,8 +7,6 @@
 
 #include <cstring>
 
-template class qvl_Array<qvl_DataStoreChangeEvent::QueryType>;
-
 using qvl_cppUtil::String;
 using namespace qvl_eventkinds;
 

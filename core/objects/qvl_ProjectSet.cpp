@@ -17,6 +17,8 @@
 #include <EpProject.hh>
 #include <EpUnitOfMeasureService.hh>
 
+template class qvl_Array<qvl_ProjectSet>;
+
 QVL_DEFINE_REMOTE_CLASS(qvl_ProjectSet, qvl_PropertyObject, EpProject::ProjectSet,
                         "Can't instantiate an qvl_PropertyObject with a NULL pointer")
 

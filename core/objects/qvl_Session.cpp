@@ -19,6 +19,8 @@
 #include <EpSession.hh>
 #include <EpiTypes.hh>
 
+template class qvl_Array<qvl_Session>;
+
 QVL_DEFINE_REMOTE_CLASS(qvl_Session, qvl_PropertyObject, EpSession::Session,
                         "Can't instantiate an qvl_PropertyObject with a NULL pointer")
 

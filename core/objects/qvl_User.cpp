@@ -21,6 +21,8 @@
 
 #include <string>
 
+template class qvl_Array<qvl_User>;
+
 QVL_DEFINE_REMOTE_CLASS(qvl_User, qvl_PropertyObject, EpUser::UserProfile,
                         "Can't instantiate an qvl_PropertyObject with a NULL pointer")
 

@@ -4,6 +4,7 @@
 #include "foundation/Failure.h"
 
 template class qvl_Array<qvl_CoordPoint>;
+template class qvl_Array<qvl_Array<qvl_CoordPoint>>;
 
 qvl_CoordPoint::qvl_CoordPoint() : x(0.0), y(0.0), z(0.0) {}
 

@@ -1,6 +1,7 @@
 #include <qvl/qvl_CoordSystemParameter.h>
 
 template class qvl_Array<qvl_CoordSystemParameter>;
+template class qvl_Array<qvl_Array<qvl_CoordSystemParameter>>;
 
 qvl_CoordSystemParameter::qvl_CoordSystemParameter()
     : _dataType(CS_STRING_TYPE), _stringValue(""), _intValue(0), _doubleValue(0.0)

@@ -1,6 +1,7 @@
 #include <qvl/qvl_Point2d.h>
 
 template class qvl_Array<qvl_Point2d>;
+template class qvl_Array<qvl_Array<qvl_Point2d>>;
 
 qvl_Point2d::qvl_Point2d() : x(0.0), y(0.0) {}
 

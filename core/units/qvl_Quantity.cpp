@@ -2,6 +2,9 @@
 
 #include "foundation/Failure.h"
 
+template class qvl_Array<qvl_FloatQuantity>;
+template class qvl_Array<qvl_DoubleQuantity>;
+
 namespace {
 
 // The first line of every quantity's text.

@@ -12,15 +12,20 @@
 #include <qvl/qvl_Array.h>
 #include <qvl/qvl_CORBAObject.h>
 #include <qvl/qvl_Connection.h>
+#include <qvl/qvl_EventListener.h>
 #include <qvl/qvl_Exception.h>
+#include <qvl/qvl_NumericRange.h>
 #include <qvl/qvl_Project.h>
+#include <qvl/qvl_SeismicEnums.h>
 #include <qvl/qvl_Session.h>
 #include <qvl/qvl_SessionInfo.h>
 #include <qvl/qvl_User.h>
+#include <qvl/qvl_Well.h>
 
 #include <EpiProject.hh>
 
 #include <iostream>
+#include <limits>
 #include <string>
 
 namespace {
@@ -73,6 +78,75 @@ void checkWellKey()
            "A key of the same store did not match. ");
 }
 
+/// A listener that only has to exist: arrays of listeners hold addresses.
+class QuietListener : public qvl_EventListener {
+public:
+    qvl_cppUtil::String getEventType() const override { return "quiet"; }
+
+protected:
+    void handleEvent(void *) override {}
+};
+
+/// One array of every kind of element the library's instances cover, each
+/// compared as its element type says; the program generates none of their
+/// code (scripts/check-array-exports.sh looks).
+void checkArrayKinds()
+{
+    // Numbers: a NaN equals nothing, so the array equals only itself.
+    qvl_Array<double> depths(2);
+    depths.set(0, 1500.0);
+    depths.set(1, std::numeric_limits<double>::quiet_NaN());
+    const qvl_Array<double> sharedDepths(depths);
+    expect(depths == depths && !(sharedDepths == depths) && sharedDepths.count() == 2,
+           "An array of numbers holding a NaN did not compare as its numbers do. ");
+
+    // Enumerations.
+    qvl_Array<qvl_VolumeStorageType> storage;
+    storage.addElement(qvl_TRACE_STORAGE);
+    storage.addElement(qvl_BRICK_STORAGE);
+    expect(storage.findElement(qvl_BRICK_STORAGE) == 1 && storage.findElement(qvl_SLICE_STORAGE) == -1,
+           "An array of enumerators did not find its own. ");
+
+    // Listener pointers: the very listener is found, not an equal one, and
+    // the array does not own it.
+    QuietListener first;
+    QuietListener second;
+    {
+        qvl_Array<qvl_EventListener *> listeners;
+        listeners.addElement(&first);
+        qvl_EventListener *other = &second;
+        expect(listeners.findElement(other) == -1 && listeners.findElement(listeners[0]) == 0,
+               "An array of listeners compared them by more than their address. ");
+    }
+    expect(first.getEventType() == "quiet", "The array took its listener with it. ");
+
+    // Nested arrays: a copy shares the inner arrays, a change detaches.
+    qvl_Array<float> trace(3);
+    trace.set(0, 1.5f);
+    qvl_Array<qvl_Array<float>> traces(1);
+    traces.set(0, trace);
+    qvl_Array<qvl_Array<float>> changed(traces);
+    trace.set(0, 2.5f);
+    changed.set(0, trace);
+    expect(traces[0][0] == 1.5f && changed[0][0] == 2.5f && !(traces == changed),
+           "A change of a copied array of arrays reached the original. ");
+
+    // Value classes: ranges that differ only in their increment's sign match.
+    qvl_Array<qvl_NumericRange> ranges;
+    ranges.addElement(qvl_NumericRange(0, 10, 2));
+    expect(ranges.findElement(qvl_NumericRange(0, 10, -2)) == 0 &&
+               ranges.findElement(qvl_NumericRange(0, 10.5f, 2)) == -1,
+           "An array of ranges did not compare them by magnitude of step. ");
+
+    // Remote wrappers: new elements are nil, and arrays of different sizes
+    // are unequal without asking any server.
+    qvl_Array<qvl_Well> wells;
+    wells.resize(2);
+    expect(wells.size() == 2 && wells[0].isNil() && wells[1].isNil(), "A grown array of wells holds no nil wells. ");
+    expect(!(wells == qvl_Array<qvl_Well>()) && qvl_Array<qvl_Well>() < wells,
+           "Arrays of wells of different sizes compared equal. ");
+}
+
 /// A project the library hands out, called through the framework's own
 /// interface: its reference narrows to EpiProject::Project, and the stub's
 /// answer is the wrapper's.
@@ -108,6 +182,7 @@ int main(int argc, char **argv)
     }
     try {
         checkWellKey();
+        checkArrayKinds();
 
         qvl_Array<qvl_cppUtil::String> names(2);
         names.set(0, "first");
@@ -130,8 +205,8 @@ int main(int argc, char **argv)
         if (text.find("Outer failure. ") == std::string::npos || text.find("Inner failure. ") == std::string::npos)
             throw qvl_SystemException("A chained exception lost a message. ");
 
-        std::cout << "qvl consumer: an application key, copy-on-write arrays and chained exceptions work "
-                     "through the installed headers.\n";
+        std::cout << "qvl consumer: an application key, copy-on-write arrays of every element kind and chained "
+                     "exceptions work through the installed headers.\n";
         if (argc == 3)
             callAProjectThroughItsStub(argv[1], argv[2]);
         return 0;

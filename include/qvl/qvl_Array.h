@@ -71,6 +71,10 @@ public:
         _elements[i] = value;
     }
 
+    /// The storage, writable without a lock: for a derived array that fills
+    /// a representation nobody else shares yet.
+    T *elements() noexcept { return _elements.get(); }
+
     /// Gives up one share of `rep`, destroying it when this was the last: the
     /// decrement and the decision are one atomic step.
     static void release(qvl_ArrayRep *rep) noexcept
@@ -395,10 +399,6 @@ protected:
         Rep::release(old);
     }
 
-    /// The elements of the representation, writable without a lock: for a
-    /// derived array that fills storage nobody else shares yet.
-    T *unsharedElements() { return _rep->_elements.get(); }
-
     // Derived arrays that copy element by element instead of sharing work on
     // the representation directly.
     qvl_cppUtil::Mutex _mutex;
@@ -407,8 +407,8 @@ protected:
 
 // The instances the shared library exports; applications link against these
 // instead of generating their own. Instances over the library's own element
-// types are declared beside those types; all of them are defined together in
-// foundation/ArrayInstances.cpp.
+// types are declared beside those types and defined in the source of the
+// type; these here, and the foundation's, in foundation/ArrayInstances.cpp.
 extern template class QVL_API qvl_Array<bool>;
 extern template class QVL_API qvl_Array<short>;
 extern template class QVL_API qvl_Array<unsigned short>;

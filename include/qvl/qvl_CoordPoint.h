@@ -34,5 +34,6 @@ public:
 };
 
 extern template class QVL_API qvl_Array<qvl_CoordPoint>;
+extern template class QVL_API qvl_Array<qvl_Array<qvl_CoordPoint>>;
 
 #endif

@@ -60,5 +60,6 @@ private:
 };
 
 extern template class QVL_API qvl_Array<qvl_CoordSystemParameter>;
+extern template class QVL_API qvl_Array<qvl_Array<qvl_CoordSystemParameter>>;
 
 #endif

@@ -91,6 +91,4 @@ private:
     qvl_Array<qvl_cppUtil::String> _columnNames;
 };
 
-extern template class QVL_API qvl_Array<qvl_DataStoreChangeEvent::QueryType>;
-
 #endif

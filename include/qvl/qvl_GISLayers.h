@@ -25,9 +25,6 @@
 // (operator==) or ordered names (operator<) cannot be compared while
 // either system is nil.
 
-extern template class QVL_API qvl_Array<qvl_Array<qvl_CoordPoint>>;
-extern template class QVL_API qvl_Array<qvl_Array<qvl_Point2d>>;
-
 /// A named list of points.
 class QVL_API qvl_PointFeature {
 public:

@@ -29,5 +29,6 @@ public:
 };
 
 extern template class QVL_API qvl_Array<qvl_Point2d>;
+extern template class QVL_API qvl_Array<qvl_Array<qvl_Point2d>>;
 
 #endif

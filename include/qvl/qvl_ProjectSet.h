@@ -177,4 +177,6 @@ private:
     mutable qvl_EventChannelCache _eventChannel;
 };
 
+extern template class QVL_API qvl_Array<qvl_ProjectSet>;
+
 #endif

@@ -119,4 +119,7 @@ public:
     qvl_Array<qvl_Array<float>> values;
 };
 
+extern template class QVL_API qvl_Array<qvl_FloatQuantity>;
+extern template class QVL_API qvl_Array<qvl_DoubleQuantity>;
+
 #endif

@@ -109,4 +109,6 @@ private:
     mutable qvl_EventChannelCache _cursorChannel;
 };
 
+extern template class QVL_API qvl_Array<qvl_Session>;
+
 #endif

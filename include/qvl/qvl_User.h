@@ -131,4 +131,6 @@ private:
     mutable qvl_EventChannelCache _eventChannel;
 };
 
+extern template class QVL_API qvl_Array<qvl_User>;
+
 #endif
