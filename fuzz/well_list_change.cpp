@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -125,9 +126,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         } catch (const CORBA::MARSHAL &) {
             // Bytes that do not decode as a change.
         }
-        FUZZ_CHECK(read == isChange);
+        // A change is refused only when it is none, or its bore names an
+        // interface that is no bore.
+        FUZZ_CHECK(read == isChange ||
+                   (isChange && !read && !CORBA::is_nil(held->bore.in()) &&
+                    std::strcmp(held->bore->_PR_getobj()->_mostDerivedRepoId(), EpiWell::WellBore::_PD_repoId) != 0));
         if (read) {
             FUZZ_CHECK(change.changeType == 0 || change.changeType == 1);
+            FUZZ_CHECK(held != nullptr);
             FUZZ_CHECK(change.bore.isNil() == CORBA::is_nil(held->bore.in()));
         } else {
             FUZZ_CHECK(change.changeType == 7 && change.bore.isNil());
