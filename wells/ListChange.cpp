@@ -1,30 +1,11 @@
 #include "wells/ListChange.h"
 
+#include "core/events/EventKinds.h"
 #include "foundation/RemoteAccess.h"
 
 #include <EpiWell.hh>
-#include <omniORB4/proxyFactory.h>
 
 namespace qvl_wells {
-
-namespace {
-
-// Whether `bore` is a bore by the type its reference carries. A reference
-// names its object's interface; one this process knows that is no bore
-// (nor derived from one) is another kind of object sent where a bore
-// belongs. A reference that names no type, or one unknown here, is taken
-// as the bore it was sent as: asking its object would cost a request for
-// every event.
-bool boreTyped(EpiWell::WellBore_ptr bore)
-{
-    const char *type = bore->_PR_getobj()->_mostDerivedRepoId();
-    if (type == nullptr || *type == '\0')
-        return true;
-    const omni::proxyObjectFactory *known = omni::proxyObjectFactory::lookup(type);
-    return known == nullptr || known->is_a(EpiWell::WellBore::_PD_repoId);
-}
-
-} // namespace
 
 bool readListChange(const CORBA::Any &value, qvl_WellBoreList::WellBoreListChange &change)
 {
@@ -38,7 +19,8 @@ bool readListChange(const CORBA::Any &value, qvl_WellBoreList::WellBoreListChang
     } catch (const CORBA::MARSHAL &) {
         return false;
     }
-    if (!CORBA::is_nil(held->bore.in()) && !boreTyped(held->bore.in()))
+    // A bore reference that names another kind of object is no bore.
+    if (!qvl_eventkinds::mayBeOf(held->bore.in(), EpiWell::WellBore::_PD_repoId))
         return false;
     change.changeType = held->changeType;
     change.bore =
