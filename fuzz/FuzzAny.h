@@ -29,4 +29,18 @@ inline void encodeAny(cdrMemoryStream &stream, CORBA::TypeCode_ptr type, const s
     stream.put_octet_array(bytes, static_cast<CORBA::ULong>(size));
 }
 
+// `bytes` read into `value` as a value of `type` off the wire; false, and
+// `value` untouched, when the ORB refuses them before anyone reads them.
+inline bool anyFromBytes(CORBA::Any &value, CORBA::TypeCode_ptr type, const std::uint8_t *bytes, std::size_t size)
+{
+    cdrMemoryStream stream;
+    encodeAny(stream, type, bytes, size);
+    try {
+        value <<= stream;
+        return true;
+    } catch (const CORBA::SystemException &) {
+        return false;
+    }
+}
+
 #endif

@@ -111,15 +111,9 @@ void fillValue(FuzzedDataProvider &data, int kind, CORBA::Any &value, bool &fits
         static CORBA::TypeCode_ptr types[] = {EpShape::_tc_PointLayerSeq, EpShape::_tc_PolylineLayerSeq,
                                               EpShape::_tc_PolygonalArea2dLayerSeq};
         const std::string bytes = data.ConsumeRandomLengthString(64);
-        cdrMemoryStream stream;
-        encodeAny(stream, types[kind < 0 ? 0 : kind], reinterpret_cast<const std::uint8_t *>(bytes.data()),
-                  bytes.size());
-        try {
-            value <<= stream;
+        if (anyFromBytes(value, types[kind < 0 ? 0 : kind], reinterpret_cast<const std::uint8_t *>(bytes.data()),
+                         bytes.size()))
             fits = kind >= 0;
-        } catch (const CORBA::SystemException &) {
-            value = CORBA::Any();
-        }
         break;
     }
     default:
@@ -130,6 +124,16 @@ void fillValue(FuzzedDataProvider &data, int kind, CORBA::Any &value, bool &fits
 }
 
 } // namespace
+
+// The ORB's generated extraction loses the layers it made when the bytes
+// then fail to decode (it throws before handing them to the any): that
+// memory is the ORB's, not the decoder's.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:_0RL_EpShape_mPointLayerSeq_unmarshal_fn\n"
+           "leak:_0RL_EpShape_mPolylineLayerSeq_unmarshal_fn\n"
+           "leak:_0RL_EpShape_mPolygonalArea2dLayerSeq_unmarshal_fn\n";
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t size)
 {

@@ -8,6 +8,7 @@
 // answer fits must hold every value where the window puts it.
 #include "FuzzAny.h"
 #include "FuzzCheck.h"
+#include "FuzzSamples.h"
 
 #include "core/wire/DataArrayUtils.h"
 #include "shapes/GridTransfer.h"
@@ -35,65 +36,17 @@ Axis axis(FuzzedDataProvider &data)
     return result;
 }
 
-unsigned int sizeOf(int type)
-{
-    static const unsigned int sizes[] = {1, 2, 4, 4, 8, 1};
-    return sizes[type];
-}
-
-// `count` elements of `type` from the input's bytes (zero when it runs out);
-// their bytes are appended to `image`.
+// `count` samples of `type` from the input's bytes (zero when it runs
+// out) into `sequence`; their bytes are appended to `image`.
 void fill(EpTypes::DataSequence &sequence, int type, CORBA::ULong count, FuzzedDataProvider &data,
           std::vector<unsigned char> &image)
 {
-    std::vector<unsigned char> bytes(std::size_t(count) * sizeOf(type));
+    std::vector<unsigned char> bytes(std::size_t(count) * sampleSize(type));
     const std::vector<unsigned char> given = data.ConsumeBytes<unsigned char>(bytes.size());
     if (!given.empty())
         std::memcpy(bytes.data(), given.data(), given.size());
     image.insert(image.end(), bytes.begin(), bytes.end());
-    auto put = [&](auto &seq) {
-        seq.length(count);
-        if (count != 0)
-            std::memcpy(seq.get_buffer(), bytes.data(), bytes.size());
-    };
-    switch (type) {
-    case 0: {
-        DosTypes::ByteSeq seq;
-        put(seq);
-        sequence.byteValues(seq);
-        break;
-    }
-    case 1: {
-        DosTypes::ShortSeq seq;
-        put(seq);
-        sequence.shortValues(seq);
-        break;
-    }
-    case 2: {
-        DosTypes::LongSeq seq;
-        put(seq);
-        sequence.longValues(seq);
-        break;
-    }
-    case 3: {
-        DosTypes::FloatSeq seq;
-        put(seq);
-        sequence.floatValues(seq);
-        break;
-    }
-    case 4: {
-        DosTypes::DoubleSeq seq;
-        put(seq);
-        sequence.doubleValues(seq);
-        break;
-    }
-    default: {
-        EpTypes::UByteSeq seq;
-        put(seq);
-        sequence.ubyteValues(seq);
-        break;
-    }
-    }
+    sequence = samplesOf(type, bytes);
 }
 
 // The chunks cover the window's lines once, in order, each a run of whole
@@ -198,13 +151,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
         } catch (...) {
             FUZZ_CHECK(!"only the library's system exception may refuse an answer");
         }
-        FUZZ_CHECK(image.size() - before == std::size_t(chunkRows) * chunkColumns * sizeOf(type));
+        FUZZ_CHECK(image.size() - before == std::size_t(chunkRows) * chunkColumns * sampleSize(type));
         firstType = type;
     }
 
     const qvl_Grid2dValues values = read.values();
     const std::uint64_t nodes = rows.count() * columns.count();
-    FUZZ_CHECK(image.size() == nodes * sizeOf(firstType));
+    FUZZ_CHECK(image.size() == nodes * sampleSize(firstType));
     FUZZ_CHECK(values.values.dataType() == static_cast<DataType>(firstType));
     FUZZ_CHECK(values.values.numAxis1() == rows.count() && values.values.numAxis2() == columns.count());
     FUZZ_CHECK(std::memcmp(values.values.rawStorage(), image.data(), image.size()) == 0);

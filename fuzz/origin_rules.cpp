@@ -152,14 +152,9 @@ void readReceived(FuzzedDataProvider &data)
             static CORBA::TypeCode_ptr types[] = {CORBA::_tc_string, CORBA::_tc_double, EpiSeismic::_tc_SeismicGeometry,
                                                   CORBA::_tc_long};
             const std::string bytes = data.ConsumeRandomLengthString(40);
-            cdrMemoryStream stream;
-            encodeAny(stream, types[data.ConsumeIntegralInRange<int>(0, 3)],
-                      reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size());
-            try {
-                value <<= stream;
-            } catch (const CORBA::SystemException &) {
+            if (!anyFromBytes(value, types[data.ConsumeIntegralInRange<int>(0, 3)],
+                              reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size()))
                 value <<= "refused by the ORB";
-            }
             break;
         }
         }

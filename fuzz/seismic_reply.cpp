@@ -8,6 +8,7 @@
 // its place and nowhere else: as it came, transposed, or line by line.
 #include "FuzzAny.h"
 #include "FuzzCheck.h"
+#include "FuzzSamples.h"
 
 #include "seismic/SeismicTransfer.h"
 
@@ -26,65 +27,15 @@ namespace {
 
 using qvl_seismic::anyType;
 
-unsigned int sizeOf(int type)
-{
-    static const unsigned int sizes[] = {1, 2, 4, 4, 8, 1};
-    return sizes[type];
-}
-
-// A sequence of `count` elements of `type` made of the input's bytes; its
-// bytes are left in `image`.
+// A sequence of `count` samples of `type` made of the input's bytes (zero
+// when it runs out); its bytes are left in `image`.
 EpTypes::DataSequence made(int type, CORBA::ULong count, FuzzedDataProvider &data, std::vector<unsigned char> &image)
 {
-    image.assign(std::size_t(count) * sizeOf(type), 0);
+    image.assign(std::size_t(count) * sampleSize(type), 0);
     const std::vector<unsigned char> given = data.ConsumeBytes<unsigned char>(image.size());
     if (!given.empty())
         std::memcpy(image.data(), given.data(), given.size());
-    EpTypes::DataSequence sequence;
-    auto put = [&](auto &seq) {
-        seq.length(count);
-        if (count != 0)
-            std::memcpy(seq.get_buffer(), image.data(), image.size());
-    };
-    switch (type) {
-    case 0: {
-        DosTypes::ByteSeq seq;
-        put(seq);
-        sequence.byteValues(seq);
-        break;
-    }
-    case 1: {
-        DosTypes::ShortSeq seq;
-        put(seq);
-        sequence.shortValues(seq);
-        break;
-    }
-    case 2: {
-        DosTypes::LongSeq seq;
-        put(seq);
-        sequence.longValues(seq);
-        break;
-    }
-    case 3: {
-        DosTypes::FloatSeq seq;
-        put(seq);
-        sequence.floatValues(seq);
-        break;
-    }
-    case 4: {
-        DosTypes::DoubleSeq seq;
-        put(seq);
-        sequence.doubleValues(seq);
-        break;
-    }
-    default: {
-        EpTypes::UByteSeq seq;
-        put(seq);
-        sequence.ubyteValues(seq);
-        break;
-    }
-    }
-    return sequence;
+    return samplesOf(type, image);
 }
 
 // What came: its type and length, read independently of the library.
@@ -170,7 +121,7 @@ void checkView(FuzzedDataProvider &data)
     const unsigned int first = data.ConsumeIntegralInRange<unsigned int>(0, rows - 1);
     const unsigned int viewRows = data.ConsumeIntegralInRange<unsigned int>(0, rows - first);
     const unsigned int viewColumns = columns;
-    const unsigned int size = sizeOf(type);
+    const unsigned int size = sampleSize(type);
 
     qvl_cppUtil::DataArray2d result(rows, columns, static_cast<DataType>(type));
     auto *storage = static_cast<unsigned char *>(result.rawStorage());
@@ -284,13 +235,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
         const std::vector<unsigned char> wire = data.ConsumeRemainingBytes<unsigned char>();
         // Off the wire as a reply's any: its value decoded under the
         // reply's type code, then taken out.
-        cdrMemoryStream stream;
-        encodeAny(stream, EpTypes::_tc_DataSequence, wire.data(), wire.size());
         CORBA::Any value;
         const EpTypes::DataSequence *held = nullptr;
         try {
-            value <<= stream;
-            if (!(value >>= held))
+            if (!anyFromBytes(value, EpTypes::_tc_DataSequence, wire.data(), wire.size()) || !(value >>= held))
                 return 0;
         } catch (const CORBA::SystemException &) {
             return 0;

@@ -106,14 +106,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (size == 0)
         return 0;
     CORBA::TypeCode_ptr type = types()[data[0] % types().size()].in();
-    cdrMemoryStream stream;
-    encodeAny(stream, type, data + 1, size - 1);
     CORBA::Any value;
-    try {
-        value <<= stream;
-    } catch (const CORBA::Exception &) {
+    if (!anyFromBytes(value, type, data + 1, size - 1))
         return 0; // the ORB refused the bytes before the reader saw them
-    }
 
     qvl_WellBoreList::WellBoreListChange change;
     change.changeType = 7;
