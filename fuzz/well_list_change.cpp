@@ -81,9 +81,10 @@ void makeTypes()
 
 } // namespace
 
-// The ORB's generated extraction loses the change it made, and the bore
-// reference it read, when the bytes then fail to decode (it throws before
-// handing them to the any): that memory is the ORB's, not the reader's.
+// The ORB's generated extraction, which the check below uses to see what
+// the value is, loses the change it made, and the bore reference it read,
+// when the bytes then fail to decode (it throws before handing them to the
+// any): that memory is the ORB's. The reader itself loses none.
 extern "C" const char *__lsan_default_suppressions()
 {
     return "leak:_0RL_EpiWell_mWellBoreList_mWellBoreListChange_unmarshal_fn\n"
