@@ -125,16 +125,6 @@ void fillValue(FuzzedDataProvider &data, int kind, CORBA::Any &value, bool &fits
 
 } // namespace
 
-// The ORB's generated extraction loses the layers it made when the bytes
-// then fail to decode (it throws before handing them to the any): that
-// memory is the ORB's, not the decoder's.
-extern "C" const char *__lsan_default_suppressions()
-{
-    return "leak:_0RL_EpShape_mPointLayerSeq_unmarshal_fn\n"
-           "leak:_0RL_EpShape_mPolylineLayerSeq_unmarshal_fn\n"
-           "leak:_0RL_EpShape_mPolygonalArea2dLayerSeq_unmarshal_fn\n";
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t size)
 {
     static const bool ready = [] {

@@ -2,25 +2,18 @@
 
 #include "core/events/EventKinds.h"
 #include "foundation/RemoteAccess.h"
+#include "util/DecodedAny.h"
 
 #include <EpiWell.hh>
-#include <omniORB4/cdrStream.h>
 
 namespace qvl_wells {
 
 bool readListChange(const CORBA::Any &value, qvl_WellBoreList::WellBoreListChange &change)
 {
-    CORBA::TypeCode_var type = value.type();
-    if (!type->equivalent(EpiWell::WellBoreList::_tc_WellBoreListChange))
-        return false;
-    // Decoded into a change of our own: the ORB's extraction loses what it
-    // made when bytes from outside then fail to decode, once per such
-    // event.
     EpiWell::WellBoreList::WellBoreListChange held;
     try {
-        cdrMemoryStream bytes;
-        value.NP_marshalDataOnly(bytes);
-        held <<= bytes;
+        if (!qvl_util::decodedAny(value, EpiWell::WellBoreList::_tc_WellBoreListChange, held))
+            return false;
     } catch (const CORBA::MARSHAL &) {
         return false;
     }
