@@ -79,14 +79,14 @@ void checkChunks(const std::vector<Chunk> &chunks, const Axis &rows, const Axis 
 
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    offlineOrbArguments();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t size)
 {
-    static const bool ready = [] {
-        offlineOrbArguments();
-        return true;
-    }();
-    (void)ready;
-
     FuzzedDataProvider data(bytes, size);
     const Axis rows = axis(data);
     const Axis columns = axis(data);

@@ -186,15 +186,15 @@ void readReceived(FuzzedDataProvider &data)
 
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    offlineOrbArguments();
+    qvl_util::prepareAnyCopies();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t size)
 {
-    static const bool ready = [] {
-        offlineOrbArguments();
-        qvl_util::prepareAnyCopies();
-        return true;
-    }();
-    (void)ready;
-
     FuzzedDataProvider data(bytes, size);
     if (data.ConsumeBool())
         writeAndRead(data);

@@ -203,14 +203,16 @@ extern "C" const char *__lsan_default_suppressions()
            "leak:_0RL_EpTypes_mDataSequence_unmarshal_fn\n";
 }
 
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    offlineOrbArguments();
+    // The ORB's code sets, which replies of IDL chars need to be read.
+    qvl_util::prepareAnyCopies();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t size)
 {
-    static const bool ready = [] {
-        offlineOrbArguments();
-        return true;
-    }();
-    (void)ready;
-
     FuzzedDataProvider data(bytes, size);
     switch (data.ConsumeIntegralInRange<int>(0, 2)) {
     case 0: {

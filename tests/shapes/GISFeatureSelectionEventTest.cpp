@@ -60,6 +60,14 @@ private:
     std::vector<qvl_GISFeatureSelectionEvent> events_;
 };
 
+// A listener whose handler counts the events it is handed.
+class Counting : public qvl_GISFeatureSelectionEventListener {
+public:
+    using qvl_GISFeatureSelectionEventListener::qvl_GISFeatureSelectionEventListener;
+    void handleGISFeatureSelectionEvent(const qvl_GISFeatureSelectionEvent &) override { ++handled; }
+    std::atomic<int> handled{0};
+};
+
 // The event's filterable data as it would be sent.
 class Packed : public qvl_GISFeatureSelectionEvent {
 public:
@@ -245,12 +253,6 @@ TEST_F(GISFeatureSelectionEventTest, TheLastPropertyOfANameWinsAndLookAlikesAreI
 
 TEST_F(GISFeatureSelectionEventTest, APropertyOfAnotherTypeDropsTheEventBeforeAnyoneSeesIt)
 {
-    class Counting : public qvl_GISFeatureSelectionEventListener {
-    public:
-        using qvl_GISFeatureSelectionEventListener::qvl_GISFeatureSelectionEventListener;
-        void handleGISFeatureSelectionEvent(const qvl_GISFeatureSelectionEvent &) override { ++handled; }
-        int handled = 0;
-    };
     qvl_MTEventHandler handler;
     handler.start();
     Received received;
@@ -274,17 +276,11 @@ TEST_F(GISFeatureSelectionEventTest, APropertyOfAnotherTypeDropsTheEventBeforeAn
     const std::vector<qvl_GISFeatureSelectionEvent> events = received.events();
     ASSERT_EQ(1U, events.size());
     EXPECT_STREQ("after", events[0].getPointLayers()[0].getName().value());
-    EXPECT_EQ(1, listener.handled);
+    EXPECT_EQ(1, listener.handled.load());
 }
 
 TEST_F(GISFeatureSelectionEventTest, NoReceiverRunsForAMalformedEventAndTheNextGoodOneArrivesWhole)
 {
-    class Counting : public qvl_GISFeatureSelectionEventListener {
-    public:
-        using qvl_GISFeatureSelectionEventListener::qvl_GISFeatureSelectionEventListener;
-        void handleGISFeatureSelectionEvent(const qvl_GISFeatureSelectionEvent &) override { ++handled; }
-        std::atomic<int> handled{0};
-    };
     qvl_util::prepareAnyCopies();
     CORBA::Any text;
     text <<= "not layers";
