@@ -21,6 +21,14 @@ inline void offlineOrbArguments()
     qvl_util::setConnectionArgs(args);
 }
 
+// The process ORB, which never connects, with the code sets that anys of
+// strings and replies of chars are read with.
+inline void startOfflineOrb()
+{
+    offlineOrbArguments();
+    qvl_util::prepareAnyCopies();
+}
+
 // Writes `type`'s type code, then `bytes` as its value's encoding: what
 // `any <<= stream` reads, as the ORB reads an any off the wire.
 inline void encodeAny(cdrMemoryStream &stream, CORBA::TypeCode_ptr type, const std::uint8_t *bytes, std::size_t size)

@@ -128,8 +128,7 @@ void fillValue(FuzzedDataProvider &data, int kind, CORBA::Any &value, bool &fits
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t size)
 {
     static const bool ready = [] {
-        offlineOrbArguments();
-        qvl_util::prepareAnyCopies();
+        startOfflineOrb();
         return true;
     }();
     (void)ready;

@@ -6,7 +6,6 @@
 // lines; an answer that does not fit must be refused with the library's
 // system exception before any of its values lands, and a read whose every
 // answer fits must hold every value where the window puts it.
-#include "FuzzAny.h"
 #include "FuzzCheck.h"
 #include "FuzzSamples.h"
 
@@ -78,12 +77,6 @@ void checkChunks(const std::vector<Chunk> &chunks, const Axis &rows, const Axis 
 }
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    offlineOrbArguments();
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t size)
 {

@@ -188,8 +188,7 @@ void readReceived(FuzzedDataProvider &data)
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    offlineOrbArguments();
-    qvl_util::prepareAnyCopies();
+    startOfflineOrb();
     return 0;
 }
 

@@ -205,9 +205,7 @@ extern "C" const char *__lsan_default_suppressions()
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    offlineOrbArguments();
-    // The ORB's code sets, which replies of IDL chars need to be read.
-    qvl_util::prepareAnyCopies();
+    startOfflineOrb();
     return 0;
 }
 

@@ -93,8 +93,7 @@ extern "C" const char *__lsan_default_suppressions()
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    offlineOrbArguments();
-    qvl_util::prepareAnyCopies();
+    startOfflineOrb();
     makeTypes();
     // Every event built writes its line; here nobody reads them.
     if (std::freopen("/dev/null", "w", stdout) == nullptr)

@@ -180,9 +180,10 @@ protected:
 
     /// A listener on the session of a wrapper of its own, whose events land
     /// in `received`.
-    std::unique_ptr<qvl_GISFeatureSelectionEventListener> listening(Received &received)
+    template <class Listener = qvl_GISFeatureSelectionEventListener>
+    std::unique_ptr<Listener> listening(Received &received)
     {
-        auto listener = std::make_unique<qvl_GISFeatureSelectionEventListener>(qvl_Session::getSession(kSessionName));
+        auto listener = std::make_unique<Listener>(qvl_Session::getSession(kSessionName));
         listener->setCallBack(&Received::collect, &received);
         listener->registerListener();
         return listener;
@@ -256,9 +257,7 @@ TEST_F(GISFeatureSelectionEventTest, APropertyOfAnotherTypeDropsTheEventBeforeAn
     qvl_MTEventHandler handler;
     handler.start();
     Received received;
-    Counting listener(qvl_Session::getSession(kSessionName));
-    listener.setCallBack(&Received::collect, &received);
-    listener.registerListener();
+    const auto listener = listening<Counting>(received);
     qvl_EventChannel channel = session().getEventChannel();
     // Point layers where polyline layers belong: never read as stale ones.
     channel.send(RawEvent([](Body &body) {
@@ -276,7 +275,7 @@ TEST_F(GISFeatureSelectionEventTest, APropertyOfAnotherTypeDropsTheEventBeforeAn
     const std::vector<qvl_GISFeatureSelectionEvent> events = received.events();
     ASSERT_EQ(1U, events.size());
     EXPECT_STREQ("after", events[0].getPointLayers()[0].getName().value());
-    EXPECT_EQ(1, listener.handled.load());
+    EXPECT_EQ(1, listener->handled.load());
 }
 
 TEST_F(GISFeatureSelectionEventTest, NoReceiverRunsForAMalformedEventAndTheNextGoodOneArrivesWhole)
@@ -334,9 +333,7 @@ TEST_F(GISFeatureSelectionEventTest, NoReceiverRunsForAMalformedEventAndTheNextG
     qvl_MTEventHandler handler;
     handler.start();
     Received received;
-    Counting listener(qvl_Session::getSession(kSessionName));
-    listener.setCallBack(&Received::collect, &received);
-    listener.registerListener();
+    const auto listener = listening<Counting>(received);
     qvl_EventChannel channel = session().getEventChannel();
     std::size_t sent = 0;
     for (const auto &malformed : cases) {
@@ -369,7 +366,7 @@ TEST_F(GISFeatureSelectionEventTest, NoReceiverRunsForAMalformedEventAndTheNextG
     }
     handler.stop(true);
     EXPECT_EQ(sent, received.events().size());
-    EXPECT_EQ(static_cast<int>(sent), listener.handled.load());
+    EXPECT_EQ(static_cast<int>(sent), listener->handled.load());
 }
 
 TEST_F(GISFeatureSelectionEventTest, TheCallbackComesFirstThenTheHandlerWithTheSameEvent)
