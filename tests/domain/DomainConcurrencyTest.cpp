@@ -47,22 +47,29 @@ constexpr int kRounds = 10;
 constexpr int kLeastCalls = 20;
 
 // The bulk sizes the changing thread cycles through: the volume's words
-// (a plane of 96 samples, a sub-volume of 480) and the grid's values (1000
-// in all), each from a few lines a request to everything in one.
+// (a plane of 96 samples, a sub-volume of 480) and the grids' values (1000
+// a grid, 125 a thread's rows), each from a few lines a request to
+// everything in one.
 constexpr unsigned long kSeismicSizes[] = {13, 100, 250, 1048576};
 constexpr unsigned long kGridSizes[] = {60, 250, 999, 1048576};
 
-// What one application thread holds: wrappers made for it alone.
+// What one application thread holds: wrappers made for it alone, and the
+// rows of the written grid that are its own.
 struct Own {
     qvl_Well well;
     qvl_WellLogTrace trace;
     qvl_PostStack3d volume;
     qvl_Grid2dShape grid;
+    qvl_Grid2dShape written;
+    unsigned int firstRow;
 };
 
-// Rounds of reads through the thread's own wrappers and accessors; every
-// value is checked against what the testbed serves.
-void readRounds(const Own &own)
+// Rows per thread of writtenGrid (40 rows of 25, as thousandGrid).
+constexpr unsigned int kOwnRows = 5;
+
+// Rounds of reads and writes through the thread's own wrappers and
+// accessors; every value is checked against what the testbed serves.
+void readRounds(Own &own)
 {
     const qvl_PostStack3dPlaneAccessor planes(own.volume, qvl_INLINE);
     const qvl_PostStack3dSubVolumeAccessor boxes(own.volume);
@@ -94,6 +101,28 @@ void readRounds(const Own &own)
                 for (unsigned int k = 0; k < 12; ++k, ++n)
                     ASSERT_EQ(qvl_test::servedBytes(DATA_TYPE_FLOAT, i, j, k),
                               std::string(reinterpret_cast<const char *>(samples + n * 4), 4));
+
+        // The thread's own rows of writtenGrid, written (in chunks of whole
+        // rows under the bulk size of the moment) and read back.
+        // No value is 0, the null value the written values carry.
+        const double base = 1e6 * own.firstRow + 1e3 * round + 0.5;
+        const qvl_cppUtil_DataArray2dTypeOf<double> mine = [&] {
+            qvl_cppUtil_DataArray2dTypeOf<double> array(kOwnRows, 25);
+            for (unsigned int r = 0; r < kOwnRows; ++r)
+                for (unsigned int c = 0; c < 25; ++c)
+                    array.set(r, c, base + 25.0 * r + c);
+            return array;
+        }();
+        own.written.setValuesGridSubset("z", qvl_Grid2dValues(mine), own.firstRow, own.firstRow + kOwnRows - 1, 0, 24,
+                                        qvl_Unit());
+        const qvl_Grid2dValues back = own.written.getValuesGridSubset("z", own.firstRow, own.firstRow + kOwnRows - 1, 0,
+                                                                      24, 1, 1, qvl_Unit(), DATA_TYPE_DOUBLE);
+        ASSERT_EQ(kOwnRows, back.values.numAxis1());
+        ASSERT_EQ(25u, back.values.numAxis2());
+        const qvl_cppUtil_DataArray2dTypeOf<double> read(back.values);
+        for (unsigned int r = 0; r < kOwnRows; ++r)
+            for (unsigned int c = 0; c < 25; ++c)
+                ASSERT_EQ(base + 25.0 * r + c, read.get(r, c)) << r << "," << c;
 
         // thousandGrid: 40 rows of 25, z = 1000 · row + column.
         const qvl_Grid2dValues values = own.grid.getValues("z", qvl_Unit(), DATA_TYPE_DOUBLE);
@@ -146,12 +175,14 @@ protected:
         DomainTest::TearDown();
     }
 
-    static Own own()
+    static Own own(unsigned int thread)
     {
         return Own{fixtureObject<qvl_Well, EpiWell::Well>("wellA"),
                    fixtureObject<qvl_WellLogTrace, EpiWell::WellLogTrace>("porosity"),
                    fixtureObject<qvl_PostStack3d, EpiSeismic::PostStack3d>("cubeFloat"),
-                   fixtureObject<qvl_Grid2dShape, EpShape::Grid2d>("thousandGrid")};
+                   fixtureObject<qvl_Grid2dShape, EpShape::Grid2d>("thousandGrid"),
+                   fixtureObject<qvl_Grid2dShape, EpShape::Grid2d>("writtenGrid"),
+                   thread * kOwnRows};
     }
 
 private:
@@ -167,7 +198,7 @@ TEST_F(DomainConcurrencyTest, EightThreadsReadWhileBulkSizesChangeAndCallbacksAr
     gisSecond.reset();
     std::vector<Own> owned;
     for (int t = 0; t < kThreads; ++t)
-        owned.push_back(own());
+        owned.push_back(own(static_cast<unsigned int>(t)));
     const qvl_WellBoreList producers = fixtureObject<qvl_WellBoreList, EpiWell::WellBoreList>("producers");
     const qvl_WellBore joining = fixtureObject<qvl_WellBore, EpiWell::WellBore>("boreA2");
 
