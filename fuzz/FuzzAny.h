@@ -21,12 +21,34 @@ inline void offlineOrbArguments()
     qvl_util::setConnectionArgs(args);
 }
 
+// The process ORB, which never connects, with the code sets that anys of
+// strings and replies of chars are read with.
+inline void startOfflineOrb()
+{
+    offlineOrbArguments();
+    qvl_util::prepareAnyCopies();
+}
+
 // Writes `type`'s type code, then `bytes` as its value's encoding: what
 // `any <<= stream` reads, as the ORB reads an any off the wire.
 inline void encodeAny(cdrMemoryStream &stream, CORBA::TypeCode_ptr type, const std::uint8_t *bytes, std::size_t size)
 {
     CORBA::TypeCode::marshalTypeCode(type, stream);
     stream.put_octet_array(bytes, static_cast<CORBA::ULong>(size));
+}
+
+// `bytes` read into `value` as a value of `type` off the wire; false, and
+// `value` untouched, when the ORB refuses them before anyone reads them.
+inline bool anyFromBytes(CORBA::Any &value, CORBA::TypeCode_ptr type, const std::uint8_t *bytes, std::size_t size)
+{
+    cdrMemoryStream stream;
+    encodeAny(stream, type, bytes, size);
+    try {
+        value <<= stream;
+        return true;
+    } catch (const CORBA::SystemException &) {
+        return false;
+    }
 }
 
 #endif

@@ -1,8 +1,11 @@
 // Date texts from outside: the servers' strict form, the lenient text form
-// of qvl_Date, and the clock's date strings, each checked against a model.
+// of qvl_Date (how the domain's date replies are read: spud, completion,
+// pick and last-modified dates), and the clock's date strings, each checked
+// against a model.
 #include "FuzzCheck.h"
 
 #include "util/DateText.h"
+#include "wells/WellValues.h"
 
 #include <qvl/cppUtil/DateTime.h>
 #include <qvl/qvl_Date.h>
@@ -179,6 +182,11 @@ void checkLenient(const std::string &input)
         // date -> text -> date: the same date.
         const qvl_Date again = qvl_Date::fromString(date.toString());
         FUZZ_CHECK(again == date);
+        // The wells' dates go out as the empty text for none, and the
+        // text they send comes back as the same date.
+        const qvl_cppUtil::String sent = qvl_wells::dateText(date);
+        FUZZ_CHECK(date.isNullDate() ? sent == "" : sent == date.toString());
+        FUZZ_CHECK(qvl_wells::dateOf(sent.value()) == date);
         // A zone the servers could send makes the text one of theirs too.
         bool serverZone = !seen.zone.empty() && seen.zone.size() <= qvl_util::maxDateZoneLength;
         for (char c : seen.zone)

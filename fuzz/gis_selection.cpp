@@ -6,7 +6,8 @@
 // sequence. Decoding must either give an event or fail with the library's
 // own exception; a property of the three names holding anything but its
 // own kind of layers always fails it, and an event that decodes holds the
-// layers of the last property of each name.
+// layers of the last property of each name, which it sends again as layers
+// that decode to the same.
 #include "FuzzAny.h"
 #include "FuzzCheck.h"
 
@@ -20,15 +21,35 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <memory>
 #include <string>
 
 namespace {
 
-// Opens the protected decoding constructor.
+// Opens the protected decoding constructor and the body a sent event
+// carries.
 class Decoded : public qvl_GISFeatureSelectionEvent {
 public:
     explicit Decoded(CosNotification::StructuredEvent &event) : qvl_GISFeatureSelectionEvent(&event) {}
+    explicit Decoded(const qvl_GISFeatureSelectionEvent &event) : qvl_GISFeatureSelectionEvent(event) {}
+    CosNotification::FilterableEventBody *body() const
+    {
+        return static_cast<CosNotification::FilterableEventBody *>(createFilterableData());
+    }
 };
+
+// The same layers by kind, name and feature count (points may be NaN, which
+// equals nothing).
+template <class Layers>
+bool sameLayers(const Layers &a, const Layers &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (unsigned int i = 0; i < a.size(); ++i)
+        if (!(a[i].getName() == b[i].getName()) || a[i].getFeatures().size() != b[i].getFeatures().size())
+            return false;
+    return true;
+}
 
 const char *const kNames[] = {"GISPointLayers", "GISPolylineLayers", "GISAreaLayers"};
 
@@ -90,15 +111,9 @@ void fillValue(FuzzedDataProvider &data, int kind, CORBA::Any &value, bool &fits
         static CORBA::TypeCode_ptr types[] = {EpShape::_tc_PointLayerSeq, EpShape::_tc_PolylineLayerSeq,
                                               EpShape::_tc_PolygonalArea2dLayerSeq};
         const std::string bytes = data.ConsumeRandomLengthString(64);
-        cdrMemoryStream stream;
-        encodeAny(stream, types[kind < 0 ? 0 : kind], reinterpret_cast<const std::uint8_t *>(bytes.data()),
-                  bytes.size());
-        try {
-            value <<= stream;
+        if (anyFromBytes(value, types[kind < 0 ? 0 : kind], reinterpret_cast<const std::uint8_t *>(bytes.data()),
+                         bytes.size()))
             fits = kind >= 0;
-        } catch (const CORBA::SystemException &) {
-            value = CORBA::Any();
-        }
         break;
     }
     default:
@@ -113,8 +128,7 @@ void fillValue(FuzzedDataProvider &data, int kind, CORBA::Any &value, bool &fits
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t size)
 {
     static const bool ready = [] {
-        offlineOrbArguments();
-        qvl_util::prepareAnyCopies();
+        startOfflineOrb();
         return true;
     }();
     (void)ready;
@@ -151,6 +165,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
         FUZZ_CHECK(!malformed);
         const qvl_GISFeatureSelectionEvent copy(decoded);
         FUZZ_CHECK(copy.getPointLayers().size() == decoded.getPointLayers().size());
+        // Sent again and received again: the same layers, through the
+        // converter both ways.
+        CosNotification::StructuredEvent resent = event;
+        std::unique_ptr<CosNotification::FilterableEventBody> body(Decoded(copy).body());
+        resent.filterable_data = *body;
+        const Decoded again(resent);
+        FUZZ_CHECK(sameLayers(again.getPointLayers(), decoded.getPointLayers()));
+        FUZZ_CHECK(sameLayers(again.getPolylineLayers(), decoded.getPolylineLayers()));
+        FUZZ_CHECK(sameLayers(again.getPolygonalArea2dLayers(), decoded.getPolygonalArea2dLayers()));
     } catch (const qvl_Exception &) {
         // Refused as the library refuses.
     } catch (...) {

@@ -10,13 +10,51 @@
 #include "wells/ListChange.h"
 
 #include <qvl/qvl_Exception.h>
+#include <qvl/qvl_WellBoreListDataChangedEvent.h>
 
 #include <EpiWell.hh>
 
+#include <CosNotification.hh>
+
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
+
+// Opens the protected decoding constructor.
+class Received : public qvl_WellBoreListDataChangedEvent {
+public:
+    explicit Received(CosNotification::StructuredEvent &event) : qvl_WellBoreListDataChangedEvent(&event) {}
+};
+
+// A listener without a channel whose receivers count what reaches them.
+class Counting : public qvl_WellBoreListDataChangedEventListener {
+public:
+    using qvl_WellBoreListDataChangedEventListener::handleEvent;
+    void handleWellBoreListDataChangedEvent(const qvl_WellBoreListDataChangedEvent &) override { ++handled; }
+    int handled = 0;
+};
+
+// A bore list's change event as the lists send it; the sender is a list
+// that is never asked anything.
+CosNotification::StructuredEvent eventOf(const CORBA::Any &changedData)
+{
+    static CORBA::Object_var list = EpiWell::WellBoreList::_unchecked_narrow(
+        CORBA::Object_var(qvl_util::getOrb()->string_to_object("corbaloc::127.0.0.1:9/list")).in());
+    CosNotification::StructuredEvent event;
+    event.header.fixed_header.event_type.domain_name = "ExplorationProduction";
+    event.header.fixed_header.event_type.type_name = "EpiWell::WellBoreList::DATA_CHANGED";
+    event.header.fixed_header.event_name = "fuzz_#0";
+    event.header.variable_header.length(1);
+    event.header.variable_header[0].name = "Sender";
+    event.header.variable_header[0].value <<= list.in();
+    event.filterable_data.length(1);
+    event.filterable_data[0].name = "ChangedData";
+    event.filterable_data[0].value = changedData;
+    return event;
+}
 
 std::vector<CORBA::TypeCode_var> &types()
 {
@@ -43,9 +81,10 @@ void makeTypes()
 
 } // namespace
 
-// The ORB's generated extraction loses the change it made, and the bore
-// reference it read, when the bytes then fail to decode (it throws before
-// handing them to the any): that memory is the ORB's, not the reader's.
+// The ORB's generated extraction, which the check below uses to see what
+// the value is, loses the change it made, and the bore reference it read,
+// when the bytes then fail to decode (it throws before handing them to the
+// any): that memory is the ORB's. The reader itself loses none.
 extern "C" const char *__lsan_default_suppressions()
 {
     return "leak:_0RL_EpiWell_mWellBoreList_mWellBoreListChange_unmarshal_fn\n"
@@ -54,9 +93,11 @@ extern "C" const char *__lsan_default_suppressions()
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    offlineOrbArguments();
-    qvl_util::prepareAnyCopies();
+    startOfflineOrb();
     makeTypes();
+    // Every event built writes its line; here nobody reads them.
+    if (std::freopen("/dev/null", "w", stdout) == nullptr)
+        return 1;
     return 0;
 }
 
@@ -65,14 +106,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (size == 0)
         return 0;
     CORBA::TypeCode_ptr type = types()[data[0] % types().size()].in();
-    cdrMemoryStream stream;
-    encodeAny(stream, type, data + 1, size - 1);
     CORBA::Any value;
-    try {
-        value <<= stream;
-    } catch (const CORBA::Exception &) {
+    if (!anyFromBytes(value, type, data + 1, size - 1))
         return 0; // the ORB refused the bytes before the reader saw them
-    }
 
     qvl_WellBoreList::WellBoreListChange change;
     change.changeType = 7;
@@ -85,13 +121,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         } catch (const CORBA::MARSHAL &) {
             // Bytes that do not decode as a change.
         }
-        FUZZ_CHECK(read == isChange);
+        // A change is refused only when it is none, or its bore names an
+        // interface that is no bore.
+        FUZZ_CHECK(read == isChange ||
+                   (isChange && !read && !CORBA::is_nil(held->bore.in()) &&
+                    std::strcmp(held->bore->_PR_getobj()->_mostDerivedRepoId(), EpiWell::WellBore::_PD_repoId) != 0));
         if (read) {
             FUZZ_CHECK(change.changeType == 0 || change.changeType == 1);
+            FUZZ_CHECK(held != nullptr);
             FUZZ_CHECK(change.bore.isNil() == CORBA::is_nil(held->bore.in()));
         } else {
             FUZZ_CHECK(change.changeType == 7 && change.bore.isNil());
         }
+
+        CosNotification::StructuredEvent event = eventOf(value);
+        const Received built(event);
+        if (read) {
+            FUZZ_CHECK(built.getChangeType() == change.changeType);
+            FUZZ_CHECK(built.getWellBoreListChange().changeType == change.changeType);
+            FUZZ_CHECK(built.getBore().isNil() == change.bore.isNil());
+            FUZZ_CHECK(built.getWellBoreListChange().bore.isNil() == change.bore.isNil());
+        } else {
+            FUZZ_CHECK(built.getBore().isNil() && built.getWellBoreListChange().bore.isNil());
+        }
+        Counting listener;
+        listener.handleEvent(&event);
+        FUZZ_CHECK(listener.handled == (read ? 1 : 0));
     } catch (const qvl_Exception &) {
         // Refused as the library refuses.
     } catch (...) {

@@ -39,12 +39,17 @@ Kind kindOf(const char *name)
 
 // The layers of `value` into `layers` through a sequence of its own, so a
 // value of another type never hands on what an earlier property held.
+// A layer's system that names another kind of object makes the layers no
+// layers of their kind either.
 template <class Sequence, class LayerArray, class Convert>
 bool readInto(const CORBA::Any &value, LayerArray &layers, Convert convert)
 {
     Sequence sequence;
     if (!qvl_util::layersFromAny(value, sequence))
         return false;
+    for (CORBA::ULong i = 0; i < sequence.length(); ++i)
+        if (!mayBeOf(sequence[i].cs.in(), EpCoordinateService::System::_PD_repoId))
+            return false;
     layers = convert(sequence);
     return true;
 }

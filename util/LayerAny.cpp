@@ -1,6 +1,7 @@
 #include "util/LayerAny.h"
 
 #include "foundation/Orb.h"
+#include "util/DecodedAny.h"
 
 namespace qvl_util {
 
@@ -17,18 +18,6 @@ void insert(CORBA::Any &out, const Sequence &layers, CORBA::TypeCode_ptr element
     out <<= layers;
     CORBA::TypeCode_var unnamed = CORBA::TypeCode::NP_sequence_tc(0, element);
     out.type(unnamed.in());
-}
-
-// The generated extraction compares type codes by equivalence, so it takes
-// the alias and the unnamed sequence alike; the any keeps what it hands out.
-template <class Sequence>
-bool extract(const CORBA::Any &value, Sequence &layers)
-{
-    const Sequence *held = nullptr;
-    if (!(value >>= held) || held == nullptr)
-        return false;
-    layers = *held;
-    return true;
 }
 
 } // namespace
@@ -50,17 +39,17 @@ void layersToAny(CORBA::Any &out, const EpShape::PolygonalArea2dLayerSeq &layers
 
 bool layersFromAny(const CORBA::Any &value, EpShape::PointLayerSeq &layers)
 {
-    return extract(value, layers);
+    return decodedAny(value, EpShape::_tc_PointLayerSeq, layers);
 }
 
 bool layersFromAny(const CORBA::Any &value, EpShape::PolylineLayerSeq &layers)
 {
-    return extract(value, layers);
+    return decodedAny(value, EpShape::_tc_PolylineLayerSeq, layers);
 }
 
 bool layersFromAny(const CORBA::Any &value, EpShape::PolygonalArea2dLayerSeq &layers)
 {
-    return extract(value, layers);
+    return decodedAny(value, EpShape::_tc_PolygonalArea2dLayerSeq, layers);
 }
 
 } // namespace qvl_util

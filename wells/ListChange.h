@@ -9,10 +9,12 @@
 
 namespace qvl_wells {
 
-/// The change `value` holds, its bore with a count of its own (the any
-/// keeps its own); false, leaving `change` alone, when `value` holds no
-/// EpiWell::WellBoreList::WellBoreListChange or bytes that do not decode
-/// as one.
+/// The change `value` holds, its bore with a count of its own; false,
+/// leaving `change` alone, when `value` holds no
+/// EpiWell::WellBoreList::WellBoreListChange, bytes that do not decode as
+/// one, or a change whose bore reference names an interface known here
+/// that is no bore. No request is made, and nothing is lost to a value that
+/// does not decode.
 bool readListChange(const CORBA::Any &value, qvl_WellBoreList::WellBoreListChange &change);
 
 } // namespace qvl_wells

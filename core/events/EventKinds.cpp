@@ -3,6 +3,7 @@
 #include "foundation/RemoteAccess.h"
 
 #include <EpEntity.hh>
+#include <omniORB4/proxyFactory.h>
 
 #include <string>
 
@@ -100,6 +101,17 @@ qvl_Entity entityOf(CORBA::Object_ptr object)
     if (CORBA::is_nil(entity.in()))
         return qvl_Entity();
     return qvl_Entity(qvl_RemoteAccess::stubOf(entity.in()), true);
+}
+
+bool mayBeOf(CORBA::Object_ptr reference, const char *repoId)
+{
+    if (CORBA::is_nil(reference))
+        return true;
+    const char *named = reference->_PR_getobj()->_mostDerivedRepoId();
+    if (named == nullptr || *named == '\0')
+        return true;
+    const omni::proxyObjectFactory *known = omni::proxyObjectFactory::lookup(named);
+    return known == nullptr || known->is_a(repoId);
 }
 
 qvl_Entity senderEntity(const Structured &event, const char *invalidText)

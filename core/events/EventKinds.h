@@ -66,6 +66,14 @@ void putCoordinate(CORBA::Any &value, const qvl_Coordinate &location);
 /// does not narrow.
 qvl_Entity entityOf(CORBA::Object_ptr object);
 
+/// Whether a received reference may be an object of the interface `repoId`
+/// by the type it names, without asking the object: false only when it
+/// names an interface this process knows that is neither that one nor
+/// derived from it (another kind of object, sent where one of these
+/// belongs). Nil references, and ones that name no type or one unknown
+/// here, may be.
+bool mayBeOf(CORBA::Object_ptr reference, const char *repoId);
+
 /// The sender of a received event: the first variable-header entry must be
 /// "Sender" and hold a non-nil reference; each refusal throws
 /// qvl_SystemException starting with `invalidText`. A sender that is no

@@ -2,8 +2,9 @@
 // testbed: what their filterable data holds, the layers a listener of
 // another consumer receives (on the same remote systems), how a received
 // body is read (the last property of a name wins, look-alike names are
-// ignored, a property of another type drops the event), and the order of
-// callback and handler.
+// ignored, a property of another type, of another kind's layers, or a layer
+// on another kind of object drops the event before any receiver runs, and
+// the next good one arrives whole), and the order of callback and handler.
 #include "tests/interpretation/InterpretationTest.h"
 
 #include "foundation/Orb.h"
@@ -14,10 +15,13 @@
 #include <qvl/qvl_GISFeatureSelectionEvent.h>
 
 #include <CosNotification.hh>
+#include <EpiWell.hh>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <initializer_list>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -54,6 +58,14 @@ private:
     std::mutex mutex_;
     std::condition_variable arrived_;
     std::vector<qvl_GISFeatureSelectionEvent> events_;
+};
+
+// A listener whose handler counts the events it is handed.
+class Counting : public qvl_GISFeatureSelectionEventListener {
+public:
+    using qvl_GISFeatureSelectionEventListener::qvl_GISFeatureSelectionEventListener;
+    void handleGISFeatureSelectionEvent(const qvl_GISFeatureSelectionEvent &) override { ++handled; }
+    std::atomic<int> handled{0};
 };
 
 // The event's filterable data as it would be sent.
@@ -98,14 +110,31 @@ void append(Body &body, const char *name, const CORBA::Any &value)
     body[at].value = value;
 }
 
-// One layer named `name` of one point feature, as the servers send it.
-CORBA::Any pointLayers(const char *name)
+// One layer named `name` of one point feature (of `points`), as the
+// servers send it.
+CORBA::Any pointLayers(const char *name, std::initializer_list<EpTypes::Point> points = {})
 {
     EpShape::PointLayerSeq layers;
     layers.length(1);
     layers[0].name = CORBA::string_dup(name);
     layers[0].features.length(1);
     layers[0].features[0].name = CORBA::string_dup("feature");
+    layers[0].features[0].points.length(static_cast<CORBA::ULong>(points.size()));
+    CORBA::ULong at = 0;
+    for (const EpTypes::Point &point : points)
+        layers[0].features[0].points[at++] = point;
+    CORBA::Any value;
+    qvl_util::layersToAny(value, layers);
+    return value;
+}
+
+// One layer named `name`, of no feature, of the kind `Layers` holds.
+template <class Layers>
+CORBA::Any emptyLayer(const char *name)
+{
+    Layers layers;
+    layers.length(1);
+    layers[0].name = CORBA::string_dup(name);
     CORBA::Any value;
     qvl_util::layersToAny(value, layers);
     return value;
@@ -151,9 +180,10 @@ protected:
 
     /// A listener on the session of a wrapper of its own, whose events land
     /// in `received`.
-    std::unique_ptr<qvl_GISFeatureSelectionEventListener> listening(Received &received)
+    template <class Listener = qvl_GISFeatureSelectionEventListener>
+    std::unique_ptr<Listener> listening(Received &received)
     {
-        auto listener = std::make_unique<qvl_GISFeatureSelectionEventListener>(qvl_Session::getSession(kSessionName));
+        auto listener = std::make_unique<Listener>(qvl_Session::getSession(kSessionName));
         listener->setCallBack(&Received::collect, &received);
         listener->registerListener();
         return listener;
@@ -224,18 +254,10 @@ TEST_F(GISFeatureSelectionEventTest, TheLastPropertyOfANameWinsAndLookAlikesAreI
 
 TEST_F(GISFeatureSelectionEventTest, APropertyOfAnotherTypeDropsTheEventBeforeAnyoneSeesIt)
 {
-    class Counting : public qvl_GISFeatureSelectionEventListener {
-    public:
-        using qvl_GISFeatureSelectionEventListener::qvl_GISFeatureSelectionEventListener;
-        void handleGISFeatureSelectionEvent(const qvl_GISFeatureSelectionEvent &) override { ++handled; }
-        int handled = 0;
-    };
     qvl_MTEventHandler handler;
     handler.start();
     Received received;
-    Counting listener(qvl_Session::getSession(kSessionName));
-    listener.setCallBack(&Received::collect, &received);
-    listener.registerListener();
+    const auto listener = listening<Counting>(received);
     qvl_EventChannel channel = session().getEventChannel();
     // Point layers where polyline layers belong: never read as stale ones.
     channel.send(RawEvent([](Body &body) {
@@ -253,7 +275,98 @@ TEST_F(GISFeatureSelectionEventTest, APropertyOfAnotherTypeDropsTheEventBeforeAn
     const std::vector<qvl_GISFeatureSelectionEvent> events = received.events();
     ASSERT_EQ(1U, events.size());
     EXPECT_STREQ("after", events[0].getPointLayers()[0].getName().value());
-    EXPECT_EQ(1, listener.handled);
+    EXPECT_EQ(1, listener->handled.load());
+}
+
+TEST_F(GISFeatureSelectionEventTest, NoReceiverRunsForAMalformedEventAndTheNextGoodOneArrivesWhole)
+{
+    qvl_util::prepareAnyCopies();
+    CORBA::Any text;
+    text <<= "not layers";
+    CORBA::Any number;
+    number <<= CORBA::Long(3);
+    const CORBA::Any points = pointLayers("misplaced");
+    const CORBA::Any polylines = emptyLayer<EpShape::PolylineLayerSeq>("faults");
+    const CORBA::Any areas = emptyLayer<EpShape::PolygonalArea2dLayerSeq>("blocks");
+    // A layer whose system is a well, sent as a coordinate system: a kind
+    // of object this process knows (its stubs are linked, as in any
+    // application of the wells), and no coordinate system.
+    EpShape::PointLayerSeq onAWell;
+    onAWell.length(1);
+    onAWell[0].name = "on a well";
+    EpiWell::Well_var well = qvl_testbed_client::object<EpiWell::Well>("wellA");
+    onAWell[0].cs = EpCoordinateService::System::_unchecked_narrow(well.in());
+    CORBA::Any wellSystem;
+    qvl_util::layersToAny(wellSystem, onAWell);
+    // The layers typed by their sequence's own name, not as the unnamed
+    // sequence they travel as: the same layers.
+    EpShape::PointLayerSeq aliased;
+    aliased.length(1);
+    aliased[0].name = "aliased";
+    CORBA::Any pointsByName;
+    pointsByName <<= aliased;
+    const CORBA::Any good = pointLayers("after", {{1.5, -2.5, 3}, {453000, 6710000, -1e300}});
+
+    const struct {
+        const char *what;
+        std::function<void(Body &)> fill;
+    } cases[] = {
+        {"a text for point layers", [&](Body &body) { append(body, "GISPointLayers", text); }},
+        {"a number for polyline layers", [&](Body &body) { append(body, "GISPolylineLayers", number); }},
+        {"nothing for area layers", [&](Body &body) { append(body, "GISAreaLayers", CORBA::Any()); }},
+        {"polyline layers for point layers", [&](Body &body) { append(body, "GISPointLayers", polylines); }},
+        {"area layers for polyline layers", [&](Body &body) { append(body, "GISPolylineLayers", areas); }},
+        {"point layers for area layers", [&](Body &body) { append(body, "GISAreaLayers", points); }},
+        {"good point layers, then area layers for polyline layers",
+         [&](Body &body) {
+             append(body, "GISPointLayers", pointLayers("good"));
+             append(body, "GISPolylineLayers", areas);
+         }},
+        {"a layer whose system is a well", [&](Body &body) { append(body, "GISPointLayers", wellSystem); }},
+        {"good area layers after a text for point layers",
+         [&](Body &body) {
+             append(body, "GISPointLayers", text);
+             append(body, "GISAreaLayers", areas);
+         }},
+    };
+
+    qvl_MTEventHandler handler;
+    handler.start();
+    Received received;
+    const auto listener = listening<Counting>(received);
+    qvl_EventChannel channel = session().getEventChannel();
+    std::size_t sent = 0;
+    for (const auto &malformed : cases) {
+        SCOPED_TRACE(malformed.what);
+        channel.send(RawEvent(malformed.fill));
+        channel.send(RawEvent([&](Body &body) {
+            append(body, "Other", text);
+            append(body, "GISPointLayers", pointsByName);
+            append(body, "GISPointLayers", good);
+        }));
+        ++sent;
+        ASSERT_TRUE(received.waitFor(sent));
+        // Dispatched in order: a malformed event that reached the callback
+        // would stand here in the good one's place.
+        const qvl_GISFeatureSelectionEvent event = received.events()[sent - 1];
+        EXPECT_STREQ("raw sender", event.getSenderName().value());
+        EXPECT_EQ(0U, event.getPolylineLayers().size());
+        EXPECT_EQ(0U, event.getPolygonalArea2dLayers().size());
+        const qvl_PointLayerArray layers = event.getPointLayers();
+        ASSERT_EQ(1U, layers.size());
+        EXPECT_STREQ("after", layers[0].getName().value());
+        EXPECT_TRUE(layers[0].getCoordinateSystem().isNil());
+        const qvl_Array<qvl_PointFeature> features = layers[0].getFeatures();
+        ASSERT_EQ(1U, features.size());
+        EXPECT_STREQ("feature", features[0].getName().value());
+        const qvl_Array<qvl_CoordPoint> at = features[0].getPoints();
+        ASSERT_EQ(2U, at.size());
+        EXPECT_TRUE(qvl_CoordPoint(1.5, -2.5, 3) == at[0]);
+        EXPECT_TRUE(qvl_CoordPoint(453000, 6710000, -1e300) == at[1]);
+    }
+    handler.stop(true);
+    EXPECT_EQ(sent, received.events().size());
+    EXPECT_EQ(static_cast<int>(sent), listener->handled.load());
 }
 
 TEST_F(GISFeatureSelectionEventTest, TheCallbackComesFirstThenTheHandlerWithTheSameEvent)

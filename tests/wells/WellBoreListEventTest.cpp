@@ -1,8 +1,9 @@
 // The change events of bore lists: what the testbed's lists announce when a
 // bore joins or leaves reaches a session's listener on either handler, the
 // callback first, then its handler, never the data-changed handler; events
-// decoded as they come, malformed ones dropped, failures of the
-// application's callback reported as the dispatch's.
+// decoded as they come, malformed ones dropped (also when they come through
+// the testbed's channel: the good event after each still arrives whole),
+// failures of the application's callback reported as the dispatch's.
 #include "tests/core/PublicFailure.h"
 #include "tests/support/CallbackSwap.h"
 #include "tests/support/DomainTest.h"
@@ -14,12 +15,15 @@
 #include <qvl/qvl_WellBoreListDataChangedEvent.h>
 
 #include <EpiWell.hh>
+#include <omniORB4/cdrStream.h>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -71,7 +75,16 @@ public:
     }
 
 private:
-    static std::string idOf(const qvl_Entity &entity) { return entity.isNil() ? "nil" : entity.getId().value(); }
+    // What the entity answers, or "no id": a receiver that is handed
+    // something that is no such entity is still seen to have run.
+    static std::string idOf(const qvl_Entity &entity)
+    {
+        try {
+            return entity.isNil() ? "nil" : entity.getId().value();
+        } catch (const qvl_Exception &) {
+            return "no id";
+        }
+    }
 
     std::mutex _mutex;
     std::condition_variable _added;
@@ -86,6 +99,53 @@ void logCallBack(const qvl_WellBoreListDataChangedEvent *event, void *log)
 void throwingCallBack(const qvl_WellBoreListDataChangedEvent *, void *)
 {
     throw qvl_UserException("The application refused the change. ");
+}
+
+// A change with a nil bore whose change type reads `type` on the wire: an
+// enumerator the type does not have makes bytes that travel as the change's
+// type code says but never decode as a change.
+CORBA::Any changeOnTheWire(CORBA::ULong type)
+{
+    EpiWell::WellBoreList::WellBoreListChange change;
+    change.changeType = EpiWell::WellBoreList::WBLCT_REMOVED;
+    CORBA::Any removed;
+    removed <<= change;
+    cdrMemoryStream encoded;
+    removed >>= encoded; // type code, then the value
+    std::vector<unsigned char> bytes(static_cast<const unsigned char *>(encoded.bufPtr()),
+                                     static_cast<const unsigned char *>(encoded.bufPtr()) + encoded.bufSize());
+    // The value ends the encoding: the change type (four bytes), then the
+    // nil bore (an empty type ID of one byte's length, padding, no
+    // profiles): sixteen bytes.
+    const std::size_t at = bytes.size() - 16;
+    CORBA::ULong before = 0;
+    std::memcpy(&before, &bytes[at], sizeof before);
+    EXPECT_EQ(CORBA::ULong(EpiWell::WellBoreList::WBLCT_REMOVED), before) << "the change's layout moved";
+    std::memcpy(&bytes[at], &type, sizeof type);
+    cdrMemoryStream patched;
+    patched.put_octet_array(bytes.data(), static_cast<CORBA::ULong>(bytes.size()));
+    CORBA::Any value;
+    value <<= patched;
+    return value;
+}
+
+// `change`'s members under a type of another name: no change.
+CORBA::Any lookAlike(const CORBA::Any &change)
+{
+    CORBA::StructMemberSeq members;
+    members.length(2);
+    members[0].name = "changeType";
+    members[0].type = CORBA::TypeCode::_duplicate(EpiWell::WellBoreList::_tc_WellBoreListChangeType);
+    members[1].name = "bore";
+    members[1].type = CORBA::TypeCode::_duplicate(EpiWell::_tc_WellBore);
+    CORBA::TypeCode_var type =
+        qvl_util::getOrb()->create_struct_tc("IDL:qvl.org/Test/BoreChange:1.0", "BoreChange", members);
+    cdrMemoryStream encoded;
+    CORBA::TypeCode::marshalTypeCode(type.in(), encoded);
+    change.NP_marshalDataOnly(encoded);
+    CORBA::Any value;
+    value <<= encoded;
+    return value;
 }
 
 // An application's listener; it also exposes the dispatch of one event.
@@ -150,13 +210,27 @@ protected:
 
     static CORBA::Any changeOf(EpiWell::WellBoreList::WellBoreListChangeType type, const char *boreName)
     {
+        EpiWell::WellBore_var bore =
+            boreName == nullptr ? EpiWell::WellBore::_nil() : qvl_testbed_client::object<EpiWell::WellBore>(boreName);
+        return changeWith(type, bore.in());
+    }
+    static CORBA::Any changeWith(EpiWell::WellBoreList::WellBoreListChangeType type, EpiWell::WellBore_ptr bore)
+    {
         EpiWell::WellBoreList::WellBoreListChange change;
         change.changeType = type;
-        change.bore =
-            boreName == nullptr ? EpiWell::WellBore::_nil() : qvl_testbed_client::object<EpiWell::WellBore>(boreName);
+        change.bore = EpiWell::WellBore::_duplicate(bore);
         CORBA::Any data;
         data <<= change;
         return data;
+    }
+
+    /// Sends `event` through the lists' channel; the channel's consumers
+    /// have it when this returns.
+    void push(const CosNotification::StructuredEvent &event)
+    {
+        CORBA::Any wrapped;
+        wrapped <<= event;
+        control_->pushEvent("domainChannel", wrapped);
     }
 };
 
@@ -279,6 +353,87 @@ TEST_F(WellBoreListEventTest, AMalformedChangeReachesNoReceiver)
     }
     EXPECT_TRUE(log.received().empty());
     EXPECT_EQ(0, watcher.handled.load());
+}
+
+TEST_F(WellBoreListEventTest, NoReceiverRunsForAMalformedChangeThroughTheChannelAndTheNextGoodOneArrivesWhole)
+{
+    // A well where the change names a bore: a reference of another
+    // interface, typed as a bore on the wire.
+    EpiWell::Well_var well = qvl_testbed_client::object<EpiWell::Well>("wellA");
+    EpiWell::WellBore_var aWell = EpiWell::WellBore::_unchecked_narrow(well.in());
+    EpiWell::WellBoreList_var aList = qvl_testbed_client::object<EpiWell::WellBoreList>("producers");
+    const CORBA::Any good = changeOf(EpiWell::WellBoreList::WBLCT_REMOVED, "boreA1");
+    CORBA::Any text;
+    text <<= "boreA1 was removed";
+    CORBA::Any number;
+    number <<= CORBA::ULong(EpiWell::WellBoreList::WBLCT_REMOVED);
+    CORBA::Any type;
+    type <<= EpiWell::WellBoreList::WBLCT_REMOVED;
+    CORBA::Any aBore;
+    aBore <<= EpiWell::WellBore_var(qvl_testbed_client::object<EpiWell::WellBore>("boreA1")).in();
+    CORBA::Any theList;
+    theList <<= aList.in();
+
+    using Event = CosNotification::StructuredEvent;
+    auto holding = [](const CORBA::Any &data) { return [data] { return incoming(&data); }; };
+    const struct {
+        const char *what;
+        std::function<Event()> event;
+    } cases[] = {
+        {"a text", holding(text)},
+        {"a number", holding(number)},
+        {"the change type alone", holding(type)},
+        {"an empty any", holding(CORBA::Any())},
+        {"a bore alone", holding(aBore)},
+        {"the list itself", holding(theList)},
+        {"a look-alike of the change", holding(lookAlike(good))},
+        {"a change type of no enumerator", holding(changeOnTheWire(7))},
+        {"a change type far beyond the enumerators", holding(changeOnTheWire(0x80000000u))},
+        {"a bore of another interface", holding(changeWith(EpiWell::WellBoreList::WBLCT_ADDED, aWell.in()))},
+        {"the change after another field",
+         [&] {
+             Event event = incoming(&text);
+             event.filterable_data.length(2);
+             event.filterable_data[1].name = "ChangedData";
+             event.filterable_data[1].value = good;
+             return event;
+         }},
+        {"no sender",
+         [&] {
+             Event event = incoming(&good);
+             event.header.variable_header.length(0);
+             return event;
+         }},
+    };
+
+    const std::string boreId = id("boreA1");
+    const std::string listId = list("producers").getId().value();
+    Log log;
+    ListWatcher watcher(session(), &log);
+    watcher.setCallBack(&logCallBack, &log);
+    watcher.registerListener();
+    qvl_MTEventHandler handler;
+    handler.start();
+    std::size_t expected = 0;
+    for (const auto &malformed : cases) {
+        SCOPED_TRACE(malformed.what);
+        push(malformed.event());
+        push(incoming(&good));
+        expected += 2;
+        ASSERT_TRUE(log.waitFor(expected));
+        // Dispatched in order: a malformed event that reached a receiver
+        // would stand here in the good one's place.
+        const std::vector<Received> received = log.received();
+        for (std::size_t i = expected - 2; i < expected; ++i) {
+            EXPECT_EQ(i % 2 == 0 ? "callback" : "handler", received[i].step);
+            EXPECT_EQ(1, received[i].changeType);
+            EXPECT_EQ(boreId, received[i].bore);
+            EXPECT_EQ(boreId, received[i].changeBore);
+            EXPECT_EQ(listId, received[i].list);
+        }
+    }
+    handler.stop(true);
+    EXPECT_EQ(expected, log.received().size());
 }
 
 TEST_F(WellBoreListEventTest, AThrowingCallbackFailsTheDispatchAndKeepsTheHandlerOut)

@@ -1,0 +1,255 @@
+// The sample accessors' check of a reply, from outside answers: what was
+// asked (a Z window's samples from any range, start and step, times a
+// number of traces; a sample type, or any) against what came (a sequence
+// built of any type and length, or the ORB's decoding of outside bytes as
+// one). A reply is taken exactly when it holds as many samples as asked, of
+// the type asked; anything else is refused with the library's system
+// exception. A taken reply lands, through a view over part of a result, at
+// its place and nowhere else: as it came, transposed, or line by line.
+#include "FuzzAny.h"
+#include "FuzzCheck.h"
+#include "FuzzSamples.h"
+
+#include "seismic/SeismicTransfer.h"
+
+#include <qvl/cppUtil/DataArray2d.h>
+#include <qvl/qvl_Exception.h>
+
+#include <omniORB4/cdrStream.h>
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstring>
+#include <optional>
+#include <vector>
+
+namespace {
+
+using qvl_seismic::anyType;
+
+// A sequence of `count` samples of `type` made of the input's bytes (zero
+// when it runs out); its bytes are left in `image`.
+EpTypes::DataSequence made(int type, CORBA::ULong count, FuzzedDataProvider &data, std::vector<unsigned char> &image)
+{
+    image.assign(std::size_t(count) * sampleSize(type), 0);
+    const std::vector<unsigned char> given = data.ConsumeBytes<unsigned char>(image.size());
+    if (!given.empty())
+        std::memcpy(image.data(), given.data(), given.size());
+    return samplesOf(type, image);
+}
+
+// What came: its type and length, read independently of the library.
+struct Came {
+    int type;
+    std::uint64_t length;
+};
+
+Came cameOf(const EpTypes::DataSequence &reply)
+{
+    switch (reply._d()) {
+    case EpTypes::BYTE_TYPE:
+        return {0, reply.byteValues().length()};
+    case EpTypes::SHORT_TYPE:
+        return {1, reply.shortValues().length()};
+    case EpTypes::LONG_TYPE:
+        return {2, reply.longValues().length()};
+    case EpTypes::FLOAT_TYPE:
+        return {3, reply.floatValues().length()};
+    case EpTypes::DOUBLE_TYPE:
+        return {4, reply.doubleValues().length()};
+    case EpTypes::UBYTE_TYPE:
+        return {5, reply.ubyteValues().length()};
+    default:
+        return {anyType, 0};
+    }
+}
+
+// The result's bytes are what the model holds (none when it is empty).
+bool same(const unsigned char *storage, const std::vector<unsigned char> &expected)
+{
+    return expected.empty() || std::memcmp(storage, expected.data(), expected.size()) == 0;
+}
+
+bool taken(const Came &came, int type, std::uint64_t count)
+{
+    return came.type != anyType && came.length == count && (type == anyType || came.type == type);
+}
+
+// The count a request asks for: the window's samples (or none), times the
+// traces; empty when the library refuses to size it.
+std::optional<std::uint64_t> asked(FuzzedDataProvider &data)
+{
+    const float start = data.ConsumeFloatingPoint<float>();
+    const float increment = data.ConsumeFloatingPoint<float>();
+    const float from = data.ConsumeFloatingPoint<float>();
+    const float to = data.ConsumeFloatingPoint<float>();
+    const std::uint64_t traces = data.ConsumeIntegral<std::uint64_t>() >> data.ConsumeIntegralInRange<int>(0, 63);
+    try {
+        const std::uint32_t samples = qvl_seismic::samplesBetween(qvl_seismic::sampleIndex(from, start, increment),
+                                                                  qvl_seismic::sampleIndex(to, start, increment));
+        FUZZ_CHECK(samples >= 1);
+        return qvl_seismic::product(samples, traces);
+    } catch (const qvl_Exception &) {
+        return std::nullopt;
+    }
+}
+
+void checkOne(const EpTypes::DataSequence &reply, int type, std::uint64_t count)
+{
+    const Came came = cameOf(reply);
+    try {
+        qvl_seismic::checkReply(reply, type, count);
+        FUZZ_CHECK(taken(came, type, count));
+    } catch (const qvl_SystemException &) {
+        FUZZ_CHECK(!taken(came, type, count));
+    }
+    try {
+        FUZZ_CHECK(qvl_seismic::replyLength(reply) == came.length);
+        FUZZ_CHECK(came.type != anyType);
+    } catch (const qvl_SystemException &) {
+        FUZZ_CHECK(came.type == anyType);
+    }
+}
+
+// A result of rows × columns; a view over `viewRows` of its rows from
+// `first` on takes the reply as it came, transposed, or one sequence a row.
+void checkView(FuzzedDataProvider &data)
+{
+    const int type = data.ConsumeIntegralInRange<int>(0, 5);
+    const unsigned int rows = data.ConsumeIntegralInRange<unsigned int>(1, 8);
+    const unsigned int columns = data.ConsumeIntegralInRange<unsigned int>(0, 8);
+    const unsigned int first = data.ConsumeIntegralInRange<unsigned int>(0, rows - 1);
+    const unsigned int viewRows = data.ConsumeIntegralInRange<unsigned int>(0, rows - first);
+    const unsigned int viewColumns = columns;
+    const unsigned int size = sampleSize(type);
+
+    qvl_cppUtil::DataArray2d result(rows, columns, static_cast<DataType>(type));
+    auto *storage = static_cast<unsigned char *>(result.rawStorage());
+    std::memset(storage, 0xA5, std::size_t(rows) * columns * size);
+    std::vector<unsigned char> expected(storage, storage + std::size_t(rows) * columns * size);
+
+    qvl_seismic::ChunkView view(result, static_cast<DataType>(type));
+    view.at(std::uint64_t(first) * columns, viewRows, viewColumns);
+    const std::uint64_t count = std::uint64_t(viewRows) * viewColumns;
+    unsigned char *at = expected.data() + std::size_t(first) * columns * size;
+
+    const int way = data.ConsumeIntegralInRange<int>(0, 2);
+    if (way < 2) {
+        const int cameType = data.ConsumeBool() ? type : data.ConsumeIntegralInRange<int>(0, 5);
+        const CORBA::ULong length =
+            data.ConsumeBool() ? CORBA::ULong(count) : data.ConsumeIntegralInRange<CORBA::ULong>(0, 70);
+        std::vector<unsigned char> image;
+        const EpTypes::DataSequence reply = made(cameType, length, data, image);
+        const bool fits = cameType == type && length == count;
+        try {
+            if (way == 0)
+                view.take(reply);
+            else
+                view.takeTransposed(reply);
+            FUZZ_CHECK(fits);
+        } catch (const qvl_SystemException &) {
+            FUZZ_CHECK(!fits);
+            FUZZ_CHECK(same(storage, expected));
+            return;
+        }
+        if (way == 0) {
+            if (!image.empty())
+                std::memcpy(at, image.data(), image.size());
+        } else {
+            for (unsigned int c = 0; c < viewColumns; ++c)
+                for (unsigned int r = 0; r < viewRows; ++r)
+                    std::memcpy(at + (std::size_t(r) * viewColumns + c) * size,
+                                image.data() + (std::size_t(c) * viewRows + r) * size, size);
+        }
+    } else {
+        EpTypes::DataSequenceSeq replies;
+        const CORBA::ULong lines = data.ConsumeBool() ? viewRows : data.ConsumeIntegralInRange<CORBA::ULong>(0, 9);
+        replies.length(lines);
+        bool fits = lines == viewRows;
+        std::vector<unsigned char> all;
+        for (CORBA::ULong i = 0; i < lines; ++i) {
+            const int cameType =
+                data.ConsumeProbability<float>() < 0.9f ? type : data.ConsumeIntegralInRange<int>(0, 5);
+            const CORBA::ULong length = data.ConsumeProbability<float>() < 0.9f
+                                            ? viewColumns
+                                            : data.ConsumeIntegralInRange<CORBA::ULong>(0, 10);
+            std::vector<unsigned char> image;
+            replies[i] = made(cameType, length, data, image);
+            fits = fits && cameType == type && length == viewColumns;
+            all.insert(all.end(), image.begin(), image.end());
+        }
+        try {
+            view.takeRows(replies);
+            FUZZ_CHECK(fits);
+        } catch (const qvl_SystemException &) {
+            FUZZ_CHECK(!fits);
+            FUZZ_CHECK(same(storage, expected));
+            return;
+        }
+        if (!all.empty())
+            std::memcpy(at, all.data(), all.size());
+    }
+    FUZZ_CHECK(same(storage, expected));
+}
+
+} // namespace
+
+// The ORB's generated decoding of a reply loses what it made when the
+// bytes then fail to decode (it throws before handing it on): that memory
+// is the ORB's, not the check's.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:EpTypes::DataSequence::operator<<=\n"
+           "leak:_0RL_EpTypes_mDataSequence_unmarshal_fn\n";
+}
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    startOfflineOrb();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t size)
+{
+    FuzzedDataProvider data(bytes, size);
+    switch (data.ConsumeIntegralInRange<int>(0, 2)) {
+    case 0: {
+        // A reply built of any type and length against a sized request.
+        const std::optional<std::uint64_t> count = asked(data);
+        if (!count)
+            return 0;
+        const int type = data.ConsumeIntegralInRange<int>(anyType, 5);
+        const int cameType = data.ConsumeIntegralInRange<int>(0, 5);
+        CORBA::ULong length = data.ConsumeIntegralInRange<CORBA::ULong>(0, 64);
+        if (data.ConsumeBool() && *count <= 4096)
+            length = static_cast<CORBA::ULong>(*count);
+        std::vector<unsigned char> image;
+        checkOne(made(cameType, length, data, image), type, *count);
+        break;
+    }
+    case 1: {
+        // Outside bytes decoded as a reply: what the ORB refuses never
+        // arrives, what it takes is checked.
+        const int type = data.ConsumeIntegralInRange<int>(anyType, 5);
+        const std::uint64_t count = data.ConsumeIntegralInRange<std::uint64_t>(0, 64);
+        const std::vector<unsigned char> wire = data.ConsumeRemainingBytes<unsigned char>();
+        // Off the wire as a reply's any: its value decoded under the
+        // reply's type code, then taken out.
+        CORBA::Any value;
+        const EpTypes::DataSequence *held = nullptr;
+        try {
+            if (!anyFromBytes(value, EpTypes::_tc_DataSequence, wire.data(), wire.size()) || !(value >>= held))
+                return 0;
+        } catch (const CORBA::SystemException &) {
+            return 0;
+        }
+        const EpTypes::DataSequence &reply = *held;
+        checkOne(reply, type, count);
+        break;
+    }
+    default:
+        checkView(data);
+        break;
+    }
+    return 0;
+}
