@@ -11,7 +11,7 @@
 #include "AccessorTest.h"
 
 #include "tests/core/InjectionTest.h"
-#include "tests/support/CallTimeOut.h"
+#include "tests/support/Outage.h"
 #include "tests/support/PausedTestbed.h"
 #include "tests/support/StoreRefusal.h"
 
@@ -117,7 +117,7 @@ protected:
 
     void SetUp() override
     {
-        qvl_test::useCallTimeOut(kCallTimeOut);
+        qvl_test::makeOrbWithCallTimeOut(kCallTimeOut);
         AccessorTest::SetUp();
     }
 
