@@ -27,8 +27,9 @@
 # It prints, per row, the median and range (over the rounds) of the
 # library's and the reference's time, the median and range of their ratio
 # (round by round), the target and whether it is met; for bulk rows also the
-# raw stub's ratio to the reference and the library's to the raw stub; and, for rows measured at two sizes 16 times apart, how
-# the library's time per byte grows from the smaller to the larger.
+# raw stub's ratio to the reference and the library's to the raw stub; and,
+# for rows measured at two sizes 16 times apart, how the library's time per
+# byte grows from the smaller to the larger.
 # QVL_BENCH_ACCESSOR_SIZES (default "4/4 64/4": MiB moved / MiB a request)
 # chooses the seismic accessors' sizes; QVL_BENCH_ONLY (a bash pattern)
 # runs only the rows whose names match it. Extra arguments go to every
