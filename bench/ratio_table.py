@@ -48,7 +48,8 @@ def load(paths):
             if b.get("run_type") != "iteration" or b.get("error_occurred"):
                 continue
             name = b.get("run_name", b["name"])
-            m = re.match(r"^(\w+?)_(Lib|Raw|Ref)((?:/\d+)*)(/real_time)?$", name)
+            # <Row>_<Variant>[/<arg>...][/min_time:...][/real_time]
+            m = re.match(r"^(\w+?)_(Lib|Raw|Ref)((?:/\d+)*)((?:/\w+:[^/]+)*)(/real_time)?$", name)
             if not m:
                 continue
             key = (m.group(1), tuple(int(a) for a in m.group(3).split("/")[1:]))
@@ -56,7 +57,7 @@ def load(paths):
                 runs[key] = {}
                 order.append(key)
             # Remote rows are timed by the wall clock; the local ones by CPU.
-            time = b["real_time"] if m.group(4) else b["cpu_time"]
+            time = b["real_time"] if m.group(5) else b["cpu_time"]
             rate = b.get("bytes_per_second") or b.get("items_per_second")
             runs[key].setdefault(m.group(2), []).append(
                 (b.get("repetition_index", 0), time * SCALE[b["time_unit"]], rate))

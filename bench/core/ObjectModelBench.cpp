@@ -13,10 +13,11 @@
 // raw echo of a three-double sequence. AttributeQuery: a query of the
 // 10^4 depths of one table (ten batches) read row by row, against the raw
 // calls of the same remote work, the per-execution look-ups inside the loop
-// as the library makes them: the query's text and qualifiers set, the data
-// server found through the descriptor, its data source through the
-// server's factory finder, the table by the query's table name, `execute`,
-// the result's columns described, `getData` until no rows come, `close`.
+// as the library makes them: its cached profile and descriptor finder
+// probed, the query's text and qualifiers set, the data server found
+// through the descriptor, its data source through the server's factory
+// finder, the table by the query's table name, `execute`, the result's
+// columns described, `getData` until no rows come, `close`.
 #include "TestbedClient.h"
 #include "foundation/Orb.h"
 #include "foundation/RemoteAccess.h"
@@ -302,6 +303,10 @@ void AttributeQuery_Ref(benchmark::State &state)
     projects.length(1);
     projects[0] = "North";
     for (auto _ : state) {
+        // The library asks its cached profile and descriptor finder whether
+        // they still answer before it uses them.
+        profile->ID();
+        DosTypes::StringSeq_var storeTypes = finder->dataStoreTypes();
         query->setQueryString(kPicks, EpQuery::DataValueSeq());
         query->qualifiers(EpQuery::QueryQualifierSeq());
         EpProject::DataStoreDescriptor_var descriptor = finder->find("GeoStore");
