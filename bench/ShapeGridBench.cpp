@@ -14,7 +14,6 @@
 
 #include <benchmark/benchmark.h>
 
-
 namespace {
 
 constexpr CORBA::ULong side = 1024;

@@ -16,9 +16,7 @@
 // "pathBore" in its own system after its stations were replaced by
 // `points` stations (the polyline made, its point count and all its points
 // read); the reference hands out the same points' bytes as doubles.
-#include "TestbedClient.h"
-#include "foundation/Orb.h"
-#include "foundation/RemoteAccess.h"
+#include "bench/wells/WellBench.h"
 
 #include <qvl/qvl_CoordSystem.h>
 #include <qvl/qvl_Horizon.h>
@@ -34,29 +32,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <string>
-
 namespace {
 
-void connect()
-{
-    static const bool connected = [] {
-        setenv("QVL_HOST", "127.0.0.1", 1);
-        setenv("QVL_PORT", std::to_string(qvl_testbed_client::port()).c_str(), 1);
-        qvl_util::setConnectionArgs(qvl_cppUtil_Array<qvl_cppUtil::String>());
-        return true;
-    }();
-    (void)connected;
-}
-
-template <class Wrapper, class Interface>
-Wrapper wrapperOf(const char *name)
-{
-    connect();
-    typename Interface::_var_type object = qvl_testbed_client::object<Interface>(name);
-    return Wrapper(qvl_RemoteAccess::stubOf(object.in()), true);
-}
+using qvl_bench::column;
+using qvl_bench::connectToTestbed;
+using qvl_bench::wrapperOf;
 
 void check(benchmark::State &state, bool good, const char *what)
 {
@@ -129,28 +109,16 @@ BENCHMARK(HorizonName_Ref)->UseRealTime();
 
 // ---- A bore's path ----
 
-EpiTypes::DataQuantities column(CORBA::ULong n, const char *unit, double first, double step)
-{
-    EpiTypes::DataQuantities quantities;
-    DosTypes::FloatSeq values(n);
-    values.length(n);
-    for (CORBA::ULong i = 0; i < n; ++i)
-        values[i] = static_cast<float>(first + step * i);
-    quantities.values.floatValues(values);
-    quantities.measure = qvl_testbed_client::object<EpUnitOfMeasureService::Unit>(unit);
-    return quantities;
-}
-
 // The fixture's bore holding `n` stations (replaced through the stub).
 EpiWell::WellBore_ptr boreWith(CORBA::ULong n)
 {
     EpiWell::WellBore_var bore = qvl_testbed_client::object<EpiWell::WellBore>("pathBore");
     EpiWell::WellBore::PathData stations;
-    stations.md = column(n, "metre", 0.0, 1.0);
-    stations.tvd = column(n, "metre", 0.0, 0.75);
-    stations.xoffset = column(n, "metre", 0.0, 0.5);
-    stations.yoffset = column(n, "metre", 0.0, 0.25);
-    stations.time = column(n, "millisecond", 0.0, 0.5);
+    stations.md = column(n, "metre", 0.0f, 1.0f);
+    stations.tvd = column(n, "metre", 0.0f, 0.75f);
+    stations.xoffset = column(n, "metre", 0.0f, 0.5f);
+    stations.yoffset = column(n, "metre", 0.0f, 0.25f);
+    stations.time = column(n, "millisecond", 0.0f, 0.5f);
     bore->setBoreData(stations);
     return bore._retn();
 }
@@ -158,7 +126,7 @@ EpiWell::WellBore_ptr boreWith(CORBA::ULong n)
 void BorePath_Lib(benchmark::State &state)
 {
     const auto n = static_cast<CORBA::ULong>(state.range(0));
-    connect();
+    connectToTestbed();
     EpiWell::WellBore_var loaded = boreWith(n);
     const qvl_WellBore bore(qvl_RemoteAccess::stubOf(loaded.in()), true);
     const qvl_CoordSystem own;

@@ -109,8 +109,7 @@ void TraceRead_Lib(benchmark::State &state)
     const qvl_Unit metre = qvl_Unit::getUnit("m");
     for (auto _ : state) {
         const qvl_WellLogTrace::TraceData data = trace.getTraceData(metre, qvl_WellLogTrace::ZMD);
-        if (data.index.values.size() != n || data.trace.values.size() != 1 ||
-            data.trace.values[0].size() != n) {
+        if (data.index.values.size() != n || data.trace.values.size() != 1 || data.trace.values[0].size() != n) {
             state.SkipWithError("short reply");
             break;
         }
@@ -187,8 +186,7 @@ void TraceWrite_Ref(benchmark::State &state)
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * n);
 }
 
-#define QVL_TRACE_ROW(row)                                                                                             \
-    BENCHMARK(row)->Arg(62500)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime()
+#define QVL_TRACE_ROW(row) BENCHMARK(row)->Arg(62500)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime()
 QVL_TRACE_ROW(TraceRead_Lib);
 QVL_TRACE_ROW(TraceRead_Raw);
 QVL_TRACE_ROW(TraceRead_Ref);

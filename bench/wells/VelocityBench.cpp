@@ -26,17 +26,7 @@
 
 namespace {
 
-EpiTypes::DataQuantities column(CORBA::ULong n, const char *unit, float first, float step)
-{
-    EpiTypes::DataQuantities quantities;
-    DosTypes::FloatSeq values(n);
-    values.length(n);
-    for (CORBA::ULong i = 0; i < n; ++i)
-        values[i] = first + step * static_cast<float>(i);
-    quantities.values.floatValues(values);
-    quantities.measure = qvl_testbed_client::object<EpUnitOfMeasureService::Unit>(unit);
-    return quantities;
-}
+using qvl_bench::column;
 
 // The fixture's checkshot holding `n` samples.
 EpiWell::WellVelocity_var loadedVelocity(CORBA::ULong n)
