@@ -31,10 +31,13 @@
 # for rows measured at two sizes 16 times apart, how the library's time per
 # byte grows from the smaller to the larger.
 # QVL_BENCH_ACCESSOR_SIZES (default "4/4 64/4": MiB moved / MiB a request)
-# chooses the seismic accessors' sizes; QVL_BENCH_ONLY (a bash pattern)
-# runs only the rows whose names match it. Extra arguments go to every
-# benchmark program.
+# chooses the seismic accessors' sizes; QVL_BENCH_ONLY (a bash pattern,
+# extended globs allowed, e.g. '@(hotpath|gisEvent*)') runs only the rows
+# whose names match it; QVL_BENCH_KEEP (a directory) keeps the rows' JSON
+# reports there, so that rows run at different times can be tabled together
+# with bench/ratio_table.py. Extra arguments go to every benchmark program.
 set -euo pipefail
+shopt -s extglob
 cd "$(dirname "$0")/.."
 build=${1:-build/bench}
 shift || true
@@ -134,4 +137,8 @@ row seismicPlane qvl_seismic_bench testbed/SeismicVolumeFixture.json .
 
 echo "rows ran with load average $(cut -d' ' -f1-3 /proc/loadavg) on cores ${pin[*]:-(not pinned)}," \
   "$rounds rounds each"
+if [ -n "${QVL_BENCH_KEEP:-}" ]; then
+  mkdir -p "$QVL_BENCH_KEEP"
+  cp "$runs"/*.json "$QVL_BENCH_KEEP"/
+fi
 python3 bench/ratio_table.py "$runs"/*.json
