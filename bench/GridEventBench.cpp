@@ -1,9 +1,14 @@
-// A grid of 1,048,576 samples (one event, no nulls) sent through a testbed
-// channel until a listener of another consumer of the channel has it in its
-// typed handler, against the raw omniORB round trip of the same samples as a
-// float sequence (the testbed probe's echo). Both move the samples to the
-// testbed and back. Run with bench/ratios.sh, which starts a testbed for it
-// (QVL_TESTBED_DIR).
+// Events sent through a testbed channel until a listener of another consumer
+// of the channel has them in its typed handler, against the raw omniORB
+// round trip of the same samples (the testbed probe's echo). Both move the
+// samples to the testbed and back. Run with bench/ratios.sh, which starts a
+// testbed for it (QVL_TESTBED_DIR).
+//
+// GridEventRoundTrip: a grid of 1,048,576 floats (one event, no nulls)
+// against the echo of a float sequence of the same samples.
+// GisEventRoundTrip/<points>: a feature selection of one point layer
+// holding one feature of `points` points against the echo of a double
+// sequence of their coordinates.
 #include "TestbedClient.h"
 #include "foundation/Orb.h"
 #include "foundation/RemoteAccess.h"
@@ -11,6 +16,7 @@
 
 #include <qvl/qvl_EventChannel.h>
 #include <qvl/qvl_EventHandler.h>
+#include <qvl/qvl_GISFeatureSelectionEvent.h>
 #include <qvl/qvl_GridSelectionEvent.h>
 #include <qvl/qvl_Session.h>
 
@@ -121,5 +127,90 @@ void GridEventRoundTrip_Ref(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * side * side * static_cast<long>(sizeof(float)));
 }
 BENCHMARK(GridEventRoundTrip_Ref)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+
+// Counts the feature selections its handler receives.
+class CountingSelections : public qvl_GISFeatureSelectionEventListener {
+public:
+    explicit CountingSelections(const qvl_Session &session) : qvl_GISFeatureSelectionEventListener(session) {}
+    ~CountingSelections() override { leaveChannel(); }
+
+    void handleGISFeatureSelectionEvent(const qvl_GISFeatureSelectionEvent &event) override
+    {
+        const qvl_PointLayerArray layers = event.getPointLayers();
+        std::lock_guard<std::mutex> lock(mutex_);
+        points_ = layers.size() == 1 ? layers[0].getFeatures()[0].getPoints().size() : 0;
+        ++count_;
+        arrived_.notify_all();
+    }
+
+    unsigned int waitFor(long count)
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        arrived_.wait(lock, [&] { return count_ >= count; });
+        return points_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable arrived_;
+    long count_ = 0;
+    unsigned int points_ = 0;
+};
+
+double coordinate(unsigned int i)
+{
+    return 1000.0 + 0.5 * i;
+}
+
+void GisEventRoundTrip_Lib(benchmark::State &state)
+{
+    const auto points = static_cast<unsigned int>(state.range(0));
+    connect();
+    qvl_MTEventHandler handler;
+    handler.start();
+    {
+        CountingSelections listener(session());
+        listener.registerListener();
+        qvl_EventChannel channel = session().getEventChannel();
+        qvl_Array<qvl_CoordPoint> line(points);
+        for (unsigned int i = 0; i < points; ++i)
+            line.set(i, qvl_CoordPoint(coordinate(3 * i), coordinate(3 * i + 1), coordinate(3 * i + 2)));
+        qvl_Array<qvl_PointFeature> features(1);
+        features.set(0, qvl_PointFeature("wells", line));
+        qvl_PointLayerArray layers(1);
+        layers.set(0, qvl_PointLayer("selected", qvl_CoordSystem(), features));
+        const qvl_GISFeatureSelectionEvent event(layers, qvl_PolylineLayerArray(), qvl_PolygonalArea2dLayerArray(),
+                                                 "bench");
+        long sent = 0;
+        for (auto _ : state) {
+            channel.send(event);
+            if (listener.waitFor(++sent) != points) {
+                state.SkipWithError("the selection came back short");
+                break;
+            }
+        }
+    }
+    handler.stop(true);
+    state.SetBytesProcessed(state.iterations() * points * 3 * static_cast<long>(sizeof(double)));
+}
+BENCHMARK(GisEventRoundTrip_Lib)->Arg(1000)->Arg(16000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void GisEventRoundTrip_Ref(benchmark::State &state)
+{
+    const auto points = static_cast<CORBA::ULong>(state.range(0));
+    QvlTestbed::Probe_var probe = qvl_testbed_client::object<QvlTestbed::Probe>("probe");
+    DosTypes::DoubleSeq doubles;
+    doubles.length(3 * points);
+    for (CORBA::ULong i = 0; i < doubles.length(); ++i)
+        doubles[i] = coordinate(i);
+    EpTypes::DataSequence values;
+    values.doubleValues(doubles);
+    for (auto _ : state) {
+        EpTypes::DataSequence_var echoed = probe->echoDataSequence(values);
+        benchmark::DoNotOptimize(echoed->doubleValues().length());
+    }
+    state.SetBytesProcessed(state.iterations() * points * 3 * static_cast<long>(sizeof(double)));
+}
+BENCHMARK(GisEventRoundTrip_Ref)->Arg(1000)->Arg(16000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

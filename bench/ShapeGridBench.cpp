@@ -1,17 +1,18 @@
 // A 1024 x 1024 double grid (8 MiB) off the testbed's "bigGrid"
-// (tests/idl/shape_fixture.json): one getValues of the whole grid, and the
-// same values as four 256-row bands through subset accessors (create, read,
-// destroy), each beside a memcpy of the same 8 MiB as the floor no transfer
-// can beat. Wall-clock time: the work runs in the testbed and on the ORB's
-// threads. bench/ratios.sh starts a testbed for it and prints the ratios.
+// (tests/idl/shape_fixture.json, grown by shapes/shape_bench_fixture.json):
+// one getValues of the whole grid, and the same values as four 256-row
+// bands through subset accessors (create, read, destroy), each beside the
+// testbed probe's one-way transfer of the same bytes in the same requests,
+// the floor no transfer can beat. Wall-clock time: the work runs in the
+// testbed and on the ORB's threads. bench/ratios.sh starts a testbed for it
+// and prints the ratios.
 #include <EpShape.hh>
 
 #include "TestbedClient.h"
 
-#include <benchmark/benchmark.h>
+#include <QvlTestbed.hh>
 
-#include <cstring>
-#include <vector>
+#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -30,13 +31,18 @@ EpShape::Grid2dValues *read(EpShape::Grid2d_ptr grid)
                            EpTypesService::DataTypeConverter::_nil());
 }
 
-// The floor: the 8 MiB copied once in memory.
-void copyEightMiB(benchmark::State &state)
+// The floor: the 8 MiB handed out by the probe in `requests` equal parts.
+void oneWayEightMiB(benchmark::State &state, CORBA::ULong requests)
 {
-    std::vector<double> from(std::size_t{side} * side, 1.5), to(from.size());
+    QvlTestbed::Probe_var probe = qvl_testbed_client::object<QvlTestbed::Probe>("probe");
     for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), bytes);
-        benchmark::ClobberMemory();
+        for (CORBA::ULong part = 0; part < requests; ++part) {
+            EpTypes::DataSequence_var values = probe->handOut(EpTypes::DOUBLE_TYPE, side * side / requests);
+            if (values->doubleValues().length() != side * side / requests) {
+                state.SkipWithError("short reply");
+                break;
+            }
+        }
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
 }
@@ -56,7 +62,7 @@ BENCHMARK(GridOneGetValues_Lib)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void GridOneGetValues_Ref(benchmark::State &state)
 {
-    copyEightMiB(state);
+    oneWayEightMiB(state, 1);
 }
 BENCHMARK(GridOneGetValues_Ref)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -82,7 +88,7 @@ BENCHMARK(GridFourAccessorBands_Lib)->Unit(benchmark::kMillisecond)->UseRealTime
 
 void GridFourAccessorBands_Ref(benchmark::State &state)
 {
-    copyEightMiB(state);
+    oneWayEightMiB(state, 4);
 }
 BENCHMARK(GridFourAccessorBands_Ref)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -1,8 +1,8 @@
 // A 1024 x 1024 float plane (4 MiB) off the testbed's "large" volume
 // (testbed/SeismicVolumeFixture.json) through the bin-grid plane stub, one
-// getPlane per iteration on an accessor made once, beside the raw
-// DataSequence echo of the same 4 MiB of floats through the testbed's
-// probe. Wall-clock time: the work runs in the testbed and on the ORB's
+// getPlane per iteration on an accessor made once, beside the testbed
+// probe's one-way transfer of the same 4 MiB of floats (a plane read moves
+// its bytes one way only). Wall-clock time: the work runs in the testbed and on the ORB's
 // threads. bench/ratios.sh starts a testbed for it and prints the ratio.
 #include <EpiSeismic.hh>
 #include <QvlTestbed.hh>
@@ -46,19 +46,13 @@ BENCHMARK(SeismicFloatPlane_Lib)->Unit(benchmark::kMillisecond)->UseRealTime();
 void SeismicFloatPlane_Ref(benchmark::State &state)
 {
     QvlTestbed::Probe_var probe = qvl_testbed_client::object<QvlTestbed::Probe>("probe");
-    EpTypes::DataSequence sent;
-    DosTypes::FloatSeq floats(side * side);
-    floats.length(side * side);
-    for (CORBA::ULong n = 0; n < floats.length(); ++n)
-        floats[n] = static_cast<CORBA::Float>(n % 251);
-    sent.floatValues(floats);
     for (auto _ : state) {
-        EpTypes::DataSequence_var back = probe->echoDataSequence(sent);
-        if (back->floatValues().length() != side * side) {
+        EpTypes::DataSequence_var values = probe->handOut(EpTypes::FLOAT_TYPE, side * side);
+        if (values->floatValues().length() != side * side) {
             state.SkipWithError("short reply");
             break;
         }
-        benchmark::DoNotOptimize(back->floatValues().get_buffer());
+        benchmark::DoNotOptimize(values->floatValues().get_buffer());
     }
     state.SetBytesProcessed(state.iterations() * bytes);
 }

@@ -2,6 +2,7 @@
 
 #include "core/wire/qvl_EnumConverter.h"
 #include "foundation/Failure.h"
+#include "foundation/FreshArray.h"
 #include "foundation/RemoteAccess.h"
 
 #include <memory>
@@ -10,13 +11,16 @@
 
 namespace {
 
-// One library element per IDL element, in order.
+// One library element per IDL element, in order, written straight into a
+// fresh array: a selection of 10^4 points would otherwise take the array's
+// lock 10^4 times.
 template <class Element, class Sequence, class Convert>
 qvl_Array<Element> arrayOf(const Sequence &sequence, Convert convert)
 {
-    qvl_Array<Element> result(sequence.length());
+    qvl_util::FreshArray<Element> result(sequence.length());
+    Element *elements = result.elements();
     for (CORBA::ULong i = 0; i < sequence.length(); ++i)
-        result.set(i, convert(sequence[i]));
+        elements[i] = convert(sequence[i]);
     return result;
 }
 

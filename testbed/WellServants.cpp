@@ -55,6 +55,7 @@
 #include <EpiWellDefaults.hh>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -498,13 +499,37 @@ private:
     // The points at the measured depths `mds`; call under the lock.
     std::vector<EpTypes::Point> points(const std::vector<double> &mds, bool inTime) const
     {
+        // Stations of ascending depth, as bores have them, are searched by
+        // halves: a path of 10^5 stations would take 10^10 steps otherwise.
+        const auto at = ascending(stations_.md) ? interpolateAscending : interpolate;
         std::vector<EpTypes::Point> result;
+        result.reserve(mds.size());
         for (double md : mds) {
-            result.push_back(EpTypes::Point{interpolate(stations_.md, stations_.x, md),
-                                            interpolate(stations_.md, stations_.y, md),
-                                            interpolate(stations_.md, inTime ? stations_.time : stations_.tvd, md)});
+            result.push_back(EpTypes::Point{at(stations_.md, stations_.x, md), at(stations_.md, stations_.y, md),
+                                            at(stations_.md, inTime ? stations_.time : stations_.tvd, md)});
         }
         return result;
+    }
+
+    static bool ascending(const std::vector<double> &xs)
+    {
+        return std::none_of(xs.begin(), xs.end(), [](double x) { return std::isnan(x); }) &&
+               std::is_sorted(xs.begin(), xs.end());
+    }
+
+    // interpolate() over ascending xs: the same segment, found by halves.
+    static double interpolateAscending(const std::vector<double> &xs, const std::vector<double> &ys, double x)
+    {
+        const std::size_t n = std::min(xs.size(), ys.size());
+        if (n == 0)
+            return 0.0;
+        if (x <= xs[0] || std::isnan(x))
+            return std::isnan(x) ? ys[n - 1] : ys[0];
+        const auto i = static_cast<std::size_t>(std::lower_bound(xs.begin() + 1, xs.begin() + n, x) - xs.begin());
+        if (i == n)
+            return ys[n - 1];
+        const double span = xs[i] - xs[i - 1];
+        return span == 0.0 ? ys[i] : ys[i - 1] + (ys[i] - ys[i - 1]) * (x - xs[i - 1]) / span;
     }
 
     const BoreValues values_;

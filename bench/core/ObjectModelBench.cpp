@@ -11,13 +11,18 @@
 // same text and parameters. CursorEventRoundTrip: a small event sent
 // through a channel until another consumer's listener has it, against the
 // raw echo of a three-double sequence. AttributeQuery: a query of the
-// 10^4 depths of one table (ten batches) read row by row, against the
-// table calls alone (`execute`, `getData` until no rows come, `close`) on a
-// query and table looked up once.
+// 10^4 depths of one table (ten batches) read row by row, against the raw
+// calls of the same remote work, the per-execution look-ups inside the loop
+// as the library makes them: its cached profile and descriptor finder
+// probed, the query's text and qualifiers set, the data server found
+// through the descriptor, its data source through the server's factory
+// finder, the table by the query's table name, `execute`, the result's
+// columns described, `getData` until no rows come, `close`.
 #include "TestbedClient.h"
 #include "foundation/Orb.h"
 #include "foundation/RemoteAccess.h"
 #include "util/AliasRegistration.h"
+#include "util/ServiceLookup.h"
 
 #include <qvl/qvl_AttributeQuery.h>
 #include <qvl/qvl_CursorLocationEvent.h>
@@ -30,7 +35,9 @@
 
 #include <CosQuery.hh>
 #include <EpEntity.hh>
+#include <EpProject.hh>
 #include <EpQuery.hh>
+#include <EpServer.hh>
 #include <EpSession.hh>
 #include <EpTypes.hh>
 #include <EpUser.hh>
@@ -284,13 +291,35 @@ void AttributeQuery_Ref(benchmark::State &state)
     EpQuery::QueryManager_var manager = reference<EpQuery::QueryManager>("queryManager");
     EpUser::UserProfile_var profile = reference<EpUser::UserProfile>("profile");
     EpQuery::Query_var query = manager->createQuery(kPicks, EpQuery::DataValueSeq(), profile.in());
-    EpQuery::DataSource_var source = reference<EpQuery::DataSource>("northSource");
-    EpQuery::Table_var table = source->getTable("Picks");
+    EpProject::DataStoreDescriptorFinder_var finder =
+        reference<EpProject::DataStoreDescriptorFinder>("descriptorFinder");
+    EpServer::ServerHostInfo hostInfo;
+    hostInfo.hostName = "";
+    hostInfo.userid = "";
+    hostInfo.password = "";
+    hostInfo.dataStoreInstallationName = "";
+    CosLifeCycle::Key_var sourceKey = qvl_util::makeFactoryKey(nullptr, nullptr, EpQuery::_tc_DataSource->id());
     EpQuery::StringSeq projects;
     projects.length(1);
     projects[0] = "North";
     for (auto _ : state) {
+        // The library asks its cached profile and descriptor finder whether
+        // they still answer before it uses them.
+        profile->ID();
+        DosTypes::StringSeq_var storeTypes = finder->dataStoreTypes();
+        query->setQueryString(kPicks, EpQuery::DataValueSeq());
+        query->qualifiers(EpQuery::QueryQualifierSeq());
+        EpProject::DataStoreDescriptor_var descriptor = finder->find("GeoStore");
+        EpServer::DataServer_var server = descriptor->getDataServer("north", "North", profile.in(), hostInfo);
+        CosLifeCycle::FactoryFinder_var factories = server->getLocalFactoryFinder();
+        CosLifeCycle::Factories_var found = factories->find_factories(sourceKey.in());
+        EpQuery::DataSource_var source = EpQuery::DataSource::_narrow(found[0].in());
+        CORBA::String_var tableName = query->tableName();
+        EpQuery::Table_var table = source->getTable(tableName.in());
         EpQuery::ResultSet_var result = table->execute(query.in(), projects);
+        benchmark::DoNotOptimize(result->numColumns());
+        EpQuery::StringSeq_var names = result->columnNames();
+        EpQuery::ColumnTypeSeq_var types = result->columnTypes();
         long rows = 0;
         double sum = 0;
         for (;;) {

@@ -118,7 +118,9 @@ void StringAppendChar_Lib(benchmark::State &state)
         String s;
         for (unsigned int i = 0; i < bytes; ++i)
             s += static_cast<char>('a' + i % 26);
-        benchmark::DoNotOptimize(s);
+        // The text only, as the reference hands over: handing over the
+        // string itself would keep its members in memory during the loop.
+        benchmark::DoNotOptimize(s.value());
         benchmark::ClobberMemory();
     }
 }
@@ -146,7 +148,7 @@ void StringAppendPiece_Lib(benchmark::State &state)
         String s;
         for (unsigned int i = 0; i < bytes; i += 16)
             s += piece;
-        benchmark::DoNotOptimize(s);
+        benchmark::DoNotOptimize(s.value());
         benchmark::ClobberMemory();
     }
 }

@@ -17,7 +17,7 @@
 // (QVL_TESTBED_DIR) and prints throughputs and ratios.
 #include "../../tests/idl/BinGridRange.h"
 #include "TestbedClient.h"
-#include "foundation/Orb.h"
+#include "bench/wells/WellBench.h"
 #include "foundation/RemoteAccess.h"
 
 #include <qvl/qvl_PostStack2dAccessor.h>
@@ -69,22 +69,7 @@ void check(benchmark::State &state, bool good, const char *what)
         state.SkipWithError(what);
 }
 
-void connect()
-{
-    static const bool connected = [] {
-        qvl_util::setConnectionArgs(qvl_cppUtil_Array<qvl_cppUtil::String>());
-        return true;
-    }();
-    (void)connected;
-}
-
-template <class Wrapper, class Interface>
-Wrapper wrapperOf(const char *name)
-{
-    connect();
-    typename Interface::_var_type object = qvl_testbed_client::object<Interface>(name);
-    return Wrapper(qvl_RemoteAccess::stubOf(object.in()), true);
-}
+using qvl_bench::wrapperOf;
 
 qvl_PostStack3d volume()
 {

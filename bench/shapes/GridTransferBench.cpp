@@ -1,17 +1,22 @@
 // Grid values through qvl_Grid2dShape beside the raw omniORB stub calls of
-// the same requests on the same windows (the same bytes), on a testbed
-// serving bench/shapes/grid_bench_fixture.json:
+// the same requests on the same windows (the same bytes), and beside the
+// testbed probe's one-way transfer of the same bytes in the same chunks, on
+// a testbed serving bench/shapes/grid_bench_fixture.json. Each row comes as
+// `<Row>_Lib` (the library), `<Row>_Raw` (the raw stub calls it makes) and
+// `<Row>_Ref` (the one-way transfer: handOut for reads, takeIn for writes,
+// what moving the bytes costs at the least):
 // - GridWholeBelowBulk: 1023 x 1025 doubles (8 MiB), below the bulk size:
 //   two getDimension, getGridOrder and one getValues of the grid;
 // - GridChunkedDoubles: 3000 x 1000 doubles (23 MiB) in chunks of 1048
 //   rows, each a subset accessor, getGridOrder, getValues and destroy;
-// - GridChunkedFloats: 4096 x 4096 floats (64 MiB) in chunks of 256 rows;
+// - GridFloats/<side>: side x side floats in chunks of as many rows as the
+//   bulk size holds: 1024 (4 MiB, one chunk) and 4096 (64 MiB, 16 chunks of
+//   256 rows), 16 times apart so the growth shows;
 // - GridChunkedWrite: 3000 x 1000 doubles written in the same chunks (the
-//   reference copies each chunk into its sequence once, as the library
-//   does).
+//   raw calls copy each chunk into its sequence once, as the library does).
 // Wall-clock time: the work runs in the testbed and on the ORB's threads.
-// bench/ratios.sh starts a testbed for it, runs the rows interleaved and
-// prints the ratios and the time per MiB.
+// bench/ratios.sh runs each row on a testbed of its own, the three
+// interleaved, and prints the ratios and the time per MiB.
 #include "foundation/RemoteAccess.h"
 
 #include "TestbedClient.h"
@@ -19,6 +24,7 @@
 #include <qvl/qvl_Grid2dShape.h>
 
 #include <EpShape.hh>
+#include <QvlTestbed.hh>
 
 #include <benchmark/benchmark.h>
 
@@ -80,6 +86,25 @@ void check(benchmark::State &state, std::uint64_t got, std::uint64_t expected)
         state.SkipWithError("short reply");
 }
 
+QvlTestbed::Probe_ptr probe()
+{
+    return qvl_testbed_client::object<QvlTestbed::Probe>("probe");
+}
+
+// The one-way read of rows x columns values of `type` in chunks of
+// `perChunk` rows.
+std::uint64_t oneWayRead(QvlTestbed::Probe_ptr probe, CORBA::ULong rows, CORBA::ULong columns, CORBA::ULong perChunk,
+                         EpTypes::DataType type)
+{
+    std::uint64_t values = 0;
+    for (CORBA::ULong first = 0; first < rows; first += perChunk) {
+        const CORBA::ULong n = std::min(rows - first, perChunk);
+        EpTypes::DataSequence_var chunk = probe->handOut(type, n * columns);
+        values += lengthOf(chunk.in());
+    }
+    return values;
+}
+
 void GridWholeBelowBulk_Lib(benchmark::State &state)
 {
     const qvl_Grid2dShape grid = libraryGrid("belowGrid");
@@ -92,7 +117,7 @@ void GridWholeBelowBulk_Lib(benchmark::State &state)
 }
 BENCHMARK(GridWholeBelowBulk_Lib)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void GridWholeBelowBulk_Ref(benchmark::State &state)
+void GridWholeBelowBulk_Raw(benchmark::State &state)
 {
     EpShape::Grid2d_var grid = rawGrid("belowGrid");
     for (auto _ : state) {
@@ -101,6 +126,15 @@ void GridWholeBelowBulk_Ref(benchmark::State &state)
         check(state, lengthOf(values->data), 1023u * 1025u);
         benchmark::DoNotOptimize(values->data.doubleValues().get_buffer());
     }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 1023 * 1025 * 8);
+}
+BENCHMARK(GridWholeBelowBulk_Raw)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void GridWholeBelowBulk_Ref(benchmark::State &state)
+{
+    QvlTestbed::Probe_var reference = probe();
+    for (auto _ : state)
+        check(state, oneWayRead(reference.in(), 1023, 1025, 1023, EpTypes::DOUBLE_TYPE), 1023u * 1025u);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 1023 * 1025 * 8);
 }
 BENCHMARK(GridWholeBelowBulk_Ref)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -117,35 +151,70 @@ void GridChunkedDoubles_Lib(benchmark::State &state)
 }
 BENCHMARK(GridChunkedDoubles_Lib)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void GridChunkedDoubles_Ref(benchmark::State &state)
+void GridChunkedDoubles_Raw(benchmark::State &state)
 {
     EpShape::Grid2d_var grid = rawGrid("rowGrid");
     for (auto _ : state)
         check(state, rawChunkedRead(grid.in(), 3000, 1000, 1048, EpTypes::DOUBLE_TYPE), 3000u * 1000u);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 3000 * 1000 * 8);
 }
+BENCHMARK(GridChunkedDoubles_Raw)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void GridChunkedDoubles_Ref(benchmark::State &state)
+{
+    QvlTestbed::Probe_var reference = probe();
+    for (auto _ : state)
+        check(state, oneWayRead(reference.in(), 3000, 1000, 1048, EpTypes::DOUBLE_TYPE), 3000u * 1000u);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 3000 * 1000 * 8);
+}
 BENCHMARK(GridChunkedDoubles_Ref)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void GridChunkedFloats_Lib(benchmark::State &state)
+// The float grid of `side` x `side` nodes and the rows one chunk of it holds.
+const char *floatGrid(CORBA::ULong side)
 {
-    const qvl_Grid2dShape grid = libraryGrid("bigFloatGrid");
+    return side == 4096 ? "bigFloatGrid" : "smallFloatGrid";
+}
+
+CORBA::ULong rowsPerChunk(CORBA::ULong side)
+{
+    return static_cast<CORBA::ULong>(qvl_Grid2dShape::getBulkRequestSize() / side);
+}
+
+void GridFloats_Lib(benchmark::State &state)
+{
+    const auto side = static_cast<CORBA::ULong>(state.range(0));
+    const qvl_Grid2dShape grid = libraryGrid(floatGrid(side));
     for (auto _ : state) {
         const qvl_Grid2dValues values = grid.getValues("z", qvl_Unit(), DATA_TYPE_FLOAT);
-        check(state, values.values.size(), 4096u * 4096u);
+        check(state, values.values.size(), std::uint64_t{side} * side);
         benchmark::DoNotOptimize(values.values.rawStorage());
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 4096 * 4096 * 4);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * side * side * 4);
 }
-BENCHMARK(GridChunkedFloats_Lib)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void GridChunkedFloats_Ref(benchmark::State &state)
+void GridFloats_Raw(benchmark::State &state)
 {
-    EpShape::Grid2d_var grid = rawGrid("bigFloatGrid");
+    const auto side = static_cast<CORBA::ULong>(state.range(0));
+    EpShape::Grid2d_var grid = rawGrid(floatGrid(side));
     for (auto _ : state)
-        check(state, rawChunkedRead(grid.in(), 4096, 4096, 256, EpTypes::FLOAT_TYPE), 4096u * 4096u);
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 4096 * 4096 * 4);
+        check(state, rawChunkedRead(grid.in(), side, side, rowsPerChunk(side), EpTypes::FLOAT_TYPE),
+              std::uint64_t{side} * side);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * side * side * 4);
 }
-BENCHMARK(GridChunkedFloats_Ref)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void GridFloats_Ref(benchmark::State &state)
+{
+    const auto side = static_cast<CORBA::ULong>(state.range(0));
+    QvlTestbed::Probe_var reference = probe();
+    for (auto _ : state)
+        check(state, oneWayRead(reference.in(), side, side, rowsPerChunk(side), EpTypes::FLOAT_TYPE),
+              std::uint64_t{side} * side);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * side * side * 4);
+}
+
+BENCHMARK(GridFloats_Lib)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(GridFloats_Raw)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(GridFloats_Ref)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void GridChunkedWrite_Lib(benchmark::State &state)
 {
@@ -159,7 +228,7 @@ void GridChunkedWrite_Lib(benchmark::State &state)
 }
 BENCHMARK(GridChunkedWrite_Lib)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void GridChunkedWrite_Ref(benchmark::State &state)
+void GridChunkedWrite_Raw(benchmark::State &state)
 {
     EpShape::Grid2d_var grid = rawGrid("rowGrid");
     const std::vector<double> array(3000 * 1000, 12.5);
@@ -182,6 +251,23 @@ void GridChunkedWrite_Ref(benchmark::State &state)
             grid->getGridOrder();
             accessor->setValues("z", chunk, noUnit, noConverter);
             accessor->destroy();
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 3000 * 1000 * 8);
+}
+BENCHMARK(GridChunkedWrite_Raw)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void GridChunkedWrite_Ref(benchmark::State &state)
+{
+    QvlTestbed::Probe_var reference = probe();
+    std::vector<double> array(3000 * 1000, 12.5);
+    for (auto _ : state) {
+        for (CORBA::ULong first = 0; first < 3000; first += 1048) {
+            const CORBA::ULong rows = std::min<CORBA::ULong>(3000 - first, 1048);
+            EpTypes::DataSequence chunk;
+            chunk.doubleValues(DosTypes::DoubleSeq());
+            chunk.doubleValues().replace(rows * 1000, rows * 1000, array.data() + std::size_t{first} * 1000, false);
+            reference->takeIn(chunk);
         }
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 3000 * 1000 * 8);

@@ -1,11 +1,14 @@
-// A trace of 10^6 samples (one value each, indexed by measured depth in
-// metres, travelling as one run) read and written through qvl_WellLogTrace beside the raw omniORB
-// stub calls of the same operations on the same testbed trace ("newTrace"
-// of tests/wells/logtrace_fixture.json). Rows pair as in HotPathBench.cpp
-// (`<Row>_Lib` against `<Row>_Ref`); bench/ratios.sh runs each row on a
-// testbed of its own (QVL_TESTBED_DIR), the repetitions of library and
-// reference interleaved, and prints the ratios. Wall-clock time: the work
-// runs in the testbed and on the ORB's threads.
+// A trace of `n` samples (one value each, indexed by measured depth in
+// metres, travelling as one run) read and written through qvl_WellLogTrace
+// (`<Row>_Lib`) beside the raw omniORB stub calls of the same operations on
+// the same testbed trace ("newTrace" of tests/wells/logtrace_fixture.json,
+// `<Row>_Raw`) and beside the testbed probe's one-way transfer of the same
+// bytes, the index and the values as one float sequence (`<Row>_Ref`).
+// bench/ratios.sh runs each row on a testbed of its own serving
+// bench/wells/logtrace_bench_fixture.json (QVL_TESTBED_DIR), the repetitions
+// of the three interleaved, and prints the ratios. Wall-clock time: the work
+// runs in the testbed and on the ORB's threads. Sizes: 62,500 and 10^6
+// samples, 16 times apart, so the growth shows.
 //
 // TraceRead: getTraceData in metres, FLOAT_TYPE, of the whole trace; the
 // library also reads the two units' acronyms and makes its arrays.
@@ -18,12 +21,14 @@
 #include <qvl/qvl_WellLogTrace.h>
 
 #include <EpiWell.hh>
+#include <QvlTestbed.hh>
 
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 namespace {
 
-constexpr CORBA::ULong kSamples = 1000000;
 const char *const kTrace = "newTrace";
 
 float depth(CORBA::ULong i)
@@ -38,14 +43,14 @@ float value(CORBA::ULong i)
 
 // The samples as the stub takes them: the index in metres and the one run
 // of values (the testbed's layout: a run per element) in percent.
-EpiWell::WellLogTrace::TraceData idlSamples()
+EpiWell::WellLogTrace::TraceData idlSamples(CORBA::ULong n)
 {
     EpiWell::WellLogTrace::TraceData data;
-    DosTypes::FloatSeq index(kSamples);
-    index.length(kSamples);
-    DosTypes::FloatSeq run(kSamples);
-    run.length(kSamples);
-    for (CORBA::ULong i = 0; i < kSamples; ++i) {
+    DosTypes::FloatSeq index(n);
+    index.length(n);
+    DosTypes::FloatSeq run(n);
+    run.length(n);
+    for (CORBA::ULong i = 0; i < n; ++i) {
         index[i] = depth(i);
         run[i] = value(i);
     }
@@ -59,11 +64,11 @@ EpiWell::WellLogTrace::TraceData idlSamples()
 }
 
 // The same samples as the library takes them.
-qvl_WellLogTrace::TraceData librarySamples()
+qvl_WellLogTrace::TraceData librarySamples(CORBA::ULong n)
 {
-    qvl_Array<float> index(kSamples);
-    qvl_Array<float> run(kSamples);
-    for (CORBA::ULong i = 0; i < kSamples; ++i) {
+    qvl_Array<float> index(n);
+    qvl_Array<float> run(n);
+    for (CORBA::ULong i = 0; i < n; ++i) {
         index.set(i, depth(i));
         run.set(i, value(i));
     }
@@ -84,67 +89,109 @@ qvl_WellLogTrace libraryTrace()
 }
 
 // The trace holding the samples, written by the stub.
-EpiWell::WellLogTrace_ptr filledTrace()
+EpiWell::WellLogTrace_ptr filledTrace(CORBA::ULong samples)
 {
     EpiWell::WellLogTrace_var trace = qvl_testbed_client::object<EpiWell::WellLogTrace>(kTrace);
-    trace->setTraceData(idlSamples());
+    trace->setTraceData(idlSamples(samples));
     return trace._retn();
+}
+
+CORBA::ULong samplesOf(const benchmark::State &state)
+{
+    return static_cast<CORBA::ULong>(state.range(0));
 }
 
 void TraceRead_Lib(benchmark::State &state)
 {
+    const CORBA::ULong n = samplesOf(state);
     const qvl_WellLogTrace trace = libraryTrace();
-    EpiWell::WellLogTrace_var filled = filledTrace();
+    EpiWell::WellLogTrace_var filled = filledTrace(n);
     const qvl_Unit metre = qvl_Unit::getUnit("m");
     for (auto _ : state) {
         const qvl_WellLogTrace::TraceData data = trace.getTraceData(metre, qvl_WellLogTrace::ZMD);
-        if (data.index.values.size() != kSamples || data.trace.values.size() != 1 ||
-            data.trace.values[0].size() != kSamples) {
+        if (data.index.values.size() != n || data.trace.values.size() != 1 || data.trace.values[0].size() != n) {
             state.SkipWithError("short reply");
             break;
         }
         benchmark::DoNotOptimize(&data);
     }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kSamples);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * n);
 }
-BENCHMARK(TraceRead_Lib)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void TraceRead_Ref(benchmark::State &state)
+void TraceRead_Raw(benchmark::State &state)
 {
-    EpiWell::WellLogTrace_var trace = filledTrace();
+    const CORBA::ULong n = samplesOf(state);
+    EpiWell::WellLogTrace_var trace = filledTrace(n);
     EpUnitOfMeasureService::Unit_var metre = qvl_testbed_client::object<EpUnitOfMeasureService::Unit>("metre");
     for (auto _ : state) {
         EpiWell::WellLogTrace::TraceData_var data;
         trace->getTraceData(metre.in(), EpTypes::FLOAT_TYPE, EpTypes::FLOAT_TYPE, EpiWell::WellLogTrace::ZMD,
                             data.out());
-        if (data->trace.values.length() != 1 || data->trace.values[0].floatValues().length() != kSamples) {
+        if (data->trace.values.length() != 1 || data->trace.values[0].floatValues().length() != n) {
             state.SkipWithError("short reply");
             break;
         }
         benchmark::DoNotOptimize(data->trace.values.get_buffer());
     }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kSamples);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * n);
 }
-BENCHMARK(TraceRead_Ref)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void TraceWrite_Lib(benchmark::State &state)
 {
+    const CORBA::ULong n = samplesOf(state);
     qvl_WellLogTrace trace = libraryTrace();
-    const qvl_WellLogTrace::TraceData data = librarySamples();
+    const qvl_WellLogTrace::TraceData data = librarySamples(n);
     for (auto _ : state)
         trace.setTraceData(data);
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kSamples);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * n);
 }
-BENCHMARK(TraceWrite_Lib)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void TraceWrite_Raw(benchmark::State &state)
+{
+    const CORBA::ULong n = samplesOf(state);
+    EpiWell::WellLogTrace_var trace = qvl_testbed_client::object<EpiWell::WellLogTrace>(kTrace);
+    const EpiWell::WellLogTrace::TraceData data = idlSamples(n);
+    for (auto _ : state)
+        trace->setTraceData(data);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * n);
+}
+
+// The index and the values of `n` samples moved one way as one float
+// sequence: what the read or the write costs at the least.
+void TraceRead_Ref(benchmark::State &state)
+{
+    const CORBA::ULong n = samplesOf(state);
+    QvlTestbed::Probe_var probe = qvl_testbed_client::object<QvlTestbed::Probe>("probe");
+    for (auto _ : state) {
+        EpTypes::DataSequence_var values = probe->handOut(EpTypes::FLOAT_TYPE, 2 * n);
+        if (values->floatValues().length() != 2 * n) {
+            state.SkipWithError("short reply");
+            break;
+        }
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * n);
+}
 
 void TraceWrite_Ref(benchmark::State &state)
 {
-    EpiWell::WellLogTrace_var trace = qvl_testbed_client::object<EpiWell::WellLogTrace>(kTrace);
-    const EpiWell::WellLogTrace::TraceData data = idlSamples();
-    for (auto _ : state)
-        trace->setTraceData(data);
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kSamples);
+    const CORBA::ULong n = samplesOf(state);
+    QvlTestbed::Probe_var probe = qvl_testbed_client::object<QvlTestbed::Probe>("probe");
+    std::vector<float> samples(2 * std::size_t{n}, 0.25f);
+    for (auto _ : state) {
+        EpTypes::DataSequence values;
+        values.floatValues(DosTypes::FloatSeq());
+        values.floatValues().replace(2 * n, 2 * n, samples.data(), false);
+        probe->takeIn(values);
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * n);
 }
-BENCHMARK(TraceWrite_Ref)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+#define QVL_TRACE_ROW(row) BENCHMARK(row)->Arg(62500)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime()
+QVL_TRACE_ROW(TraceRead_Lib);
+QVL_TRACE_ROW(TraceRead_Raw);
+QVL_TRACE_ROW(TraceRead_Ref);
+QVL_TRACE_ROW(TraceWrite_Lib);
+QVL_TRACE_ROW(TraceWrite_Raw);
+QVL_TRACE_ROW(TraceWrite_Ref);
 
 } // namespace

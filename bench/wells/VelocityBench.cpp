@@ -1,14 +1,16 @@
-// A velocity's table of 10^4 samples read through qvl_WellVelocity beside
-// the raw omniORB stub call of the same operation on the same testbed
-// velocity. Rows pair as in HotPathBench.cpp (`<Row>_Lib` against
-// `<Row>_Ref`); bench/ratios.sh starts a testbed serving
-// tests/wells/pick_fixture.json (QVL_TESTBED_DIR) and prints the ratio.
-// Both sides ask for the same data type and units (the default units: s, m,
-// m/s), so the server does the same work for each; the rows are measured in
-// wall-clock time.
+// A velocity's table of `n` samples read through qvl_WellVelocity
+// (`<Row>_Lib`) beside the raw omniORB stub call of the same operation on
+// the same testbed velocity (`<Row>_Raw`) and beside the testbed probe's
+// one-way transfer of the table's five columns as one float sequence
+// (`<Row>_Ref`). bench/ratios.sh starts a testbed serving
+// bench/wells/velocity_bench_fixture.json (QVL_TESTBED_DIR) and prints the
+// ratios. The library and the raw call ask for the same data type and units
+// (the default units: s, m, m/s), so the server does the same work for
+// each; the rows are measured in wall-clock time.
 //
-// VelocityData: getVelocityData() of the fixture's "checkshot", its table
-// first replaced by 10^4 samples (setVelocityData through the stub).
+// VelocityData/<n>: getVelocityData() of the fixture's "checkshot", its
+// table first replaced by `n` samples (setVelocityData through the stub):
+// 10^4 and 160,000, 16 times apart, so the growth shows.
 #include "TestbedClient.h"
 #include "WellBench.h"
 #include "foundation/RemoteAccess.h"
@@ -16,6 +18,7 @@
 #include <qvl/qvl_WellVelocity.h>
 
 #include <EpiWell.hh>
+#include <QvlTestbed.hh>
 
 #include <benchmark/benchmark.h>
 
@@ -23,17 +26,7 @@
 
 namespace {
 
-EpiTypes::DataQuantities column(CORBA::ULong n, const char *unit, float first, float step)
-{
-    EpiTypes::DataQuantities quantities;
-    DosTypes::FloatSeq values(n);
-    values.length(n);
-    for (CORBA::ULong i = 0; i < n; ++i)
-        values[i] = first + step * static_cast<float>(i);
-    quantities.values.floatValues(values);
-    quantities.measure = qvl_testbed_client::object<EpUnitOfMeasureService::Unit>(unit);
-    return quantities;
-}
+using qvl_bench::column;
 
 // The fixture's checkshot holding `n` samples.
 EpiWell::WellVelocity_var loadedVelocity(CORBA::ULong n)
@@ -64,7 +57,7 @@ void VelocityData_Lib(benchmark::State &state)
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * n);
 }
 
-void VelocityData_Ref(benchmark::State &state)
+void VelocityData_Raw(benchmark::State &state)
 {
     qvl_bench::connectToTestbed();
     const auto n = static_cast<CORBA::ULong>(state.range(0));
@@ -83,9 +76,20 @@ void VelocityData_Ref(benchmark::State &state)
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * n);
 }
 
-constexpr int64_t kSamples = 10000;
+void VelocityData_Ref(benchmark::State &state)
+{
+    const auto n = static_cast<CORBA::ULong>(state.range(0));
+    QvlTestbed::Probe_var probe = qvl_testbed_client::object<QvlTestbed::Probe>("probe");
+    for (auto _ : state) {
+        EpTypes::DataSequence_var values = probe->handOut(EpTypes::FLOAT_TYPE, 5 * n);
+        if (values->floatValues().length() != 5 * n)
+            state.SkipWithError("short reply");
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * n);
+}
 
-BENCHMARK(VelocityData_Lib)->Arg(kSamples)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(VelocityData_Ref)->Arg(kSamples)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(VelocityData_Lib)->Arg(10000)->Arg(160000)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(VelocityData_Raw)->Arg(10000)->Arg(160000)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(VelocityData_Ref)->Arg(10000)->Arg(160000)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace

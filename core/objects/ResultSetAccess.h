@@ -55,6 +55,14 @@ public:
     /// first row current (true) or, for no rows, ends the result (false).
     /// Takes ownership of `batch`.
     static bool takeBatch(qvl_DSResultSet &set, EpQuery::ColumnValuesSeq *batch, CORBA::ULong rows);
+
+    /// Makes the next row of the part's current batch current (true)
+    /// without taking the part's lock; false, changing nothing, when the
+    /// part is closed or its batch used up (its next then fetches under the
+    /// lock). Only for a part that a combined result set alone moves: the
+    /// users of that set serialise their calls, so the lock would only cost
+    /// a lock and an unlock per row.
+    static bool nextInBatch(qvl_DSResultSet &part);
 };
 
 } // namespace qvl_util

@@ -609,6 +609,14 @@ std::string ResultSetAccess::shapeProblem(const EpQuery::ColumnValuesSeq &batch,
     return std::string();
 }
 
+bool ResultSetAccess::nextInBatch(qvl_DSResultSet &part)
+{
+    if (part._closed || part._row >= part._rows)
+        return false;
+    ++part._row;
+    return true;
+}
+
 bool ResultSetAccess::takeBatch(qvl_DSResultSet &set, EpQuery::ColumnValuesSeq *batch, CORBA::ULong rows)
 {
     EpQuery::ColumnValuesSeq_var owned(batch);

@@ -155,7 +155,7 @@ qvl_Array<qvl_cppUtil::String> qvl_Project::getInterpreters() const
                  "Could not return a list of interpreters available to the user for this project. "),
         [&] {
             DosTypes::StringSeq_var interpreters = remote()->getInterpreters();
-            return qvl_info::toTexts(interpreters.in());
+            return qvl_info::takeTexts(interpreters.inout());
         },
         QVL_STORE_FAILURE);
 }

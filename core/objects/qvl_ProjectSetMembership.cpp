@@ -212,7 +212,7 @@ qvl_Array<qvl_cppUtil::String> qvl_ProjectSet::getDataStoreTypes()
         [&] {
             EpProject::DataStoreDescriptorFinder_var finder = qvl_util::getDataStoreDescriptorFinder();
             DosTypes::StringSeq_var types = finder->dataStoreTypes();
-            return qvl_info::toTexts(types.in());
+            return qvl_info::takeTexts(types.inout());
         },
         QVL_PROJECTSET_LISTING_FAILURE);
 }

@@ -1,5 +1,6 @@
 #include <qvl/qvl_ResultSet.h>
 
+#include "core/objects/ResultSetAccess.h"
 #include "foundation/Failure.h"
 
 #include <qvl/qvl_Exception.h>
@@ -55,7 +56,9 @@ bool qvl_ResultSet::next()
     while (_currentPart < _parts.size()) {
         // Shared with every copy (see addDSResultSet).
         qvl_DSResultSet &part = const_cast<qvl_DSResultSet &>(_parts.get(_currentPart));
-        if (part.next()) {
+        // The part's rows within the batch at hand need no lock: only
+        // this set's copies move it, and their users serialise them.
+        if (qvl_util::ResultSetAccess::nextInBatch(part) || part.next()) {
             _noCurrentRow = false;
             return true;
         }

@@ -199,7 +199,7 @@ qvl_Array<qvl_cppUtil::String> qvl_Session::getSourcePriority(const qvl_ProjectI
         [&] {
             DosTypes::StringSeq_var interpreters = qvl_util::Session::getSourcePriority(
                 remote().in(), identifier.dataStoreInstallationName.value(), identifier.projectName.value());
-            return qvl_info::toTexts(interpreters.in());
+            return qvl_info::takeTexts(interpreters.inout());
         },
         QVL_RAISE(EpTypes::FailedOperationException, User, qvl_failure::reasonText,
                   qvl_failure::text("Failed to retrieve source priority from session")));

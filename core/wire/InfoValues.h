@@ -10,6 +10,7 @@
 #include <qvl/qvl_UserInfo.h>
 
 #include "foundation/FreshArray.h"
+#include "foundation/cppUtil/StringAdoption.h"
 
 #include <EpProject.hh>
 #include <EpSession.hh>
@@ -61,6 +62,23 @@ inline qvl_Array<qvl_cppUtil::String> toTexts(const DosTypes::StringSeq &from)
     for (CORBA::ULong i = 0; i < from.length(); ++i) {
         const char *sent = from[i].in();
         elements[i] = sent != nullptr ? sent : "";
+    }
+    return texts;
+}
+
+/// The same for a sequence the caller gives up: each received text becomes
+/// its string as it is, without a copy, and the sequence is left holding
+/// nulls.
+inline qvl_Array<qvl_cppUtil::String> takeTexts(DosTypes::StringSeq &from)
+{
+    qvl_util::FreshArray<qvl_cppUtil::String> texts(from.length());
+    qvl_cppUtil::String *elements = texts.elements();
+    for (CORBA::ULong i = 0; i < from.length(); ++i) {
+        char *sent = from[i]._retn();
+        // A null stays the empty text; the ORB's shared empty text is not
+        // the sequence's to give.
+        if (sent != nullptr && sent != _CORBA_String_helper::empty_string)
+            qvl_cppUtil::StringAdoption::adopt(elements[i], sent);
     }
     return texts;
 }

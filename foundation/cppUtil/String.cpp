@@ -292,21 +292,10 @@ String &String::operator+=(const char *s)
     return *this;
 }
 
-String &String::operator+=(char c)
+String &String::appendGrowing(char c)
 {
-    if (c == '\0')
-        return *this;
-    if (_length + 1U < _capacity) { // the common case, kept short
-        const unsigned n = _length;
-        _text[n] = c;
-        _text[n + 1] = '\0';
-        _length = n + 1;
-        // Byte by byte the hash is rarely cached: skip the atomic store then.
-        if (_hash.load(std::memory_order_relaxed) != 0)
-            _hash.store(0, std::memory_order_relaxed);
-        return *this;
-    }
-    append(&c, 1);
+    if (c != '\0')
+        append(&c, 1);
     return *this;
 }
 

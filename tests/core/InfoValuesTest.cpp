@@ -101,4 +101,39 @@ TEST(InfoValues, ConvertMemberByMember)
     EXPECT_EQ(sessionInfo.description, "");
 }
 
+// Taken over, not copied: each string is the very buffer the sequence held,
+// and the sequence is left without it. A never-set element (the ORB's
+// shared empty text) and a null one come out empty and are not freed by the
+// strings.
+TEST(InfoValues, TakenTextsKeepTheReceivedBuffers)
+{
+    DosTypes::StringSeq texts;
+    texts.length(5);
+    texts[0] = CORBA::string_dup("geologist");
+    texts[1] = CORBA::string_dup("");
+    texts[3] = static_cast<char *>(nullptr);
+    texts[4] = CORBA::string_dup("petrophysicist with a long title");
+    const char *const first = texts[0].in();
+    const char *const last = texts[4].in();
+
+    const qvl_Array<qvl_cppUtil::String> taken = qvl_info::takeTexts(texts);
+    ASSERT_EQ(taken.size(), 5u);
+    EXPECT_EQ(taken[0], "geologist");
+    EXPECT_EQ(taken[0].value(), first);
+    EXPECT_EQ(taken[1], "");
+    EXPECT_EQ(taken[2], "");
+    EXPECT_EQ(taken[3], "");
+    EXPECT_EQ(taken[4], "petrophysicist with a long title");
+    EXPECT_EQ(taken[4].value(), last);
+    EXPECT_EQ(taken[4].length(), 32u);
+    EXPECT_EQ(texts.length(), 5u);
+    EXPECT_EQ(texts[0].in(), nullptr);
+    EXPECT_EQ(texts[4].in(), nullptr);
+
+    // A taken text grows like any other.
+    qvl_cppUtil::String grown = taken[0];
+    grown += 's';
+    EXPECT_EQ(grown, "geologists");
+}
+
 } // namespace

@@ -468,6 +468,9 @@ TEST(ResultSetTest, CopiesShareThePartsAndCloseThemOnce)
         EXPECT_FALSE(second.next());
         EXPECT_EQ((Failure{"qvl_SystemException", "Could not get String result.", {"There is no data."}}),
                   failureOf([&] { first.getString(1u); }));
+        // The closed part had a row left in its batch: the other copy gets
+        // no row from it either, nor from the closed part after it.
+        EXPECT_FALSE(first.next());
     }
     EXPECT_EQ(closedBefore + 2, resultSetRequests("close"));
 }

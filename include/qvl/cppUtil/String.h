@@ -86,8 +86,22 @@ public:
     /// appended: the text stays in place while the buffer has room, so
     /// `value()` pointers taken before may or may not survive the change.
     String &operator+=(const char *s);
-    /// Appends one byte; NUL changes nothing. Amortised constant time.
-    String &operator+=(char c);
+    /// Appends one byte; NUL changes nothing. Amortised constant time. The
+    /// byte that fits the buffer is written here, where the caller's loop can
+    /// keep the text's length and buffer at hand.
+    String &operator+=(char c)
+    {
+        const unsigned n = _length;
+        if (c == '\0' || n + 1U >= _capacity)
+            return appendGrowing(c);
+        _text[n] = c;
+        _text[n + 1] = '\0';
+        _length = n + 1;
+        // Byte by byte the hash is rarely cached: skip the atomic store then.
+        if (_hash.load(std::memory_order_relaxed) != 0)
+            _hash.store(0, std::memory_order_relaxed);
+        return *this;
+    }
     String &operator+=(const String &other);
     /// Appends the number in decimal.
     String &operator<<(unsigned int n);
@@ -127,10 +141,15 @@ private:
     /// Appends the `n` > 0 bytes at `s` (which may lie in this string's own
     /// text) and resets the hash.
     void append(const char *s, std::size_t n);
+    /// operator+=(char) for NUL, and for a byte that needs a larger buffer.
+    String &appendGrowing(char c);
 
     /// Test-only access (tests/foundation/cppUtil/StringTest.cpp), used to
     /// build the "string without text" that no public operation produces.
     friend struct StringTestAccess;
+    /// The library's own access (foundation/cppUtil/StringAdoption.h): texts
+    /// received from the servers become strings without a copy.
+    friend struct StringAdoption;
 
     /// Heap buffer from array `new` holding the text and its terminator;
     /// null only for a string without text.
