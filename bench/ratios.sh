@@ -97,7 +97,7 @@ fi
 # The grid-selection event's round trip against the raw echo of its samples
 # (wall-clock time: the work runs on the ORB's and the handler's threads),
 # on a testbed of its own, stopped by its pid on exit.
-bash testbed/testbed-fixture.sh start "$build/testbed/qvl-testbed" tests/core/grid_selection_fixture.json "$state" \
+bash testbed/testbed-fixture.sh start "$build/testbed/qvl-testbed" tests/core/events/grid_selection_fixture.json "$state" \
   >/dev/null
 QVL_TESTBED_DIR=$state "$build/bench/qvl_grid_bench" --benchmark_repetitions=3 \
   --benchmark_report_aggregates_only=true --benchmark_format=json --benchmark_out="$gridOut" \
@@ -113,7 +113,7 @@ QVL_TESTBED_DIR=$shapeState "$build/bench/qvl_shape_bench" --benchmark_repetitio
 
 # The object model's wrappers against the raw stub calls, on a testbed
 # serving their fixture, stopped by its pid on exit.
-bash testbed/testbed-fixture.sh start "$build/testbed/qvl-testbed" bench/core/object_model_fixture.json \
+bash testbed/testbed-fixture.sh start "$build/testbed/qvl-testbed" bench/core/objects/object_model_fixture.json \
   "$objectState" >/dev/null
 QVL_TESTBED_DIR=$objectState "$build/bench/qvl_object_bench" --benchmark_repetitions=3 \
   --benchmark_report_aggregates_only=true --benchmark_format=json --benchmark_out="$objectOut" \
@@ -121,7 +121,7 @@ QVL_TESTBED_DIR=$objectState "$build/bench/qvl_object_bench" --benchmark_repetit
 
 # The seismic plane against the raw echo of its bytes, on a testbed serving
 # the seismic volumes, stopped by its pid on exit.
-bash testbed/testbed-fixture.sh start "$build/testbed/qvl-testbed" testbed/SeismicVolumeFixture.json \
+bash testbed/testbed-fixture.sh start "$build/testbed/qvl-testbed" testbed/seismic/SeismicVolumeFixture.json \
   "$seismicState" >/dev/null
 QVL_TESTBED_DIR=$seismicState "$build/bench/qvl_seismic_bench" --benchmark_repetitions=3 \
   --benchmark_report_aggregates_only=true --benchmark_format=json --benchmark_out="$seismicOut" \

@@ -8,6 +8,7 @@ root=$PWD
 
 scripts/setup.sh
 scripts/format.sh --check
+python3 scripts/check-includes.py
 
 build=$root/build/test
 jobs=$(nproc)

@@ -1,7 +1,7 @@
 // The testbed's notification channel: what sessions, project sets and
 // profiles hand out, its admins and proxies, fan-out to every connected
 // consumer, and the events the control injects.
-#include "tests/idl/IdlTest.h"
+#include "tests/support/IdlTest.h"
 
 #include <CosNotifyChannelAdmin.hh>
 #include <EpProject.hh>

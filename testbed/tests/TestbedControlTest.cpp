@@ -1,6 +1,6 @@
 // The testbed's control interface itself: journal, counters, injected
 // replies, and its answers to unknown names.
-#include "tests/idl/IdlTest.h"
+#include "tests/support/IdlTest.h"
 
 #include <EpBase.hh>
 #include <EpServer.hh>

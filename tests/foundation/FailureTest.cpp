@@ -1,5 +1,5 @@
 #include "foundation/Failure.h"
-#include "tests/core/PublicFailure.h"
+#include "tests/support/PublicFailure.h"
 
 #include <qvl/cppUtil/Exception.h>
 

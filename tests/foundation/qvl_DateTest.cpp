@@ -6,7 +6,7 @@
 #include <qvl/qvl_Array.h>
 #include <qvl/qvl_Exception.h>
 
-#include "cppUtil/ScopedEnvironment.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tests/foundation/TestWrapper.h"
+#include "tests/support/TestWrapper.h"
 
 #include <qvl/qvl_Connection.h>
 

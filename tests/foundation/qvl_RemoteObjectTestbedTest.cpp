@@ -1,5 +1,5 @@
 // The remote-object base against a real remote object: the testbed over IIOP.
-#include "tests/foundation/TestWrapper.h"
+#include "tests/support/TestWrapper.h"
 
 #include "TestbedClient.h"
 #include "foundation/Orb.h"

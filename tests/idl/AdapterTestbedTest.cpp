@@ -14,7 +14,7 @@
 #include <Svx20.hh>
 
 #include "AdapterKeys.h"
-#include "IdlTest.h"
+#include "tests/support/IdlTest.h"
 #include "InjectionTable.h"
 
 #include <gtest/gtest.h>

@@ -14,7 +14,7 @@
 // After the stubs: anyHolding finds a key's any insertion only if it is
 // declared before the template.
 #include "AdapterKeys.h"
-#include "IdlTest.h"
+#include "tests/support/IdlTest.h"
 
 #include <gtest/gtest.h>
 

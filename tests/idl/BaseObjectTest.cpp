@@ -1,5 +1,5 @@
 // EpBase::BaseObject through its stubs: identifier, owner, server.
-#include "IdlTest.h"
+#include "tests/support/IdlTest.h"
 
 #include <EpBase.hh>
 

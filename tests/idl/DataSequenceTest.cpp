@@ -1,7 +1,7 @@
 // Sample data through the wire and back: every element type of
 // EpTypes::DataSequence and EpTypes::DataValue echoes unchanged, and a
 // 16 MiB sequence passes with the library's ORB settings.
-#include "IdlTest.h"
+#include "tests/support/IdlTest.h"
 
 #include <EpTypes.hh>
 

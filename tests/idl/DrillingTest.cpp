@@ -2,7 +2,7 @@
 // (nested ones with their interface), the sequences' elements, the members
 // and enumerators in order, the string constants, the interfaces' bases
 // and operations, and the encoded form of a branch point.
-#include "IdlTest.h"
+#include "tests/support/IdlTest.h"
 
 #include <EpEntity.hh>
 #include <EpiDrilling.hh>

@@ -14,7 +14,7 @@
 #ifndef QVL_TESTS_IDL_INJECTIONTABLE_H
 #define QVL_TESTS_IDL_INJECTIONTABLE_H
 
-#include "IdlTest.h"
+#include "tests/support/IdlTest.h"
 
 #include <functional>
 #include <ostream>

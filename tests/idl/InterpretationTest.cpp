@@ -2,7 +2,7 @@
 // repository IDs, kinds and member names, the enumerators, the string
 // constants in their order, the operations each interface declares and its
 // bases, and the wire form of a fault segment.
-#include "IdlTest.h"
+#include "tests/support/IdlTest.h"
 
 #include <CosPropertyService.hh>
 #include <EpEntity.hh>

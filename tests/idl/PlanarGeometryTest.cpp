@@ -2,7 +2,7 @@
 // them (the two records nested in their interfaces), the kind constants,
 // the interfaces' bases and operations, the records' encoding, and a
 // record's ownership of its unit when copied out of an any.
-#include "IdlTest.h"
+#include "tests/support/IdlTest.h"
 
 #include <EpGeometry.hh>
 #include <EpPlanarGeometry.hh>

@@ -432,9 +432,9 @@ TEST_F(QueryTest, CreateQueryRefusesUnknownTextsAndWrongValueCounts)
     }
 }
 
-class DataValueTest : public QueryTest, public testing::WithParamInterface<ValueCase> {};
+class QueryDataValueTest : public QueryTest, public testing::WithParamInterface<ValueCase> {};
 
-TEST_P(DataValueTest, RoundTripsAsParameterAndQualifier)
+TEST_P(QueryDataValueTest, RoundTripsAsParameterAndQualifier)
 {
     const EpQuery::DataValue &value = GetParam().value;
     EpQuery::DataValueSeq values;
@@ -479,7 +479,7 @@ TEST_P(DataValueTest, RoundTripsAsParameterAndQualifier)
     q->destroy();
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryBranch, DataValueTest, testing::ValuesIn(valueCases()), caseName<ValueCase>);
+INSTANTIATE_TEST_SUITE_P(EveryBranch, QueryDataValueTest, testing::ValuesIn(valueCases()), caseName<ValueCase>);
 
 TEST_F(QueryTest, SetQueryStringReplacesTextAndParametersOnTheSameQuery)
 {

@@ -1,6 +1,6 @@
 // The wire names of the generated types: repository IDs, member names,
 // union labels and enumerators, as their type codes carry them.
-#include "IdlTest.h"
+#include "tests/support/IdlTest.h"
 
 #include <DosTypes.hh>
 #include <EpBase.hh>

@@ -2,7 +2,7 @@
 // their type codes and client classes carry them: repository IDs and kinds,
 // member names and the typedef names members keep, the union's cases, the
 // interfaces' bases and the operations each interface declares.
-#include "IdlTest.h"
+#include "tests/support/IdlTest.h"
 
 #include <DosTypes.hh>
 #include <EpDataStore.hh>

@@ -1,6 +1,6 @@
 // The encoded form of the sampled-data records and union, marshalled in
 // memory: field order and alignment as peers of other ORBs read them.
-#include "IdlTest.h"
+#include "tests/support/IdlTest.h"
 
 #include <EpSampledData.hh>
 #include <EpTypes.hh>

@@ -224,9 +224,11 @@ TEST_P(SampledRoundTripTest, ReachesTheServantAndComesBack)
 
 INSTANTIATE_TEST_SUITE_P(EveryInterface, SampledRoundTripTest, testing::ValuesIn(roundTrips), caseName<RoundTrip>);
 
+class SampledTestbedTest : public IdlTest {};
+
 // The interfaces the testbed serves as default objects answer what was
 // injected.
-TEST_F(IdlTest, DefaultStoresAnswerInjectedReplies)
+TEST_F(SampledTestbedTest, DefaultStoresAnswerInjectedReplies)
 {
     CORBA::Any dimension;
     dimension <<= static_cast<CORBA::Short>(2);
@@ -479,7 +481,7 @@ struct Creation {
     std::function<CORBA::Object_ptr()> call;
 };
 
-TEST_F(IdlTest, FactoriesAnswerTheirObjectAndSendTheSessionFirst)
+TEST_F(SampledTestbedTest, FactoriesAnswerTheirObjectAndSendTheSessionFirst)
 {
     const Creation creations[] = {
         {"ExistingGridFactory", "createGrid", "grid",
@@ -518,8 +520,6 @@ TEST_F(IdlTest, FactoriesAnswerTheirObjectAndSendTheSessionFirst)
 }
 
 // ---- Odd signatures ----
-
-class SampledTestbedTest : public IdlTest {};
 
 TEST_F(SampledTestbedTest, GetMinMaxDeliversTwoSequencesAndSkipsTheNullValue)
 {

@@ -2,7 +2,7 @@
 // the conversion into each data type, the accessor conversions, bin-grid
 // positions and ranges, the visiting order of regions and the sparse
 // overlay of written samples.
-#include "SeismicSampleEngine.h"
+#include "seismic/SeismicSampleEngine.h"
 
 #include <gtest/gtest.h>
 

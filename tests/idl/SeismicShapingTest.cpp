@@ -9,7 +9,7 @@
 #include <EpGeometry.hh>
 #include <EpiSeismic.hh>
 
-#include "IdlTest.h"
+#include "tests/support/IdlTest.h"
 #include "tests/support/ReplyBody.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // typedefs, the constants, the operations each interface declares and the
 // interfaces' bases. Narrowing, anys of references and the dispatch of
 // exceptions run against the testbed (SeismicTestbedTest.cpp).
-#include "IdlTest.h"
+#include "tests/support/IdlTest.h"
 
 #include <EpDataStore.hh>
 #include <EpEntity.hh>

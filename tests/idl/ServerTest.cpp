@@ -1,6 +1,6 @@
 // The shared server found the way the library's bootstrap finds it, and
 // the service lookup through its factory finder.
-#include "IdlTest.h"
+#include "tests/support/IdlTest.h"
 
 #include <EpServer.hh>
 

@@ -1,6 +1,6 @@
 // The GIS layer anys of the feature-selection event crossing a server: the
 // testbed sends each value back as it came.
-#include "IdlTest.h"
+#include "tests/support/IdlTest.h"
 
 #include "util/LayerAny.h"
 

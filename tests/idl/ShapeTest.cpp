@@ -1,7 +1,7 @@
 // The declarations of the shape module as their type codes carry them:
 // repository IDs, kinds, member names and the typedef names that members
 // keep, the interfaces' bases and the shape-kind constants.
-#include "IdlTest.h"
+#include "tests/support/IdlTest.h"
 
 #include <DosTypes.hh>
 #include <EpShape.hh>

@@ -3,7 +3,7 @@
 // enumerators in order, the string constants, the interfaces' bases and
 // operations, the encoded form of its records, and the bore-list change
 // carried in an any.
-#include "IdlTest.h"
+#include "tests/support/IdlTest.h"
 
 #include <EpEntity.hh>
 #include <EpiWell.hh>

@@ -36,7 +36,7 @@
 #ifndef QVL_TESTS_INTERPRETATION_INTERPRETATIONTEST_H
 #define QVL_TESTS_INTERPRETATION_INTERPRETATIONTEST_H
 
-#include "tests/core/PublicFailure.h"
+#include "tests/support/PublicFailure.h"
 #include "tests/support/DomainTest.h"
 
 #include <qvl/qvl_CoordSystem.h>

@@ -1,7 +1,7 @@
 // The user's profile through the alias service and the profile repository,
 // alias registration and stored project passwords, against the testbed.
 #include "tests/support/Reason.h"
-#include "tests/util/RoadTest.h"
+#include "tests/support/RoadTest.h"
 
 #include "util/IdentityToken.h"
 #include "util/ProjectPasswords.h"

@@ -6,8 +6,8 @@
 #include "util/LogDirectory.h"
 #include "util/ProjectPasswords.h"
 
-#include "tests/foundation/cppUtil/ScopedEnvironment.h"
-#include "tests/foundation/cppUtil/TempDirectory.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TempDirectory.h"
 
 #include <gtest/gtest.h>
 

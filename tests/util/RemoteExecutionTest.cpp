@@ -1,5 +1,5 @@
 // The remote-execution client against a stand-in service on 127.0.0.1.
-#include "tests/util/FakeRexecService.h"
+#include "tests/support/FakeRexecService.h"
 
 #include "util/RemoteExecution.h"
 

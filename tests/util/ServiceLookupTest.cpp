@@ -1,6 +1,6 @@
 // The cached services and the factory lookups against the testbed's shared
 // services and a session's own finder.
-#include "tests/util/RoadTest.h"
+#include "tests/support/RoadTest.h"
 
 #include "util/Bootstrap.h"
 #include "util/ServiceLookup.h"

@@ -1,7 +1,7 @@
 // The session manager behind the user's profile, sessions by name, and the
 // two session preferences, against the testbed.
 #include "tests/support/Reason.h"
-#include "tests/util/RoadTest.h"
+#include "tests/support/RoadTest.h"
 
 #include "util/SessionManager.h"
 

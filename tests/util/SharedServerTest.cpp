@@ -2,7 +2,7 @@
 // bootstrap script; probing, dropping and finding it again.
 #include "tests/support/Reason.h"
 #include "tests/util/BootstrapScript.h"
-#include "tests/util/RoadTest.h"
+#include "tests/support/RoadTest.h"
 
 #include "util/Bootstrap.h"
 

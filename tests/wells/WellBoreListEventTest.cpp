@@ -3,7 +3,7 @@
 // callback first, then its handler, never the data-changed handler; events
 // decoded as they come, malformed ones dropped, failures of the
 // application's callback reported as the dispatch's.
-#include "tests/core/PublicFailure.h"
+#include "tests/support/PublicFailure.h"
 #include "tests/support/CallbackSwap.h"
 #include "tests/support/DomainTest.h"
 

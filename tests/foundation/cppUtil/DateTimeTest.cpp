@@ -4,7 +4,7 @@
 // test and restored afterwards.
 #include <qvl/cppUtil/DateTime.h>
 
-#include "ScopedEnvironment.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 

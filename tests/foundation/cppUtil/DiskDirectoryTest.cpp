@@ -1,7 +1,7 @@
 // Tests of qvl_cppUtil::DiskDirectory.
 #include <qvl/cppUtil/DiskDirectory.h>
 
-#include "TempDirectory.h"
+#include "tests/support/TempDirectory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Tests of qvl_cppUtil::DiskFile.
 #include <qvl/cppUtil/DiskFile.h>
 
-#include "TempDirectory.h"
+#include "tests/support/TempDirectory.h"
 
 #include <gtest/gtest.h>
 

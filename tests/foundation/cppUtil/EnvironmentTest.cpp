@@ -1,7 +1,7 @@
 // Tests of safeGetenv.
 #include "foundation/cppUtil/Environment.h"
 
-#include "ScopedEnvironment.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
