@@ -114,6 +114,11 @@ function(qvl_test_executable out)
     if(QVL_UNITY)
       set_target_properties(${executable} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QVL_UNITY_TEST_BATCH})
     endif()
+    if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+      # Tests assign objects to themselves on purpose, and GoogleTest's
+      # typed-suite macros leave their optional argument out.
+      target_compile_options(${executable} PRIVATE -Wno-self-assign-overloaded -Wno-gnu-zero-variadic-macro-arguments)
+    endif()
     # Once the folder is read: the check that its programs share out its
     # cases.
     cmake_language(EVAL CODE "cmake_language(DEFER CALL qvl_add_programs_check ${executable})")

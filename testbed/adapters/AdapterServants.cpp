@@ -179,7 +179,7 @@ public:
     }
 
 protected:
-    std::string name() const
+    std::string objectName() const
     {
         Testbed *testbed = Testbed::current();
         return testbed ? testbed->nameOf(*this) : std::string();
@@ -252,7 +252,7 @@ public:
         // The type alone: a login is never written down.
         note("login", "string");
         note("password", "string");
-        return accepts(this->name(), login, password);
+        return accepts(this->objectName(), login, password);
     }
 };
 
@@ -464,7 +464,7 @@ const std::map<std::string, Maker> &makers()
     return table;
 }
 
-const bool registered =
+const bool adapterServantsRegistered =
     registerKind("Adapter", [](const nlohmann::json &entry, FixtureContext &context) -> PortableServer::ServantBase * {
         const AdapterValues values = readFields(entry, context, adapterFields());
         auto found = makers().find(values.adapterInterface);

@@ -711,13 +711,13 @@ public:
     }
 };
 
-const bool registered = registerKind<EarthModel>("EarthModel") && registerKind<Feature>("Feature") &&
-                        registerKind<GeologicFeature>("GeologicFeature") && registerKind<Horizon>("Horizon") &&
-                        registerKind<GeologicFault>("GeologicFault") &&
-                        registerKind<NewHorizonFactory>("NewHorizonFactory") &&
-                        registerKind<NewGeologicFaultFactory>("NewGeologicFaultFactory") &&
-                        registerKind<NewHorizonGrid2dFactory>("NewHorizonGrid2dFactory") &&
-                        registerKind<NewFaultPolylineSetFactory>("NewFaultPolylineSetFactory");
+const bool interpretationFeaturesRegistered =
+    registerKind<EarthModel>("EarthModel") && registerKind<Feature>("Feature") &&
+    registerKind<GeologicFeature>("GeologicFeature") && registerKind<Horizon>("Horizon") &&
+    registerKind<GeologicFault>("GeologicFault") && registerKind<NewHorizonFactory>("NewHorizonFactory") &&
+    registerKind<NewGeologicFaultFactory>("NewGeologicFaultFactory") &&
+    registerKind<NewHorizonGrid2dFactory>("NewHorizonGrid2dFactory") &&
+    registerKind<NewFaultPolylineSetFactory>("NewFaultPolylineSetFactory");
 
 } // namespace
 } // namespace interpretation

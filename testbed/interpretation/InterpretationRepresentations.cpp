@@ -402,7 +402,7 @@ ServantMaker withPending(ServantMaker make)
     };
 }
 
-const bool registered =
+const bool interpretationRepresentationsRegistered =
     registerKind("HorizonGrid2d",
                  withPending([](const Json &entry, FixtureContext &context) -> PortableServer::ServantBase * {
                      return new HorizonGrid2d(entry, context);

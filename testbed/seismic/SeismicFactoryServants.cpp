@@ -617,7 +617,7 @@ public:
     }
 };
 
-const bool registered =
+const bool seismicFactoryServantsRegistered =
     registerKind<SurveyFactory>("NewSeismicGeometry3dFactory") &&
     registerKind<LineFactory>("NewLineGeometry2dFactory") && registerKind<SetFactory>("NewLineGeometry2dSetFactory") &&
     registerKind<SeismicDatasetFactory>("NewSeismicDatasetFactory") &&

@@ -530,8 +530,9 @@ private:
     const SetValues values_;
 };
 
-const bool registered = registerKind<Survey>("SeismicGeometry3d") && registerKind<Line>("LineGeometry2d") &&
-                        registerKind<LineSet>("LineGeometry2dSet");
+const bool seismicGeometryServantsRegistered = registerKind<Survey>("SeismicGeometry3d") &&
+                                               registerKind<Line>("LineGeometry2d") &&
+                                               registerKind<LineSet>("LineGeometry2dSet");
 
 } // namespace
 } // namespace seismic

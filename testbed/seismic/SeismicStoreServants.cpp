@@ -242,15 +242,15 @@ public:
     }
 };
 
-const bool registered = registerKind<SurveyStore>("SeismicGeometry3dStore") &&
-                        registerKind<LineStore>("LineGeometry2dStore") &&
-                        registerKind<LineSetStore>("LineGeometry2dSetStore") &&
-                        registerKind<SeismicGeometry3dStoreFactory>("SeismicGeometry3dStoreFactory") &&
-                        registerKind<LineGeometry2dStoreFactory>("LineGeometry2dStoreFactory") &&
-                        registerKind<LineGeometry2dSetStoreFactory>("LineGeometry2dSetStoreFactory") &&
-                        registerKind<PostStack3dStoreFactory>("PostStack3dStoreFactory") &&
-                        registerKind<BrickVolumeStoreFactory>("BrickVolumeStoreFactory") &&
-                        registerKind<PostStack2dStoreFactory>("PostStack2dStoreFactory");
+const bool seismicStoreServantsRegistered =
+    registerKind<SurveyStore>("SeismicGeometry3dStore") && registerKind<LineStore>("LineGeometry2dStore") &&
+    registerKind<LineSetStore>("LineGeometry2dSetStore") &&
+    registerKind<SeismicGeometry3dStoreFactory>("SeismicGeometry3dStoreFactory") &&
+    registerKind<LineGeometry2dStoreFactory>("LineGeometry2dStoreFactory") &&
+    registerKind<LineGeometry2dSetStoreFactory>("LineGeometry2dSetStoreFactory") &&
+    registerKind<PostStack3dStoreFactory>("PostStack3dStoreFactory") &&
+    registerKind<BrickVolumeStoreFactory>("BrickVolumeStoreFactory") &&
+    registerKind<PostStack2dStoreFactory>("PostStack2dStoreFactory");
 
 } // namespace
 } // namespace seismic

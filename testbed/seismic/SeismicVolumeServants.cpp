@@ -580,8 +580,9 @@ private:
     }
 };
 
-const bool registered = registerKind<PostStack3d>("PostStack3d") && registerKind<BrickVolume>("BrickVolume") &&
-                        registerKind<PostStack2d>("PostStack2d");
+const bool seismicVolumeServantsRegistered = registerKind<PostStack3d>("PostStack3d") &&
+                                             registerKind<BrickVolume>("BrickVolume") &&
+                                             registerKind<PostStack2d>("PostStack2d");
 
 } // namespace
 } // namespace qvl_testbed

@@ -2760,7 +2760,7 @@ public:
     }
 };
 
-const bool registered =
+const bool sampledDataServantsRegistered =
     registerKind<SampledGrid>("SampledGrid") && registerKind<GridMeasure>("GridMeasure") &&
     registerKind<ConstantGridMeasure>("ConstantGridMeasure") && registerKind<LinearGridMeasure>("LinearGridMeasure") &&
     registerKind<GridIndicatorSet>("GridIndicatorSet") && registerKind<DiscreteIndicatorSet>("DiscreteIndicatorSet") &&

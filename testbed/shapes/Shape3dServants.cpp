@@ -974,7 +974,8 @@ private:
     const std::shared_ptr<QuadMeshModel> mesh_;
 };
 
-const bool registered = registerKind<SplitNodeGrid3d>("SplitNodeGrid3d") && registerKind<QuadMesh>("QuadMesh");
+const bool shape3dServantsRegistered =
+    registerKind<SplitNodeGrid3d>("SplitNodeGrid3d") && registerKind<QuadMesh>("QuadMesh");
 
 } // namespace
 } // namespace shape

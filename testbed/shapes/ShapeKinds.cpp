@@ -61,7 +61,7 @@ public:
     }
 };
 
-const bool registered =
+const bool shapeKindsRegistered =
     registerKind<Grid2d>("Grid2d") &&
     registerKind("PolylineSet",
                  [](const nlohmann::json &entry, FixtureContext &context) -> PortableServer::ServantBase * {

@@ -619,7 +619,7 @@ public:
     }
 };
 
-const bool registered =
+const bool planarGeometryServantsRegistered =
     registerKind<PlanarPoint>("PlanarPoint") && registerKind<TabularSheet>("TabularSheet") &&
     registerKind<EllipticCylinder>("EllipticCylinder") && registerKind<RightCylinder>("RightCylinder") &&
     registerKind<RectangularPrism>("RectangularPrism") && registerKind<Polygon>("Polygon") &&

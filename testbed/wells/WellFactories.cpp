@@ -228,7 +228,7 @@ public:
     }
 };
 
-const bool registered[] = {
+const bool wellFactoriesRegistered[] = {
     registerKind<NewWellFactory>("NewWellFactory"),
     registerKind<StorelessWellFactory>("StorelessWellFactory"),
     registerKind<BoreFactory<qvl_defaults::EpiWell_NewWellBoreFactory>>("NewWellBoreFactory"),

@@ -587,7 +587,7 @@ private:
     Samples samples_;
 };
 
-const bool registered = registerKind<WellLogTrace>("WellLogTrace");
+const bool wellLogTraceServantRegistered = registerKind<WellLogTrace>("WellLogTrace");
 
 } // namespace
 

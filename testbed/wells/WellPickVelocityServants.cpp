@@ -648,7 +648,7 @@ private:
     std::vector<double> anisotropy_;
 };
 
-const bool registered[] = {
+const bool wellPickVelocityServantsRegistered[] = {
     registerKind<WellPick>("WellPick"),
     registerKind<WellVelocity>("WellVelocity"),
 };

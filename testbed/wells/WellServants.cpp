@@ -572,7 +572,7 @@ private:
     const std::vector<std::string> invalid_;
 };
 
-const bool registered[] = {
+const bool wellServantsRegistered[] = {
     registerKind<Well>("Well"),
     registerKind<WellBore>("WellBore"),
     registerKind<WellBoreList>("WellBoreList"),

@@ -33,6 +33,7 @@
 #include <vector>
 
 namespace {
+namespace event_util_test {
 
 using qvl_cppUtil::String;
 using qvl_test::Texts;
@@ -662,4 +663,5 @@ TEST_F(EventUtilTest, DeletingAConnectedConsumerWaitsForTheCallbackUnderWay)
     EXPECT_EQ(1, changes.count());
 }
 
+} // namespace event_util_test
 } // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 namespace {
+namespace remote_object_test {
 
 std::vector<std::string> entries(const qvl_Exception &e)
 {
@@ -89,4 +90,5 @@ TEST(qvl_RemoteObject, BaseComparisonsHoldForAnyPair)
     EXPECT_TRUE(ra < ra);
 }
 
+} // namespace remote_object_test
 } // namespace

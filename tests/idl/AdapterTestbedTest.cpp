@@ -29,6 +29,7 @@
 #include <vector>
 
 namespace {
+namespace adapter_testbed_test {
 
 using qvl_adapter_test::sameBytes;
 using qvl_idl_test::ArgumentList;
@@ -795,4 +796,5 @@ TEST_F(AdapterTestbedTest, ANilReferenceNarrowsToNilAndSendsNothing)
     EXPECT_EQ(0u, journal->length());
 }
 
+} // namespace adapter_testbed_test
 } // namespace

@@ -13,6 +13,7 @@
 
 namespace qvl_idl_test {
 namespace {
+namespace data_sequence_test {
 
 template <class Element>
 std::vector<Element> allOctets()
@@ -219,5 +220,6 @@ TEST_F(DataValueTest, ByteTypesKeepTheirBitsAndReadWithTheirDeclaredSignedness)
     EXPECT_EQ(200, static_cast<unsigned char>(receivedUnsigned.ubyteValue()));
 }
 
+} // namespace data_sequence_test
 } // namespace
 } // namespace qvl_idl_test

@@ -15,6 +15,7 @@
 #include <utility>
 
 namespace {
+namespace drilling_test {
 
 using qvl_idl_test::Declares;
 using qvl_idl_test::memberNames;
@@ -309,4 +310,5 @@ TEST_F(DrillingRecordTest, StationListsKeepTheirOwnLengths)
     EXPECT_EQ(d::UNKNOWN_DRILLING_DEPTH_DATUM, back.depthDatum);
 }
 
+} // namespace drilling_test
 } // namespace

@@ -14,6 +14,7 @@
 #ifndef QVL_TESTS_IDL_INJECTIONTABLE_H
 #define QVL_TESTS_IDL_INJECTIONTABLE_H
 
+#include "tests/support/InAny.h"
 #include "tests/support/IdlTest.h"
 
 #include <functional>
@@ -46,9 +47,7 @@ Check reason(const char *text)
 template <class E>
 CORBA::Any anyOf(const E &error)
 {
-    CORBA::Any any;
-    any <<= error;
-    return any;
+    return qvl_test::inAny(error);
 }
 
 // The exception `make` answers, made when the case runs: tables are built

@@ -17,6 +17,7 @@
 #include <utility>
 
 namespace {
+namespace interpretation_test {
 
 namespace ei = EpiInterpretation;
 
@@ -327,4 +328,5 @@ TEST_F(InterpretationWireTest, AnEnumeratorIsItsPositionAndOneBeyondTheLastFails
     EXPECT_THROW(pick <<= beyondPick, CORBA::MARSHAL);
 }
 
+} // namespace interpretation_test
 } // namespace

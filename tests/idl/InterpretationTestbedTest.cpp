@@ -27,6 +27,7 @@
 
 namespace qvl_idl_test {
 namespace {
+namespace interpretation_testbed_test {
 
 namespace ei = EpiInterpretation;
 
@@ -824,5 +825,6 @@ TEST_P(InterpretationExceptionTest, ArrivesAsTheOperationDeclaresIt)
 INSTANTIATE_TEST_SUITE_P(EveryInterface, InterpretationExceptionTest, testing::ValuesIn(interpretationExceptions),
                          caseName<ExceptionCase>);
 
+} // namespace interpretation_testbed_test
 } // namespace
 } // namespace qvl_idl_test

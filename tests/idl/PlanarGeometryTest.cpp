@@ -17,6 +17,7 @@
 #include <utility>
 
 namespace {
+namespace planar_geometry_test {
 
 using qvl_idl_test::memberNames;
 using qvl_idl_test::Names;
@@ -211,4 +212,5 @@ TEST_F(PlanarRecordTest, ACopyOutOfAnAnyOwnsItsUnitAndLeavesTheAnyWhole)
     EXPECT_FALSE(dimensions >>= wrong);
 }
 
+} // namespace planar_geometry_test
 } // namespace

@@ -21,6 +21,7 @@
 
 namespace qvl_idl_test {
 namespace {
+namespace planar_testbed_test {
 
 EpCoordinateService::System_var system(const char *name = "localDepth")
 {
@@ -331,5 +332,6 @@ TEST_F(PlanarTestbedTest, AFactoryIsNoShape)
         CORBA::is_nil(EpPlanarGeometry::PointFactory_var(EpPlanarGeometry::PointFactory::_narrow(factory)).in()));
 }
 
+} // namespace planar_testbed_test
 } // namespace
 } // namespace qvl_idl_test

@@ -21,6 +21,7 @@
 
 namespace qvl_idl_test {
 namespace {
+namespace query_test {
 
 const char *const wellsQuery = "SELECT name, depth FROM Wells WHERE depth > :minimum ORDER BY name";
 const char *const allTypesQuery = "SELECT * FROM AllTypes";
@@ -1088,5 +1089,6 @@ TEST_P(InjectedQueryTest, ArrivesAsDeclared)
 
 INSTANTIATE_TEST_SUITE_P(Injected, InjectedQueryTest, testing::ValuesIn(injectedCases), caseName<ExceptionCase>);
 
+} // namespace query_test
 } // namespace
 } // namespace qvl_idl_test

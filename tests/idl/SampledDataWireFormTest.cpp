@@ -12,6 +12,7 @@
 #include <string>
 
 namespace {
+namespace sampled_data_wire_form_test {
 
 namespace sd = EpSampledData;
 
@@ -175,4 +176,5 @@ TEST_F(SampledDataWireFormTest, AMissingMeasureNamesItAfterTheReason)
               encoded(missing));
 }
 
+} // namespace sampled_data_wire_form_test
 } // namespace

@@ -12,6 +12,7 @@
 
 // After the stubs, whose exceptions its tables put into anys (see there).
 #include "InjectionTable.h"
+#include "tests/support/InAny.h"
 #include "SampledValues.h"
 
 #include <functional>
@@ -21,6 +22,7 @@
 
 namespace qvl_idl_test {
 namespace {
+namespace sampled_testbed_test {
 
 EpTypesService::DataTypeConverter_ptr noConverter()
 {
@@ -261,11 +263,7 @@ CORBA::Any nothing()
 template <class Interface>
 std::function<CORBA::Any()> nil()
 {
-    return [] {
-        CORBA::Any any;
-        any <<= Interface::_nil();
-        return any;
-    };
+    return [] { return qvl_test::inAny(Interface::_nil()); };
 }
 
 template <class Interface>
@@ -797,5 +795,6 @@ TEST_F(SampledTestbedTest, AnIteratorFactoryNarrowsToItsOwnKindOnly)
                  reason<EpTypes::BadArgumentsException>("The grid has no iterator factory 'edges'."));
 }
 
+} // namespace sampled_testbed_test
 } // namespace
 } // namespace qvl_idl_test

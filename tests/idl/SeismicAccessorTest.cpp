@@ -22,6 +22,7 @@
 
 namespace qvl_idl_test {
 namespace {
+namespace seismic_accessor_test {
 
 namespace seismic = qvl_testbed::seismic;
 
@@ -743,5 +744,6 @@ TEST_F(SeismicAccessorTest, AnEightMebibytePlanePassesWithTheLibrarysOrbSettings
     plane->destroy();
 }
 
+} // namespace seismic_accessor_test
 } // namespace
 } // namespace qvl_idl_test

@@ -16,6 +16,7 @@
 #include <vector>
 
 namespace {
+namespace seismic_sample_test {
 
 using namespace qvl_testbed::seismic;
 
@@ -197,6 +198,7 @@ TEST(SeismicSample, UnsignedBytesHoldOnlyTheUpperHalfOfTheFormula)
     EXPECT_EQ(cube.at(1, 1, 1), inType(SampleType::UByte, formula(1, 1, 1)));
 }
 
+} // namespace seismic_sample_test
 } // namespace
 
 namespace {

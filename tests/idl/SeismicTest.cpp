@@ -18,6 +18,7 @@
 #include <utility>
 
 namespace {
+namespace seismic_test {
 
 using qvl_idl_test::Declares;
 using qvl_idl_test::memberNames;
@@ -696,4 +697,5 @@ TEST_F(SeismicWireTest, AStorageTypeTravelsAsItsOrdinalAndAnEmptySequenceAsZero)
     EXPECT_EQ(0, std::memcmp(zero.bufPtr(), empty.bufPtr(), empty.bufSize()));
 }
 
+} // namespace seismic_test
 } // namespace

@@ -14,6 +14,7 @@
 #include <utility>
 
 namespace {
+namespace shape_test {
 
 using qvl_idl_test::memberNames;
 using qvl_idl_test::Names;
@@ -389,4 +390,5 @@ TEST(ShapeTest, ShapeKindsAreFiveConstantTexts)
         EXPECT_STREQ(kind.second, kind.first);
 }
 
+} // namespace shape_test
 } // namespace

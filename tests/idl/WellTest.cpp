@@ -16,6 +16,7 @@
 #include <utility>
 
 namespace {
+namespace well_test {
 
 using qvl_idl_test::Declares;
 using qvl_idl_test::memberNames;
@@ -737,4 +738,5 @@ TEST_F(WellRecordTest, ABoreSequenceKeepsANilElement)
     EXPECT_EQ(1u, back.length());
 }
 
+} // namespace well_test
 } // namespace

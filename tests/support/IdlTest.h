@@ -5,6 +5,7 @@
 #ifndef QVL_TESTS_IDL_IDLTEST_H
 #define QVL_TESTS_IDL_IDLTEST_H
 
+#include "InAny.h"
 #include "TestbedClient.h"
 
 #include <EpServer.hh>
@@ -133,16 +134,11 @@ std::map<CORBA::TCKind, int> checkDeclarations(const std::string &module, const 
 }
 
 // A case's any of `value`, made when the case runs: tables are built
-// before the ORB exists. The value's any insertion must be declared before
-// this header is included (the stubs first).
+// before the ORB exists.
 template <class Value>
 std::function<CORBA::Any()> anyHolding(Value value)
 {
-    return [value] {
-        CORBA::Any any;
-        any <<= value;
-        return any;
-    };
+    return [value] { return qvl_test::inAny(value); };
 }
 
 // ---- The shared server ----

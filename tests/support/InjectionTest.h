@@ -7,6 +7,7 @@
 #ifndef QVL_TESTS_CORE_INJECTIONTEST_H
 #define QVL_TESTS_CORE_INJECTIONTEST_H
 
+#include "InAny.h"
 #include "PublicFailure.h"
 
 #include <QvlTestbed.hh>
@@ -49,11 +50,7 @@ inline std::ostream &operator<<(std::ostream &out, const Injection &row)
 template <class T>
 std::function<CORBA::Any()> holding(T value)
 {
-    return [value] {
-        CORBA::Any any;
-        any <<= value;
-        return any;
-    };
+    return [value] { return inAny(value); };
 }
 
 /// A reply that ends where its body would begin.
@@ -66,11 +63,7 @@ inline std::function<CORBA::Any()> noBody()
 template <class I>
 std::function<CORBA::Any()> nilOf()
 {
-    return [] {
-        CORBA::Any any;
-        any <<= I::_nil();
-        return any;
-    };
+    return [] { return inAny(I::_nil()); };
 }
 
 /// The failure of a method whose handler caught a CORBA exception: a

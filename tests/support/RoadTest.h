@@ -4,6 +4,7 @@
 #ifndef QVL_TESTS_UTIL_ROADTEST_H
 #define QVL_TESTS_UTIL_ROADTEST_H
 
+#include "InAny.h"
 #include "ScopedEnvironment.h"
 
 #include "TestbedClient.h"
@@ -72,9 +73,7 @@ protected:
     template <class Exception>
     void injectException(const char *target, const char *operation, const Exception &error, CORBA::ULong times = 1)
     {
-        CORBA::Any value;
-        value <<= error;
-        control_->injectException(target, operation, value, times);
+        control_->injectException(target, operation, qvl_test::inAny(error), times);
     }
 
     /// Makes the local account an alias of the fixture's user 7 (once per

@@ -10,6 +10,7 @@
 #include <CosPropertyService.hh>
 
 namespace {
+namespace identity_test {
 
 using qvl_test::reasonOf;
 
@@ -259,4 +260,5 @@ TEST_F(IdentityTest, AStoredValueOfAnotherTypeStartsAnew)
     EXPECT_EQ(storedPasswords().size(), 1U);
 }
 
+} // namespace identity_test
 } // namespace

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 namespace {
+namespace identity_token_test {
 
 using qvl_test::ScopedEnvironment;
 using qvl_test::TempDirectory;
@@ -217,4 +218,5 @@ TEST_F(LogDirectoryTest, Refusals)
     }
 }
 
+} // namespace identity_token_test
 } // namespace

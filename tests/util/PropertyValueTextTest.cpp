@@ -20,6 +20,7 @@
 #include <string>
 
 namespace {
+namespace property_value_text_test {
 
 // An any of a type no IDL of the library declares: the type code, then the
 // value's data written by `fill`, read as one stream the way a reply
@@ -321,4 +322,5 @@ TEST_F(PropertyValueTextTest, ReferenceIsStringified)
     EXPECT_TRUE(back->_is_equivalent(reference.in()));
 }
 
+} // namespace property_value_text_test
 } // namespace

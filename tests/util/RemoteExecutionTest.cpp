@@ -10,6 +10,7 @@
 #include <dirent.h>
 
 namespace {
+namespace remote_execution_test {
 
 using qvl_test::FakeRexecService;
 using qvl_util::RexecClient;
@@ -140,4 +141,5 @@ TEST(RexecClient, QuotedArguments)
         EXPECT_EQ(RexecClient::quoteArgument(c.first), c.second);
 }
 
+} // namespace remote_execution_test
 } // namespace

@@ -11,6 +11,7 @@
 #include <thread>
 
 namespace {
+namespace service_lookup_test {
 
 using Lookup = std::function<CORBA::Object_ptr()>;
 
@@ -273,4 +274,5 @@ TEST_F(SessionFactoryTest, Failures)
     EXPECT_EQ(failureOfFind("plainSession"), "Error trying to find factory");
 }
 
+} // namespace service_lookup_test
 } // namespace

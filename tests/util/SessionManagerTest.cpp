@@ -8,6 +8,7 @@
 #include <EpiTypes.hh>
 
 namespace {
+namespace session_manager_test {
 
 using qvl_test::reasonOf;
 
@@ -230,4 +231,5 @@ TEST_F(SessionManagerTest, SourcePriorityFailures)
               "CORBA exception, when retrieving the interpreter property from the session.");
 }
 
+} // namespace session_manager_test
 } // namespace

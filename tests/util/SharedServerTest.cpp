@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 namespace {
+namespace shared_server_test {
 
 using qvl_test::BootstrapScript;
 
@@ -174,4 +175,5 @@ TEST_F(SharedServerTest, OnlyAPlainHostAndPortMakeAnAddress)
     EXPECT_EQ(requests(""), 0U) << "no address was tried";
 }
 
+} // namespace shared_server_test
 } // namespace

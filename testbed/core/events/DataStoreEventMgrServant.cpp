@@ -196,7 +196,7 @@ private:
     unsigned long nextId_ = 1;
 };
 
-const bool registered = registerKind<DataStoreEventMgr>("DataStoreEventMgr");
+const bool dataStoreEventMgrServantRegistered = registerKind<DataStoreEventMgr>("DataStoreEventMgr");
 
 } // namespace
 } // namespace qvl_testbed

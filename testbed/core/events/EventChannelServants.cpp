@@ -761,7 +761,7 @@ void shutDownChannels()
 }
 
 const bool cleared = Testbed::onReload(shutDownChannels);
-const bool registered = registerKind<ChannelServant>("EventChannel");
+const bool eventChannelServantsRegistered = registerKind<ChannelServant>("EventChannel");
 
 } // namespace
 } // namespace qvl_testbed

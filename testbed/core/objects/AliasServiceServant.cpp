@@ -415,7 +415,7 @@ private:
     std::vector<User> users_;
 };
 
-const bool registered = registerKind<AliasService>("AliasService");
+const bool aliasServiceServantRegistered = registerKind<AliasService>("AliasService");
 
 } // namespace
 } // namespace qvl_testbed

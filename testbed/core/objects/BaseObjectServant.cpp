@@ -8,7 +8,8 @@
 namespace qvl_testbed {
 namespace {
 
-const bool registered = registerKind<BaseObjectServant<FixtureServant<qvl_defaults::EpBase_BaseObject>>>("BaseObject");
+const bool baseObjectServantRegistered =
+    registerKind<BaseObjectServant<FixtureServant<qvl_defaults::EpBase_BaseObject>>>("BaseObject");
 
 } // namespace
 } // namespace qvl_testbed

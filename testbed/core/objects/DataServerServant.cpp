@@ -77,7 +77,7 @@ private:
     KeyTable keys_;
 };
 
-const bool registered = registerKind<DataServer>("DataServer");
+const bool dataServerServantRegistered = registerKind<DataServer>("DataServer");
 
 } // namespace
 } // namespace qvl_testbed

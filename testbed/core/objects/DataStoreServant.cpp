@@ -15,7 +15,7 @@ namespace {
 
 using EntityStore = StoreServant<BaseObjectServant<FixtureServant<qvl_defaults::EpEntity_EntityStore>>>;
 
-const bool registered = registerKind<EntityStore>("EntityStore");
+const bool dataStoreServantRegistered = registerKind<EntityStore>("EntityStore");
 
 } // namespace
 } // namespace qvl_testbed

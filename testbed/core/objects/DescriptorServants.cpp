@@ -770,9 +770,9 @@ private:
     const std::vector<std::string> descriptors_;
 };
 
-const bool registered = registerKind<Installation>("DataStoreInstallation") &&
-                        registerKind<Descriptor>("DataStoreDescriptor") &&
-                        registerKind<DescriptorFinder>("DataStoreDescriptorFinder");
+const bool descriptorServantsRegistered = registerKind<Installation>("DataStoreInstallation") &&
+                                          registerKind<Descriptor>("DataStoreDescriptor") &&
+                                          registerKind<DescriptorFinder>("DataStoreDescriptorFinder");
 
 } // namespace
 } // namespace qvl_testbed

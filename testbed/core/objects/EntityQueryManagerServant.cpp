@@ -32,7 +32,7 @@ private:
     Testbed &testbed_;
 };
 
-const bool registered = registerKind<EntityQueryManager>("EntityQueryManager");
+const bool entityQueryManagerServantRegistered = registerKind<EntityQueryManager>("EntityQueryManager");
 
 } // namespace
 } // namespace qvl_testbed

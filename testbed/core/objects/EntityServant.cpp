@@ -41,7 +41,7 @@ QvlTestbed::LogTraceKey logTraceKey(const nlohmann::json &entry, const nlohmann:
 
 std::mutex filedMutex;
 // store name -> (data key, key text)
-std::multimap<std::string, std::pair<EpDataStore::DataKey, std::string>> filed;
+std::multimap<std::string, std::pair<EpDataStore::DataKey, std::string>> filedKeys;
 
 // The supplier of one connection to an event producer.
 class Supplier : public Observed<POA_CosNotifyComm::StructuredPushSupplier>, public TransientObject {
@@ -338,13 +338,13 @@ void noteKey(const EpDataStore::DataKey &key)
 void fileDataKey(const std::string &store, const EpDataStore::DataKey &key, const std::string &text)
 {
     std::lock_guard<std::mutex> lock(filedMutex);
-    filed.emplace(store, std::make_pair(key, text));
+    filedKeys.emplace(store, std::make_pair(key, text));
 }
 
 bool findDataKeyText(const std::string &store, const EpDataStore::DataKey &key, std::string &text)
 {
     std::lock_guard<std::mutex> lock(filedMutex);
-    auto range = filed.equal_range(store);
+    auto range = filedKeys.equal_range(store);
     for (auto entry = range.first; entry != range.second; ++entry) {
         if (sameKey(entry->second.first, key)) {
             text = entry->second.second;
@@ -435,7 +435,7 @@ private:
     const std::string object_;
 };
 
-const bool registered = registerKind<Entity>("Entity");
+const bool entityServantRegistered = registerKind<Entity>("Entity");
 
 } // namespace
 } // namespace qvl_testbed

@@ -29,7 +29,7 @@ private:
     const FactoryTable factories_;
 };
 
-const bool registered = registerKind<FactoryFinder>("FactoryFinder");
+const bool factoryFinderServantRegistered = registerKind<FactoryFinder>("FactoryFinder");
 
 } // namespace
 } // namespace qvl_testbed

@@ -35,7 +35,7 @@ private:
     DosTypes::ObjectSeq selection_;
 };
 
-const bool registered = registerKind<Selector>("Selector");
+const bool peripheryProbeServantRegistered = registerKind<Selector>("Selector");
 
 } // namespace
 } // namespace qvl_testbed

@@ -304,7 +304,7 @@ public:
     using PolylineServant::PolylineServant;
 };
 
-const bool registered = registerKind<Polyline>("Polyline");
+const bool polylineServantRegistered = registerKind<Polyline>("Polyline");
 
 } // namespace
 } // namespace qvl_testbed

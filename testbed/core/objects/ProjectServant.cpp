@@ -133,7 +133,7 @@ private:
     std::string description_;
 };
 
-const bool registered = registerKind<Project>("Project");
+const bool projectServantRegistered = registerKind<Project>("Project");
 
 } // namespace
 } // namespace qvl_testbed

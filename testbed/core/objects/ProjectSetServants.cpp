@@ -658,7 +658,8 @@ private:
     unsigned made_ = 0;
 };
 
-const bool registered = registerKind<ProjectSet>("ProjectSet") && registerKind<ProjectSetManager>("ProjectSetManager");
+const bool projectSetServantsRegistered =
+    registerKind<ProjectSet>("ProjectSet") && registerKind<ProjectSetManager>("ProjectSetManager");
 
 } // namespace
 } // namespace qvl_testbed

@@ -946,8 +946,9 @@ private:
     EpQuery::ColumnDescriptorSeq columns_;
 };
 
-const bool registered = registerKind<QueryManager>("QueryManager") && registerKind<DataSource>("DataSource") &&
-                        registerKind<Table>("Table") && registerKind<TableMetadata>("TableMetadata");
+const bool queryServantsRegistered = registerKind<QueryManager>("QueryManager") &&
+                                     registerKind<DataSource>("DataSource") && registerKind<Table>("Table") &&
+                                     registerKind<TableMetadata>("TableMetadata");
 
 } // namespace
 } // namespace qvl_testbed

@@ -9,7 +9,8 @@
 namespace qvl_testbed {
 namespace {
 
-const bool registered = registerKind<ServerServant<FixtureServant<qvl_defaults::EpServer_Server>>>("Server");
+const bool serverServantRegistered =
+    registerKind<ServerServant<FixtureServant<qvl_defaults::EpServer_Server>>>("Server");
 
 } // namespace
 } // namespace qvl_testbed

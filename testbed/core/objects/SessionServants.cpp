@@ -791,7 +791,8 @@ private:
     unsigned made_ = 0;
 };
 
-const bool registered = registerKind<Session>("Session") && registerKind<SessionManager>("SessionManager");
+const bool sessionServantsRegistered =
+    registerKind<Session>("Session") && registerKind<SessionManager>("SessionManager");
 
 } // namespace
 } // namespace qvl_testbed

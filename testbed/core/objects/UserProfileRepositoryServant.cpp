@@ -90,7 +90,7 @@ private:
     EpUser::UserProfileRepository::UserServerInfoSeq userServers_;
 };
 
-const bool registered = registerKind<UserProfileRepository>("UserProfileRepository");
+const bool userProfileRepositoryServantRegistered = registerKind<UserProfileRepository>("UserProfileRepository");
 
 } // namespace
 } // namespace qvl_testbed

@@ -135,7 +135,7 @@ private:
     std::map<std::string, CORBA::Any> properties_;
 };
 
-const bool registered = registerKind<UserProfile>("UserProfile");
+const bool userProfileServantRegistered = registerKind<UserProfile>("UserProfile");
 
 } // namespace
 } // namespace qvl_testbed

@@ -491,7 +491,7 @@ private:
     std::vector<SystemPointer> created_;
 };
 
-const bool registered = registerKind<Factory>("CoordinateFactory");
+const bool coordinateFactoryServantRegistered = registerKind<Factory>("CoordinateFactory");
 
 } // namespace
 } // namespace coordinate

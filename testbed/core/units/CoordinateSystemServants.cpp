@@ -526,7 +526,7 @@ ServantMaker systemKind(SystemKind kind)
     };
 }
 
-const bool registered[] = {
+const bool coordinateSystemServantsRegistered[] = {
     registerKind("CoordinateSystem", systemKind(SystemKind::Plain)),
     registerKind("GeographicalSystem", systemKind(SystemKind::Geographical)),
     registerKind("MapSystem", systemKind(SystemKind::Map)),

@@ -172,7 +172,7 @@ PortableServer::ServantBase *makeTransform(const nlohmann::json &entry, FixtureC
     return new Transform(context.testbed(), transform);
 }
 
-const bool registered[] = {
+const bool coordinateTransformServantsRegistered[] = {
     registerKind("CoordinateTransform", makeTransform),
     registerKind("CoordinateFinder",
                  [](const nlohmann::json &entry, FixtureContext &context) {

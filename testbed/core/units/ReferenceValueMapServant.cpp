@@ -129,11 +129,12 @@ private:
     const std::shared_ptr<const MapData> data_;
 };
 
-const bool registered = registerKind("ReferenceValueMap", [](const nlohmann::json &entry, FixtureContext &context) {
-    std::shared_ptr<const MapData> data = readMap(entry, context);
-    refvalue::publish(data);
-    return new ReferenceValueMap(context.testbed(), data);
-});
+const bool referenceValueMapServantRegistered =
+    registerKind("ReferenceValueMap", [](const nlohmann::json &entry, FixtureContext &context) {
+        std::shared_ptr<const MapData> data = readMap(entry, context);
+        refvalue::publish(data);
+        return new ReferenceValueMap(context.testbed(), data);
+    });
 
 } // namespace
 } // namespace qvl_testbed

@@ -217,7 +217,7 @@ private:
     const ServiceValues values_;
 };
 
-const bool registered = registerKind<ReferenceValueService>("ReferenceValueService");
+const bool referenceValueServiceServantRegistered = registerKind<ReferenceValueService>("ReferenceValueService");
 
 } // namespace
 } // namespace qvl_testbed

@@ -169,11 +169,12 @@ private:
     const std::shared_ptr<const SetData> data_;
 };
 
-const bool registered = registerKind("ReferenceValueSet", [](const nlohmann::json &entry, FixtureContext &context) {
-    std::shared_ptr<const SetData> data = readSet(entry, context);
-    refvalue::publish(data);
-    return new ReferenceValueSet(context.testbed(), data);
-});
+const bool referenceValueSetServantRegistered =
+    registerKind("ReferenceValueSet", [](const nlohmann::json &entry, FixtureContext &context) {
+        std::shared_ptr<const SetData> data = readSet(entry, context);
+        refvalue::publish(data);
+        return new ReferenceValueSet(context.testbed(), data);
+    });
 
 } // namespace
 } // namespace qvl_testbed

@@ -526,7 +526,7 @@ private:
     std::atomic<unsigned> declarations_{0};
 };
 
-const bool registered[] = {
+const bool unitServantsRegistered[] = {
     registerKind("Unit", unitKind(Refinement::None)),
     registerKind("AngularUnit", unitKind(Refinement::Angular)),
     registerKind("LinearUnit", unitKind(Refinement::Linear)),

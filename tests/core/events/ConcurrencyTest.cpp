@@ -41,6 +41,7 @@
 #include <vector>
 
 namespace {
+namespace concurrency_test {
 
 using namespace std::chrono_literals;
 using Texts = std::vector<std::string>;
@@ -421,4 +422,5 @@ TEST_F(ConcurrencyTest, EightThreadsDoEverythingAtOnce)
     EXPECT_TRUE(connection.isConnected());
 }
 
+} // namespace concurrency_test
 } // namespace

@@ -18,6 +18,7 @@
 #include <string>
 
 namespace {
+namespace injection_event_test {
 
 using qvl_test::Answer;
 using qvl_test::corbaFailure;
@@ -131,4 +132,5 @@ TEST_F(InjectionEventTest, SettingUpTheChannelsSides)
     EXPECT_NO_THROW(listen());
 }
 
+} // namespace injection_event_test
 } // namespace

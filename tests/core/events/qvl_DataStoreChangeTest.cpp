@@ -42,6 +42,7 @@
 #include <vector>
 
 namespace {
+namespace data_store_change_test {
 
 using qvl_test::debugLog;
 
@@ -653,4 +654,5 @@ TEST_F(DataStoreChangeListenerTest, ACopyTakesTheFiltersButNeverTheConsumer)
     EXPECT_EQ((std::vector<std::string>{"handler A"}), original.calls());
 }
 
+} // namespace data_store_change_test
 } // namespace

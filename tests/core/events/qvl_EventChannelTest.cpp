@@ -39,6 +39,7 @@
 #include <vector>
 
 namespace {
+namespace event_channel_test {
 
 using qvl_test::debugLog;
 
@@ -578,4 +579,5 @@ TEST_F(EventChannelTest, ListenersDestroyedDuringADispatchAreNeverReachedHalfGon
     EXPECT_GT(calls.load(), 0);
 }
 
+} // namespace event_channel_test
 } // namespace

@@ -34,6 +34,7 @@
 #include <vector>
 
 namespace {
+namespace event_kinds_test {
 
 using qvl_cppUtil::String;
 using qvl_test::Failure;
@@ -810,4 +811,5 @@ TEST_F(EventKindsTest, EventsAreValuesBeforeAnyConnection)
     EXPECT_TRUE(point.getCursorLocation().cs.isNil());
 }
 
+} // namespace event_kinds_test
 } // namespace

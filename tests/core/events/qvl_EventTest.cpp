@@ -28,6 +28,7 @@
 #include <vector>
 
 namespace {
+namespace event_test {
 
 using qvl_test::Failure;
 using qvl_test::failureOf;
@@ -353,4 +354,5 @@ TEST_F(EventTest, EntityListenersKeepTheirNamesAndCompareByIdentity)
     EXPECT_FALSE(copy.registered());
 }
 
+} // namespace event_test
 } // namespace

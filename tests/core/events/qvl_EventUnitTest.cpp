@@ -26,6 +26,7 @@
 #include <vector>
 
 namespace {
+namespace event_unit_test {
 
 using qvl_test::Failure;
 using qvl_test::failureOf;
@@ -336,4 +337,5 @@ TEST_F(EventUnitTest, AnEntityEventCarriesItsEntitiesLocally)
     EXPECT_EQ(same.getEntityArraySize(), 2);
 }
 
+} // namespace event_unit_test
 } // namespace

@@ -39,6 +39,7 @@
 #include <unistd.h>
 
 namespace {
+namespace grid_selection_event_test {
 
 using qvl_test::debugLog;
 
@@ -914,4 +915,5 @@ TEST_F(GridSelectionEventTest, EventsAreValuesThatShareTheirSamples)
     EXPECT_EQ(qvl_CoordPoint(1, 1, 1), c2);
 }
 
+} // namespace grid_selection_event_test
 } // namespace

@@ -40,6 +40,7 @@
 #endif
 
 namespace {
+namespace fault_test {
 
 using Clock = std::chrono::steady_clock;
 using qvl_test::Failure;
@@ -489,4 +490,5 @@ TEST_F(FaultTest, AnEventChannelFallsSilentWhileItsHandlerRuns)
     again.stop(true);
 }
 
+} // namespace fault_test
 } // namespace

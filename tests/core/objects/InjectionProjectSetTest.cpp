@@ -17,6 +17,7 @@
 #include <string>
 
 namespace {
+namespace injection_project_set_test {
 
 using qvl_test::Answer;
 using qvl_test::corbaFailure;
@@ -120,4 +121,5 @@ TEST_F(InjectionProjectSetTest, TheManagersOperations)
     EXPECT_TRUE(qvl_ProjectSet::projectSetExist("Exploration"));
 }
 
+} // namespace injection_project_set_test
 } // namespace

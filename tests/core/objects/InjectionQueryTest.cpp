@@ -19,6 +19,7 @@
 #include <string>
 
 namespace {
+namespace injection_query_test {
 
 using qvl_test::Answer;
 using qvl_test::corbaFailure;
@@ -153,4 +154,5 @@ TEST_F(InjectionQueryTest, MergedResultSets)
         });
 }
 
+} // namespace injection_query_test
 } // namespace

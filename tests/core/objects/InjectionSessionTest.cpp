@@ -25,6 +25,7 @@
 #include <vector>
 
 namespace {
+namespace injection_session_test {
 
 using qvl_test::Answer;
 using qvl_test::corbaFailure;
@@ -432,4 +433,5 @@ TEST_F(InjectionSessionTest, UnitsAndCoordinateSystems)
     EXPECT_EQ("m", std::string(qvl_Unit::getUnit("m").getAcronym().value()));
 }
 
+} // namespace injection_session_test
 } // namespace

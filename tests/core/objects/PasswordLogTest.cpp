@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 namespace {
+namespace password_log_test {
 
 using qvl_test::ScopedEnvironment;
 using qvl_test::TempDirectory;
@@ -41,4 +42,5 @@ TEST(PasswordLog, NoPasswordIsEverWrittenOut)
     }
 }
 
+} // namespace password_log_test
 } // namespace

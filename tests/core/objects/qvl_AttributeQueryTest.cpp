@@ -25,6 +25,7 @@
 #include <vector>
 
 namespace {
+namespace attribute_query_test {
 
 using qvl_idl_test::argument;
 using qvl_test::Failure;
@@ -652,4 +653,5 @@ TEST_F(AttributeQueryTest, ANewTextSendsUnitsAndCoordinateSystemNeverSet)
               operations);
 }
 
+} // namespace attribute_query_test
 } // namespace

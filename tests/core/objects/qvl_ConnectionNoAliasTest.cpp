@@ -6,6 +6,7 @@
 #include "util/UserProfile.h"
 
 namespace {
+namespace connection_no_alias_test {
 
 using qvl_test::Failure;
 using qvl_test::failureOf;
@@ -43,4 +44,5 @@ TEST_F(NoAliasTest, SoDoTheLookupsBelowIt)
     EXPECT_FALSE(qvl_util::isUserServerRunning());
 }
 
+} // namespace connection_no_alias_test
 } // namespace

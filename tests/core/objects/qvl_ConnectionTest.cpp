@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 namespace {
+namespace connection_test {
 
 using qvl_test::Failure;
 using qvl_test::failureOf;
@@ -218,4 +219,5 @@ TEST_F(ConnectionTest, TheRawReferenceOfAWrapper)
     EXPECT_EQ(copy.getCORBAObject(), nullptr);
 }
 
+} // namespace connection_test
 } // namespace

@@ -19,6 +19,7 @@
 #endif
 
 namespace {
+namespace connection_time_out_test {
 
 using Clock = std::chrono::steady_clock;
 using qvl_test::failureOf;
@@ -94,4 +95,5 @@ TEST_F(ConnectionTimeOutTest, AConnectedConnectionIsNotConnectedWhileTheServerIs
     EXPECT_TRUE(connection.isConnected());
 }
 
+} // namespace connection_time_out_test
 } // namespace

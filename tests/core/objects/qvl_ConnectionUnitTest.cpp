@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 namespace {
+namespace connection_unit_test {
 
 using qvl_test::Failure;
 using qvl_test::failureOf;
@@ -71,4 +72,5 @@ TEST(Version, Constants)
     a = b;
 }
 
+} // namespace connection_unit_test
 } // namespace

@@ -32,6 +32,7 @@
 #include <vector>
 
 namespace {
+namespace data_store_test {
 
 using qvl_test::Failure;
 using qvl_test::failureOf;
@@ -711,4 +712,5 @@ TEST_F(DataStoreTest, NoPasswordReachesALogATraceOrTheJournal)
     }
 }
 
+} // namespace data_store_test
 } // namespace

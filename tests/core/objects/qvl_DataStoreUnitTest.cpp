@@ -12,6 +12,7 @@
 #include <string>
 
 namespace {
+namespace data_store_unit_test {
 
 using qvl_test::Failure;
 using qvl_test::failureOf;
@@ -143,4 +144,5 @@ TEST(NilDataStores, RefusedPasswordCallsNameOnlyTheProject)
         (Failure{"qvl_SystemException", "Unknown exception caught in projectPasswordExists for project 'Troll'", {}}));
 }
 
+} // namespace data_store_unit_test
 } // namespace

@@ -24,6 +24,7 @@
 #include <vector>
 
 namespace {
+namespace entity_query_test {
 
 using qvl_idl_test::argument;
 using qvl_idl_test::journalOf;
@@ -413,4 +414,5 @@ TEST_F(EntityQueryTest, ParametersChangeWhileTheQueryRuns)
     changer.join();
 }
 
+} // namespace entity_query_test
 } // namespace

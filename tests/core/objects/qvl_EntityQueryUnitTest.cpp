@@ -9,6 +9,7 @@
 #include <string>
 
 namespace {
+namespace entity_query_unit_test {
 
 using qvl_test::Failure;
 using qvl_test::failureOf;
@@ -104,4 +105,5 @@ TEST(EntityQueryUnitTest, CountModeAndEntityTypeChanges)
     EXPECT_EQ("SELECT COUNT(EpiWell_Well) ", std::string(copy.getQueryString().value()));
 }
 
+} // namespace entity_query_unit_test
 } // namespace

@@ -25,6 +25,7 @@
 #include <vector>
 
 namespace {
+namespace entity_test {
 
 using qvl_test::Failure;
 using qvl_test::failureOf;
@@ -577,4 +578,5 @@ TEST_F(EntityTest, ProjectFromStringifiedReference)
               failureOf([&] { qvl_Project::getFromString(traceIor); }));
 }
 
+} // namespace entity_test
 } // namespace

@@ -18,6 +18,7 @@
 #include <vector>
 
 namespace {
+namespace project_set_test {
 
 using qvl_idl_test::journalOf;
 using qvl_idl_test::journalWhere;
@@ -690,4 +691,5 @@ TEST_F(ProjectSetTest, SetDescriptionsMatchTheFixture)
     EXPECT_TRUE(mine[1] == all[1]);
 }
 
+} // namespace project_set_test
 } // namespace

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 namespace {
+namespace project_test {
 
 using qvl_idl_test::argument;
 using qvl_test::Failure;
@@ -280,4 +281,5 @@ TEST_F(ProjectTest, FromAStringifiedReference)
               "Couldn't create a project object from given stringified project. ");
 }
 
+} // namespace project_test
 } // namespace

@@ -25,6 +25,7 @@
 #include <vector>
 
 namespace {
+namespace property_object_test {
 
 using qvl_test::Failure;
 using qvl_test::failureOf;
@@ -557,4 +558,5 @@ TEST_F(ServedValueTextTest, AxesAndDimensionsWithTheirUnit)
     }
 }
 
+} // namespace property_object_test
 } // namespace

@@ -15,6 +15,7 @@
 #include <vector>
 
 namespace {
+namespace query_qualifier_test {
 
 using qvl_test::Failure;
 using qvl_test::failureOf;
@@ -285,4 +286,5 @@ TEST(QueryQualifierTest, ValuesBeyondThirtyTwoBitsAreRefused)
     }
 }
 
+} // namespace query_qualifier_test
 } // namespace

@@ -19,6 +19,7 @@
 #include <vector>
 
 namespace {
+namespace result_set_test {
 
 using qvl_test::Failure;
 using qvl_test::failureOf;
@@ -472,4 +473,5 @@ TEST(ResultSetTest, CopiesShareThePartsAndCloseThemOnce)
     EXPECT_EQ(closedBefore + 2, resultSetRequests("close"));
 }
 
+} // namespace result_set_test
 } // namespace

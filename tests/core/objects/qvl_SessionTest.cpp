@@ -17,6 +17,7 @@
 #include <functional>
 
 namespace {
+namespace session_test {
 
 using qvl_idl_test::argument;
 using qvl_test::Failure;
@@ -482,4 +483,5 @@ TEST_F(SessionTest, ProjectsOfTheSessionsProjectSet)
               "Couldn't return the Projects this object's ProjectSet contains. ");
 }
 
+} // namespace session_test
 } // namespace

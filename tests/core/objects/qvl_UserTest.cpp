@@ -40,6 +40,7 @@ static void PrintTo(const qvl_AliasInfo &a, std::ostream *os)
 }
 
 namespace {
+namespace user_test {
 
 using qvl_test::Failure;
 using qvl_test::failureOf;
@@ -704,4 +705,5 @@ TEST_F(UserServerStartTest, TheUsersOwnAccountOnThisMachineStartsLocally)
     EXPECT_TRUE(qvl_User::isUserServerRunning());
 }
 
+} // namespace user_test
 } // namespace

@@ -21,6 +21,7 @@
 #include <vector>
 
 namespace {
+namespace coordinate_value_test {
 
 using qvl_test::Failure;
 using qvl_test::failureOf;
@@ -278,4 +279,5 @@ TEST(CoordinateValueTest, NarrowingANilSystemGivesANilMapSystem)
     EXPECT_TRUE(qvl_MapSystem().isNil());
 }
 
+} // namespace coordinate_value_test
 } // namespace

@@ -18,6 +18,7 @@
 #include <string>
 
 namespace {
+namespace injection_coordinate_test {
 
 using qvl_test::Answer;
 using qvl_test::corbaFailure;
@@ -88,4 +89,5 @@ TEST_F(InjectionCoordinateTest, TransformsAndCommonSystems)
     EXPECT_NO_THROW(ed50());
 }
 
+} // namespace injection_coordinate_test
 } // namespace

@@ -4,6 +4,7 @@
 #include "tests/support/PublicFailure.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/IdlTest.h"
+#include "tests/support/InAny.h"
 
 #include "TestbedClient.h"
 #include "core/units/ColourText.h"
@@ -26,6 +27,7 @@
 #include <vector>
 
 namespace {
+namespace color_test {
 
 namespace RV = EpReferenceValueService;
 using qvl_test::Failure;
@@ -523,21 +525,13 @@ struct Injected {
 template <class Exception>
 Injected raises(const char *target, const char *operation, const Exception &error)
 {
-    return Injected{target, operation, true, [error] {
-                        CORBA::Any any;
-                        any <<= error;
-                        return any;
-                    }};
+    return Injected{target, operation, true, [error] { return qvl_test::inAny(error); }};
 }
 
 template <class Interface>
 Injected answersNil(const char *target, const char *operation)
 {
-    return Injected{target, operation, false, [] {
-                        CORBA::Any any;
-                        any <<= Interface::_nil();
-                        return any;
-                    }};
+    return Injected{target, operation, false, [] { return qvl_test::inAny(Interface::_nil()); }};
 }
 
 struct RoadFailure {
@@ -626,4 +620,5 @@ INSTANTIATE_TEST_SUITE_P(
                                 {kCorbaIn + "getColorName method. "}}),
     qvl_idl_test::caseName<RoadFailure>);
 
+} // namespace color_test
 } // namespace

@@ -29,6 +29,7 @@
 #include <vector>
 
 namespace {
+namespace coord_system_test {
 
 using qvl_test::Failure;
 using qvl_test::failureOf;
@@ -603,4 +604,5 @@ TEST_F(CoordSystemTest, SystemCollections)
               failureOf([] { qvl_SystemCollection().getSystems(); }));
 }
 
+} // namespace coord_system_test
 } // namespace

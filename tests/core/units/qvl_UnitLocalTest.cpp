@@ -19,6 +19,7 @@
 #include <string>
 
 namespace {
+namespace unit_local_test {
 
 using qvl_test::Failure;
 using qvl_test::failureOf;
@@ -311,4 +312,5 @@ TEST(UnitMeasureTest, FactoryWithoutAServiceNamesItsMeasure)
               failure.trace[0]);
 }
 
+} // namespace unit_local_test
 } // namespace

@@ -14,6 +14,7 @@
 #include <qvl/qvl_UnitMeasure.h>
 #include <qvl/qvl_UnitMeasureSet.h>
 
+#include <EpUnitOfMeasureService.hh>
 #include <QvlTestbed.hh>
 
 #include <gtest/gtest.h>
@@ -33,6 +34,7 @@
 #include <vector>
 
 namespace {
+namespace unit_test {
 
 using qvl_test::Failure;
 using qvl_test::failureOf;
@@ -416,4 +418,5 @@ TEST_F(UnitTest, ThreadsConvertThroughTheCaches)
     EXPECT_EQ(4u, qvl_UnitCaches::cachedUnitCount());
 }
 
+} // namespace unit_test
 } // namespace

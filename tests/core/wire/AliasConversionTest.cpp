@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace {
+namespace alias_conversion_test {
 
 TEST(AliasConversion, ScopesKeepTheirNumbers)
 {
@@ -47,4 +48,5 @@ TEST(AliasConversion, AScopeOfNoNumberIsRefused)
     }
 }
 
+} // namespace alias_conversion_test
 } // namespace

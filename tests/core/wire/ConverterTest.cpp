@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 namespace {
+namespace converter_test {
 
 using qvl_test::Failure;
 using qvl_test::failureOf;
@@ -144,4 +145,5 @@ TEST_F(ConverterTest, ValueWithoutStringFails)
     EXPECT_EQ(expected, failure);
 }
 
+} // namespace converter_test
 } // namespace

@@ -14,6 +14,7 @@
 #include <vector>
 
 namespace {
+namespace data_array_utils_test {
 
 using qvl_test::Failure;
 using qvl_test::failureOf;
@@ -433,4 +434,5 @@ TEST(DataSequenceMemberTest, AMoveTakesAnOwnedBufferOverAndCopiesALentOne)
     EXPECT_EQ(0U, moved.ubyteValues().length());
 }
 
+} // namespace data_array_utils_test
 } // namespace

@@ -17,6 +17,7 @@
 #include <vector>
 
 namespace {
+namespace data_sequence_buffer_test {
 
 using Buffer = qvl_DataArrayEpTypesDataSequenceBuffer;
 
@@ -246,4 +247,5 @@ TEST_F(DataSequenceBufferServerTest, AShortAnswerIsRefusedByTheArray)
     EXPECT_THROW(qvl_cppUtil::DataArray2d(2, 3, DATA_STORAGE_ORDER_2D_12, buffer), qvl_cppUtil::BadArgumentsException);
 }
 
+} // namespace data_sequence_buffer_test
 } // namespace

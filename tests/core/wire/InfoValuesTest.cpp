@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace {
+namespace info_values_test {
 
 qvl_UserInfo user(int id, const char *name, const char *description, const char *host, const char *login)
 {
@@ -101,4 +102,5 @@ TEST(InfoValues, ConvertMemberByMember)
     EXPECT_EQ(sessionInfo.description, "");
 }
 
+} // namespace info_values_test
 } // namespace

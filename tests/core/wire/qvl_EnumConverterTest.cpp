@@ -17,6 +17,7 @@
 #include <string>
 
 namespace {
+namespace enum_converter_test {
 
 using qvl_test::Failure;
 using qvl_test::failureOf;
@@ -69,4 +70,5 @@ TEST_F(EnumConverterTest, TheReferenceIsTheCallersOwn)
     EXPECT_EQ("Survey grid", std::string(grid.getName().value()));
 }
 
+} // namespace enum_converter_test
 } // namespace

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 namespace {
+namespace cpp_util_disk_file_test {
 
 using qvl_cppUtil::DiskFile;
 using qvl_cppUtil::String;
@@ -430,4 +431,5 @@ TEST_F(DiskFileTest, Times)
     EXPECT_EQ(f.lastModified(), 1234567890L);
 }
 
+} // namespace cpp_util_disk_file_test
 } // namespace
