@@ -4,8 +4,8 @@
 # builds one executable, qvl_tests_<folder> (qvl_tests_core_objects), from
 # all its test sources: linking one large program costs far less than
 # linking one per group of sources, and its sources compile as unity
-# batches (QVL_UNITY). Its sources are divided into test programs, as
-# before: each program is one CTest test, one process that runs the cases of
+# batches (QVL_UNITY). Its sources are divided into test programs:
+# each program is one CTest test, one process that runs the cases of
 # its own sources only (a GoogleTest filter on their test suites) with its
 # own environment and, for a testbed program, a testbed of its own. Its main
 # (tests/support/TestMain.cpp) brings the process back to its starting
@@ -14,12 +14,17 @@
 #
 # The rule for a new test source: list it in its folder's CMakeLists.txt,
 # under the program whose fixture and environment it needs, or in a new
-# program (qvl_add_test_program, qvl_add_testbed_test_program). What the
-# folder's sources need to compile or link (definitions, libraries,
-# dependencies) goes on the folder's executable. A test suite belongs to
-# one program: configuring fails when two programs of one folder declare
-# the same suite, and CTest's <executable>.programs test fails when a case
-# of the executable is in no program or in two.
+# program (qvl_add_test_program, qvl_add_testbed_test_program); a new
+# folder (tests/wells) is added to tests/CMakeLists.txt and has its own
+# executable. What the folder's sources need to compile or link (definitions,
+# libraries, dependencies) goes on the folder's executable, named
+# qvl_tests_<folder>; a program's environment goes in its ENVIRONMENT. A
+# test suite belongs to one program: configuring fails when two programs of
+# one folder declare the same suite, and CTest's <executable>.programs test
+# fails when a case of the executable is in no program or in two. The
+# source keeps its file-local code in a namespace named after the file,
+# inside its anonymous namespace (namespace { namespace unit_test { in
+# qvl_UnitTest.cpp): a unity batch is one translation unit.
 #
 # A case that needs a process of its own runs a child program (see the
 # *_probe programs) or, while its cause is being mended, is listed with
@@ -60,15 +65,9 @@ endfunction()
 
 # Precompiled headers: every test source includes GoogleTest and the
 # generated IDL headers. They are compiled once, by a small program of
-# their own that is never run, and every test executable reuses them. A
-# unity build parses them once per batch anyway, and loading them costs a
-# batch more than it saves: there they are off.
-if(QVL_UNITY)
-  set(qvl_test_pch_default OFF)
-else()
-  set(qvl_test_pch_default ON)
-endif()
-option(QVL_TEST_PCH "Precompile the headers every test source includes" ${qvl_test_pch_default})
+# their own that is never run, and every test executable reuses them (in a
+# unity build too, where clang still spends a tenth less with them).
+option(QVL_TEST_PCH "Precompile the headers every test source includes" ON)
 if(QVL_TEST_PCH AND NOT TARGET qvl_test_pch)
   add_executable(qvl_test_pch ${PROJECT_SOURCE_DIR}/tests/support/PchMain.cpp)
   target_link_libraries(qvl_test_pch PRIVATE qvl_test_support qvl_testbed_client)
