@@ -23,16 +23,23 @@ jobs=$(nproc)
 export CC=clang CXX=clang++
 export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1 CCACHE_DEPEND=1
 
-# Processor seconds (user and system) of the finished child processes.
+# Processor seconds (user and system) of this shell's finished child
+# processes, into variable $1 (times runs in this shell, not a subshell,
+# whose own children would be none).
+times_file=$(mktemp)
+trap 'rm -f "$times_file"' EXIT
 cpu_seconds() {
-  times | awk 'NR == 2 { split($1, u, "m"); split($2, s, "m"); printf "%d", u[1] * 60 + u[2] + s[1] * 60 + s[2] }'
+  times >"$times_file"
+  printf -v "$1" '%s' "$(awk 'NR == 2 { split($1, u, "m"); split($2, s, "m"); printf "%d", u[1] * 60 + u[2] + s[1] * 60 + s[2] }' "$times_file")"
 }
 stage_start() {
   started=$SECONDS
-  started_cpu=$(cpu_seconds)
+  cpu_seconds started_cpu
 }
 stage_end() {
-  echo "test.sh: $1 took $((SECONDS - started)) s (processor time $(($(cpu_seconds) - started_cpu)) s)"
+  local now_cpu
+  cpu_seconds now_cpu
+  echo "test.sh: $1 took $((SECONDS - started)) s (processor time $((now_cpu - started_cpu)) s)"
 }
 
 stage_start
@@ -64,6 +71,8 @@ stage_end "fuzzing"
 
 # Each test program is one CTest test (one process; see
 # cmake/TestPrograms.cmake): on a failure GoogleTest names the failed cases.
+# The programs mostly wait, on their testbeds and on time-outs: four at a
+# time per core keep the cores busy.
 stage_start
-(cd "$build" && ctest -j "$jobs" --output-on-failure --timeout 300 --no-tests=error)
+(cd "$build" && ctest -j "$((4 * jobs))" --output-on-failure --timeout 300 --no-tests=error)
 stage_end tests
