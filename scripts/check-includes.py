@@ -157,6 +157,8 @@ def main():
             return f'{target} serves its own folder: a header shared across folders belongs in tests/support/'
         if where.tree == 'support':
             return None  # its floor is what it includes
+        if where.tree in ('tests', 'bench') and where.folder is None and there.floor:
+            return f'{os.path.dirname(path)}/ mirrors no source folder, so it may include only the lowest floor'
         return library_reason(where, target, there)
 
     failures = []
