@@ -11,7 +11,9 @@ includes another (shapes/). tests/ and bench/ mirror these folders: a test
 or benchmark stands on the floor of the folder it mirrors, and includes
 what that floor may. A header of tests/<folder>/ serves that folder only;
 headers shared across folders live in tests/support/, which stands on the
-highest floor of what it includes.
+highest floor of what it includes. tests/domain/, the tests of the domain
+families' shared fixture (tests/support/DomainTest.h), stands above every
+domain folder.
 
 The testbed's floors: its framework (the files at its top, client/,
 idlgen/), core/units/, core/objects/, core/events/, then shapes/, whose
@@ -75,6 +77,8 @@ def place(path, support_floor):
         return Place('testbed', folder, floor)
     if path.startswith('tests/support/'):
         return Place('support', None, support_floor(path))
+    if path.startswith('tests/domain/'):
+        return Place('tests', 'domain', DOMAIN_FLOOR + 1)
     for prefix in ('tests/', 'bench/'):
         if path.startswith(prefix):
             folder, floor = folder_floor(path[len(prefix):], LIBRARY_FLOORS)

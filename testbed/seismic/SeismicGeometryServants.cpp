@@ -507,15 +507,15 @@ const Fields<SetValues> &setFields()
 
 using SetBase = ProjectObject<qvl_defaults::EpiSeismic_LineGeometry2dSet>;
 
-class LineSet : public SetBase {
+class LineSetServant : public SetBase {
 public:
-    LineSet(const Json &entry, FixtureContext &context)
+    LineSetServant(const Json &entry, FixtureContext &context)
         : SetBase(entry, context, "EpiSeismic_LineGeometry2dSet"), values_(readFields(entry, context, setFields()))
     {
         Registry<POA_EpiSeismic::LineGeometry2dSet>::add(object_, this);
     }
 
-    ~LineSet() override { Registry<POA_EpiSeismic::LineGeometry2dSet>::remove(object_, this); }
+    ~LineSetServant() override { Registry<POA_EpiSeismic::LineGeometry2dSet>::remove(object_, this); }
 
     EpiSeismic::LineGeometry2dSeq *getLineGeometry2ds() override
     {
@@ -532,7 +532,7 @@ private:
 
 const bool seismicGeometryServantsRegistered = registerKind<Survey>("SeismicGeometry3d") &&
                                                registerKind<Line>("LineGeometry2d") &&
-                                               registerKind<LineSet>("LineGeometry2dSet");
+                                               registerKind<LineSetServant>("LineGeometry2dSet");
 
 } // namespace
 } // namespace seismic

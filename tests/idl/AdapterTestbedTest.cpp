@@ -15,7 +15,7 @@
 
 #include "AdapterKeys.h"
 #include "tests/support/IdlTest.h"
-#include "InjectionTable.h"
+#include "tests/support/InjectionTable.h"
 
 #include <gtest/gtest.h>
 

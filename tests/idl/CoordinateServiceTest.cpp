@@ -9,7 +9,7 @@
 #include <EpUnitOfMeasureService.hh>
 
 // After the stubs, whose exceptions its tables put into anys (see there).
-#include "InjectionTable.h"
+#include "tests/support/InjectionTable.h"
 
 #include <array>
 #include <cstring>

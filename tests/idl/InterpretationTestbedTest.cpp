@@ -18,7 +18,7 @@
 #include <EpiSeismic.hh>
 
 // After the stubs, whose exceptions its tables put into anys (see there).
-#include "InjectionTable.h"
+#include "tests/support/InjectionTable.h"
 
 #include <functional>
 #include <ostream>

@@ -12,7 +12,7 @@
 #include <EpGeometry.hh>
 
 // After the stubs, whose exceptions its tables put into anys (see there).
-#include "InjectionTable.h"
+#include "tests/support/InjectionTable.h"
 
 #include <cstdlib>
 

@@ -15,7 +15,7 @@
 #include <EpiProject.hh>
 
 // After the stubs, whose exceptions its tables put into anys (see there).
-#include "InjectionTable.h"
+#include "tests/support/InjectionTable.h"
 
 #include <algorithm>
 #include <cstring>

@@ -8,7 +8,7 @@
 #include <EpReferenceValueService.hh>
 
 // After the stubs, whose exceptions its tables put into anys (see there).
-#include "InjectionTable.h"
+#include "tests/support/InjectionTable.h"
 
 #include <functional>
 #include <ostream>

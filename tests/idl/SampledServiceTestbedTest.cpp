@@ -9,7 +9,7 @@
 #include <EpTypes.hh>
 
 // After the stubs, whose exceptions its tables put into anys (see there).
-#include "InjectionTable.h"
+#include "tests/support/InjectionTable.h"
 #include "SampledValues.h"
 
 #include <functional>

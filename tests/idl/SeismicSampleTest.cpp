@@ -198,11 +198,6 @@ TEST(SeismicSample, UnsignedBytesHoldOnlyTheUpperHalfOfTheFormula)
     EXPECT_EQ(cube.at(1, 1, 1), inType(SampleType::UByte, formula(1, 1, 1)));
 }
 
-} // namespace seismic_sample_test
-} // namespace
-
-namespace {
-
 // The stored bytes of the region's samples of a dense cube.
 std::vector<unsigned char> storedBytes(const SampleCube &cube, const Region &region)
 {
@@ -269,4 +264,5 @@ TEST(SeismicSample, ADenseCubeKeepsWhatIsWrittenInItsTypeWhicheverWayItComes)
     EXPECT_EQ(cube.written(), 0u) << "a dense cube keeps no overlay";
 }
 
+} // namespace seismic_sample_test
 } // namespace

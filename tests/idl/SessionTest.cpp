@@ -11,7 +11,7 @@
 #include <EpUser.hh>
 
 // After the stubs, whose exceptions its tables put into anys (see there).
-#include "InjectionTable.h"
+#include "tests/support/InjectionTable.h"
 
 #include <algorithm>
 #include <cstring>

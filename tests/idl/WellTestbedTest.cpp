@@ -17,7 +17,7 @@
 #include <EpiWell.hh>
 
 // After the stubs, whose exceptions its tables put into anys (see there).
-#include "InjectionTable.h"
+#include "tests/support/InjectionTable.h"
 #include "Quantities.h"
 
 #include <condition_variable>

@@ -4,7 +4,7 @@
 // body is read (the last property of a name wins, look-alike names are
 // ignored, a property of another type drops the event), and the order of
 // callback and handler.
-#include "tests/interpretation/InterpretationTest.h"
+#include "tests/support/InterpretationTest.h"
 
 #include "foundation/Orb.h"
 #include "util/LayerAny.h"

@@ -1,8 +1,8 @@
 // What the library's diagnostic channels wrote: test programs that turn
 // channels on run with QVL_CPP_DEBUG_LOG naming a log file of the build
-// tree (tests/core/CMakeLists.txt).
-#ifndef QVL_TESTS_CORE_DEBUGLOG_H
-#define QVL_TESTS_CORE_DEBUGLOG_H
+// tree (tests/core/*/CMakeLists.txt).
+#ifndef QVL_TESTS_SUPPORT_DEBUGLOG_H
+#define QVL_TESTS_SUPPORT_DEBUGLOG_H
 
 #include <cstdlib>
 #include <fstream>

@@ -1,6 +1,6 @@
 // The grid tests' fixture, against a testbed serving
 // tests/shapes/grid_fixture.json: the interpretation fixture
-// (tests/interpretation/InterpretationTest.h) grown with grids sized for
+// (tests/support/InterpretationTest.h) grown with grids sized for
 // the chunk cases and horizon grids for the depth conversions.
 //
 // Grids (Grid2d, on surveyTime, property "z" in "ms"):
@@ -26,7 +26,7 @@
 #ifndef QVL_TESTS_SHAPES_GRIDTEST_H
 #define QVL_TESTS_SHAPES_GRIDTEST_H
 
-#include "tests/interpretation/InterpretationTest.h"
+#include "tests/support/InterpretationTest.h"
 
 #include <qvl/cppUtil/DataArray2d.h>
 #include <qvl/qvl_Grid2dShape.h>
