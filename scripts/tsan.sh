@@ -82,23 +82,15 @@ cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 # only (see the file).
 export TSAN_OPTIONS="halt_on_error=0 exitcode=66 second_deadlock_stack=1 suppressions=$root/scripts/tsan.supp ${TSAN_OPTIONS:-}"
 
-failed=()
-for program in "${programs[@]}"; do
-  echo "== $program (ThreadSanitizer)"
-  if ! ctest --test-dir "$build" -R "^$program\$" --output-on-failure; then
-    failed+=("$program")
-  fi
-done
-
-for program in "${testbed_programs[@]}"; do
-  echo "== $program (ThreadSanitizer, with its testbed)"
-  if ! ctest --test-dir "$build" -R "^$program(\\.testbed\\..*)?\$" --output-on-failure; then
-    failed+=("$program")
-  fi
-done
-
-if [ ${#failed[@]} -gt 0 ]; then
-  echo "ThreadSanitizer run failed: ${failed[*]}" >&2
+# The programs side by side, two per core (the testbed programs mostly
+# wait on their testbeds); CTest names the ones that fail.
+pattern=$(
+  IFS='|'
+  echo "${all[*]}"
+)
+if ! ctest --test-dir "$build" -R "^($pattern)(\\.testbed\\..*)?\$" -j "$((2 * jobs))" \
+  --output-on-failure --timeout 300 --no-tests=error; then
+  echo "ThreadSanitizer run failed" >&2
   exit 1
 fi
-echo "ThreadSanitizer run passed: ${programs[*]} ${testbed_programs[*]}"
+echo "ThreadSanitizer run passed: ${all[*]}"
