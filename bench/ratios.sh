@@ -93,16 +93,16 @@ row() {
 row hotpath qvl_hotpath_bench - .
 
 # The object model: attribute and sequence reads, queries, a small event.
-row objectModel qvl_object_bench bench/core/object_model_fixture.json .
+row objectModel qvl_object_bench bench/core/objects/object_model_fixture.json .
 
 # The domain's attribute reads against the raw stub.
 row domainAttributes qvl_domain_bench bench/domain/domain_bench_fixture.json '^(WellCountry|DatasetName)_'
 row horizonName qvl_domain_bench bench/shapes/grid_bench_fixture.json '^HorizonName_'
 
 # Events: the round trip through a channel against the raw echo.
-row gridEvent qvl_grid_bench tests/core/grid_selection_fixture.json '^GridEventRoundTrip_'
+row gridEvent qvl_grid_bench tests/core/events/grid_selection_fixture.json '^GridEventRoundTrip_'
 for points in 1000 16000; do
-  row "gisEvent$points" qvl_grid_bench tests/core/grid_selection_fixture.json "^GisEventRoundTrip_(Lib|Ref)/$points/"
+  row "gisEvent$points" qvl_grid_bench tests/core/events/grid_selection_fixture.json "^GisEventRoundTrip_(Lib|Ref)/$points/"
 done
 
 # Bulk reads and writes: each row and size on a testbed of its own.
@@ -133,7 +133,7 @@ done
 for grid in GridOneGetValues GridFourAccessorBands; do
   row "$grid" qvl_shape_bench bench/shapes/shape_bench_fixture.json "^${grid}_"
 done
-row seismicPlane qvl_seismic_bench testbed/SeismicVolumeFixture.json .
+row seismicPlane qvl_seismic_bench testbed/seismic/SeismicVolumeFixture.json .
 
 echo "rows ran with load average $(cut -d' ' -f1-3 /proc/loadavg) on cores ${pin[*]:-(not pinned)}," \
   "$rounds rounds each"

@@ -6,8 +6,10 @@
 # qvl-testbed program (default: testbed/qvl-testbed of the build directory
 # that holds argument 2). QVL_CONSUMER_FLAGS adds compiler and linker flags
 # (the test build passes its sanitizer flags, which an instrumented library
-# needs). The installed library must export every qvl_Array instance with
-# all its members, and neither program may generate array code of its own.
+# needs); CXX names the compiler (the one the library was built with;
+# default g++). The installed library must export every qvl_Array instance
+# with all its members, and neither program may generate array code of its
+# own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 prefix=$1
@@ -24,7 +26,7 @@ LD_LIBRARY_PATH="$prefix/lib" examples/run-example.sh "$testbed" "$out/cmake/qvl
 mkdir -p "$out/pkgconfig"
 # shellcheck disable=SC2046
 # shellcheck disable=SC2086
-g++ -std=c++17 $flags -o "$out/pkgconfig/qvl_consumer" examples/consumer/main.cpp \
+"${CXX:-g++}" -std=c++17 $flags -o "$out/pkgconfig/qvl_consumer" examples/consumer/main.cpp \
   $(PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --cflags --libs qvl qvl-idl)
 LD_LIBRARY_PATH="$prefix/lib" examples/run-example.sh "$testbed" "$out/pkgconfig/qvl_consumer" \
   examples/client/fixture.json.in

@@ -14,15 +14,22 @@ fi
 
 mapfile -t files < <(git ls-files '*.cpp' '*.h')
 if [ "${1:-}" = "--check" ]; then
-  unformatted=()
-  for file in "${files[@]}"; do
-    if ! clang-format --dry-run --Werror "$file" >/dev/null 2>&1; then
-      unformatted+=("$file")
-    fi
-  done
+  # A few large clang-format runs side by side, one per core: a run per
+  # file spends most of its time starting. Each names the files it would
+  # change, one line per change.
+  status=0
+  report=$(printf '%s\0' "${files[@]}" |
+    xargs -0 -n 64 -P "$(nproc)" clang-format --dry-run --Werror 2>&1 >/dev/null) || status=$?
+  mapfile -t unformatted < <(printf '%s\n' "$report" |
+    sed -n 's/^\(.*\):[0-9]*:[0-9]*: error: code should be clang-formatted.*/\1/p' | sort -u)
   if [ ${#unformatted[@]} -gt 0 ]; then
     echo "format: not formatted (run scripts/format.sh):" >&2
     printf '  %s\n' "${unformatted[@]}" >&2
+    exit 1
+  fi
+  if [ "$status" -ne 0 ]; then
+    printf '%s\n' "$report" >&2
+    echo "format: clang-format failed" >&2
     exit 1
   fi
   echo "format: ${#files[@]} files formatted"

@@ -2,9 +2,13 @@
 # Builds the libFuzzer targets of fuzz/ with clang in build/fuzz and runs
 # each for a bounded time, in parallel over the cores, starting from its
 # corpus in fuzz/corpus/<target>. Exits non-zero when a target finds a
-# fault (the input that found it is kept in build/fuzz/findings/<target>).
+# fault (the input that found it is kept in <build>/findings/<target>).
 #
 #   scripts/fuzz.sh [seconds per target]     (default: QVL_FUZZ_SECONDS or 20)
+#
+# QVL_FUZZ_BUILD names a build tree configured with QVL_FUZZ=ON to take the
+# targets from instead (the test command's, which builds them with the
+# tests): nothing is configured then.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -16,7 +20,7 @@ fuzzer_links() {
       clang++ -x c++ -fsanitize=fuzzer,address - -o /dev/null >/dev/null 2>&1
 }
 
-if ! fuzzer_links; then
+if [ -z "${QVL_FUZZ_BUILD:-}" ] && ! fuzzer_links; then
   # Debian's clang and its runtimes (libFuzzer among them), when apt-get can
   # have them; otherwise the run is skipped, saying so.
   sudo_cmd=()
@@ -34,12 +38,16 @@ if ! fuzzer_links; then
 fi
 
 seconds=${1:-${QVL_FUZZ_SECONDS:-20}}
-build=$root/build/fuzz
 jobs=$(nproc)
 export CCACHE_BASEDIR=$root
 
-CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQVL_FUZZ=ON \
-  -DQVL_BUILD_TESTS=OFF -DQVL_BUILD_EXAMPLES=OFF -DQVL_BUILD_BENCH=OFF >/dev/null
+if [ -n "${QVL_FUZZ_BUILD:-}" ]; then
+  build=$QVL_FUZZ_BUILD
+else
+  build=$root/build/fuzz
+  CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQVL_FUZZ=ON \
+    -DQVL_BUILD_TESTS=OFF -DQVL_BUILD_EXAMPLES=OFF -DQVL_BUILD_BENCH=OFF >/dev/null
+fi
 # Only the targets and what they link: the rest of the project is not built.
 cmake --build "$build" --target qvl_fuzz -j "$jobs"
 

@@ -4,8 +4,11 @@
 # everything is present.
 set -euo pipefail
 
+# The test command builds with clang (its sanitizers, libFuzzer) and links
+# with lld.
 packages=(
   g++ make cmake ninja-build pkg-config python3
+  clang libclang-rt-dev lld
   libgtest-dev libgmock-dev libbenchmark-dev
   libomniorb4-dev libcos4-dev omniidl omniorb-idl
   nlohmann-json3-dev clang-format ccache

@@ -1,46 +1,78 @@
 #!/usr/bin/env bash
-# Builds the whole suite with AddressSanitizer and UndefinedBehaviorSanitizer,
-# builds and runs the example consumer against an installed copy of the
-# library, runs the ThreadSanitizer and fuzzing builds, then runs every test.
+# Builds the whole suite once, with clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer: the tests, the benchmarks, the examples and
+# the fuzz targets link the same instrumented library. Then builds and runs
+# the example consumer against an installed copy of the library, runs the
+# ThreadSanitizer build and every fuzz target, then every test. Each stage
+# says how long it took and how much processor time its processes used.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
 scripts/setup.sh
 scripts/format.sh --check
+python3 scripts/check-includes.py
 
 build=$root/build/test
 jobs=$(nproc)
-# The sanitizer builds below compile the generated IDL code with the same
-# command lines: ccache compiles it once (paths taken relative to the
-# checkout, and not tied to the build directory).
-export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1
-started=$SECONDS
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQVL_SANITIZE=ON -DQVL_BUILD_TESTS=ON -DQVL_BUILD_BENCH=ON
+# Both sanitizer builds use clang, so the generated IDL code, compiled with
+# the same command lines in both (paths taken relative to the checkout, and
+# not tied to the build directory), is compiled once: ccache hands the
+# second build the first one's objects. Depend mode spares every other
+# compilation, which misses, a run of the preprocessor.
+export CC=clang CXX=clang++
+export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1 CCACHE_DEPEND=1
+
+# Processor seconds (user and system) of this shell's finished child
+# processes, into variable $1 (times runs in this shell, not a subshell,
+# whose own children would be none).
+times_file=$(mktemp)
+trap 'rm -f "$times_file"' EXIT
+cpu_seconds() {
+  times >"$times_file"
+  printf -v "$1" '%s' "$(awk 'NR == 2 { split($1, u, "m"); split($2, s, "m"); printf "%d", u[1] * 60 + u[2] + s[1] * 60 + s[2] }' "$times_file")"
+}
+stage_start() {
+  started=$SECONDS
+  cpu_seconds started_cpu
+}
+stage_end() {
+  local now_cpu
+  cpu_seconds now_cpu
+  echo "test.sh: $1 took $((SECONDS - started)) s (processor time $((now_cpu - started_cpu)) s)"
+}
+
+stage_start
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQVL_SANITIZE=ON -DQVL_FUZZ=ON \
+  -DQVL_BUILD_TESTS=ON -DQVL_BUILD_BENCH=ON
 cmake --build "$build" -j "$jobs"
-echo "test.sh: build took $((SECONDS - started)) s"
+stage_end build
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 # The installed tree must be usable on its own: build the consumer with both
 # find_package(qvl) and pkg-config against it, and run it.
+stage_start
 prefix=$build/install
 cmake --install "$build" --prefix "$prefix" >/dev/null
 QVL_CONSUMER_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all" \
   scripts/build-consumer.sh "$prefix" "$build/consumer"
+stage_end "consumer build and run"
 
-# The foundation's concurrency tests under ThreadSanitizer, and every fuzz
-# target for a bounded time (skipped, saying so, where clang cannot be had).
-started=$SECONDS
+# The concurrency tests under ThreadSanitizer (a build of their own), and
+# every fuzz target of the build above for a bounded time.
+stage_start
 scripts/tsan.sh
-echo "test.sh: ThreadSanitizer build and run took $((SECONDS - started)) s"
-started=$SECONDS
-scripts/fuzz.sh
-echo "test.sh: fuzzing build and run took $((SECONDS - started)) s"
+stage_end "ThreadSanitizer build and run"
+stage_start
+QVL_FUZZ_BUILD=$build scripts/fuzz.sh
+stage_end "fuzzing"
 
 # Each test program is one CTest test (one process; see
 # cmake/TestPrograms.cmake): on a failure GoogleTest names the failed cases.
-started=$SECONDS
-(cd "$build" && ctest -j "$jobs" --output-on-failure --timeout 300 --no-tests=error)
-echo "test.sh: tests took $((SECONDS - started)) s"
+# The programs mostly wait, on their testbeds and on time-outs: four at a
+# time per core keep the cores busy.
+stage_start
+(cd "$build" && ctest -j "$((4 * jobs))" --output-on-failure --timeout 300 --no-tests=error)
+stage_end tests

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds the foundation's concurrency tests with ThreadSanitizer in a build
+# Builds the concurrency tests with clang's ThreadSanitizer in a build
 # directory of their own (build/tsan) and runs them. Any ThreadSanitizer
-# report, or any failing test, makes the script exit non-zero.
+# report, or any failing test, makes the script exit non-zero. Only the
+# programs named here are built (QVL_TEST_PROGRAMS): the other sources of
+# their folders' executables are left out.
 #
 #   scripts/tsan.sh [test-program...]   (default: every program below)
 set -euo pipefail
@@ -9,7 +11,10 @@ cd "$(dirname "$0")/.."
 root=$PWD
 build=$root/build/tsan
 jobs=$(nproc)
-export CCACHE_BASEDIR=$root
+# clang, as the test command's main build: ccache hands this build that
+# build's objects of the generated IDL code, compiled alike in both.
+export CC=${CC:-clang} CXX=${CXX:-clang++}
+export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1
 
 # Arrays copied across threads, texts shared by them, mutexes, threads and
 # diagnostic channels.
@@ -62,10 +67,14 @@ if [ ${#testbed_programs[@]} -gt 0 ]; then
   fi
 fi
 
+all=("${programs[@]}" "${testbed_programs[@]}")
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DQVL_TSAN=ON -DQVL_SANITIZE=OFF -DQVL_BUILD_TESTS=ON \
   -DQVL_BUILD_EXAMPLES=OFF -DQVL_BUILD_BENCH=OFF \
-  -DQVL_TESTBED_EXECUTABLE="$testbed" >/dev/null
+  -DQVL_TESTBED_EXECUTABLE="$testbed" -DQVL_TEST_PROGRAMS="$(
+    IFS=';'
+    echo "${all[*]}"
+  )" >/dev/null
 cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 
 # Every report counts, and all of them are shown before the program exits
@@ -73,23 +82,15 @@ cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 # only (see the file).
 export TSAN_OPTIONS="halt_on_error=0 exitcode=66 second_deadlock_stack=1 suppressions=$root/scripts/tsan.supp ${TSAN_OPTIONS:-}"
 
-failed=()
-for program in "${programs[@]}"; do
-  echo "== $program (ThreadSanitizer)"
-  if ! "$build/tests/foundation/$program" --gtest_brief=1 --gtest_color=no; then
-    failed+=("$program")
-  fi
-done
-
-for program in "${testbed_programs[@]}"; do
-  echo "== $program (ThreadSanitizer, with its testbed)"
-  if ! ctest --test-dir "$build" -R "^$program(\\.testbed\\..*)?\$" --output-on-failure; then
-    failed+=("$program")
-  fi
-done
-
-if [ ${#failed[@]} -gt 0 ]; then
-  echo "ThreadSanitizer run failed: ${failed[*]}" >&2
+# The programs side by side, two per core (the testbed programs mostly
+# wait on their testbeds); CTest names the ones that fail.
+pattern=$(
+  IFS='|'
+  echo "${all[*]}"
+)
+if ! ctest --test-dir "$build" -R "^($pattern)(\\.testbed\\..*)?\$" -j "$((2 * jobs))" \
+  --output-on-failure --timeout 300 --no-tests=error; then
+  echo "ThreadSanitizer run failed" >&2
   exit 1
 fi
-echo "ThreadSanitizer run passed: ${programs[*]} ${testbed_programs[*]}"
+echo "ThreadSanitizer run passed: ${all[*]}"

@@ -1,9 +1,9 @@
 #include "Control.h"
 
-#include "AdapterServants.h"
-#include "SeismicAccessorServants.h"
-#include "ShapeModels.h"
-#include "WellModels.h"
+#include "adapters/AdapterServants.h"
+#include "seismic/SeismicAccessorServants.h"
+#include "shapes/ShapeModels.h"
+#include "wells/WellModels.h"
 
 #include <set>
 #include <string>

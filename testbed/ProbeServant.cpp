@@ -111,7 +111,7 @@ private:
     std::map<std::pair<EpTypes::DataType, CORBA::ULong>, std::unique_ptr<EpTypes::DataSequence>> prepared_;
 };
 
-const bool registered = registerKind<Probe>("Probe");
+const bool probeServantRegistered = registerKind<Probe>("Probe");
 
 } // namespace
 } // namespace qvl_testbed

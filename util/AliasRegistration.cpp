@@ -13,7 +13,7 @@ namespace qvl_util {
 
 namespace {
 
-const qvl_Debug &debug()
+const qvl_Debug &registrationDebug()
 {
     static const qvl_Debug channel("qvl_util::AliasRegistration", true);
     return channel;
@@ -40,7 +40,8 @@ void registerAlias(EpUser::AccountScope scope, const char *masterHost, const cha
             local.scope = scope;
             const std::string token = makeUserIdToken(user->ID);
             aliases->registerAlias(token.c_str(), local, password != nullptr ? password : "");
-            debug().printf("Registered this account as an alias of user %ld.\n", static_cast<long>(user->ID));
+            registrationDebug().printf("Registered this account as an alias of user %ld.\n",
+                                       static_cast<long>(user->ID));
         },
         internal_failure::passes<EpTypes::FailedOperationException>());
 }

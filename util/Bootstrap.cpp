@@ -19,7 +19,7 @@ namespace {
 const char *const kSharedServerKey = "/QVL_SharedServices/qvlPOA/SharedServer";
 const char *const kCannotConnect = "Cannot connect to the Quorvel SharedServices. ";
 
-const qvl_Debug &debug()
+const qvl_Debug &bootstrapDebug()
 {
     static const qvl_Debug channel("qvl_util::Bootstrap", true);
     return channel;
@@ -151,8 +151,8 @@ EpServer::Server_ptr getSharedServer()
                                                  // next lookup would find the dead server again
                                                  // before asking the script.
                                                  putEnv("QVL_SHAREDSERVER_IOR", "");
-                                                 debug().print("The cached shared server did not answer; "
-                                                               "looking it up again.\n");
+                                                 bootstrapDebug().print("The cached shared server did not answer; "
+                                                                        "looking it up again.\n");
                                              });
 
     CORBA::ORB_ptr orb;
@@ -178,8 +178,8 @@ EpServer::Server_ptr getSharedServer()
             addressTried = true;
             server = serverFrom(orb, "corbaloc:iiop:" + host + ":" + port + kSharedServerKey);
         } else {
-            debug().print("The shared services' host or port is not a plain host name and port number; "
-                          "the address is not tried.\n");
+            bootstrapDebug().print("The shared services' host or port is not a plain host name and port number; "
+                                   "the address is not tried.\n");
         }
     }
     if (CORBA::is_nil(server.in()))
@@ -283,7 +283,7 @@ bool parseBootstrapOutput(const std::string &output)
         const std::string value = text.substr(at + 1, valueEnd - at - 1);
         if (putEnv(name.c_str(), value.c_str()) != 0)
             throw failure("BootstrapIOR : Could not set the environment variable : " + name);
-        debug().printf("Loaded %s from the bootstrap output.\n", name.c_str());
+        bootstrapDebug().printf("Loaded %s from the bootstrap output.\n", name.c_str());
 
         line = valueEnd;
         while (line < end && isLineEnd(text[line]))

@@ -22,6 +22,12 @@
 namespace qvl_util {
 namespace internal_failure {
 
+/// The internal layer's own failure: `reason` as the text.
+inline EpTypes::FailedOperationException failure(const char *reason)
+{
+    return EpTypes::FailedOperationException(reason);
+}
+
 /// The reasons for a CORBA exception no rule names, and for anything else.
 struct Texts {
     const char *corbaFailure;

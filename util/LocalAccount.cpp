@@ -1,6 +1,7 @@
 #include "util/LocalAccount.h"
 
 #include "foundation/cppUtil/Environment.h"
+#include "util/InternalFailure.h"
 
 #include <EpTypes.hh>
 
@@ -29,10 +30,7 @@ struct passwd *accountEntry(struct passwd &entry, std::vector<char> &buffer)
     }
 }
 
-EpTypes::FailedOperationException failure(const char *reason)
-{
-    return EpTypes::FailedOperationException(reason);
-}
+using internal_failure::failure;
 
 } // namespace
 

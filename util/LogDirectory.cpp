@@ -1,6 +1,7 @@
 #include "util/LogDirectory.h"
 
 #include "util/LocalAccount.h"
+#include "util/InternalFailure.h"
 
 #include <EpTypes.hh>
 
@@ -10,14 +11,7 @@
 
 namespace qvl_util {
 
-namespace {
-
-EpTypes::FailedOperationException failure(const char *reason)
-{
-    return EpTypes::FailedOperationException(reason);
-}
-
-} // namespace
+using internal_failure::failure;
 
 std::string getLogDir()
 {

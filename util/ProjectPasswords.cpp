@@ -15,16 +15,13 @@ namespace {
 
 const char *const kPasswordProperty = "PROP_DATASTORE_PASSWORD";
 
-const qvl_Debug &debug()
+const qvl_Debug &passwordsDebug()
 {
     static const qvl_Debug channel("qvl_util::ProjectPasswords", true);
     return channel;
 }
 
-EpTypes::FailedOperationException failure(const char *reason)
-{
-    return EpTypes::FailedOperationException(reason);
-}
+using internal_failure::failure;
 
 // Merges one record into the stored list: the entry of its installation
 // gets the record (replacing account and password of a known project), or
@@ -48,7 +45,8 @@ void mergeRecord(CosPropertyService::Properties &stored, const EpProject::Projec
         stored.length(entry + 1);
         stored[entry].property_name = record.dataStoreInstallationName;
         stored[entry].property_value <<= projects;
-        debug().printf("Stored a first project password of installation %s.\n", record.dataStoreInstallationName.in());
+        passwordsDebug().printf("Stored a first project password of installation %s.\n",
+                                record.dataStoreInstallationName.in());
         return;
     }
 
@@ -67,8 +65,8 @@ void mergeRecord(CosPropertyService::Properties &stored, const EpProject::Projec
         projects[project] = encoded;
     }
     stored[entry].property_value <<= projects;
-    debug().printf("Stored the password of project %s of installation %s.\n", record.projectName.in(),
-                   record.dataStoreInstallationName.in());
+    passwordsDebug().printf("Stored the password of project %s of installation %s.\n", record.projectName.in(),
+                            record.dataStoreInstallationName.in());
 }
 
 } // namespace

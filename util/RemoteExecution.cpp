@@ -147,11 +147,11 @@ void RexecClient::execute(const qvl_cppUtil::String &user, const qvl_cppUtil::St
         !sendString(socket, command.value()))
         fail("Error: socket send failed.");
 
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point deadline = Clock::now() + _timeout;
+    using SteadyClock = std::chrono::steady_clock;
+    const SteadyClock::time_point deadline = SteadyClock::now() + _timeout;
     auto left = [&] {
         return std::max(std::chrono::milliseconds(0),
-                        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()));
+                        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now()));
     };
 
     char status = 0;

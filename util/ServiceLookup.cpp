@@ -13,7 +13,7 @@ namespace qvl_util {
 
 namespace {
 
-const qvl_Debug &debug()
+const qvl_Debug &lookupDebug()
 {
     static const qvl_Debug channel("qvl_util::ServiceLookup", true);
     return channel;
@@ -56,7 +56,7 @@ typename Interface::_ptr_type cachedService(Probe probe, const char *message, Sh
             }
             return Interface::_nil();
         },
-        [] { debug().printf("A cached %s did not answer; looking it up again.\n", Interface::_PD_repoId); });
+        [] { lookupDebug().printf("A cached %s did not answer; looking it up again.\n", Interface::_PD_repoId); });
     if (CORBA::is_nil(service.in()))
         throw EpTypes::FailedOperationException(message);
     return service._retn();

@@ -14,7 +14,7 @@ namespace qvl_util {
 
 namespace {
 
-const qvl_Debug &debug()
+const qvl_Debug &sessionManagerDebug()
 {
     static const qvl_Debug channel("qvl_util::SessionManager", true);
     return channel;
@@ -26,10 +26,7 @@ ProbedCache<EpSession::SessionManager> &managerCache()
     return *cache;
 }
 
-EpTypes::FailedOperationException failure(const char *reason)
-{
-    return EpTypes::FailedOperationException(reason);
-}
+using internal_failure::failure;
 
 // The manager from the user's profile; nil when the profile names none
 // that is a session manager.
@@ -47,8 +44,9 @@ EpSession::SessionManager_ptr getSessionManager()
     ProbedCache<EpSession::SessionManager> &cache = managerCache();
     // A manager whose object no longer exists is as dead as one that does
     // not answer.
-    EpSession::SessionManager_var manager =
-        cache.live(probeExistence, [] { debug().print("The cached session manager is gone; looking it up again.\n"); });
+    EpSession::SessionManager_var manager = cache.live(probeExistence, [] {
+        sessionManagerDebug().print("The cached session manager is gone; looking it up again.\n");
+    });
     if (!CORBA::is_nil(manager.in()))
         return manager._retn();
 

@@ -10,7 +10,7 @@ namespace EpUnitOfMeasure {
 
 namespace {
 
-const qvl_Debug &debug()
+const qvl_Debug &unitServiceDebug()
 {
     static const qvl_Debug channel("EpUnitOfMeasure", true);
     return channel;
@@ -43,7 +43,7 @@ typename Interface::_ptr_type cachedService(Probe probe, const char *failure)
 {
     typename Interface::_var_type service = cacheOf<Interface>().get(
         probe, [] { return lookUp<Interface>(); },
-        [] { debug().printf("A cached %s did not answer; looking it up again.\n", Interface::_PD_repoId); });
+        [] { unitServiceDebug().printf("A cached %s did not answer; looking it up again.\n", Interface::_PD_repoId); });
     if (CORBA::is_nil(service.in()))
         throw EpTypes::FailedOperationException(failure);
     return service._retn();

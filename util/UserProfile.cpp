@@ -3,6 +3,7 @@
 #include "util/IdentityToken.h"
 #include "util/ProbedCache.h"
 #include "util/ServiceLookup.h"
+#include "util/InternalFailure.h"
 
 #include <qvl/qvl_Debug.h>
 
@@ -17,7 +18,7 @@ namespace {
 const char *const kNoUserServer =
     "Cannot connect to your Quorvel user server, Make sure your Quorvel user server is running.";
 
-const qvl_Debug &debug()
+const qvl_Debug &profileDebug()
 {
     static const qvl_Debug channel("qvl_util::UserProfile", true);
     return channel;
@@ -64,10 +65,7 @@ void findProfileKey(ProfileRoad &road)
     road.key = checkIdentityReply(reply.in());
 }
 
-EpTypes::FailedOperationException failure(const char *reason)
-{
-    return EpTypes::FailedOperationException(reason);
-}
+using internal_failure::failure;
 
 } // namespace
 
@@ -89,7 +87,7 @@ EpUser::UserProfile_ptr getUserProfile()
             }
             return retrieveProfile(road);
         },
-        [] { debug().print("The cached user profile did not answer; looking it up again.\n"); });
+        [] { profileDebug().print("The cached user profile did not answer; looking it up again.\n"); });
     if (CORBA::is_nil(profile.in()))
         throw failure(kNoUserServer);
     return profile._retn();

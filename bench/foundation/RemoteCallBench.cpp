@@ -1,7 +1,7 @@
 // One attribute read on the testbed: the raw stub call against the same read
 // through a wrapper built on qvl_RemoteObject (failure convention included).
 // Run with bench/run.sh, which starts a testbed for it.
-#include "tests/foundation/TestWrapper.h"
+#include "tests/support/TestWrapper.h"
 #include "foundation/RemoteAccess.h"
 
 #include <EpBase.hh>

@@ -15,7 +15,7 @@
 // bulk request size). Wall-clock time: the work runs in the testbed and on
 // the ORB's threads. bench/ratios.sh runs each row on a testbed of its own
 // (QVL_TESTBED_DIR) and prints throughputs and ratios.
-#include "../../tests/idl/BinGridRange.h"
+#include "tests/support/BinGridRange.h"
 #include "TestbedClient.h"
 #include "bench/wells/WellBench.h"
 #include "foundation/RemoteAccess.h"

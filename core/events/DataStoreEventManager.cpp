@@ -19,7 +19,7 @@ ProbedCache<EpEventService::DataStoreEventMgr> &cache()
     return *instance;
 }
 
-const qvl_Debug &debug()
+const qvl_Debug &managerDebug()
 {
     static const qvl_Debug channel("qvl_util::DataStoreEventManager", true);
     return channel;
@@ -46,7 +46,7 @@ EpEventService::DataStoreEventMgr_ptr lookUp()
 EpEventService::DataStoreEventMgr_ptr getDataStoreEventMgr()
 {
     return cache().get([](EpEventService::DataStoreEventMgr_ptr manager) { probeExistence(manager); }, lookUp,
-                       [] { debug().print("The cached DataStoreEventMgr is gone; looking it up again.\n"); });
+                       [] { managerDebug().print("The cached DataStoreEventMgr is gone; looking it up again.\n"); });
 }
 
 } // namespace qvl_util

@@ -3,6 +3,7 @@
 #include "core/events/DataStoreEventManager.h"
 #include "core/events/qvl_DSEventConsumer.h"
 #include "foundation/Failure.h"
+#include "foundation/UnderLock.h"
 
 #include <qvl/cppUtil/Exception.h>
 #include <qvl/cppUtil/Key.h>
@@ -22,18 +23,7 @@ typedef qvl_cppUtil_HashSet<String> StringSet;
 
 namespace {
 
-// A lock that cannot be taken in time leaves as the library's exception,
-// with the lock's own texts.
-template <class Body>
-void underLock(qvl_cppUtil::Mutex &mutex, Body &&body)
-{
-    try {
-        qvl_cppUtil::MutexLock lock(mutex);
-        body();
-    } catch (const qvl_cppUtil::FailedOperationException &e) {
-        throw qvl_SystemException(e.message, e.reason);
-    }
-}
+using qvl_util::underLock;
 
 qvl_Array<String> arrayOf(const StringSet &set)
 {

@@ -99,7 +99,7 @@ void forgetEventIds()
     qvl_Event::_thisSenderId = "";
     senderIdMade.store(false, std::memory_order_release);
 }
-const bool resetRegistered = qvl_util::registerProcessStateReset(&forgetEventIds);
+const bool eventIdsResetRegistered = qvl_util::registerProcessStateReset(&forgetEventIds);
 
 } // namespace
 

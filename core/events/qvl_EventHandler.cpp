@@ -16,7 +16,7 @@ namespace {
 // condition again: the bound on how late a stop is seen.
 constexpr std::chrono::milliseconds slice(20);
 
-const qvl_Debug &debug()
+const qvl_Debug &handlerDebug()
 {
     static const qvl_Debug channel("qvl_MTEventHandler", true);
     return channel;
@@ -91,9 +91,9 @@ void qvl_MTEventHandler::stopQuietly() noexcept
     try {
         stop(true);
     } catch (const qvl_Exception &e) {
-        debug().print(e.toString().value());
+        handlerDebug().print(e.toString().value());
     } catch (...) {
-        debug().print("Caught an Unknown Exception in qvl_MTEventHandler::~qvl_MTEventHandler\n");
+        handlerDebug().print("Caught an Unknown Exception in qvl_MTEventHandler::~qvl_MTEventHandler\n");
     }
 }
 
@@ -139,9 +139,9 @@ unsigned long qvl_MTEventHandler::listening(void *handler)
         });
     } catch (const qvl_Exception &e) {
         // No caller to reach: the thread ends, and says why.
-        debug().print(e.toString().value());
+        handlerDebug().print(e.toString().value());
     } catch (...) {
-        debug().print("Caught an Unknown Exception in qvl_MTEventHandler::listening\n");
+        handlerDebug().print("Caught an Unknown Exception in qvl_MTEventHandler::listening\n");
     }
     return 0;
 }

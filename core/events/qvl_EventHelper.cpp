@@ -62,7 +62,7 @@ void forgetIdentity()
         cache->text = "";
     }
 }
-const bool resetRegistered = qvl_util::registerProcessStateReset(&forgetIdentity);
+const bool identityResetRegistered = qvl_util::registerProcessStateReset(&forgetIdentity);
 
 } // namespace
 

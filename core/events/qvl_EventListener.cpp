@@ -14,7 +14,7 @@ template class qvl_Array<qvl_EventListener *>;
 namespace {
 // Leaving the consumer list is the consumer side's business, so a failure to
 // leave it is told on that side's channel.
-const qvl_Debug consumerDebug("qvl_ConsumerEventChannel", true);
+const qvl_Debug leavingDebug("qvl_ConsumerEventChannel", true);
 } // namespace
 
 qvl_EventListener::qvl_EventListener() : _registered(false) {}
@@ -47,9 +47,9 @@ void qvl_EventListener::leaveChannel() noexcept
     try {
         disconnect();
     } catch (const qvl_Exception &e) {
-        consumerDebug.print(e.toString().value());
+        leavingDebug.print(e.toString().value());
     } catch (...) {
-        consumerDebug.print("A listener could not leave its event channel. ");
+        leavingDebug.print("A listener could not leave its event channel. ");
     }
 }
 

@@ -44,7 +44,7 @@ const char *const kServicesDown = "\nQuorvel Services may not be running.  ";
 const char *const kAskAdministrator =
     "You need to get your Quorvel \nAdminstrator to start those services for you first.";
 
-const qvl_Debug &debug()
+const qvl_Debug &startDebug()
 {
     static const qvl_Debug channel("qvl_User::startUserServer", true);
     return channel;
@@ -295,7 +295,7 @@ unsigned short rexecPort()
     errno = 0;
     const long port = std::strtol(text.value(), &end, 10);
     if (errno != 0 || *end != '\0' || port < 1 || port > 65535) {
-        debug().print("QVL_REXEC_PORT holds no port number; the services table's \"exec\" port is used.\n");
+        startDebug().print("QVL_REXEC_PORT holds no port number; the services table's \"exec\" port is used.\n");
         return 0;
     }
     return static_cast<unsigned short>(port);

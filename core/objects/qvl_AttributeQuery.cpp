@@ -4,6 +4,7 @@
 #include "core/wire/QueryQualifierValue.h"
 #include "core/objects/qvl_AttributeQueryObject.h"
 #include "foundation/Failure.h"
+#include "core/wire/Sequences.h"
 
 #include <qvl/cppUtil/Exception.h>
 #include <qvl/cppUtil/HashMap.h>
@@ -116,16 +117,7 @@ EpQuery::DataValue &slot(qvl_util::AttributeQueryParameters *parameters, unsigne
     return values[index - 1];
 }
 
-// An IDL sequence with the array's elements, each through `convert`.
-template <class Sequence, class T, class Convert>
-Sequence sequenceOf(const qvl_Array<T> &array, Convert convert)
-{
-    Sequence sequence;
-    sequence.length(array.size());
-    for (unsigned int i = 0; i < array.size(); ++i)
-        sequence[i] = convert(array[i]);
-    return sequence;
-}
+using qvl_idl::sequenceOf;
 
 EpTypes::Point idlPoint(const qvl_CoordPoint &point)
 {

@@ -4,6 +4,7 @@
 #include "foundation/Orb.h"
 #include "util/ServiceLookup.h"
 #include "util/UserProfile.h"
+#include "foundation/UnderLock.h"
 
 #include <qvl/cppUtil/Exception.h>
 #include <qvl/qvl_Debug.h>
@@ -47,18 +48,7 @@ const auto noFactory = QVL_NAMED_AS_SYSTEM_WITH(CosLifeCycle::NoFactory, "",
                                                 [](const CosLifeCycle::NoFactory &) { return qvl_cppUtil::String(); });
 const auto invalidQuery = QVL_NAMED_AS_USER(EpQuery::InvalidQueryException);
 
-// Runs `change` holding `mutex`; a lock time-out leaves as the library's
-// other lock failures do.
-template <class Change>
-auto underLock(qvl_cppUtil::Mutex &mutex, Change change) -> decltype(change())
-{
-    try {
-        qvl_cppUtil::MutexLock lock(mutex);
-        return change();
-    } catch (const qvl_cppUtil::FailedOperationException &e) {
-        throw qvl_SystemException(e.message, e.reason);
-    }
-}
+using qvl_util::underLock;
 
 } // namespace
 

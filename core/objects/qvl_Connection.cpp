@@ -14,7 +14,7 @@ namespace {
 
 const char *const kNeverMade = "Cannot disconnect from Quorvel. The connection was never made.";
 
-const qvl_Debug &debug()
+const qvl_Debug &connectionDebug()
 {
     static const qvl_Debug channel("qvl_Connection", true);
     return channel;
@@ -26,13 +26,13 @@ void reportSwallowed(const char *step)
     try {
         throw;
     } catch (const qvl_Exception &e) {
-        debug().printf("%s failed: %s\n", step, e.message.value());
+        connectionDebug().printf("%s failed: %s\n", step, e.message.value());
     } catch (const EpTypes::FailedOperationException &e) {
-        debug().printf("%s failed: %s\n", step, e.reason.in());
+        connectionDebug().printf("%s failed: %s\n", step, e.reason.in());
     } catch (const CORBA::Exception &e) {
-        debug().printf("%s failed: %s\n", step, e._name());
+        connectionDebug().printf("%s failed: %s\n", step, e._name());
     } catch (...) {
-        debug().printf("%s failed.\n", step);
+        connectionDebug().printf("%s failed.\n", step);
     }
 }
 

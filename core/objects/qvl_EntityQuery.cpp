@@ -4,6 +4,7 @@
 #include "foundation/RemoteAccess.h"
 #include "util/QueryParameters.h"
 #include "util/ServiceLookup.h"
+#include "foundation/UnderLock.h"
 
 #include <qvl/cppUtil/Exception.h>
 
@@ -38,19 +39,7 @@ std::unique_ptr<qvl_util::QueryParameters> copiedParameters(const qvl_util::Quer
     return std::make_unique<qvl_util::QueryParameters>(list->get_buffer(), list->length());
 }
 
-// Runs `change` holding the query's parameter mutex. A lock that times out
-// leaves as the library's other lock failures do: a system exception with
-// the lock's message and reason.
-template <class Change>
-auto underLock(qvl_cppUtil::Mutex &mutex, Change change) -> decltype(change())
-{
-    try {
-        qvl_cppUtil::MutexLock lock(mutex);
-        return change();
-    } catch (const qvl_cppUtil::FailedOperationException &e) {
-        throw qvl_SystemException(e.message, e.reason);
-    }
-}
+using qvl_util::underLock;
 
 // Entity types go into the query text as they are: only names may.
 bool isEntityTypeName(const qvl_cppUtil::String &type)

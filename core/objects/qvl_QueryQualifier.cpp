@@ -2,6 +2,7 @@
 
 #include "core/wire/QueryQualifierValue.h"
 #include "foundation/FreshArray.h"
+#include "core/wire/Sequences.h"
 
 #include <qvl/qvl_Exception.h>
 
@@ -60,18 +61,7 @@ std::unique_ptr<QueryQualifierValue> made(Store store)
     return value;
 }
 
-// An IDL sequence with the array's elements converted by `convert`.
-template <class Sequence, class T, class Convert>
-Sequence sequenceOf(const qvl_Array<T> &values, Convert convert)
-{
-    const unsigned n = values.size();
-    Sequence sequence(n);
-    sequence.length(n);
-    const T *elements = qvl_util::elementsOf(values);
-    for (unsigned i = 0; i < n; ++i)
-        sequence[i] = convert(elements[i]);
-    return sequence;
-}
+using qvl_idl::sequenceOf;
 
 template <class T>
 T same(const T &value)

@@ -21,7 +21,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const qvl_Debug &debug()
+const qvl_Debug &unitDebug()
 {
     static const qvl_Debug channel("qvl_Unit", true);
     return channel;
@@ -50,7 +50,7 @@ public:
             qvl_cppUtil::MutexLock lock(mutex);
             table.removeAll(true);
         } catch (...) {
-            debug().print("The unit cache could not be emptied.\n");
+            unitDebug().print("The unit cache could not be emptied.\n");
         }
     }
 };
@@ -92,11 +92,11 @@ void resetCaches()
         qvl_cppUtil::MutexLock lock(factors.mutex);
         factors.table.removeAll(true);
     } catch (...) {
-        debug().print("The unit-factor cache could not be emptied.\n");
+        unitDebug().print("The unit-factor cache could not be emptied.\n");
     }
 }
 
-const bool resetRegistered = qvl_util::registerProcessStateReset(&resetCaches);
+const bool unitCachesResetRegistered = qvl_util::registerProcessStateReset(&resetCaches);
 
 // The moments at which the threads now waiting for or holding the factor
 // mutex asked for it: a miss bounds its requests by the earliest of them.
@@ -166,7 +166,7 @@ public:
         try {
             omniORB::setClientThreadCallTimeout(0);
         } catch (...) {
-            debug().print("The request deadline of a unit-factor lookup could not be lifted.\n");
+            unitDebug().print("The request deadline of a unit-factor lookup could not be lifted.\n");
         }
     }
     RequestDeadline(const RequestDeadline &) = delete;

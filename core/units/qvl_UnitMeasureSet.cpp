@@ -97,7 +97,7 @@ DefaultUnits &defaultUnits()
 
 const bool defaultBuilt = (defaultUnits(), true);
 
-const bool resetRegistered = qvl_util::registerProcessStateReset([] { defaultUnits().reset(); });
+const bool defaultUnitsResetRegistered = qvl_util::registerProcessStateReset([] { defaultUnits().reset(); });
 
 } // namespace
 

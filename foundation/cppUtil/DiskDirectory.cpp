@@ -1,5 +1,8 @@
 #include <qvl/cppUtil/DiskDirectory.h>
+
 #include <qvl/cppUtil/DiskFile.h>
+
+#include "foundation/cppUtil/PathArgument.h"
 
 #include <cstring>
 #include <memory>
@@ -16,11 +19,6 @@ namespace {
 struct DirCloser {
     void operator()(DIR *dir) const { closedir(dir); }
 };
-
-bool given(const char *path)
-{
-    return path != nullptr && *path != '\0';
-}
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include <qvl/cppUtil/DiskFile.h>
 
+#include "foundation/cppUtil/PathArgument.h"
+
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -12,11 +14,6 @@
 namespace qvl_cppUtil {
 
 namespace {
-
-bool given(const char *path)
-{
-    return path != nullptr && *path != '\0';
-}
 
 // Reads as fgets(buffer, size, stream) would: up to `size` - 1 bytes,
 // stopping after a line feed. False at the end of the file (nothing read).

@@ -158,14 +158,17 @@ def run(tree, args):
         for _, name in registrations:
             cc.append("PortableServer::ServantBase* make_%s() "
                       "{ return new %s; }\n" % (name, name))
-        cc.append("\nconst Registration registrations[] = {\n")
+        # Named after the module: unity builds compile several modules'
+        # files as one translation unit.
+        cc.append("\nconst Registration %s_registrations[] = {\n"
+                  % basename)
         for repo_id, name in registrations:
             cc.append('  {"%s", &make_%s},\n' % (repo_id, name))
         cc.append("};\n\n"
-                  "const bool registered = registerFactories("
-                  "registrations, sizeof registrations / "
-                  "sizeof registrations[0]);\n"
-                  "}  // namespace\n")
+                  "const bool %s_registered = registerFactories("
+                  "%s_registrations, sizeof %s_registrations / "
+                  "sizeof %s_registrations[0]);\n"
+                  "}  // namespace\n" % ((basename,) * 4))
     cc.append("\n}  // namespace qvl_defaults\n")
 
     with open(basename + "Defaults.hh", "w") as out:

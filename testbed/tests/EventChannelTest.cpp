@@ -1,7 +1,7 @@
 // The testbed's notification channel: what sessions, project sets and
 // profiles hand out, its admins and proxies, fan-out to every connected
 // consumer, and the events the control injects.
-#include "tests/idl/IdlTest.h"
+#include "tests/support/IdlTest.h"
 
 #include <CosNotifyChannelAdmin.hh>
 #include <EpProject.hh>
@@ -18,6 +18,7 @@
 
 namespace qvl_idl_test {
 namespace {
+namespace event_channel_test {
 
 // The testbed calls back the consumers this program hosts: like the
 // testbed, the program's ORB listens on the loopback only. Set before the
@@ -426,5 +427,6 @@ TEST_F(EventChannelTest, ReloadEndsAdminsAndProxies)
     EXPECT_TRUE(consumer.received().empty());
 }
 
+} // namespace event_channel_test
 } // namespace
 } // namespace qvl_idl_test

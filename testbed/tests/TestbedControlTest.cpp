@@ -1,6 +1,6 @@
 // The testbed's control interface itself: journal, counters, injected
 // replies, and its answers to unknown names.
-#include "tests/idl/IdlTest.h"
+#include "tests/support/IdlTest.h"
 
 #include <EpBase.hh>
 #include <EpServer.hh>
@@ -12,6 +12,7 @@
 
 namespace qvl_idl_test {
 namespace {
+namespace testbed_control_test {
 
 class TestbedControlTest : public IdlTest {
 protected:
@@ -217,5 +218,6 @@ TEST_F(TestbedControlTest, ListsTheFixturesObjects)
     EXPECT_EQ(expected, listed);
 }
 
+} // namespace testbed_control_test
 } // namespace
 } // namespace qvl_idl_test

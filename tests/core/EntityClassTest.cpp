@@ -3,8 +3,8 @@
 // their families write, against the testbed of entity_class_fixture.json:
 // a session whose data server lists its projects' wells and offers the well
 // factories. Beside them, the core's project keeps its own texts.
-#include "tests/core/PublicFailure.h"
-#include "tests/idl/IdlTest.h"
+#include "tests/support/PublicFailure.h"
+#include "tests/support/IdlTest.h"
 
 #include "TestbedClient.h"
 #include "core/EntityClass.h"

@@ -3,7 +3,7 @@
 // none at all, and the element types without an equality of their own
 // (shapes, data-store types) make any two arrays of one size equal. Fault
 // segments read from the server compare by their contents.
-#include "tests/core/PublicFailure.h"
+#include "tests/support/PublicFailure.h"
 #include "tests/support/DomainTest.h"
 
 #include <qvl/qvl_BaseShape.h>

@@ -28,6 +28,7 @@
 extern char **environ;
 
 namespace {
+namespace concurrency_test {
 
 namespace fs = std::filesystem;
 
@@ -246,4 +247,5 @@ TEST(DebugChannels, ThreadsPrintingTogetherKeepEveryMessageWhole)
     fs::remove_all(dir, ignored);
 }
 
+} // namespace concurrency_test
 } // namespace

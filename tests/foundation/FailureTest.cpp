@@ -1,5 +1,5 @@
 #include "foundation/Failure.h"
-#include "tests/core/PublicFailure.h"
+#include "tests/support/PublicFailure.h"
 
 #include <qvl/cppUtil/Exception.h>
 
@@ -17,6 +17,7 @@
 #include <vector>
 
 namespace {
+namespace failure_test {
 
 using qvl_cppUtil::String;
 using qvl_test::Failure;
@@ -633,4 +634,5 @@ TEST(Failure, ReturnsTheBodysValue)
     EXPECT_STREQ(qvl_failure::run(kGetSession, [] { return String("text"); }), "text");
 }
 
+} // namespace failure_test
 } // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 namespace {
+namespace array_test {
 
 using qvl_cppUtil::String;
 
@@ -508,4 +509,5 @@ TEST(qvl_ArrayInstances, UnsetFreshArraysBehaveAsArraysOnceFilled)
     EXPECT_EQ(qvl_util::FreshArray<float>::unset(0).size(), 0u);
 }
 
+} // namespace array_test
 } // namespace

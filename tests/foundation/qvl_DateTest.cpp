@@ -6,7 +6,7 @@
 #include <qvl/qvl_Array.h>
 #include <qvl/qvl_Exception.h>
 
-#include "cppUtil/ScopedEnvironment.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +18,7 @@
 #include <vector>
 
 namespace {
+namespace date_test {
 
 using qvl_cppUtil::String;
 
@@ -312,4 +313,5 @@ TEST(Date, ServesAsAnArrayElement)
     EXPECT_STREQ(copy.get(1).toString().value(), "2001-02-03 04:05:06 UTC");
 }
 
+} // namespace date_test
 } // namespace

@@ -26,6 +26,7 @@
 #endif
 
 namespace {
+namespace debug_test {
 
 namespace fs = std::filesystem;
 
@@ -453,4 +454,5 @@ TEST_F(DebugTest, CorbaExceptionIsNamedOnTheFailureChannel)
     EXPECT_EQ(silent.out, "");
 }
 
+} // namespace debug_test
 } // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 namespace {
+namespace exception_test {
 
 using qvl_cppUtil::String;
 
@@ -90,4 +91,5 @@ TEST(qvl_Exception, ClassNamesThroughTheBase)
     }
 }
 
+} // namespace exception_test
 } // namespace

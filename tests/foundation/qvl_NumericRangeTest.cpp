@@ -6,6 +6,7 @@
 #include <sstream>
 
 namespace {
+namespace numeric_range_test {
 
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 const float kInf = std::numeric_limits<float>::infinity();
@@ -103,4 +104,5 @@ TEST(qvl_NumericRange, RangeWithNaNEqualsNotEvenItself)
     EXPECT_FALSE(range == range);
 }
 
+} // namespace numeric_range_test
 } // namespace

@@ -1,4 +1,4 @@
-#include "tests/foundation/TestWrapper.h"
+#include "tests/support/TestWrapper.h"
 
 #include <qvl/qvl_Connection.h>
 
@@ -8,6 +8,7 @@
 #include <vector>
 
 namespace {
+namespace remote_object_test {
 
 std::vector<std::string> entries(const qvl_Exception &e)
 {
@@ -89,4 +90,5 @@ TEST(qvl_RemoteObject, BaseComparisonsHoldForAnyPair)
     EXPECT_TRUE(ra < ra);
 }
 
+} // namespace remote_object_test
 } // namespace

@@ -1,5 +1,5 @@
 // The remote-object base against a real remote object: the testbed over IIOP.
-#include "tests/foundation/TestWrapper.h"
+#include "tests/support/TestWrapper.h"
 
 #include "TestbedClient.h"
 #include "foundation/Orb.h"
@@ -13,6 +13,7 @@
 #include <functional>
 
 namespace {
+namespace remote_object_testbed_test {
 
 const std::array<unsigned char, 16> kProjectId = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77,
                                                   0x88, 0x99, 0xaa, 0xbb, 0xcc, 0xdd, 0xee, 0xff};
@@ -246,4 +247,5 @@ TEST_F(ModelWrapperTest, NullStubNamesTheMostDerivedClass)
     }
 }
 
+} // namespace remote_object_testbed_test
 } // namespace

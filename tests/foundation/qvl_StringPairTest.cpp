@@ -5,6 +5,7 @@
 #include <string>
 
 namespace {
+namespace string_pair_test {
 
 using qvl_cppUtil::String;
 
@@ -94,4 +95,5 @@ TEST(qvl_StringPair, LessIsTrueForAnyTwoPairs)
     EXPECT_TRUE(a < a);
 }
 
+} // namespace string_pair_test
 } // namespace

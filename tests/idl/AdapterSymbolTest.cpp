@@ -13,6 +13,7 @@
 #endif
 
 namespace {
+namespace adapter_symbol_test {
 
 const char *const adapterModules[] = {"Finder90", "Gf3_8", "Gf3_8Merge", "Gf4_0",  "Gf4_0Merge", "Ivx",
                                       "Svx10",    "Svx20", "Ow2003",     "Ow98_5", "SeisWorks"};
@@ -80,4 +81,5 @@ TEST(AdapterSymbolTest, TheStubLibraryHoldsAndExportsTheModulesAndTheLibraryNone
     EXPECT_TRUE(needed);
 }
 
+} // namespace adapter_symbol_test
 } // namespace

@@ -14,8 +14,8 @@
 #include <Svx20.hh>
 
 #include "AdapterKeys.h"
-#include "IdlTest.h"
-#include "InjectionTable.h"
+#include "tests/support/IdlTest.h"
+#include "tests/support/InjectionTable.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +29,7 @@
 #include <vector>
 
 namespace {
+namespace adapter_testbed_test {
 
 using qvl_adapter_test::sameBytes;
 using qvl_idl_test::ArgumentList;
@@ -795,4 +796,5 @@ TEST_F(AdapterTestbedTest, ANilReferenceNarrowsToNilAndSendsNothing)
     EXPECT_EQ(0u, journal->length());
 }
 
+} // namespace adapter_testbed_test
 } // namespace

@@ -22,6 +22,7 @@
 #include <vector>
 
 namespace {
+namespace adapter_type_code_test {
 
 // A member and its kind; a struct or enum member also names its type.
 struct Member {
@@ -397,4 +398,5 @@ TEST(AdapterTypeCodeTest, NestedTypesCarryTheirWholeTypeCodes)
     EXPECT_TRUE(fault->equal(Ivx::_tc_FaultKey));
 }
 
+} // namespace adapter_type_code_test
 } // namespace

@@ -14,7 +14,7 @@
 // After the stubs: anyHolding finds a key's any insertion only if it is
 // declared before the template.
 #include "AdapterKeys.h"
-#include "IdlTest.h"
+#include "tests/support/IdlTest.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +24,7 @@
 #include <vector>
 
 namespace {
+namespace adapter_wire_form_test {
 
 using qvl_adapter_test::bytesOf;
 using qvl_adapter_test::sameBytes;
@@ -312,4 +313,5 @@ TEST_P(AdapterMalformedTest, AMalformedKeyGivesMarshal)
 
 INSTANTIATE_TEST_SUITE_P(Keys, AdapterMalformedTest, testing::ValuesIn(malformed), qvl_idl_test::caseName<Malformed>);
 
+} // namespace adapter_wire_form_test
 } // namespace

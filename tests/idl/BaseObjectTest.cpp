@@ -1,5 +1,5 @@
 // EpBase::BaseObject through its stubs: identifier, owner, server.
-#include "IdlTest.h"
+#include "tests/support/IdlTest.h"
 
 #include <EpBase.hh>
 
@@ -7,6 +7,7 @@
 
 namespace qvl_idl_test {
 namespace {
+namespace base_object_test {
 
 class BaseObjectTest : public IdlTest {};
 
@@ -103,5 +104,6 @@ TEST_F(BaseObjectTest, StringifiedReferenceRoundTrips)
     EXPECT_STREQ(text.in(), textAgain.in());
 }
 
+} // namespace base_object_test
 } // namespace
 } // namespace qvl_idl_test

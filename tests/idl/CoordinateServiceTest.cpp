@@ -9,7 +9,7 @@
 #include <EpUnitOfMeasureService.hh>
 
 // After the stubs, whose exceptions its tables put into anys (see there).
-#include "InjectionTable.h"
+#include "tests/support/InjectionTable.h"
 
 #include <array>
 #include <cstring>
@@ -19,6 +19,7 @@
 
 namespace qvl_idl_test {
 namespace {
+namespace coordinate_service_test {
 
 namespace ecs = EpCoordinateService;
 
@@ -1018,5 +1019,6 @@ TEST_F(CoordinateServiceTest, ACollectionsDeclaredAndUndeclaredExceptions)
     EXPECT_EQ(4, selected->refineContext(ecs::ParameterSeq()));
 }
 
+} // namespace coordinate_service_test
 } // namespace
 } // namespace qvl_idl_test

@@ -4,7 +4,7 @@
 #ifndef QVL_TESTS_IDL_COORDINATEUNITTEST_H
 #define QVL_TESTS_IDL_COORDINATEUNITTEST_H
 
-#include "IdlTest.h"
+#include "tests/support/IdlTest.h"
 
 #include <EpUnitOfMeasureService.hh>
 

@@ -1,7 +1,7 @@
 // Sample data through the wire and back: every element type of
 // EpTypes::DataSequence and EpTypes::DataValue echoes unchanged, and a
 // 16 MiB sequence passes with the library's ORB settings.
-#include "IdlTest.h"
+#include "tests/support/IdlTest.h"
 
 #include <EpTypes.hh>
 
@@ -13,6 +13,7 @@
 
 namespace qvl_idl_test {
 namespace {
+namespace data_sequence_test {
 
 template <class Element>
 std::vector<Element> allOctets()
@@ -219,5 +220,6 @@ TEST_F(DataValueTest, ByteTypesKeepTheirBitsAndReadWithTheirDeclaredSignedness)
     EXPECT_EQ(200, static_cast<unsigned char>(receivedUnsigned.ubyteValue()));
 }
 
+} // namespace data_sequence_test
 } // namespace
 } // namespace qvl_idl_test

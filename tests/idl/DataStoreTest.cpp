@@ -10,6 +10,7 @@
 
 namespace qvl_idl_test {
 namespace {
+namespace data_store_test {
 
 class DataStoreTest : public IdlTest {
 protected:
@@ -230,5 +231,6 @@ TEST_F(DataStoreTest, OneKeyTextIntoAnObject)
                  EpTypes::BadArgumentsException);
 }
 
+} // namespace data_store_test
 } // namespace
 } // namespace qvl_idl_test

@@ -2,7 +2,7 @@
 // (nested ones with their interface), the sequences' elements, the members
 // and enumerators in order, the string constants, the interfaces' bases
 // and operations, and the encoded form of a branch point.
-#include "IdlTest.h"
+#include "tests/support/IdlTest.h"
 
 #include <EpEntity.hh>
 #include <EpiDrilling.hh>
@@ -15,6 +15,7 @@
 #include <utility>
 
 namespace {
+namespace drilling_test {
 
 using qvl_idl_test::Declares;
 using qvl_idl_test::memberNames;
@@ -309,4 +310,5 @@ TEST_F(DrillingRecordTest, StationListsKeepTheirOwnLengths)
     EXPECT_EQ(d::UNKNOWN_DRILLING_DEPTH_DATUM, back.depthDatum);
 }
 
+} // namespace drilling_test
 } // namespace

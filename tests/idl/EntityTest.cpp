@@ -10,6 +10,7 @@
 
 namespace qvl_idl_test {
 namespace {
+namespace entity_test {
 
 class EntityTest : public IdlTest {};
 
@@ -282,5 +283,6 @@ TEST_F(EntityTest, APropertyDeleteEventArrivesAsDeleteDataOnly)
     EXPECT_STREQ("Owner", (*deletions)[0].name.in());
 }
 
+} // namespace entity_test
 } // namespace
 } // namespace qvl_idl_test

@@ -12,6 +12,7 @@
 
 namespace qvl_idl_test {
 namespace {
+namespace event_service_test {
 
 class EventServiceTest : public IdlTest {
 protected:
@@ -162,5 +163,6 @@ TEST_F(EventServiceTest, TheTwoChangeTypesAreDistinct)
     EXPECT_FALSE(EpEventService::_tc_ChangeType->equivalent(EpGeometry::_tc_ChangeType));
 }
 
+} // namespace event_service_test
 } // namespace
 } // namespace qvl_idl_test

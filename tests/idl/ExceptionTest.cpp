@@ -7,12 +7,13 @@
 #include <EpUnitOfMeasureService.hh>
 
 // After the stubs, whose exceptions its tables put into anys (see there).
-#include "InjectionTable.h"
+#include "tests/support/InjectionTable.h"
 
 #include <cstring>
 
 namespace qvl_idl_test {
 namespace {
+namespace exception_test {
 
 const ExceptionCase cases[] = {
     // Declared by the operation, first and second in its raises clause.
@@ -176,5 +177,6 @@ TEST_F(DefaultServantTest, OperationsNoServantImplementsAnswerNoImplement)
     EXPECT_THROW(dataServer->ping(), CORBA::NO_IMPLEMENT);
 }
 
+} // namespace exception_test
 } // namespace
 } // namespace qvl_idl_test

@@ -9,6 +9,7 @@
 
 namespace qvl_idl_test {
 namespace {
+namespace geometry_test {
 
 // The points of the fixture's "path", in order; its replies carry at most
 // two points each.
@@ -196,5 +197,6 @@ TEST_F(GeometryTest, DataChangedConstantsNameTheirInterfaces)
     EXPECT_STREQ("EpGeometry::PolylineSet::DATA_CHANGED", EpGeometry::PolylineSet::DATA_CHANGED);
 }
 
+} // namespace geometry_test
 } // namespace
 } // namespace qvl_idl_test

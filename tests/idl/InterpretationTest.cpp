@@ -2,7 +2,7 @@
 // repository IDs, kinds and member names, the enumerators, the string
 // constants in their order, the operations each interface declares and its
 // bases, and the wire form of a fault segment.
-#include "IdlTest.h"
+#include "tests/support/IdlTest.h"
 
 #include <CosPropertyService.hh>
 #include <EpEntity.hh>
@@ -17,6 +17,7 @@
 #include <utility>
 
 namespace {
+namespace interpretation_test {
 
 namespace ei = EpiInterpretation;
 
@@ -327,4 +328,5 @@ TEST_F(InterpretationWireTest, AnEnumeratorIsItsPositionAndOneBeyondTheLastFails
     EXPECT_THROW(pick <<= beyondPick, CORBA::MARSHAL);
 }
 
+} // namespace interpretation_test
 } // namespace

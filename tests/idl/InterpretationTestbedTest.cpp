@@ -18,7 +18,7 @@
 #include <EpiSeismic.hh>
 
 // After the stubs, whose exceptions its tables put into anys (see there).
-#include "InjectionTable.h"
+#include "tests/support/InjectionTable.h"
 
 #include <functional>
 #include <ostream>
@@ -27,6 +27,7 @@
 
 namespace qvl_idl_test {
 namespace {
+namespace interpretation_testbed_test {
 
 namespace ei = EpiInterpretation;
 
@@ -824,5 +825,6 @@ TEST_P(InterpretationExceptionTest, ArrivesAsTheOperationDeclaresIt)
 INSTANTIATE_TEST_SUITE_P(EveryInterface, InterpretationExceptionTest, testing::ValuesIn(interpretationExceptions),
                          caseName<ExceptionCase>);
 
+} // namespace interpretation_testbed_test
 } // namespace
 } // namespace qvl_idl_test

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 namespace {
+namespace module_load_test {
 
 TEST(ModuleLoadTest, TheModulesAreRegisteredBeforeAnyConnection)
 {
@@ -21,4 +22,5 @@ TEST(ModuleLoadTest, TheModulesAreRegisteredBeforeAnyConnection)
     EXPECT_STREQ("Dimensions", EpPlanarGeometry::RectangularPrism::_tc_Dimensions->name());
 }
 
+} // namespace module_load_test
 } // namespace

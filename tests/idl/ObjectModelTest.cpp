@@ -12,12 +12,13 @@
 #include <EpGeometry.hh>
 
 // After the stubs, whose exceptions its tables put into anys (see there).
-#include "InjectionTable.h"
+#include "tests/support/InjectionTable.h"
 
 #include <cstdlib>
 
 namespace qvl_idl_test {
 namespace {
+namespace object_model_test {
 
 // The testbed calls back the consumers this program hosts: like the
 // testbed, the program's ORB listens on the loopback only. Set before the
@@ -27,6 +28,7 @@ const bool loopbackOnly = [] {
     return true;
 }();
 
+} // namespace object_model_test
 } // namespace
 
 void RecordingConsumer::push_structured_event(const CosNotification::StructuredEvent &event)
@@ -81,6 +83,7 @@ CosNotification::StructuredEvent structuredEvent(const char *domain, const char 
 }
 
 namespace {
+namespace object_model_test {
 
 EpDataStore::DataKey logTraceKey()
 {
@@ -395,5 +398,6 @@ TEST_F(CollectionTest, RetrievingOperationsReachTheServer)
     EXPECT_EQ(1u, requests("collection", "getAllPropertyNames"));
 }
 
+} // namespace object_model_test
 } // namespace
 } // namespace qvl_idl_test

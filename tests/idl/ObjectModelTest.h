@@ -5,7 +5,7 @@
 #ifndef QVL_TESTS_IDL_OBJECTMODELTEST_H
 #define QVL_TESTS_IDL_OBJECTMODELTEST_H
 
-#include "IdlTest.h"
+#include "tests/support/IdlTest.h"
 
 #include <CosNotifyComm.hh>
 

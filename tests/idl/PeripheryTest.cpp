@@ -13,12 +13,13 @@
 #include <EpiTypes.hh>
 
 // After the stubs, whose exceptions its tables put into anys (see there).
-#include "InjectionTable.h"
+#include "tests/support/InjectionTable.h"
 
 #include <string>
 
 namespace qvl_idl_test {
 namespace {
+namespace periphery_test {
 
 class PeripheryTest : public RefValueUserTest {
 protected:
@@ -217,7 +218,9 @@ TEST_F(PeripheryTest, ConvertersAnswerWithTheTypeTheirReplyCarries)
     values[2] = 1;
     shorts.shortValues(values);
     replyWith("defaultConverter", "convertDataSequence", shorts);
-    EpTypes::DataSequence_var sequence = converter->convertDataSequence(EpTypes::DataSequence(), EpTypes::SHORT_TYPE);
+    EpTypes::DataSequence noShorts;
+    noShorts.shortValues(DosTypes::ShortSeq());
+    EpTypes::DataSequence_var sequence = converter->convertDataSequence(noShorts, EpTypes::SHORT_TYPE);
     ASSERT_EQ(EpTypes::SHORT_TYPE, sequence->_d());
     ASSERT_EQ(3u, sequence->shortValues().length());
     EXPECT_EQ(-1, sequence->shortValues()[0]);
@@ -604,5 +607,6 @@ TEST(PeripheryTypeTest, MembersAndEnumeratorsInOrder)
     EXPECT_EQ(CORBA::tk_char, ubyteRange->kind());
 }
 
+} // namespace periphery_test
 } // namespace
 } // namespace qvl_idl_test

@@ -2,7 +2,7 @@
 // them (the two records nested in their interfaces), the kind constants,
 // the interfaces' bases and operations, the records' encoding, and a
 // record's ownership of its unit when copied out of an any.
-#include "IdlTest.h"
+#include "tests/support/IdlTest.h"
 
 #include <EpGeometry.hh>
 #include <EpPlanarGeometry.hh>
@@ -17,6 +17,7 @@
 #include <utility>
 
 namespace {
+namespace planar_geometry_test {
 
 using qvl_idl_test::memberNames;
 using qvl_idl_test::Names;
@@ -211,4 +212,5 @@ TEST_F(PlanarRecordTest, ACopyOutOfAnAnyOwnsItsUnitAndLeavesTheAnyWhole)
     EXPECT_FALSE(dimensions >>= wrong);
 }
 
+} // namespace planar_geometry_test
 } // namespace

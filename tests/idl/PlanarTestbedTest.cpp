@@ -11,7 +11,7 @@
 #include <EpiTypes.hh>
 
 // After the stubs, whose exceptions its tables put into anys (see there).
-#include "InjectionTable.h"
+#include "tests/support/InjectionTable.h"
 #include "Quantities.h"
 
 #include <functional>
@@ -21,6 +21,7 @@
 
 namespace qvl_idl_test {
 namespace {
+namespace planar_testbed_test {
 
 EpCoordinateService::System_var system(const char *name = "localDepth")
 {
@@ -331,5 +332,6 @@ TEST_F(PlanarTestbedTest, AFactoryIsNoShape)
         CORBA::is_nil(EpPlanarGeometry::PointFactory_var(EpPlanarGeometry::PointFactory::_narrow(factory)).in()));
 }
 
+} // namespace planar_testbed_test
 } // namespace
 } // namespace qvl_idl_test

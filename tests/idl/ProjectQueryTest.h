@@ -4,7 +4,7 @@
 #ifndef QVL_TESTS_IDL_PROJECTQUERYTEST_H
 #define QVL_TESTS_IDL_PROJECTQUERYTEST_H
 
-#include "IdlTest.h"
+#include "tests/support/IdlTest.h"
 
 #include <EpSession.hh>
 #include <EpUser.hh>

@@ -15,7 +15,7 @@
 #include <EpiProject.hh>
 
 // After the stubs, whose exceptions its tables put into anys (see there).
-#include "InjectionTable.h"
+#include "tests/support/InjectionTable.h"
 
 #include <algorithm>
 #include <cstring>
@@ -25,6 +25,7 @@
 
 namespace qvl_idl_test {
 namespace {
+namespace project_test {
 
 const char *const trollPassword = "s3cret-Troll";
 
@@ -1193,5 +1194,6 @@ TEST_P(InjectedProjectTest, ArrivesAsDeclared)
 
 INSTANTIATE_TEST_SUITE_P(Injected, InjectedProjectTest, testing::ValuesIn(injected), caseName<ExceptionCase>);
 
+} // namespace project_test
 } // namespace
 } // namespace qvl_idl_test

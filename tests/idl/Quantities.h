@@ -3,7 +3,7 @@
 #ifndef QVL_TESTS_IDL_QUANTITIES_H
 #define QVL_TESTS_IDL_QUANTITIES_H
 
-#include "IdlTest.h"
+#include "tests/support/IdlTest.h"
 
 #include <EpUnitOfMeasureService.hh>
 #include <EpiTypes.hh>

@@ -11,7 +11,7 @@
 #include <EpSession.hh>
 
 // After the stubs, whose exceptions its tables put into anys (see there).
-#include "InjectionTable.h"
+#include "tests/support/InjectionTable.h"
 
 #include <limits>
 #include <ostream>
@@ -21,6 +21,7 @@
 
 namespace qvl_idl_test {
 namespace {
+namespace query_test {
 
 const char *const wellsQuery = "SELECT name, depth FROM Wells WHERE depth > :minimum ORDER BY name";
 const char *const allTypesQuery = "SELECT * FROM AllTypes";
@@ -432,9 +433,9 @@ TEST_F(QueryTest, CreateQueryRefusesUnknownTextsAndWrongValueCounts)
     }
 }
 
-class DataValueTest : public QueryTest, public testing::WithParamInterface<ValueCase> {};
+class QueryDataValueTest : public QueryTest, public testing::WithParamInterface<ValueCase> {};
 
-TEST_P(DataValueTest, RoundTripsAsParameterAndQualifier)
+TEST_P(QueryDataValueTest, RoundTripsAsParameterAndQualifier)
 {
     const EpQuery::DataValue &value = GetParam().value;
     EpQuery::DataValueSeq values;
@@ -479,7 +480,7 @@ TEST_P(DataValueTest, RoundTripsAsParameterAndQualifier)
     q->destroy();
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryBranch, DataValueTest, testing::ValuesIn(valueCases()), caseName<ValueCase>);
+INSTANTIATE_TEST_SUITE_P(EveryBranch, QueryDataValueTest, testing::ValuesIn(valueCases()), caseName<ValueCase>);
 
 TEST_F(QueryTest, SetQueryStringReplacesTextAndParametersOnTheSameQuery)
 {
@@ -1088,5 +1089,6 @@ TEST_P(InjectedQueryTest, ArrivesAsDeclared)
 
 INSTANTIATE_TEST_SUITE_P(Injected, InjectedQueryTest, testing::ValuesIn(injectedCases), caseName<ExceptionCase>);
 
+} // namespace query_test
 } // namespace
 } // namespace qvl_idl_test

@@ -8,7 +8,7 @@
 #include <EpReferenceValueService.hh>
 
 // After the stubs, whose exceptions its tables put into anys (see there).
-#include "InjectionTable.h"
+#include "tests/support/InjectionTable.h"
 
 #include <functional>
 #include <ostream>
@@ -17,6 +17,7 @@
 
 namespace qvl_idl_test {
 namespace {
+namespace reference_value_test {
 
 namespace RV = EpReferenceValueService;
 
@@ -813,5 +814,6 @@ TEST_F(ReferenceValueTypeTest, DefaultConstructedValuesHoldEmptyTexts)
     EXPECT_STREQ("", id.authority_rename_me.in());
 }
 
+} // namespace reference_value_test
 } // namespace
 } // namespace qvl_idl_test

@@ -1,6 +1,6 @@
 // The wire names of the generated types: repository IDs, member names,
 // union labels and enumerators, as their type codes carry them.
-#include "IdlTest.h"
+#include "tests/support/IdlTest.h"
 
 #include <DosTypes.hh>
 #include <EpBase.hh>
@@ -14,6 +14,7 @@
 #include <vector>
 
 namespace {
+namespace repository_id_test {
 
 struct Named {
     CORBA::TypeCode_ptr type;
@@ -200,4 +201,5 @@ TEST(RepositoryIdTest, MembersOfDosTypesNameTheAlias)
     EXPECT_EQ(16u, uuid->length());
 }
 
+} // namespace repository_id_test
 } // namespace

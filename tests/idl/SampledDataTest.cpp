@@ -2,7 +2,7 @@
 // their type codes and client classes carry them: repository IDs and kinds,
 // member names and the typedef names members keep, the union's cases, the
 // interfaces' bases and the operations each interface declares.
-#include "IdlTest.h"
+#include "tests/support/IdlTest.h"
 
 #include <DosTypes.hh>
 #include <EpDataStore.hh>
@@ -18,6 +18,7 @@
 #include <utility>
 
 namespace {
+namespace sampled_data_test {
 
 using qvl_idl_test::memberNames;
 using qvl_idl_test::Names;
@@ -563,4 +564,5 @@ static_assert(derives<sds::_objref_PolyEdgeSegmentAccessor, sds::_objref_Accesso
 static_assert(derives<sds::_objref_Grid3dAccessorFactory, sds::_objref_AccessorFactory>, "");
 static_assert(!derives<sds::_objref_AccessorFactory, sds::_objref_Accessor>, "");
 
+} // namespace sampled_data_test
 } // namespace

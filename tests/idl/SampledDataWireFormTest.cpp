@@ -1,6 +1,6 @@
 // The encoded form of the sampled-data records and union, marshalled in
 // memory: field order and alignment as peers of other ORBs read them.
-#include "IdlTest.h"
+#include "tests/support/IdlTest.h"
 
 #include <EpSampledData.hh>
 #include <EpTypes.hh>
@@ -12,6 +12,7 @@
 #include <string>
 
 namespace {
+namespace sampled_data_wire_form_test {
 
 namespace sd = EpSampledData;
 
@@ -175,4 +176,5 @@ TEST_F(SampledDataWireFormTest, AMissingMeasureNamesItAfterTheReason)
               encoded(missing));
 }
 
+} // namespace sampled_data_wire_form_test
 } // namespace

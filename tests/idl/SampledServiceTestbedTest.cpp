@@ -9,7 +9,7 @@
 #include <EpTypes.hh>
 
 // After the stubs, whose exceptions its tables put into anys (see there).
-#include "InjectionTable.h"
+#include "tests/support/InjectionTable.h"
 #include "SampledValues.h"
 
 #include <functional>
@@ -19,6 +19,7 @@
 
 namespace qvl_idl_test {
 namespace {
+namespace sampled_service_testbed_test {
 
 EpTypes::DataSequence values(std::initializer_list<double> numbers)
 {
@@ -420,5 +421,6 @@ TEST_F(SampledServiceTest, EveryAccessorFactoryHandsOutTheGeneralAccessorOverAll
     EXPECT_EQ(4u, argumentsOf("createAccessor").size());
 }
 
+} // namespace sampled_service_testbed_test
 } // namespace
 } // namespace qvl_idl_test

@@ -11,7 +11,8 @@
 #include <EpTypes.hh>
 
 // After the stubs, whose exceptions its tables put into anys (see there).
-#include "InjectionTable.h"
+#include "tests/support/InjectionTable.h"
+#include "tests/support/InAny.h"
 #include "SampledValues.h"
 
 #include <functional>
@@ -21,6 +22,7 @@
 
 namespace qvl_idl_test {
 namespace {
+namespace sampled_testbed_test {
 
 EpTypesService::DataTypeConverter_ptr noConverter()
 {
@@ -224,9 +226,11 @@ TEST_P(SampledRoundTripTest, ReachesTheServantAndComesBack)
 
 INSTANTIATE_TEST_SUITE_P(EveryInterface, SampledRoundTripTest, testing::ValuesIn(roundTrips), caseName<RoundTrip>);
 
+class SampledTestbedTest : public IdlTest {};
+
 // The interfaces the testbed serves as default objects answer what was
 // injected.
-TEST_F(IdlTest, DefaultStoresAnswerInjectedReplies)
+TEST_F(SampledTestbedTest, DefaultStoresAnswerInjectedReplies)
 {
     CORBA::Any dimension;
     dimension <<= static_cast<CORBA::Short>(2);
@@ -259,11 +263,7 @@ CORBA::Any nothing()
 template <class Interface>
 std::function<CORBA::Any()> nil()
 {
-    return [] {
-        CORBA::Any any;
-        any <<= Interface::_nil();
-        return any;
-    };
+    return [] { return qvl_test::inAny(Interface::_nil()); };
 }
 
 template <class Interface>
@@ -479,7 +479,7 @@ struct Creation {
     std::function<CORBA::Object_ptr()> call;
 };
 
-TEST_F(IdlTest, FactoriesAnswerTheirObjectAndSendTheSessionFirst)
+TEST_F(SampledTestbedTest, FactoriesAnswerTheirObjectAndSendTheSessionFirst)
 {
     const Creation creations[] = {
         {"ExistingGridFactory", "createGrid", "grid",
@@ -518,8 +518,6 @@ TEST_F(IdlTest, FactoriesAnswerTheirObjectAndSendTheSessionFirst)
 }
 
 // ---- Odd signatures ----
-
-class SampledTestbedTest : public IdlTest {};
 
 TEST_F(SampledTestbedTest, GetMinMaxDeliversTwoSequencesAndSkipsTheNullValue)
 {
@@ -797,5 +795,6 @@ TEST_F(SampledTestbedTest, AnIteratorFactoryNarrowsToItsOwnKindOnly)
                  reason<EpTypes::BadArgumentsException>("The grid has no iterator factory 'edges'."));
 }
 
+} // namespace sampled_testbed_test
 } // namespace
 } // namespace qvl_idl_test

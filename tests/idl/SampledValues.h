@@ -4,7 +4,7 @@
 #ifndef QVL_TESTS_IDL_SAMPLEDVALUES_H
 #define QVL_TESTS_IDL_SAMPLEDVALUES_H
 
-#include "IdlTest.h"
+#include "tests/support/IdlTest.h"
 
 #include <EpSampledData.hh>
 #include <EpTypes.hh>

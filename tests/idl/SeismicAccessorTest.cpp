@@ -1,5 +1,5 @@
 // The EpiSeismic accessor stubs against the testbed's sample engine
-// (testbed/SeismicVolumeFixture.json): a volume's bin-grid factories found
+// (testbed/seismic/SeismicVolumeFixture.json): a volume's bin-grid factories found
 // by repository ID, planes in both access orders and both range
 // directions, a volume listing its inlines backward, writes read back in
 // all six data types through every bin-grid kind, line sets along each
@@ -9,9 +9,9 @@
 #include <EpGeometry.hh>
 #include <EpiSeismic.hh>
 
-#include "BinGridRange.h"
-#include "IdlTest.h"
-#include "SeismicSampleEngine.h"
+#include "tests/support/BinGridRange.h"
+#include "tests/support/IdlTest.h"
+#include "seismic/SeismicSampleEngine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +22,7 @@
 
 namespace qvl_idl_test {
 namespace {
+namespace seismic_accessor_test {
 
 namespace seismic = qvl_testbed::seismic;
 
@@ -743,5 +744,6 @@ TEST_F(SeismicAccessorTest, AnEightMebibytePlanePassesWithTheLibrarysOrbSettings
     plane->destroy();
 }
 
+} // namespace seismic_accessor_test
 } // namespace
 } // namespace qvl_idl_test

@@ -2,7 +2,7 @@
 // the conversion into each data type, the accessor conversions, bin-grid
 // positions and ranges, the visiting order of regions and the sparse
 // overlay of written samples.
-#include "SeismicSampleEngine.h"
+#include "seismic/SeismicSampleEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +16,7 @@
 #include <vector>
 
 namespace {
+namespace seismic_sample_test {
 
 using namespace qvl_testbed::seismic;
 
@@ -197,10 +198,6 @@ TEST(SeismicSample, UnsignedBytesHoldOnlyTheUpperHalfOfTheFormula)
     EXPECT_EQ(cube.at(1, 1, 1), inType(SampleType::UByte, formula(1, 1, 1)));
 }
 
-} // namespace
-
-namespace {
-
 // The stored bytes of the region's samples of a dense cube.
 std::vector<unsigned char> storedBytes(const SampleCube &cube, const Region &region)
 {
@@ -267,4 +264,5 @@ TEST(SeismicSample, ADenseCubeKeepsWhatIsWrittenInItsTypeWhicheverWayItComes)
     EXPECT_EQ(cube.written(), 0u) << "a dense cube keeps no overlay";
 }
 
+} // namespace seismic_sample_test
 } // namespace

@@ -9,7 +9,7 @@
 #include <EpGeometry.hh>
 #include <EpiSeismic.hh>
 
-#include "IdlTest.h"
+#include "tests/support/IdlTest.h"
 #include "tests/support/ReplyBody.h"
 
 #include <algorithm>
@@ -19,6 +19,7 @@
 
 namespace qvl_idl_test {
 namespace {
+namespace seismic_shaping_test {
 
 namespace es = EpiSeismic;
 
@@ -329,5 +330,6 @@ TEST_F(SeismicShapingTest, EntityQueriesFindDatasetsAndGeometriesUnderTheirBaseT
     }
 }
 
+} // namespace seismic_shaping_test
 } // namespace
 } // namespace qvl_idl_test

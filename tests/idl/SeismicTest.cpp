@@ -3,7 +3,7 @@
 // typedefs, the constants, the operations each interface declares and the
 // interfaces' bases. Narrowing, anys of references and the dispatch of
 // exceptions run against the testbed (SeismicTestbedTest.cpp).
-#include "IdlTest.h"
+#include "tests/support/IdlTest.h"
 
 #include <EpDataStore.hh>
 #include <EpEntity.hh>
@@ -18,6 +18,7 @@
 #include <utility>
 
 namespace {
+namespace seismic_test {
 
 using qvl_idl_test::Declares;
 using qvl_idl_test::memberNames;
@@ -696,4 +697,5 @@ TEST_F(SeismicWireTest, AStorageTypeTravelsAsItsOrdinalAndAnEmptySequenceAsZero)
     EXPECT_EQ(0, std::memcmp(zero.bufPtr(), empty.bufPtr(), empty.bufSize()));
 }
 
+} // namespace seismic_test
 } // namespace

@@ -17,7 +17,7 @@
 #include <EpiSeismic.hh>
 
 // After the stubs, whose exceptions its tables put into anys (see there).
-#include "InjectionTable.h"
+#include "tests/support/InjectionTable.h"
 
 #include <functional>
 #include <ostream>
@@ -26,6 +26,7 @@
 
 namespace qvl_idl_test {
 namespace {
+namespace seismic_testbed_test {
 
 namespace es = EpiSeismic;
 
@@ -830,5 +831,6 @@ TEST_F(FactoryTest, CreatedGeometriesAreRecordedAndListedBesideTheFixtures)
     EXPECT_EQ(Names{"createdPostStack2d"}, listed("EpiSeismic_PostStack2d", "Troll"));
 }
 
+} // namespace seismic_testbed_test
 } // namespace
 } // namespace qvl_idl_test

@@ -1,6 +1,6 @@
 // The shared server found the way the library's bootstrap finds it, and
 // the service lookup through its factory finder.
-#include "IdlTest.h"
+#include "tests/support/IdlTest.h"
 
 #include <EpServer.hh>
 
@@ -8,6 +8,7 @@
 
 namespace qvl_idl_test {
 namespace {
+namespace server_test {
 
 class ServerTest : public IdlTest {
 protected:
@@ -119,5 +120,6 @@ TEST_F(ServerTest, UnknownKeysRaiseNoFactoryWithTheKey)
     }
 }
 
+} // namespace server_test
 } // namespace
 } // namespace qvl_idl_test

@@ -11,7 +11,7 @@
 #include <EpUser.hh>
 
 // After the stubs, whose exceptions its tables put into anys (see there).
-#include "InjectionTable.h"
+#include "tests/support/InjectionTable.h"
 
 #include <algorithm>
 #include <cstring>
@@ -22,6 +22,7 @@
 
 namespace qvl_idl_test {
 namespace {
+namespace session_test {
 
 constexpr unsigned char morningId[16] = {0xa0, 0xa1, 0xa2, 0xa3, 0xa4, 0xa5, 0xa6, 0xa7,
                                          0xa8, 0xa9, 0xaa, 0xab, 0xac, 0xad, 0xae, 0xaf};
@@ -562,5 +563,6 @@ TEST_F(SessionTest, InjectedExceptionsArriveTypedWhenDeclaredAndAsUnknownOtherwi
     EXPECT_TRUE(still->_is_equivalent(morning_.in()));
 }
 
+} // namespace session_test
 } // namespace
 } // namespace qvl_idl_test

@@ -1,6 +1,6 @@
 // The GIS layer anys of the feature-selection event crossing a server: the
 // testbed sends each value back as it came.
-#include "IdlTest.h"
+#include "tests/support/IdlTest.h"
 
 #include "util/LayerAny.h"
 
@@ -13,6 +13,7 @@
 #include <string>
 
 namespace {
+namespace shape_layer_echo_test {
 
 class ShapeLayerEchoTest : public qvl_idl_test::IdlTest {};
 
@@ -92,4 +93,5 @@ TEST_F(ShapeLayerEchoTest, EachLayerKindCrossesTheServerUnchanged)
     expectEchoedUnchanged(control_.in(), EpShape::PointLayerSeq(), EpShape::_tc_PointLayer);
 }
 
+} // namespace shape_layer_echo_test
 } // namespace

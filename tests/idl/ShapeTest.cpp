@@ -1,7 +1,7 @@
 // The declarations of the shape module as their type codes carry them:
 // repository IDs, kinds, member names and the typedef names that members
 // keep, the interfaces' bases and the shape-kind constants.
-#include "IdlTest.h"
+#include "tests/support/IdlTest.h"
 
 #include <DosTypes.hh>
 #include <EpShape.hh>
@@ -14,6 +14,7 @@
 #include <utility>
 
 namespace {
+namespace shape_test {
 
 using qvl_idl_test::memberNames;
 using qvl_idl_test::Names;
@@ -389,4 +390,5 @@ TEST(ShapeTest, ShapeKindsAreFiveConstantTexts)
         EXPECT_STREQ(kind.second, kind.first);
 }
 
+} // namespace shape_test
 } // namespace

@@ -11,7 +11,7 @@
 #include <EpUnitOfMeasureService.hh>
 
 // After the stubs, whose exceptions its tables put into anys (see there).
-#include "InjectionTable.h"
+#include "tests/support/InjectionTable.h"
 
 #include <cmath>
 #include <cstring>
@@ -22,6 +22,7 @@
 
 namespace qvl_idl_test {
 namespace {
+namespace shape_testbed_test {
 
 using EpShape::Grid2dDataOrder;
 
@@ -823,7 +824,8 @@ TEST_F(ShapeTestbedTest, AddedPolylinesGetServerIdsInOrder)
     EXPECT_EQ(5u, faults()->getNumPolylines());
     EXPECT_EQ("nil", argument(only("faults", "addPolylines"), "cs"));
 
-    EpShape::PolylineDataSeq_var empty = faults()->getPolylinesByIds(qvl_idl_test::ids({"pl-2", "pl-5"}), noSystem());
+    EpShape::PolylineDataSeq_var empty =
+        faults()->getPolylinesByIds(shape_testbed_test::ids({"pl-2", "pl-5"}), noSystem());
     ASSERT_EQ(2u, empty->length());
     EXPECT_EQ(0u, empty[0].vertices.length());
     EXPECT_EQ(0u, empty[1].vertices.length());
@@ -845,7 +847,7 @@ TEST_F(ShapeTestbedTest, AddedPolylinesGetServerIdsInOrder)
     update[0].id = "pl-9";
     expectThrown([&] { faults()->updatePolylines(update, noSystem()); },
                  reason<EpTypes::BadArgumentsException>("The set has no polyline 'pl-9'."));
-    faults()->deletePolylines(qvl_idl_test::ids({"pl-1", "pl-4"}));
+    faults()->deletePolylines(shape_testbed_test::ids({"pl-1", "pl-4"}));
     EpShape::PolylineIdSeq_var after = faults()->getPolylineIds();
     EXPECT_EQ((Names{"pl-2", "pl-3", "pl-5"}), texts(after.in()));
 
@@ -1044,5 +1046,6 @@ TEST_F(ShapeTestbedTest, SplitNodeGridAndQuadMeshAnswerFixtureRecords)
                  EpTypes::BadArgumentsException);
 }
 
+} // namespace shape_testbed_test
 } // namespace
 } // namespace qvl_idl_test

@@ -11,6 +11,7 @@
 #include <string>
 
 namespace {
+namespace shape_wire_form_test {
 
 class ShapeWireFormTest : public testing::Test {
 protected:
@@ -284,4 +285,5 @@ TEST_F(ShapeWireFormTest, AnEnumeratorBeyondItsEnumerationFailsToDecode)
     EXPECT_THROW(face <<= faceStream, CORBA::MARSHAL);
 }
 
+} // namespace shape_wire_form_test
 } // namespace

@@ -6,7 +6,7 @@
 #include <EpUnitOfMeasureService.hh>
 
 // After the stubs, whose exceptions its tables put into anys (see there).
-#include "InjectionTable.h"
+#include "tests/support/InjectionTable.h"
 
 #include <cmath>
 #include <limits>
@@ -15,6 +15,7 @@
 
 namespace qvl_idl_test {
 namespace {
+namespace unit_service_test {
 
 namespace uom = EpUnitOfMeasureService;
 
@@ -418,5 +419,6 @@ TEST_P(UnitExceptionTest, ArrivesAsExpected)
 
 INSTANTIATE_TEST_SUITE_P(Unit, UnitExceptionTest, testing::ValuesIn(cases), caseName<ExceptionCase>);
 
+} // namespace unit_service_test
 } // namespace
 } // namespace qvl_idl_test

@@ -9,7 +9,7 @@
 #include <EpUser.hh>
 
 // After the stubs, whose exceptions its tables put into anys (see there).
-#include "InjectionTable.h"
+#include "tests/support/InjectionTable.h"
 
 #include <cstdio>
 #include <string>
@@ -17,6 +17,7 @@
 
 namespace qvl_idl_test {
 namespace {
+namespace user_test {
 
 // How the fixture's alias service and profile repository code identities.
 const std::string alphabet = "KUMfy3T4rtAVBQIWL21qYdShecx9soRwm7-nOHkzujvP5abFCNg6lXGi0ED_ZJ8p";
@@ -713,5 +714,6 @@ TEST_F(UserTest, AServerStatusCarriesOnlyTheMemberOfItsLabel)
     EXPECT_TRUE(CORBA::is_nil(back.info.dataServer()));
 }
 
+} // namespace user_test
 } // namespace
 } // namespace qvl_idl_test

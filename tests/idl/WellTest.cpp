@@ -3,7 +3,7 @@
 // enumerators in order, the string constants, the interfaces' bases and
 // operations, the encoded form of its records, and the bore-list change
 // carried in an any.
-#include "IdlTest.h"
+#include "tests/support/IdlTest.h"
 
 #include <EpEntity.hh>
 #include <EpiWell.hh>
@@ -16,6 +16,7 @@
 #include <utility>
 
 namespace {
+namespace well_test {
 
 using qvl_idl_test::Declares;
 using qvl_idl_test::memberNames;
@@ -737,4 +738,5 @@ TEST_F(WellRecordTest, ABoreSequenceKeepsANilElement)
     EXPECT_EQ(1u, back.length());
 }
 
+} // namespace well_test
 } // namespace

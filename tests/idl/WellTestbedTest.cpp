@@ -17,7 +17,7 @@
 #include <EpiWell.hh>
 
 // After the stubs, whose exceptions its tables put into anys (see there).
-#include "InjectionTable.h"
+#include "tests/support/InjectionTable.h"
 #include "Quantities.h"
 
 #include <condition_variable>
@@ -30,6 +30,7 @@
 
 namespace qvl_idl_test {
 namespace {
+namespace well_testbed_test {
 
 EpUnitOfMeasureService::Unit_ptr noUnit()
 {
@@ -1176,5 +1177,6 @@ TEST_P(WellExceptionTest, ArrivesAsTheOperationDeclaresIt)
 INSTANTIATE_TEST_SUITE_P(WellAndDrilling, WellExceptionTest, testing::ValuesIn(wellExceptions),
                          caseName<ExceptionCase>);
 
+} // namespace well_testbed_test
 } // namespace
 } // namespace qvl_idl_test

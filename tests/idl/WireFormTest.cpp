@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 namespace {
+namespace wire_form_test {
 
 class WireFormTest : public testing::Test {
 protected:
@@ -116,4 +117,5 @@ TEST_F(WireFormTest, AnUnknownDiscriminatorFailsToDecode)
     EXPECT_THROW(values <<= stream, CORBA::MARSHAL);
 }
 
+} // namespace wire_form_test
 } // namespace

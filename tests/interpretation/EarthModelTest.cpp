@@ -1,6 +1,6 @@
 // Earth models end to end: their values, their lists (one request each),
 // the origins they send, and every failure text.
-#include "tests/interpretation/InterpretationTest.h"
+#include "tests/support/InterpretationTest.h"
 
 #include <EpDataStore.hh>
 

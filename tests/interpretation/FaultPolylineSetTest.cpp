@@ -2,7 +2,7 @@
 // listing, segments read whole, by id and by origin, added on a survey and
 // moved to another set, the polyline set behind them, and every failure
 // text; fault segments' comparison.
-#include "tests/interpretation/InterpretationTest.h"
+#include "tests/support/InterpretationTest.h"
 
 #include <qvl/qvl_FaultPolylineSet.h>
 #include <qvl/qvl_SeismicGeometry.h>

@@ -1,7 +1,7 @@
 // Features, geologic features, faults and horizons end to end: narrowing
 // along the hierarchy, the values they read and write, creation through
 // the project's factories and listing, and every failure text.
-#include "tests/interpretation/InterpretationTest.h"
+#include "tests/support/InterpretationTest.h"
 
 #include <qvl/qvl_GeologicFeature.h>
 #include <qvl/qvl_Unit.h>

@@ -1,8 +1,8 @@
 // Horizon grids end to end: created on a 3-D survey, listed, their patch
 // names and pick references, the grid behind them, the depth conversions
-// against the survey's datum (tests/shapes/GridTest.h says what the
+// against the survey's datum (tests/support/GridTest.h says what the
 // fixture holds), and every failure text.
-#include "tests/shapes/GridTest.h"
+#include "tests/support/GridTest.h"
 
 #include <qvl/qvl_HorizonGrid2d.h>
 #include <qvl/qvl_SeismicGeometry.h>

@@ -6,8 +6,8 @@
 // system exception, compared by kind, message and every trace entry; nil
 // references where a member reads one; and the data server dying
 // mid-session and coming back, its wrappers serving again.
-#include "tests/core/InjectionTest.h"
-#include "tests/interpretation/InterpretationTest.h"
+#include "tests/support/InjectionTest.h"
+#include "tests/support/InterpretationTest.h"
 #include "tests/support/RequestJournal.h"
 #include "tests/support/StoreRefusal.h"
 

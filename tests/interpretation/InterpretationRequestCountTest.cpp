@@ -2,7 +2,7 @@
 // from the testbed's journal in order (grid_fixture.json): the ones it must
 // make and no more; no member asks an object what it is (_is_a), and a
 // shape handed out by a representation costs no request.
-#include "tests/interpretation/InterpretationTest.h"
+#include "tests/support/InterpretationTest.h"
 #include "tests/support/RequestJournal.h"
 
 #include <qvl/qvl_FaultPolylineSet.h>

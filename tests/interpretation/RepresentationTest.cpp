@@ -1,6 +1,6 @@
 // Feature representations end to end: their values, the origins they read
 // back, the horizon-grid factory's property types, and every failure text.
-#include "tests/interpretation/InterpretationTest.h"
+#include "tests/support/InterpretationTest.h"
 
 #include <qvl/qvl_SeismicGeometry.h>
 

@@ -16,7 +16,7 @@
 
 #include "SeismicTest.h"
 
-#include "SeismicSampleEngine.h"
+#include "seismic/SeismicSampleEngine.h"
 
 #include <qvl/cppUtil/DataArray1d.h>
 #include <qvl/cppUtil/DataArray2d.h>

@@ -4,7 +4,7 @@
 #include "seismic/qvl_SeismicEnumConverter.h"
 
 #include "core/wire/qvl_EnumConverter.h"
-#include "tests/core/PublicFailure.h"
+#include "tests/support/PublicFailure.h"
 
 #include <gtest/gtest.h>
 

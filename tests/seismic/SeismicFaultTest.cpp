@@ -10,7 +10,7 @@
 // mid-session and comes back, or falls silent.
 #include "AccessorTest.h"
 
-#include "tests/core/InjectionTest.h"
+#include "tests/support/InjectionTest.h"
 #include "tests/support/Outage.h"
 #include "tests/support/PausedTestbed.h"
 #include "tests/support/StoreRefusal.h"

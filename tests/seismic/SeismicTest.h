@@ -4,7 +4,7 @@
 #ifndef QVL_TESTS_SEISMIC_SEISMICTEST_H
 #define QVL_TESTS_SEISMIC_SEISMICTEST_H
 
-#include "tests/core/PublicFailure.h"
+#include "tests/support/PublicFailure.h"
 #include "tests/support/DomainTest.h"
 #include "tests/support/ReplyBody.h"
 

@@ -1,7 +1,7 @@
 // What every shape has, end to end through a polyline set and a grid of
 // the testbed: type, name, system, extents, property types, dates, notes
 // and aliases, and every failure text.
-#include "tests/interpretation/InterpretationTest.h"
+#include "tests/support/InterpretationTest.h"
 
 #include <qvl/qvl_BaseShape.h>
 #include <qvl/qvl_PolylineSetShape.h>

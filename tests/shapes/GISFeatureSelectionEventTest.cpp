@@ -5,7 +5,7 @@
 // ignored, a property of another type, of another kind's layers, or a layer
 // on another kind of object drops the event before any receiver runs, and
 // the next good one arrives whole), and the order of callback and handler.
-#include "tests/interpretation/InterpretationTest.h"
+#include "tests/support/InterpretationTest.h"
 
 #include "foundation/Orb.h"
 #include "util/LayerAny.h"

@@ -2,7 +2,7 @@
 // and layer-array assignment, comparisons, the requests a comparison of
 // layers makes) and their IDL forms, against the interpretation testbed's
 // coordinate systems.
-#include "tests/interpretation/InterpretationTest.h"
+#include "tests/support/InterpretationTest.h"
 
 #include "shapes/qvl_ShapeConverter.h"
 

@@ -2,9 +2,9 @@
 // decimated subsets in chunks of the bulk size (the journal shows each
 // exchange), every reply checked, every subset accessor destroyed, writes
 // in the grid's order, and every failure text.
-#include "tests/shapes/GridTest.h"
+#include "tests/support/GridTest.h"
 
-#include "tests/idl/InjectionTable.h"
+#include "tests/support/InjectionTable.h"
 
 #include <qvl/qvl_Grid2dShape.h>
 

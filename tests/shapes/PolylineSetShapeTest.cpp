@@ -1,6 +1,6 @@
 // Polyline sets end to end: counting, listing and deleting polylines, and
 // the polyline set behind an entity.
-#include "tests/interpretation/InterpretationTest.h"
+#include "tests/support/InterpretationTest.h"
 
 #include <qvl/qvl_PolylineSetShape.h>
 

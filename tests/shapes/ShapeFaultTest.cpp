@@ -5,10 +5,10 @@
 // and leave no subset accessor alive on the server; and a sample of
 // polyline-set members with each exception they catch by name, one their
 // operation does not declare and a system exception.
-#include "GridTest.h"
+#include "tests/support/GridTest.h"
 
-#include "tests/core/InjectionTest.h"
-#include "tests/idl/InjectionTable.h"
+#include "tests/support/InjectionTest.h"
+#include "tests/support/InjectionTable.h"
 #include "tests/support/StoreRefusal.h"
 
 #include <qvl/qvl_PolylineSetShape.h>

@@ -79,8 +79,8 @@
 #ifndef QVL_TESTS_SUPPORT_DOMAINTEST_H
 #define QVL_TESTS_SUPPORT_DOMAINTEST_H
 
-#include "tests/idl/IdlTest.h"
-#include "tests/util/RoadTest.h"
+#include "tests/support/IdlTest.h"
+#include "tests/support/RoadTest.h"
 
 #include "TestbedClient.h"
 #include "foundation/RemoteAccess.h"

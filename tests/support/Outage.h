@@ -5,7 +5,7 @@
 #ifndef QVL_TESTS_SUPPORT_OUTAGE_H
 #define QVL_TESTS_SUPPORT_OUTAGE_H
 
-#include "tests/core/PublicFailure.h"
+#include "tests/support/PublicFailure.h"
 
 #include "foundation/Orb.h"
 

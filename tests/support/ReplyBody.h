@@ -6,6 +6,7 @@
 #define QVL_TESTS_SUPPORT_REPLYBODY_H
 
 #include "TestbedClient.h"
+#include "tests/support/InAny.h"
 
 #include <omniORB4/CORBA.h>
 
@@ -13,13 +14,12 @@
 
 namespace qvl_test {
 
-/// `value` in an any.
+/// `value` in an any, by the insertion operator of its own type wherever
+/// its stub's header comes (tests/support/InAny.h).
 template <class T>
 CORBA::Any held(const T &value)
 {
-    CORBA::Any result;
-    result <<= value;
-    return result;
+    return inAny(value);
 }
 
 /// One reply body of `parts` in order (each any's type and value): the

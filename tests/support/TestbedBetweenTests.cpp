@@ -1,10 +1,14 @@
-// Linked into every test program that has a testbed of its own: before each
-// test the testbed goes back to its fixture's state, and the process keeps
-// no ORB from the test before, as a fresh process has none.
+// Linked into every test executable: in a program that has a testbed of its
+// own (CTest names it in QVL_TESTBED_DIR), before each test the testbed goes
+// back to its fixture's state, and the process keeps no ORB from the test
+// before, as a fresh process has none. A program without one is left as it
+// is.
 #include "BetweenTests.h"
 
 #include "TestbedClient.h"
 #include "foundation/Orb.h"
+
+#include <cstdlib>
 
 namespace {
 
@@ -28,6 +32,7 @@ void destroyOrb()
 }
 
 const bool registered =
-    qvl_test::addResetBetweenTests(&resetTestbedAndOrb) && qvl_test::addFinishAfterTests(&destroyOrb);
+    std::getenv("QVL_TESTBED_DIR") == nullptr ||
+    (qvl_test::addResetBetweenTests(&resetTestbedAndOrb) && qvl_test::addFinishAfterTests(&destroyOrb));
 
 } // namespace

@@ -4,8 +4,8 @@
 #ifndef QVL_TESTS_UTIL_BOOTSTRAPSCRIPT_H
 #define QVL_TESTS_UTIL_BOOTSTRAPSCRIPT_H
 
-#include "tests/foundation/cppUtil/ScopedEnvironment.h"
-#include "tests/foundation/cppUtil/TempDirectory.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TempDirectory.h"
 
 #include <filesystem>
 #include <memory>

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 namespace {
+namespace bootstrap_test {
 
 using qvl_test::BootstrapScript;
 using qvl_test::ScopedEnvironment;
@@ -275,4 +276,5 @@ TEST(RunBootstrapBatch, TheOutputOfAnEndedScriptIsUsed)
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
 }
 
+} // namespace bootstrap_test
 } // namespace

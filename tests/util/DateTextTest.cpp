@@ -9,6 +9,7 @@
 #include <string>
 
 namespace {
+namespace date_text_test {
 
 using qvl_util::parseDateText;
 
@@ -180,4 +181,5 @@ TEST(DateText, ReadsNoFurtherThanOnePastTheLongestText)
     EXPECT_FALSE(parseDateText(block.get()).has_value());
 }
 
+} // namespace date_text_test
 } // namespace

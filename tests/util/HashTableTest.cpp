@@ -9,6 +9,7 @@
 #include <vector>
 
 namespace {
+namespace hash_table_test {
 
 // An element that counts its living instances; equal by `key` alone, so
 // two distinct objects can be equal.
@@ -260,4 +261,5 @@ TEST_F(HashTableTest, DestroyingReleasesElementsOnlyWithFreeOnDestroy)
     EXPECT_EQ(Counted::alive, 7);
 }
 
+} // namespace hash_table_test
 } // namespace

@@ -1,7 +1,7 @@
 // The user's profile through the alias service and the profile repository,
 // alias registration and stored project passwords, against the testbed.
 #include "tests/support/Reason.h"
-#include "tests/util/RoadTest.h"
+#include "tests/support/RoadTest.h"
 
 #include "util/IdentityToken.h"
 #include "util/ProjectPasswords.h"
@@ -10,6 +10,7 @@
 #include <CosPropertyService.hh>
 
 namespace {
+namespace identity_test {
 
 using qvl_test::reasonOf;
 
@@ -259,4 +260,5 @@ TEST_F(IdentityTest, AStoredValueOfAnotherTypeStartsAnew)
     EXPECT_EQ(storedPasswords().size(), 1U);
 }
 
+} // namespace identity_test
 } // namespace

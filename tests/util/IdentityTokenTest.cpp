@@ -6,8 +6,8 @@
 #include "util/LogDirectory.h"
 #include "util/ProjectPasswords.h"
 
-#include "tests/foundation/cppUtil/ScopedEnvironment.h"
-#include "tests/foundation/cppUtil/TempDirectory.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TempDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 namespace {
+namespace identity_token_test {
 
 using qvl_test::ScopedEnvironment;
 using qvl_test::TempDirectory;
@@ -217,4 +218,5 @@ TEST_F(LogDirectoryTest, Refusals)
     }
 }
 
+} // namespace identity_token_test
 } // namespace

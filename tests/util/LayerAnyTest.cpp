@@ -11,6 +11,7 @@
 #include <vector>
 
 namespace {
+namespace layer_any_test {
 
 // The value's encoding, padding zeroed so that equal values give equal
 // bytes.
@@ -189,4 +190,5 @@ TEST(LayerAnyTest, ReplacingAValueRetypesTheAny)
     EXPECT_EQ(0u, back.length());
 }
 
+} // namespace layer_any_test
 } // namespace

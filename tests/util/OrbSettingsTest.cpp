@@ -10,6 +10,7 @@
 #include <vector>
 
 namespace {
+namespace orb_settings_test {
 
 long long callTimeOutMs()
 {
@@ -44,4 +45,5 @@ TEST(OrbSettings, ACallTimeOutUnlessTheApplicationGivesItsOwn)
     qvl_testing::resetProcessState();
 }
 
+} // namespace orb_settings_test
 } // namespace

@@ -1,11 +1,9 @@
 // The display text of property values, for every kind of value a property
 // can hold; units and systems that live on a server are tested with the
-// testbed (tests/core/qvl_PropertyObjectTest.cpp).
+// testbed (tests/core/objects/qvl_PropertyObjectTest.cpp).
 #include "util/PropertyValueText.h"
 
-#include "core/wire/qvl_Converter.h"
 #include "foundation/Orb.h"
-#include "tests/core/PublicFailure.h"
 
 #include <CosPropertyService.hh>
 #include <DosTypes.hh>
@@ -22,6 +20,7 @@
 #include <string>
 
 namespace {
+namespace property_value_text_test {
 
 // An any of a type no IDL of the library declares: the type code, then the
 // value's data written by `fill`, read as one stream the way a reply
@@ -323,31 +322,5 @@ TEST_F(PropertyValueTextTest, ReferenceIsStringified)
     EXPECT_TRUE(back->_is_equivalent(reference.in()));
 }
 
-// ---- The converter ----
-
-using ConverterTest = PropertyValueTextTest;
-
-TEST_F(ConverterTest, CopiesTheStringByteForByte)
-{
-    const char latin[] = "\xe6\xf8\xe5 \xff\x80!";
-    CORBA::Any any;
-    any <<= latin;
-    EXPECT_STREQ(latin, qvl_Converter::convertAnyToString(any).value());
-    any <<= "";
-    EXPECT_STREQ("", qvl_Converter::convertAnyToString(any).value());
-}
-
-TEST_F(ConverterTest, ValueWithoutStringFails)
-{
-    CORBA::Any any;
-    any <<= CORBA::Long(3);
-    const qvl_test::Failure failure = qvl_test::failureOf([&] { qvl_Converter::convertAnyToString(any); });
-    const qvl_test::Failure expected{"qvl_SystemException",
-                                     "Could not convert given any to a qvl_String. ",
-                                     {"Caught an qvl_SystemException exception in the "
-                                      "qvl_Converter::convertAnyToString method. ",
-                                      "The value holds no string."}};
-    EXPECT_EQ(expected, failure);
-}
-
+} // namespace property_value_text_test
 } // namespace

@@ -11,6 +11,7 @@
 #include <string>
 
 namespace {
+namespace query_parameters_test {
 
 using qvl_util::QueryParameters;
 
@@ -184,4 +185,5 @@ TEST(QueryParameters, AStoredAnyIsReadBackAsACopy)
     EXPECT_EQ(type->kind(), CORBA::tk_null);
 }
 
+} // namespace query_parameters_test
 } // namespace

@@ -1,5 +1,5 @@
 // The remote-execution client against a stand-in service on 127.0.0.1.
-#include "tests/util/FakeRexecService.h"
+#include "tests/support/FakeRexecService.h"
 
 #include "util/RemoteExecution.h"
 
@@ -10,6 +10,7 @@
 #include <dirent.h>
 
 namespace {
+namespace remote_execution_test {
 
 using qvl_test::FakeRexecService;
 using qvl_util::RexecClient;
@@ -140,4 +141,5 @@ TEST(RexecClient, QuotedArguments)
         EXPECT_EQ(RexecClient::quoteArgument(c.first), c.second);
 }
 
+} // namespace remote_execution_test
 } // namespace

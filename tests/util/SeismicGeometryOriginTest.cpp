@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 namespace {
+namespace seismic_geometry_origin_test {
 
 // The geometry the any holds; nil for a failed extraction, which is how
 // omniORB answers for a nil reference stored under the interface's type.
@@ -62,4 +63,5 @@ TEST(SeismicGeometryOriginTest, AServedGeometryTravelsAsItsOwnReference)
     EXPECT_TRUE(copied->_is_equivalent(served.in()));
 }
 
+} // namespace seismic_geometry_origin_test
 } // namespace

@@ -1,6 +1,6 @@
 // The cached services and the factory lookups against the testbed's shared
 // services and a session's own finder.
-#include "tests/util/RoadTest.h"
+#include "tests/support/RoadTest.h"
 
 #include "util/Bootstrap.h"
 #include "util/ServiceLookup.h"
@@ -11,6 +11,7 @@
 #include <thread>
 
 namespace {
+namespace service_lookup_test {
 
 using Lookup = std::function<CORBA::Object_ptr()>;
 
@@ -273,4 +274,5 @@ TEST_F(SessionFactoryTest, Failures)
     EXPECT_EQ(failureOfFind("plainSession"), "Error trying to find factory");
 }
 
+} // namespace service_lookup_test
 } // namespace

@@ -13,6 +13,7 @@
 #include <ctime>
 
 namespace {
+namespace service_lookup_unit_test {
 
 using qvl_test::reasonOf;
 
@@ -156,4 +157,5 @@ TEST(Environment, EmptyValuesRemove)
     EXPECT_EQ(qvl_util::putEnv("A=B", "value"), -1);
 }
 
+} // namespace service_lookup_unit_test
 } // namespace

@@ -1,13 +1,14 @@
 // The session manager behind the user's profile, sessions by name, and the
 // two session preferences, against the testbed.
 #include "tests/support/Reason.h"
-#include "tests/util/RoadTest.h"
+#include "tests/support/RoadTest.h"
 
 #include "util/SessionManager.h"
 
 #include <EpiTypes.hh>
 
 namespace {
+namespace session_manager_test {
 
 using qvl_test::reasonOf;
 
@@ -230,4 +231,5 @@ TEST_F(SessionManagerTest, SourcePriorityFailures)
               "CORBA exception, when retrieving the interpreter property from the session.");
 }
 
+} // namespace session_manager_test
 } // namespace

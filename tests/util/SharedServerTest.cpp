@@ -2,13 +2,14 @@
 // bootstrap script; probing, dropping and finding it again.
 #include "tests/support/Reason.h"
 #include "tests/util/BootstrapScript.h"
-#include "tests/util/RoadTest.h"
+#include "tests/support/RoadTest.h"
 
 #include "util/Bootstrap.h"
 
 #include <cstdlib>
 
 namespace {
+namespace shared_server_test {
 
 using qvl_test::BootstrapScript;
 
@@ -174,4 +175,5 @@ TEST_F(SharedServerTest, OnlyAPlainHostAndPortMakeAnAddress)
     EXPECT_EQ(requests(""), 0U) << "no address was tried";
 }
 
+} // namespace shared_server_test
 } // namespace

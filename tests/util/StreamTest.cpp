@@ -7,6 +7,7 @@
 #include <vector>
 
 namespace {
+namespace stream_test {
 
 using qvl_util::Stream;
 
@@ -237,4 +238,5 @@ TEST(UtilStream, ReadsHighBytesUnchanged)
     EXPECT_EQ(static_cast<unsigned char>(c), 0xFF);
 }
 
+} // namespace stream_test
 } // namespace

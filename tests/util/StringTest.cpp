@@ -7,6 +7,7 @@
 #include <string>
 
 namespace {
+namespace string_test {
 
 using qvl_util::String;
 
@@ -311,4 +312,5 @@ TEST(UtilString, HashOfLongTextMatchesTheFormula)
     EXPECT_EQ(static_cast<std::uint32_t>(String(text.c_str()).hash()), expected);
 }
 
+} // namespace string_test
 } // namespace

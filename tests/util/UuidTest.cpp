@@ -8,6 +8,7 @@
 #include <vector>
 
 namespace {
+namespace uuid_test {
 
 using qvl_util::Uuid;
 
@@ -107,4 +108,5 @@ TEST(Uuid, ClearLeavesNoText)
     EXPECT_EQ(textOf(id), "");
 }
 
+} // namespace uuid_test
 } // namespace

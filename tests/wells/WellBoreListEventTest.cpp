@@ -4,7 +4,7 @@
 // decoded as they come, malformed ones dropped (also when they come through
 // the testbed's channel: the good event after each still arrives whole),
 // failures of the application's callback reported as the dispatch's.
-#include "tests/core/PublicFailure.h"
+#include "tests/support/PublicFailure.h"
 #include "tests/support/CallbackSwap.h"
 #include "tests/support/DomainTest.h"
 

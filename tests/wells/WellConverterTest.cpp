@@ -6,7 +6,7 @@
 // reply with MARSHAL), so their refusals of numbers are shown here,
 // directly.
 #include "core/wire/qvl_DataQuantityConverter.h"
-#include "tests/core/PublicFailure.h"
+#include "tests/support/PublicFailure.h"
 #include "tests/support/DomainTest.h"
 #include "wells/qvl_CoordinateConverter.h"
 #include "wells/qvl_WellEnumConverter.h"

@@ -6,7 +6,7 @@
 // nil references, and a path whose parts fail, come short or long at any
 // of its replies. Every failure is compared by kind, message and every
 // trace line; none of them is ever reported as success.
-#include "tests/core/InjectionTest.h"
+#include "tests/support/InjectionTest.h"
 #include "tests/support/ReplyBody.h"
 #include "tests/wells/WellTest.h"
 

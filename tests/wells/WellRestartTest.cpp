@@ -4,7 +4,7 @@
 // is, and restarted from its store: while it is away every member fails
 // with its own text within the ORB's call time-out; afterwards the wrappers
 // made before it answer again, without any action of the application.
-#include "tests/core/PublicFailure.h"
+#include "tests/support/PublicFailure.h"
 #include "tests/support/Outage.h"
 #include "tests/support/PausedTestbed.h"
 #include "tests/wells/WellTest.h"

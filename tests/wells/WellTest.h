@@ -24,7 +24,7 @@
 #ifndef QVL_TESTS_WELLS_WELLTEST_H
 #define QVL_TESTS_WELLS_WELLTEST_H
 
-#include "tests/core/PublicFailure.h"
+#include "tests/support/PublicFailure.h"
 #include "tests/support/DomainTest.h"
 
 #include <qvl/qvl_CoordSystem.h>

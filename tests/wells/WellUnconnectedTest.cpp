@@ -2,7 +2,7 @@
 // setters build their properties (anys holding texts, which need the ORB's
 // code sets) before they ask for the remote reference, so a nil wrapper
 // fails with its message instead of crashing.
-#include "tests/core/PublicFailure.h"
+#include "tests/support/PublicFailure.h"
 
 #include <qvl/qvl_Well.h>
 #include <qvl/qvl_WellBore.h>

@@ -8,6 +8,7 @@
 #include <utility>
 
 namespace {
+namespace cpp_util_array_test {
 
 using qvl_cppUtil::String;
 using qvl_cppUtil::StringArray;
@@ -467,4 +468,5 @@ TEST(CppUtilStringArray, ElementsKeepTheirCachedHash)
     EXPECT_STREQ(a[2].value(), "");
 }
 
+} // namespace cpp_util_array_test
 } // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 namespace {
+namespace cpp_util_data_array_memory_buffer_test {
 
 using qvl_cppUtil::DataArrayExternalPointerMemoryBuffer;
 using qvl_cppUtil::DataArrayHeapMemoryBuffer;
@@ -380,4 +381,5 @@ TEST(DataArrayMemoryBuffer, StorageAddressOfAnotherKindAsksItsStorage)
     EXPECT_EQ(buffer.storageAddress(), static_cast<void *>(second));
 }
 
+} // namespace cpp_util_data_array_memory_buffer_test
 } // namespace

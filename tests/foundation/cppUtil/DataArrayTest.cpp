@@ -9,6 +9,7 @@
 #include <vector>
 
 namespace {
+namespace cpp_util_data_array_test {
 
 using qvl_cppUtil::AbstractDataArray;
 using qvl_cppUtil::BadArgumentsException;
@@ -1089,4 +1090,5 @@ TEST(DataArray, RearrangingWithCopyOnWriteOffMovesTheSharedElements)
             }
 }
 
+} // namespace cpp_util_data_array_test
 } // namespace

@@ -4,7 +4,7 @@
 // test and restored afterwards.
 #include <qvl/cppUtil/DateTime.h>
 
-#include "ScopedEnvironment.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +31,7 @@
 #endif
 
 namespace {
+namespace cpp_util_date_time_test {
 
 using qvl_cppUtil::DateTime;
 
@@ -225,4 +226,5 @@ TEST(DateTimeZone, QvlTimezoneActsOnlyOnceTheZoneIsRead)
     EXPECT_EQ(r.at("after"), "1970-01-01 18:00:00");
 }
 
+} // namespace cpp_util_date_time_test
 } // namespace

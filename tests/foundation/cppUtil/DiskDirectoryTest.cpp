@@ -1,7 +1,7 @@
 // Tests of qvl_cppUtil::DiskDirectory.
 #include <qvl/cppUtil/DiskDirectory.h>
 
-#include "TempDirectory.h"
+#include "tests/support/TempDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 namespace {
+namespace cpp_util_disk_directory_test {
 
 using qvl_cppUtil::DiskDirectory;
 using qvl_cppUtil::StringArray;
@@ -264,4 +265,5 @@ TEST_F(DiskDirectoryTest, CopiesHaveTheirOwnList)
     EXPECT_EQ(other.numFiles(), 3U);
 }
 
+} // namespace cpp_util_disk_directory_test
 } // namespace

@@ -1,7 +1,7 @@
 // Tests of qvl_cppUtil::DiskFile.
 #include <qvl/cppUtil/DiskFile.h>
 
-#include "TempDirectory.h"
+#include "tests/support/TempDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 namespace {
+namespace cpp_util_disk_file_test {
 
 using qvl_cppUtil::DiskFile;
 using qvl_cppUtil::String;
@@ -430,4 +431,5 @@ TEST_F(DiskFileTest, Times)
     EXPECT_EQ(f.lastModified(), 1234567890L);
 }
 
+} // namespace cpp_util_disk_file_test
 } // namespace

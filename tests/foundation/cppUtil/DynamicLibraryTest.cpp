@@ -11,6 +11,7 @@
 #endif
 
 namespace {
+namespace cpp_util_dynamic_library_test {
 
 using qvl_cppUtil::DynamicLibrary;
 using qvl_cppUtil::String;
@@ -127,4 +128,5 @@ TEST(DynamicLibrary, CopiesNameTheSameModule)
     EXPECT_EQ(answerOf(copy), 42);
 }
 
+} // namespace cpp_util_dynamic_library_test
 } // namespace

@@ -1,7 +1,7 @@
 // Tests of safeGetenv.
 #include "foundation/cppUtil/Environment.h"
 
-#include "ScopedEnvironment.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include <vector>
 
 namespace {
+namespace cpp_util_environment_test {
 
 using qvl_cppUtil::safeGetenv;
 using qvl_cppUtil::String;
@@ -101,4 +102,5 @@ TEST(SafeGetenv, NoNameOrNoBuffer)
     EXPECT_STREQ(value.value(), "keep");
 }
 
+} // namespace cpp_util_environment_test
 } // namespace

@@ -7,6 +7,7 @@
 #include <type_traits>
 
 namespace {
+namespace cpp_util_exception_test {
 
 using qvl_cppUtil::BadArgumentsException;
 using qvl_cppUtil::Exception;
@@ -115,4 +116,5 @@ TEST(FoundationException, DestroyedThroughTheBase)
     EXPECT_EQ(text(e->reason), "and a reason");
 }
 
+} // namespace cpp_util_exception_test
 } // namespace

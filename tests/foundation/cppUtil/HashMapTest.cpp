@@ -13,6 +13,7 @@
 #include <vector>
 
 namespace {
+namespace cpp_util_hash_map_test {
 
 using qvl_cppUtil::IntegerHashKey;
 using qvl_cppUtil::String;
@@ -605,4 +606,5 @@ TEST(IntegerHashKey, HashesToItsValue)
     EXPECT_FALSE(copy == k);
 }
 
+} // namespace cpp_util_hash_map_test
 } // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 namespace {
+namespace cpp_util_hash_set_test {
 
 using qvl_cppUtil::String;
 
@@ -126,4 +127,5 @@ TEST(HashSet, IteratorHasNoCurrentKeyOutsideTheSet)
     EXPECT_FALSE(it.next());
 }
 
+} // namespace cpp_util_hash_set_test
 } // namespace

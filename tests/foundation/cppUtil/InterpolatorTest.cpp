@@ -10,6 +10,7 @@
 #include <vector>
 
 namespace {
+namespace cpp_util_interpolator_test {
 
 using qvl_cppUtil::Interpolator;
 
@@ -216,4 +217,5 @@ TEST(Interpolator, TheTableIsCopiedAtConstruction)
     EXPECT_FLOAT_EQ(run(interpolator, {5})[0], 50);
 }
 
+} // namespace cpp_util_interpolator_test
 } // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 namespace {
+namespace cpp_util_key_test {
 
 using qvl_cppUtil::Key;
 using qvl_cppUtil::KeyParser;
@@ -642,4 +643,5 @@ TEST(FilterKeys, LeavesOutTextsWithAnEntityWithoutTableName)
     EXPECT_EQ(found[0], texts[2].value());
 }
 
+} // namespace cpp_util_key_test
 } // namespace

@@ -17,6 +17,7 @@
 #include <vector>
 
 namespace {
+namespace cpp_util_mutex_test {
 
 using qvl_cppUtil::FailedOperationException;
 using qvl_cppUtil::Mutex;
@@ -463,4 +464,5 @@ TEST(MutexBeforeASecondThread, HoldsAgainstThreadsStartedLater)
         ::testing::ExitedWithCode(0), "");
 }
 
+} // namespace cpp_util_mutex_test
 } // namespace

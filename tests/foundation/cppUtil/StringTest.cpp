@@ -27,6 +27,7 @@ struct StringTestAccess {
 } // namespace qvl_cppUtil
 
 namespace {
+namespace cpp_util_string_test {
 
 using qvl_cppUtil::String;
 using Access = qvl_cppUtil::StringTestAccess;
@@ -823,4 +824,5 @@ TEST(CppUtilString, WritesToOutputStream)
     EXPECT_EQ(os.str(), "abc||");
 }
 
+} // namespace cpp_util_string_test
 } // namespace

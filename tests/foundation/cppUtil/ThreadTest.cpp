@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 namespace {
+namespace cpp_util_thread_test {
 
 using qvl_cppUtil::FailedOperationException;
 using qvl_cppUtil::Thread;
@@ -303,4 +304,5 @@ TEST(Thread, ObjectsMayGoBeforeTheirThread)
         std::this_thread::yield();
 }
 
+} // namespace cpp_util_thread_test
 } // namespace

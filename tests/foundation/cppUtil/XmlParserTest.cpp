@@ -8,6 +8,7 @@
 #include <vector>
 
 namespace {
+namespace cpp_util_xml_parser_test {
 
 using qvl_cppUtil::XmlParser;
 
@@ -235,4 +236,5 @@ TEST(XmlParser, ArbitraryTextsNeverReadOutsideThemselves)
     }
 }
 
+} // namespace cpp_util_xml_parser_test
 } // namespace

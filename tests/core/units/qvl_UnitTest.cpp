@@ -1,0 +1,422 @@
+// Units against the testbed's unit service: what each call asks of the
+// service (counted by Control), the two caches, conversions in bulk, the
+// failures word for word, unit measures and measure sets, and several
+// threads converting through the caches at once.
+#include "tests/support/PublicFailure.h"
+
+#include "TestbedClient.h"
+#include "core/units/UnitCaches.h"
+#include "foundation/Orb.h"
+#include "foundation/RemoteAccess.h"
+
+#include <qvl/qvl_Quantity.h>
+#include <qvl/qvl_Unit.h>
+#include <qvl/qvl_UnitMeasure.h>
+#include <qvl/qvl_UnitMeasureSet.h>
+
+#include <EpUnitOfMeasureService.hh>
+#include <QvlTestbed.hh>
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+namespace unit_test {
+
+using qvl_test::Failure;
+using qvl_test::failureOf;
+
+std::string text(const qvl_cppUtil::String &s)
+{
+    return s.value() ? s.value() : "";
+}
+
+class UnitTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The shared server is found at the testbed's address.
+        ::setenv("QVL_HOST", "127.0.0.1", 1);
+        ::setenv("QVL_PORT", std::to_string(qvl_testbed_client::port()).c_str(), 1);
+        for (const char *name : {"OSAGENT_ADDR", "OSAGENT_PORT", "QVL_SHAREDSERVER_IOR", "QVL_HOME"})
+            ::unsetenv(name);
+        // The library's own settings only: among them the per-thread
+        // deadlines that the requests made under the factor lock rely on.
+        qvl_util::setConnectionArgs(qvl_cppUtil_Array<qvl_cppUtil::String>());
+        qvl_util::getOrb();
+        control_ = qvl_testbed_client::control();
+    }
+
+    // Requests the testbed received for `operation` (every operation when
+    // empty) by any object since the last clear.
+    CORBA::ULong requests(const char *operation = "") { return control_->requestCount("", operation); }
+    void clearRequests() { control_->clearJournal(); }
+
+    QvlTestbed::Control_var control_;
+};
+
+TEST_F(UnitTest, SecondGetUnitMakesNoRequest)
+{
+    clearRequests();
+    const qvl_Unit first = qvl_Unit::getUnit("ft");
+    EXPECT_EQ(1u, requests("findUnit"));
+    EXPECT_EQ(1u, requests("specify"));
+    EXPECT_EQ("ft", text(first.getAcronym()));
+    EXPECT_EQ("foot", text(first.getName()));
+    EXPECT_EQ("International foot", text(first.getDescription()));
+    EXPECT_FALSE(first.isNil());
+
+    clearRequests();
+    const qvl_Unit second = qvl_Unit::getUnit("ft");
+    EXPECT_EQ(0u, requests());
+    EXPECT_TRUE(second == first);
+    EXPECT_FALSE(second.isNil());
+    EXPECT_EQ(1u, qvl_UnitCaches::cachedUnitCount());
+}
+
+TEST_F(UnitTest, FactorsOfBothDirectionsCostTwoConversionsInAll)
+{
+    const qvl_Unit m = qvl_Unit::getUnit("m");
+    const qvl_Unit ft = qvl_Unit::getUnit("ft");
+    clearRequests();
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_NEAR(10 / 0.3048, ft.transform(10.0, m), 1e-12);
+        EXPECT_NEAR(3.048, m.transform(10.0, ft), 1e-12);
+        EXPECT_NEAR(3.048f, m.transform(10.0f, ft), 1e-6f);
+    }
+    EXPECT_EQ(2u, requests("conversionTo"));
+    EXPECT_EQ(2u, requests());
+    EXPECT_EQ(2u, qvl_UnitCaches::cachedFactorCount());
+
+    const qvl_UnitFactors f = ft.transformToFactors(m);
+    EXPECT_EQ("m", text(f.getFromAcronym()));
+    EXPECT_EQ("ft", text(f.getTargetAcronym()));
+}
+
+TEST_F(UnitTest, FirstConversionFetchesUnitsItHasNotCached)
+{
+    // Declared units are not cached: the conversion fetches both.
+    const qvl_Unit m = qvl_Unit::getUnit("m");
+    const qvl_Unit chain = qvl_Unit::declareUnit("ch", "chain", "", qvl_UnitFactors("", "", 0, 20.1168, 1, 0), m);
+    const qvl_Unit furlong = qvl_Unit::declareUnit("fur", "furlong", "", qvl_UnitFactors("", "", 0, 201.168, 1, 0), m);
+    EXPECT_EQ(1u, qvl_UnitCaches::cachedUnitCount());
+    clearRequests();
+    EXPECT_NEAR(10.0, chain.transform(1.0, furlong), 1e-12);
+    EXPECT_EQ(2u, requests("findUnit"));
+    EXPECT_EQ(2u, requests("specify"));
+    EXPECT_EQ(1u, requests("conversionTo"));
+    EXPECT_EQ(5u, requests());
+    EXPECT_EQ(3u, qvl_UnitCaches::cachedUnitCount());
+}
+
+TEST_F(UnitTest, EqualAcronymsConvertWithoutAServiceRequest)
+{
+    const qvl_Unit m = qvl_Unit::getUnit("m");
+    control_->killObject("unitFinder");
+    control_->killObject("metre");
+    clearRequests();
+    EXPECT_EQ(7.25, m.transform(7.25, m));
+    EXPECT_EQ(7.25f, m.transform(7.25f, qvl_Unit::getUnit("m")));
+    const qvl_DoubleQuantity q(m, 1.5);
+    EXPECT_TRUE(m.transform(q) == q);
+    EXPECT_EQ(0u, requests());
+}
+
+TEST_F(UnitTest, MillionDoublesConvertWithOneFactorLookup)
+{
+    const qvl_Unit m = qvl_Unit::getUnit("m");
+    const qvl_Unit ft = qvl_Unit::getUnit("ft");
+    const unsigned n = 1000000;
+    qvl_Array<double> metres(n);
+    for (unsigned i = 0; i < n; ++i)
+        metres.set(i, i * 0.25 - 1000.0);
+    clearRequests();
+    const qvl_DoubleQuantities feet = ft.transform(qvl_DoubleQuantities(m, metres));
+    EXPECT_EQ(1u, requests("conversionTo"));
+    EXPECT_EQ(1u, requests());
+    EXPECT_EQ(1u, qvl_UnitCaches::cachedFactorCount());
+    EXPECT_EQ("ft", text(feet.unit.getAcronym()));
+    ASSERT_EQ(n, feet.values.size());
+    const qvl_UnitFactors f = ft.transformToFactors(m);
+    unsigned wrong = 0;
+    for (unsigned i = 0; i < n; ++i) {
+        const double x = metres[i];
+        if (feet.values[i] != (f.getA() + f.getB() * x) / (f.getC() + f.getD() * x))
+            ++wrong;
+    }
+    EXPECT_EQ(0u, wrong);
+    EXPECT_NEAR(-1000.0 / 0.3048, feet.values[0], 1e-9);
+    EXPECT_EQ(-1000.0, metres[0]);
+
+    const qvl_FloatQuantities floatFeet = ft.transform(qvl_FloatQuantities(m, qvl_Array<float>(3)));
+    EXPECT_EQ(3u, floatFeet.values.size());
+    EXPECT_EQ(1u, requests());
+}
+
+TEST_F(UnitTest, DefaultQuantitiesAreUnitless)
+{
+    const qvl_FloatQuantity q;
+    EXPECT_TRUE(q.unit.isUnitless());
+    EXPECT_FALSE(q.unit.isNil());
+    EXPECT_EQ("The qvl_FloatQuantity's unit is: unitless\nThe qvl_FloatQuantity's value is:0", text(q.toString()));
+    EXPECT_TRUE(qvl_DoubleQuantities(qvl_Array<double>(2)).unit.isUnitless());
+    EXPECT_EQ(0u, qvl_FloatQuantitiesSeq().values.size());
+}
+
+TEST_F(UnitTest, ConvertibilityAndExistence)
+{
+    const qvl_Unit m = qvl_Unit::getUnit("m");
+    EXPECT_TRUE(m.isConvertableTo(qvl_Unit::getUnit("ft")));
+    EXPECT_FALSE(m.isConvertableTo(qvl_Unit::getUnit("s")));
+    EXPECT_TRUE(qvl_Unit::unitExist("degF"));
+    EXPECT_FALSE(qvl_Unit::unitExist("furlong"));
+    EXPECT_EQ((Failure{"qvl_SystemException",
+                       "Could not determine if values relative to this Unit can be converted into values relative "
+                       "the supplied units. ",
+                       {"Caught an qvl_SystemException exception in the qvl_Unit::isConvertableTo method. ",
+                        "The provided unit is nil. "}}),
+              failureOf([&] { m.isConvertableTo(qvl_Unit()); }));
+}
+
+TEST_F(UnitTest, Failures)
+{
+    EXPECT_EQ((Failure{"qvl_UserException",
+                       "Could not return a unit for this acronym. ",
+                       {"Caught an EpTypes::BadArgumentsException in the qvl_Unit::getUnit method for acronym:  "
+                        "furlong .No unit has the acronym 'furlong'."}}),
+              failureOf([] { qvl_Unit::getUnit("furlong"); }));
+    EXPECT_EQ((Failure{"qvl_UserException",
+                       "Could not declare the unit within Quorvel. ",
+                       {"Caught an qvl_UserException exception in the qvl_Unit::declareUnit method. ",
+                        "The provided unit reference is nil. "}}),
+              failureOf([] { qvl_Unit::declareUnit("fur", "furlong", "", qvl_UnitFactors(), qvl_Unit()); }));
+
+    const qvl_Unit m = qvl_Unit::getUnit("m");
+    const qvl_Unit s = qvl_Unit::getUnit("s");
+    EXPECT_EQ((Failure{"qvl_SystemException",
+                       "Could not transform the supplied values (qvl_DoubleQuantity) to values of this Unit. ",
+                       {"Caught an qvl_SystemException exception in the qvl_Unit::transform method. ",
+                        "Could not find any unit transform factors. ",
+                        "Caught an qvl_SystemException exception in the qvl_Unit::transformToFactors method. ",
+                        "Could not return unit factors from the cache. ",
+                        "Caught an Unknown Exception. in the CachedUnitFactors::getUnitFactors method. "}}),
+              failureOf([&] { s.transform(qvl_DoubleQuantity(m, 1)); }));
+    EXPECT_EQ(0u, qvl_UnitCaches::cachedFactorCount());
+}
+
+TEST_F(UnitTest, GetUnitWithoutAUnitServiceFails)
+{
+    control_->killObject("unitFinder");
+    EXPECT_EQ((Failure{"qvl_SystemException",
+                       "Could not return a unit for this acronym. ",
+                       {"Caught a CORBA::Exception exception in the qvl_Unit::getUnit method for acronym:  m ."}}),
+              failureOf([] { qvl_Unit::getUnit("m"); }));
+}
+
+TEST_F(UnitTest, DeclaredUnitsAreNotCached)
+{
+    const qvl_Unit m = qvl_Unit::getUnit("m");
+    const qvl_Unit chain =
+        qvl_Unit::declareUnit("ch", "chain", "Gunter's chain", qvl_UnitFactors("", "", 0, 20.1168, 1, 0), m);
+    EXPECT_EQ("ch", text(chain.getAcronym()));
+    EXPECT_EQ("Gunter's chain", text(chain.getDescription()));
+    EXPECT_EQ(1u, qvl_UnitCaches::cachedUnitCount());
+    EXPECT_NEAR(20.1168, m.transform(1.0, chain), 1e-12);
+}
+
+TEST_F(UnitTest, CopiesHoldTheirOwnReference)
+{
+    qvl_Unit copy;
+    {
+        const qvl_Unit original = qvl_Unit::getUnit("m");
+        copy = original;
+        const qvl_Unit view(original, false);
+        EXPECT_EQ("m", text(view.getAcronym()));
+    }
+    EXPECT_TRUE(copy.isConvertableTo(qvl_Unit::getUnit("ft")));
+}
+
+TEST_F(UnitTest, MeasuresList)
+{
+    const qvl_UnitMeasure mass = qvl_UnitMeasure::getMass();
+    EXPECT_EQ("Mass", text(mass.getType()));
+    EXPECT_EQ("g", text(mass.getBaseUnit().getAcronym()));
+    const qvl_Array<qvl_Unit> units = mass.getUnits();
+    ASSERT_EQ(9u, units.size());
+    EXPECT_EQ("kg", text(units[0].getAcronym()));
+    EXPECT_EQ("kg", text(units[2].getAcronym()));
+    EXPECT_EQ("lbm", text(units[8].getAcronym()));
+    EXPECT_TRUE(mass.isType(qvl_Unit::getUnit("kg")));
+    EXPECT_FALSE(mass.isType(qvl_Unit::getUnit("m")));
+
+    const qvl_UnitMeasure porosity = qvl_UnitMeasure::getPorosity();
+    EXPECT_EQ("Porosity", text(porosity.getType()));
+    EXPECT_TRUE(porosity.isType(qvl_Unit::getUnit("%")));
+    EXPECT_TRUE(qvl_UnitMeasure::getTime() == qvl_UnitMeasure::getTime());
+    EXPECT_FALSE(qvl_UnitMeasure::getTime() == porosity);
+}
+
+TEST_F(UnitTest, AddingUnitsToAMeasure)
+{
+    qvl_UnitMeasure time(qvl_Unit::getUnit("s"), "Time");
+    EXPECT_FALSE(time.isType(qvl_Unit::getUnit("s")));
+    time.addUnit(qvl_Unit::getUnit("ms"));
+    time.addUnit(qvl_Unit::getUnit("ms"));
+    EXPECT_EQ(1u, time.getUnits().size());
+
+    EXPECT_EQ((Failure{"qvl_UserException",
+                       "Could not add a unit to this unit measure's list of units. ",
+                       {"Caught an qvl_UserException exception in the qvl_UnitMeasure::addUnit method. ",
+                        "The unit: \"m\" can not be converted to my base unit: \"s\""}}),
+              failureOf([&] { time.addUnit(qvl_Unit::getUnit("m")); }));
+
+    qvl_Array<qvl_Unit> more;
+    more.addElement(qvl_Unit::getUnit("s"));
+    more.addElement(qvl_Unit::getUnit("m"));
+    more.addElement(qvl_Unit::getUnit("ms"));
+    const Failure failure = failureOf([&] { time.addUnits(more); });
+    EXPECT_EQ("Could not add units to this unit measure's list of units. ", failure.message);
+    ASSERT_EQ(2u, time.getUnits().size());
+    EXPECT_EQ("s", text(time.getUnits()[1].getAcronym()));
+}
+
+TEST_F(UnitTest, BuiltInAndDefaultSets)
+{
+    const qvl_UnitMeasureSet metric = qvl_UnitMeasureSet::getMetric();
+    const qvl_UnitMeasureSet imperial = qvl_UnitMeasureSet::getImperial();
+    EXPECT_EQ("g/cm3", text(metric.getUnit("Density").getAcronym()));
+    EXPECT_EQ("bar", text(imperial.getUnit("Pressure").getAcronym()));
+    EXPECT_EQ("lbf", text(imperial.getUnit("Mass").getAcronym()));
+    EXPECT_EQ(13u, metric.getMeasureTypes().size());
+    EXPECT_EQ("VerticalDistance", text(metric.getMeasureTypes()[0]));
+    EXPECT_FALSE(metric == imperial);
+
+    EXPECT_TRUE(qvl_UnitMeasureSet::getDefaultUnits() == metric);
+    qvl_UnitMeasureSet::setDefaultUnits(imperial);
+    EXPECT_TRUE(qvl_UnitMeasureSet::getDefaultUnits() == imperial);
+
+    // The default outlives the ORB: its units are fetched again.
+    qvl_util::shutdownOrb();
+    const qvl_UnitMeasureSet after = qvl_UnitMeasureSet::getDefaultUnits();
+    EXPECT_TRUE(after == imperial);
+    EXPECT_TRUE(after.getUnit("Temperature").isConvertableTo(qvl_Unit::getUnit("degC")));
+
+    qvl_UnitMeasureSet set = metric;
+    set.setAllUnitless();
+    EXPECT_TRUE(set.getUnit("Velocity").isUnitless());
+    EXPECT_EQ(13u, set.getMeasureTypes().size());
+}
+
+TEST_F(UnitTest, DefaultSetStartsMetricInEachTest)
+{
+    EXPECT_TRUE(qvl_UnitMeasureSet::getDefaultUnits() == qvl_UnitMeasureSet::getMetric());
+}
+
+// A server that takes connections and never answers.
+class SilentServer {
+public:
+    SilentServer() : fd_(::socket(AF_INET, SOCK_STREAM, 0))
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr *>(&address), length) != 0 || ::listen(fd_, 16) != 0 ||
+            ::getsockname(fd_, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            throw std::runtime_error("no listening socket");
+        port_ = ntohs(address.sin_port);
+    }
+    ~SilentServer() { ::close(fd_); }
+    SilentServer(const SilentServer &) = delete;
+    SilentServer &operator=(const SilentServer &) = delete;
+
+    std::string corbaloc(const char *key) const { return "corbaloc::127.0.0.1:" + std::to_string(port_) + "/" + key; }
+
+private:
+    int fd_;
+    unsigned short port_ = 0;
+};
+
+// First conversions wait for each other under the factor lock; the
+// requests of one must end before a waiting thread's lock wait could run
+// out, however slow the service (here the budget is cut to 300 ms).
+TEST_F(UnitTest, SilentServiceCannotHoldTheFactorLockPastTheBudget)
+{
+    SilentServer server;
+    CORBA::Object_var object = qvl_util::getOrb()->string_to_object(server.corbaloc("unit").c_str());
+    EpUnitOfMeasureService::Unit_var silent = EpUnitOfMeasureService::Unit::_unchecked_narrow(object.in());
+    qvl_UnitCaches::addUnit(qvl_Unit("mute", "mute", "", qvl_RemoteAccess::stubOf(silent.in()), true));
+    qvl_UnitCaches::setLockedRequestsBudget(std::chrono::milliseconds(300));
+    const qvl_Unit m = qvl_Unit::getUnit("m");
+    const qvl_Unit mute = qvl_Unit::getUnit("mute");
+
+    const auto start = std::chrono::steady_clock::now();
+    Failure waiting;
+    std::thread other([&] { waiting = failureOf([&] { m.transform(1.0, mute); }); });
+    const Failure holding = failureOf([&] { m.transform(2.0, mute); });
+    other.join();
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+
+    EXPECT_LT(elapsed, std::chrono::milliseconds(3000));
+    for (const Failure &failure : {holding, waiting}) {
+        EXPECT_EQ("Could not transform the supplied value (double) to a value of this Unit. ", failure.message);
+        ASSERT_EQ(5u, failure.trace.size());
+        EXPECT_EQ("Could not return unit factors from the cache. ", failure.trace[3]);
+    }
+    EXPECT_EQ(0u, qvl_UnitCaches::cachedFactorCount());
+}
+
+// Threads converting through both caches at once: every result right, and
+// each pair asked of the service once.
+TEST_F(UnitTest, ThreadsConvertThroughTheCaches)
+{
+    const char *const acronyms[] = {"m", "ft", "km", "cm"};
+    const double metres[] = {1, 0.3048, 1000, 0.01};
+    clearRequests();
+    std::atomic<int> wrong{0};
+    std::atomic<int> failed{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&, t] {
+            try {
+                for (int round = 0; round < 20; ++round) {
+                    const int from = (t + round) % 4, to = (t + 2 * round + 1) % 4;
+                    const qvl_Unit target = qvl_Unit::getUnit(acronyms[to]);
+                    const double y = target.transform(2.0, qvl_Unit::getUnit(acronyms[from]));
+                    if (std::abs(y - 2.0 * metres[from] / metres[to]) > 1e-9 * std::abs(y))
+                        ++wrong;
+                    qvl_Array<double> values(100);
+                    const qvl_DoubleQuantities converted =
+                        target.transform(qvl_DoubleQuantities(qvl_Unit::getUnit(acronyms[from]), values));
+                    if (converted.values.size() != 100)
+                        ++wrong;
+                }
+            } catch (...) {
+                ++failed;
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    EXPECT_EQ(0, wrong.load());
+    EXPECT_EQ(0, failed.load());
+    const unsigned pairs = qvl_UnitCaches::cachedFactorCount();
+    EXPECT_EQ(pairs, requests("conversionTo"));
+    EXPECT_EQ(4u, qvl_UnitCaches::cachedUnitCount());
+}
+
+} // namespace unit_test
+} // namespace
