@@ -16,7 +16,7 @@
 // "pathBore" in its own system after its stations were replaced by
 // `points` stations (the polyline made, its point count and all its points
 // read); the reference hands out the same points' bytes as doubles.
-#include "bench/wells/WellBench.h"
+#include "tests/support/WellBench.h"
 
 #include <qvl/qvl_CoordSystem.h>
 #include <qvl/qvl_Horizon.h>

@@ -17,7 +17,7 @@
 // (QVL_TESTBED_DIR) and prints throughputs and ratios.
 #include "tests/support/BinGridRange.h"
 #include "TestbedClient.h"
-#include "bench/wells/WellBench.h"
+#include "tests/support/WellBench.h"
 #include "foundation/RemoteAccess.h"
 
 #include <qvl/qvl_PostStack2dAccessor.h>

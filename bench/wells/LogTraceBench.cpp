@@ -14,7 +14,7 @@
 // library also reads the two units' acronyms and makes its arrays.
 // TraceWrite: setTraceData of the whole trace; the library also converts
 // its arrays and looks its two units up by acronym.
-#include "WellBench.h"
+#include "tests/support/WellBench.h"
 #include "foundation/RemoteAccess.h"
 
 #include <qvl/qvl_Unit.h>

@@ -8,7 +8,7 @@
 //
 // FloatQuantitiesFromIdl: makeQvlFloatQuantities of a FLOAT_TYPE sequence in
 // metres. DataQuantitiesToIdl: makeDataQuantities of floats in metres.
-#include "WellBench.h"
+#include "tests/support/WellBench.h"
 #include "core/wire/qvl_DataQuantityConverter.h"
 
 #include <qvl/qvl_Unit.h>

@@ -12,7 +12,7 @@
 // table first replaced by `n` samples (setVelocityData through the stub):
 // 10^4 and 160,000, 16 times apart, so the growth shows.
 #include "TestbedClient.h"
-#include "WellBench.h"
+#include "tests/support/WellBench.h"
 #include "foundation/RemoteAccess.h"
 
 #include <qvl/qvl_WellVelocity.h>

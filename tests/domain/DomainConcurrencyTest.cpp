@@ -7,7 +7,7 @@
 // thread keeps replacing the listeners' callbacks. Every value read is the
 // served one, every event reaches its listener once, and no callback is
 // handed another's data. Built for ThreadSanitizer as well.
-#include "tests/seismic/AccessorTest.h"
+#include "tests/support/AccessorTest.h"
 #include "tests/support/CallbackSwap.h"
 #include "tests/support/DomainTest.h"
 

@@ -4,7 +4,7 @@
 // axis, as lines along each axis and as points; traces of a 2-D dataset
 // written, read back as ranges both ways, as lists and as points, also
 // through an accessor whose Z unit is seconds.
-#include "AccessorTest.h"
+#include "tests/support/AccessorTest.h"
 
 #include <qvl/qvl_PostStack2dAccessor.h>
 #include <qvl/qvl_PostStack3dPlaneAccessor.h>

@@ -3,7 +3,7 @@
 // 10), its set "Troll 2D" and dataset "T-101 amplitude" (positions 0 to
 // 5), and new ones made by the data server's factories (names of at most
 // 20 for lines, 24 for sets, 10 for datasets).
-#include "SeismicTest.h"
+#include "tests/support/SeismicTest.h"
 
 #include <qvl/qvl_LineGeometry2d.h>
 #include <qvl/qvl_PostStack2d.h>

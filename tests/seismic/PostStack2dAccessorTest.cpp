@@ -3,7 +3,7 @@
 // to 4000 ms): trace ranges both ways, whole over the reply or in chunks,
 // trace lists, points, the refusals before any request, and every reply
 // checked before its samples are used.
-#include "AccessorTest.h"
+#include "tests/support/AccessorTest.h"
 
 #include "core/wire/qvl_DataArrayEpTypesDataSequenceBuffer.h"
 

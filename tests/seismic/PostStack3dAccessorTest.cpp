@@ -5,7 +5,7 @@
 // in chunks with their ranges narrowed and set back, lines along each axis,
 // points, the ranges an accessor fixes, and every reply checked before its
 // samples are used.
-#include "AccessorTest.h"
+#include "tests/support/AccessorTest.h"
 
 #include "core/wire/qvl_DataArrayEpTypesDataSequenceBuffer.h"
 

@@ -3,7 +3,7 @@
 // from 2000 by 2), and new volumes created through the data server's
 // factories, whose limits for trace storage are 12 characters and a
 // decimation of 2 (40 and 8 for slice storage).
-#include "SeismicTest.h"
+#include "tests/support/SeismicTest.h"
 
 #include <qvl/qvl_PostStack3d.h>
 

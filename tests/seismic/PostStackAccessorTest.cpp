@@ -4,7 +4,7 @@
 // server-side accessor: made by the first transfer, kept, made anew after a
 // setter, destroyed once when the accessor goes, never shared by a copy,
 // made again after a failed creation or once the server has lost it.
-#include "AccessorTest.h"
+#include "tests/support/AccessorTest.h"
 
 #include <qvl/qvl_ClipShiftScaleAttributes.h>
 #include <qvl/qvl_PostStack2dAccessor.h>

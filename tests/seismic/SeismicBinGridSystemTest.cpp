@@ -2,7 +2,7 @@
 // ("bingrid:troll:time" and "bingrid:troll:depth"), read through the
 // public API from the testbed's coordinate service, and new grids made on
 // its factory.
-#include "SeismicTest.h"
+#include "tests/support/SeismicTest.h"
 
 #include <qvl/qvl_SeismicBinGridSystem.h>
 

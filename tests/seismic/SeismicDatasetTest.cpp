@@ -1,7 +1,7 @@
 // Seismic datasets end to end: the volumes of seismic_fixture.json in the
 // six sample types and the 2-D dataset, read, listed and narrowed through
 // the public API.
-#include "SeismicTest.h"
+#include "tests/support/SeismicTest.h"
 
 #include <qvl/qvl_PostStack2d.h>
 #include <qvl/qvl_PostStack3d.h>

@@ -8,7 +8,7 @@
 // read; a failure at the k-th chunk of every split read and write, which
 // must end the transfer as a failure; and a data server that dies
 // mid-session and comes back, or falls silent.
-#include "AccessorTest.h"
+#include "tests/support/AccessorTest.h"
 
 #include "tests/support/InjectionTest.h"
 #include "tests/support/Outage.h"

@@ -1,7 +1,7 @@
 // 3-D surveys end to end: "Troll 3D" of seismic_fixture.json (21 inlines,
 // 31 crosslines, its two bin grids and map systems, its datasets), and new
 // surveys made by the data server's factory (names of at most 16).
-#include "SeismicTest.h"
+#include "tests/support/SeismicTest.h"
 
 #include <qvl/qvl_SeismicDataset.h>
 #include <qvl/qvl_SeismicGeometry.h>

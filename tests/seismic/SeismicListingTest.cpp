@@ -1,7 +1,7 @@
 // The eight listings of a project's seismic objects, each one entity query
 // on the project's data server with the project's name bound, and the
 // objects of stringified references.
-#include "SeismicTest.h"
+#include "tests/support/SeismicTest.h"
 
 #include <qvl/qvl_LineGeometry2d.h>
 #include <qvl/qvl_PostStack2d.h>

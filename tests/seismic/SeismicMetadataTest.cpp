@@ -3,7 +3,7 @@
 // server and session offer them all (per organisation: trace 12
 // characters, decimation 2; slice 40 and 8; brick 70000 and 1), "Frigg"'s
 // none, its session only empty answers.
-#include "SeismicTest.h"
+#include "tests/support/SeismicTest.h"
 
 #include <qvl/qvl_SeismicMetadata.h>
 

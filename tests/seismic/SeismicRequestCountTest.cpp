@@ -3,7 +3,7 @@
 // more. References carry their type, so no member asks an object what it
 // is (_is_a); a sample accessor makes its server-side accessor once and
 // then only transfers.
-#include "AccessorTest.h"
+#include "tests/support/AccessorTest.h"
 
 #include "tests/support/RequestJournal.h"
 

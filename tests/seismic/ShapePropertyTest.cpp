@@ -1,6 +1,6 @@
 // A shape property's unit is compared by its acronym alone: two units of
 // one served reference that differ in the texts they keep are equal.
-#include "SeismicTest.h"
+#include "tests/support/SeismicTest.h"
 
 #include <qvl/qvl_ShapeProperty.h>
 

@@ -14,7 +14,7 @@
 #ifndef QVL_TESTS_SEISMIC_ACCESSORTEST_H
 #define QVL_TESTS_SEISMIC_ACCESSORTEST_H
 
-#include "SeismicTest.h"
+#include "tests/support/SeismicTest.h"
 
 #include "seismic/SeismicSampleEngine.h"
 
