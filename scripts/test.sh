@@ -22,6 +22,11 @@ jobs=$(nproc)
 # compilation, which misses, a run of the preprocessor.
 export CC=clang CXX=clang++
 export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1 CCACHE_DEPEND=1
+# Line tables are all a sanitizer's report needs (file and line of every
+# frame); full debug information costs a tenth of each compilation and more
+# of each link. scripts/tsan.sh passes the same, so that the generated code
+# keeps one command line in both builds.
+debug_info=(-DCMAKE_C_FLAGS_DEBUG=-gline-tables-only -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only)
 
 # Processor seconds (user and system) of this shell's finished child
 # processes, into variable $1 (times runs in this shell, not a subshell,
@@ -44,7 +49,7 @@ stage_end() {
 
 stage_start
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQVL_SANITIZE=ON -DQVL_FUZZ=ON \
-  -DQVL_BUILD_TESTS=ON -DQVL_BUILD_BENCH=ON
+  -DQVL_BUILD_TESTS=ON -DQVL_BUILD_BENCH=ON "${debug_info[@]}"
 cmake --build "$build" -j "$jobs"
 stage_end build
 
@@ -60,19 +65,28 @@ QVL_CONSUMER_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all" \
   scripts/build-consumer.sh "$prefix" "$build/consumer"
 stage_end "consumer build and run"
 
-# The concurrency tests under ThreadSanitizer (a build of their own), and
-# every fuzz target of the build above for a bounded time.
+# The concurrency tests under ThreadSanitizer (a build of their own).
 stage_start
 scripts/tsan.sh
 stage_end "ThreadSanitizer build and run"
-stage_start
-QVL_FUZZ_BUILD=$build scripts/fuzz.sh
-stage_end "fuzzing"
 
-# Each test program is one CTest test (one process; see
-# cmake/TestPrograms.cmake): on a failure GoogleTest names the failed cases.
-# The programs mostly wait, on their testbeds and on time-outs: four at a
-# time per core keep the cores busy.
+# Every fuzz target of the build above for its bounded time, and beside it
+# every test: each test program is one CTest test (one process; see
+# cmake/TestPrograms.cmake), and on a failure GoogleTest names the failed
+# cases. The test programs mostly wait, on their testbeds and on time-outs,
+# so they run while the fuzz targets keep the cores busy; the fuzzing's
+# report follows the tests'.
 stage_start
-(cd "$build" && ctest -j "$((4 * jobs))" --output-on-failure --timeout 300 --no-tests=error)
-stage_end tests
+fuzz_log=$build/fuzz.log
+QVL_FUZZ_BUILD=$build scripts/fuzz.sh >"$fuzz_log" 2>&1 &
+fuzz_pid=$!
+tests_status=0
+(cd "$build" && ctest -j "$((4 * jobs))" --output-on-failure --timeout 300 --no-tests=error) || tests_status=$?
+fuzz_status=0
+wait "$fuzz_pid" || fuzz_status=$?
+cat "$fuzz_log"
+stage_end "fuzzing and tests, side by side"
+if [ "$tests_status" -ne 0 ] || [ "$fuzz_status" -ne 0 ]; then
+  echo "test.sh: the tests exited with $tests_status, the fuzzing with $fuzz_status" >&2
+  exit 1
+fi

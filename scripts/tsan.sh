@@ -11,8 +11,9 @@ cd "$(dirname "$0")/.."
 root=$PWD
 build=$root/build/tsan
 jobs=$(nproc)
-# clang, as the test command's main build: ccache hands this build that
-# build's objects of the generated IDL code, compiled alike in both.
+# clang and line tables, as the test command's main build: ccache hands
+# this build that build's objects of the generated IDL code, compiled alike
+# in both.
 export CC=${CC:-clang} CXX=${CXX:-clang++}
 export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1
 
@@ -69,6 +70,7 @@ fi
 
 all=("${programs[@]}" "${testbed_programs[@]}")
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only \
   -DQVL_TSAN=ON -DQVL_SANITIZE=OFF -DQVL_BUILD_TESTS=ON \
   -DQVL_BUILD_EXAMPLES=OFF -DQVL_BUILD_BENCH=OFF \
   -DQVL_TESTBED_EXECUTABLE="$testbed" -DQVL_TEST_PROGRAMS="$(
