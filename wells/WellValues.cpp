@@ -10,13 +10,6 @@
 
 namespace qvl_wells {
 
-int compareIds(const qvl_Entity &mine, const qvl_Entity &other)
-{
-    const qvl_cppUtil::String theirs = other.getId();
-    const qvl_cppUtil::String own = mine.getId();
-    return own == theirs ? 0 : (own < theirs ? -1 : 1);
-}
-
 qvl_FloatQuantity inUnit(const qvl_FloatQuantity &quantity, const qvl_Unit &unit)
 {
     if (quantity.unit.isNil() || unit.getAcronym() == quantity.unit.getAcronym() || unit.isNil())

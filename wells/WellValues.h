@@ -25,10 +25,6 @@ inline auto refused()
     return QVL_AS_USER(EpEntity::ValidationException);
 }
 
-/// The order of the UUID texts of `mine` and `other` (negative, 0,
-/// positive), asked of the other first (two requests).
-int compareIds(const qvl_Entity &mine, const qvl_Entity &other);
-
 /// `quantity` (as a server gave it) in `unit`: unchanged when it has no
 /// unit of its own, when the acronyms are equal (no request) or when
 /// `unit` is nil; otherwise converted here with the cached unit factors.

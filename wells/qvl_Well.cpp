@@ -69,14 +69,14 @@ qvl_Well qvl_Well::createNewWell(const qvl_Project &project, const qvl_cppUtil::
 
 bool qvl_Well::operator==(const qvl_Well &other) const
 {
-    return qvl_failure::run(QVL_SITE(qvl_Well, operator==, "Could not compare this well with given well. "),
-                            [&] { return qvl_wells::compareIds(*this, other) == 0; });
+    return qvl_entity::sameId(*this, other,
+                              QVL_SITE(qvl_Well, operator==, "Could not compare this well with given well. "));
 }
 
 bool qvl_Well::operator<(const qvl_Well &other) const
 {
-    return qvl_failure::run(QVL_SITE(qvl_Well, operator<, "Could not compare this well with given well. "),
-                            [&] { return qvl_wells::compareIds(*this, other) < 0; });
+    return qvl_entity::idBefore(*this, other,
+                                QVL_SITE(qvl_Well, operator<, "Could not compare this well with given well. "));
 }
 
 // ---- Texts ----

@@ -94,14 +94,14 @@ qvl_WellBore qvl_WellBore::createNewWellBore(const qvl_Well &well, const qvl_Str
 
 bool qvl_WellBore::operator==(const qvl_WellBore &other) const
 {
-    return qvl_failure::run(QVL_SITE(qvl_WellBore, operator==, "Could not compare this wellbore with given wellbore. "),
-                            [&] { return qvl_wells::compareIds(*this, other) == 0; });
+    return qvl_entity::sameId(
+        *this, other, QVL_SITE(qvl_WellBore, operator==, "Could not compare this wellbore with given wellbore. "));
 }
 
 bool qvl_WellBore::operator<(const qvl_WellBore &other) const
 {
-    return qvl_failure::run(QVL_SITE(qvl_WellBore, operator<, "Could not compare this wellbore with given wellbore. "),
-                            [&] { return qvl_wells::compareIds(*this, other) < 0; });
+    return qvl_entity::idBefore(
+        *this, other, QVL_SITE(qvl_WellBore, operator<, "Could not compare this wellbore with given wellbore. "));
 }
 
 qvl_Project qvl_WellBore::getProject() const

@@ -121,16 +121,16 @@ qvl_Array<qvl_WellBore> qvl_WellBoreList::getBores() const
 
 bool qvl_WellBoreList::operator==(const qvl_WellBoreList &other) const
 {
-    return qvl_failure::run(
-        QVL_SITE(qvl_WellBoreList, operator==, "Could not compare this wellbore list with given wellbore list. "),
-        [&] { return qvl_wells::compareIds(*this, other) == 0; });
+    return qvl_entity::sameId(
+        *this, other,
+        QVL_SITE(qvl_WellBoreList, operator==, "Could not compare this wellbore list with given wellbore list. "));
 }
 
 bool qvl_WellBoreList::operator<(const qvl_WellBoreList &other) const
 {
-    return qvl_failure::run(
-        QVL_SITE(qvl_WellBoreList, operator<, "Could not compare this wellbore list with given wellbore list. "),
-        [&] { return qvl_wells::compareIds(*this, other) < 0; });
+    return qvl_entity::idBefore(
+        *this, other,
+        QVL_SITE(qvl_WellBoreList, operator<, "Could not compare this wellbore list with given wellbore list. "));
 }
 
 qvl_Project qvl_WellBoreList::getProject() const

@@ -72,14 +72,14 @@ qvl_WellBoreListDataChangedEvent::operator=(const qvl_WellBoreListDataChangedEve
 
 bool qvl_WellBoreListDataChangedEvent::operator==(const qvl_WellBoreListDataChangedEvent &other) const
 {
-    return _changeType == other._changeType && _bore == other._bore && _change.changeType == other._change.changeType &&
-           _change.bore == other._change.bore && qvl_DataChangedEvent::operator==(other);
+    // _changeType and _bore are the change's own members, set with it: the
+    // bores are compared once (two requests).
+    return _changeType == other._changeType && _bore == other._bore && qvl_DataChangedEvent::operator==(other);
 }
 
 bool qvl_WellBoreListDataChangedEvent::operator<(const qvl_WellBoreListDataChangedEvent &other) const
 {
-    return _changeType < other._changeType && _bore < other._bore && _change.changeType < other._change.changeType &&
-           _change.bore < other._change.bore && qvl_DataChangedEvent::operator<(other);
+    return _changeType < other._changeType && _bore < other._bore && qvl_DataChangedEvent::operator<(other);
 }
 
 int qvl_WellBoreListDataChangedEvent::getChangeType() const

@@ -205,16 +205,16 @@ qvl_WellLogTrace qvl_WellLogTrace::createNewWellLogTrace(const qvl_WellBore &bor
 
 bool qvl_WellLogTrace::operator==(const qvl_WellLogTrace &other) const
 {
-    return qvl_failure::run(
-        QVL_SITE(qvl_WellLogTrace, operator==, "Could not compare this well logTrace with given well logTrace. "),
-        [&] { return qvl_wells::compareIds(*this, other) == 0; });
+    return qvl_entity::sameId(
+        *this, other,
+        QVL_SITE(qvl_WellLogTrace, operator==, "Could not compare this well logTrace with given well logTrace. "));
 }
 
 bool qvl_WellLogTrace::operator<(const qvl_WellLogTrace &other) const
 {
-    return qvl_failure::run(
-        QVL_SITE(qvl_WellLogTrace, operator<, "Could not compare this well logTrace with given well logTrace. "),
-        [&] { return qvl_wells::compareIds(*this, other) < 0; });
+    return qvl_entity::idBefore(
+        *this, other,
+        QVL_SITE(qvl_WellLogTrace, operator<, "Could not compare this well logTrace with given well logTrace. "));
 }
 
 // ---- Related objects ----

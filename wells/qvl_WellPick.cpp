@@ -141,16 +141,14 @@ qvl_Array<qvl_cppUtil::String> qvl_WellPick::getValidConfidenceFactors()
 
 bool qvl_WellPick::operator==(const qvl_WellPick &other) const
 {
-    return qvl_failure::run(
-        QVL_SITE(qvl_WellPick, operator==, "Could not compare this well pick with given well pick. "),
-        [&] { return qvl_wells::compareIds(*this, other) == 0; });
+    return qvl_entity::sameId(
+        *this, other, QVL_SITE(qvl_WellPick, operator==, "Could not compare this well pick with given well pick. "));
 }
 
 bool qvl_WellPick::operator<(const qvl_WellPick &other) const
 {
-    return qvl_failure::run(
-        QVL_SITE(qvl_WellPick, operator<, "Could not compare this well pick with given well pick. "),
-        [&] { return qvl_wells::compareIds(*this, other) < 0; });
+    return qvl_entity::idBefore(
+        *this, other, QVL_SITE(qvl_WellPick, operator<, "Could not compare this well pick with given well pick. "));
 }
 
 qvl_Project qvl_WellPick::getProject() const

@@ -246,16 +246,16 @@ qvl_WellVelocity qvl_WellVelocity::createNewWellVelocity(const qvl_WellBore &bor
 
 bool qvl_WellVelocity::operator==(const qvl_WellVelocity &other) const
 {
-    return qvl_failure::run(
-        QVL_SITE(qvl_WellVelocity, operator==, "Could not compare this well velocity with given well velocity. "),
-        [&] { return qvl_wells::compareIds(*this, other) == 0; });
+    return qvl_entity::sameId(
+        *this, other,
+        QVL_SITE(qvl_WellVelocity, operator==, "Could not compare this well velocity with given well velocity. "));
 }
 
 bool qvl_WellVelocity::operator<(const qvl_WellVelocity &other) const
 {
-    return qvl_failure::run(
-        QVL_SITE(qvl_WellVelocity, operator<, "Could not compare this well velocity with given well velocity. "),
-        [&] { return qvl_wells::compareIds(*this, other) < 0; });
+    return qvl_entity::idBefore(
+        *this, other,
+        QVL_SITE(qvl_WellVelocity, operator<, "Could not compare this well velocity with given well velocity. "));
 }
 
 qvl_Project qvl_WellVelocity::getProject() const
