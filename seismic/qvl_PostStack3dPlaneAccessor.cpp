@@ -243,7 +243,10 @@ qvl_cppUtil::DataArray3d qvl_PostStack3dSubVolumeAccessor::getSubVolume() const
             }
             qvl_cppUtil::DataArray3d result = newResult(numI, numJ, numK, dataType);
             ChunkView view(result, dataType);
-            RangeGuard guard(inlineRange, xlineRange, rangesChanged);
+            // Each chunk names its ranges in its request: the server-side
+            // accessor made for the whole box stays the one to use.
+            bool keptAccessor = false;
+            RangeGuard guard(inlineRange, xlineRange, keptAccessor);
             forEachSubVolumeChunk(
                 guard, numI, numJ, numK, size, limit,
                 [&](std::uint64_t offset, std::uint64_t rows, std::uint64_t columns) {
@@ -279,7 +282,8 @@ void qvl_PostStack3dSubVolumeAccessor::setSubVolume(const qvl_cppUtil::DataArray
                   onAccessor(*accessor, [&] { remote->setSubVolumeWithRanges(ranges.u, ranges.v, ranges.w, values); });
                   return;
               }
-              RangeGuard guard(inlineRange, xlineRange, rangesChanged);
+              bool keptAccessor = false; // as in getSubVolume
+              RangeGuard guard(inlineRange, xlineRange, keptAccessor);
               forEachSubVolumeChunk(guard, numI, numJ, numK, size, limit,
                                     [&](std::uint64_t offset, std::uint64_t rows, std::uint64_t columns) {
                                         const BoxRanges ranges = boxRanges(inlineRange, xlineRange, z);

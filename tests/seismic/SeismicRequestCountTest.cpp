@@ -115,5 +115,31 @@ TEST_F(SeismicRequestCountTest, AnAccessorMakesItsServerSideAccessorOnceThenOnly
         EXPECT_EQ(request.find("_is_a"), std::string::npos) << request;
 }
 
+TEST_F(SeismicRequestCountTest, ASplitSubVolumeKeepsItsServerSideAccessorForTheNextTransfer)
+{
+    // Each chunk of a sub-volume names its box in its request, so the
+    // server-side accessor made for the whole box serves the next transfer
+    // too: no destroy, factory or createType after the first.
+    qvl_PostStackAccessor::setBulkRequestSize(192);
+    qvl_PostStack3dSubVolumeAccessor boxes(volume("cubeFloat"));
+    const Requests first = requestsOf([&] { boxes.getSubVolume(); });
+    EXPECT_EQ(std::count(first.begin(), first.end(), "*.createType"), 1);
+    const auto transfersOnly = [](const Requests &made) {
+        for (const std::string &request : made) {
+            EXPECT_EQ(request.find("createType"), std::string::npos) << request;
+            EXPECT_EQ(request.find("destroy"), std::string::npos) << request;
+            EXPECT_EQ(request.find("AccessorFactory"), std::string::npos) << request;
+        }
+    };
+    const Requests again = requestsOf([&] { boxes.getSubVolume(); });
+    EXPECT_EQ(std::count(again.begin(), again.end(), "*.getSubVolumeWithRanges"), 3);
+    transfersOnly(again);
+    const qvl_cppUtil::DataArray3d box = boxes.getSubVolume();
+    const Requests written = requestsOf([&] { boxes.setSubVolume(box); });
+    EXPECT_EQ(std::count(written.begin(), written.end(), "*.setSubVolumeWithRanges"), 3);
+    transfersOnly(written);
+    transfersOnly(requestsOf([&] { boxes.getSubVolume(); }));
+}
+
 } // namespace seismic_request_count_test
 } // namespace
