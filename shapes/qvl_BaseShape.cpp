@@ -4,6 +4,7 @@
 #include "core/wire/IdlText.h"
 #include "core/wire/qvl_DataQuantityConverter.h"
 #include "core/wire/qvl_EnumConverter.h"
+#include "foundation/FreshArray.h"
 #include "foundation/RemoteAccess.h"
 #include "shapes/ShapeValues.h"
 
@@ -33,11 +34,14 @@ EpCoordinateService::System_ptr systemAsGiven(const qvl_CoordSystem &cs)
     return qvl_EnumConverter::makeEpCoordinateSystem(cs);
 }
 
+// Written straight into fresh arrays: a grid's non-null nodes or a
+// selection's points would otherwise take the array's lock once each.
 qvl_Array<qvl_CoordPoint> pointsOf(const EpTypes::PointSeq &points)
 {
-    qvl_Array<qvl_CoordPoint> result(points.length());
+    qvl_util::FreshArray<qvl_CoordPoint> result(points.length());
+    qvl_CoordPoint *elements = result.elements();
     for (CORBA::ULong i = 0; i < points.length(); ++i)
-        result.set(i, qvl_CoordPoint(points[i].x, points[i].y, points[i].z));
+        elements[i] = qvl_CoordPoint(points[i].x, points[i].y, points[i].z);
     return result;
 }
 
@@ -54,12 +58,11 @@ EpTypes::PointSeq pointSeqOf(const qvl_Array<qvl_CoordPoint> &points)
 
 qvl_Array<qvl_PolylineData> polylinesOf(const EpShape::PolylineDataSeq &polylines)
 {
-    qvl_Array<qvl_PolylineData> result(polylines.length());
+    qvl_util::FreshArray<qvl_PolylineData> result(polylines.length());
+    qvl_PolylineData *elements = result.elements();
     for (CORBA::ULong i = 0; i < polylines.length(); ++i) {
-        qvl_PolylineData polyline;
-        polyline.id = polylines[i].id.in();
-        polyline.vertices = pointsOf(polylines[i].vertices);
-        result.set(i, polyline);
+        elements[i].id = polylines[i].id.in();
+        elements[i].vertices = pointsOf(polylines[i].vertices);
     }
     return result;
 }

@@ -4,6 +4,7 @@
 #include "foundation/Failure.h"
 #include "foundation/FreshArray.h"
 #include "foundation/RemoteAccess.h"
+#include "shapes/ShapeValues.h"
 
 #include <memory>
 
@@ -82,10 +83,7 @@ qvl_Array<qvl_CoordPoint> qvl_ShapeConverter::makeQvlCoordPointArray(const EpTyp
 {
     return qvl_failure::run(
         QVL_CONVERTER_SITE(makeQvlCoordPointArray, "Couldn't convert the EpTypes::PointSeq to qvl_CoordPointArray."),
-        [&] {
-            return arrayOf<qvl_CoordPoint>(points,
-                                           [](const EpTypes::Point &p) { return qvl_CoordPoint(p.x, p.y, p.z); });
-        });
+        [&] { return qvl_shapes::pointsOf(points); });
 }
 
 qvl_Array<qvl_Array<qvl_Point2d>> qvl_ShapeConverter::makeQvlPoint2dArrayArray(const EpTypes::Point2dSeqSeq &lists)
