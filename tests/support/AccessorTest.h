@@ -11,8 +11,8 @@
 // traces (0 to 40) × 25 samples (0 to 96 ms) on the line "T-101";
 // longLine, 21 traces × 1001 samples; denseLine, lineShort's shape held
 // densely.
-#ifndef QVL_TESTS_SEISMIC_ACCESSORTEST_H
-#define QVL_TESTS_SEISMIC_ACCESSORTEST_H
+#ifndef QVL_TESTS_SUPPORT_ACCESSORTEST_H
+#define QVL_TESTS_SUPPORT_ACCESSORTEST_H
 
 #include "tests/support/SeismicTest.h"
 

@@ -1,7 +1,7 @@
 // A bin-grid axis range as the seismic accessor factories take it, for the
 // accessor tests and the plane benchmark.
-#ifndef QVL_TESTS_IDL_BINGRIDRANGE_H
-#define QVL_TESTS_IDL_BINGRIDRANGE_H
+#ifndef QVL_TESTS_SUPPORT_BINGRIDRANGE_H
+#define QVL_TESTS_SUPPORT_BINGRIDRANGE_H
 
 #include <EpiTypes.hh>
 

@@ -2,8 +2,8 @@
 // listens on 127.0.0.1 only, reads the announced port, connects back to it
 // for the error channel, reads user, password and command, and answers
 // with the bytes it was given. Every wait is bounded.
-#ifndef QVL_TESTS_UTIL_FAKEREXECSERVICE_H
-#define QVL_TESTS_UTIL_FAKEREXECSERVICE_H
+#ifndef QVL_TESTS_SUPPORT_FAKEREXECSERVICE_H
+#define QVL_TESTS_SUPPORT_FAKEREXECSERVICE_H
 
 #include "util/Socket.h"
 

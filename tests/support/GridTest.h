@@ -23,8 +23,8 @@
 //   mapGrid (depth on utm31), indexGrid (depth on the index system
 //   surveyDepthIndex).
 // G3 is a 3-D survey of Troll whose depth annotation system is datumDepth.
-#ifndef QVL_TESTS_SHAPES_GRIDTEST_H
-#define QVL_TESTS_SHAPES_GRIDTEST_H
+#ifndef QVL_TESTS_SUPPORT_GRIDTEST_H
+#define QVL_TESTS_SUPPORT_GRIDTEST_H
 
 #include "tests/support/InterpretationTest.h"
 

@@ -2,8 +2,8 @@
 // through the generated stubs, and what the tests of every program share:
 // naming the cases of a table, building and reading sequences and type
 // codes, the shared server, and reading the testbed's journal.
-#ifndef QVL_TESTS_IDL_IDLTEST_H
-#define QVL_TESTS_IDL_IDLTEST_H
+#ifndef QVL_TESTS_SUPPORT_IDLTEST_H
+#define QVL_TESTS_SUPPORT_IDLTEST_H
 
 #include "InAny.h"
 #include "TestbedClient.h"

@@ -11,8 +11,8 @@
 // run time ("function to insert the user exception into an Any is not
 // available") unless something else in the program links the module's
 // dynamic stubs.
-#ifndef QVL_TESTS_IDL_INJECTIONTABLE_H
-#define QVL_TESTS_IDL_INJECTIONTABLE_H
+#ifndef QVL_TESTS_SUPPORT_INJECTIONTABLE_H
+#define QVL_TESTS_SUPPORT_INJECTIONTABLE_H
 
 #include "tests/support/InAny.h"
 #include "tests/support/IdlTest.h"

@@ -4,8 +4,8 @@
 // Each row names the object and operation the testbed answers for, the
 // answer, the public call and the public exception the caller must see,
 // compared by kind, message and trace.
-#ifndef QVL_TESTS_CORE_INJECTIONTEST_H
-#define QVL_TESTS_CORE_INJECTIONTEST_H
+#ifndef QVL_TESTS_SUPPORT_INJECTIONTEST_H
+#define QVL_TESTS_SUPPORT_INJECTIONTEST_H
 
 #include "InAny.h"
 #include "PublicFailure.h"

@@ -33,8 +33,8 @@
 // values 1, 4, 3 and a null where 6 would be) and sticks (a PolylineSet on surveyTime: pl-1,
 // an empty pl-2 and pl-3; properties "amplitude", FLOAT, null 0.1, no unit,
 // and "time", DOUBLE, null -999.25, in "ms").
-#ifndef QVL_TESTS_INTERPRETATION_INTERPRETATIONTEST_H
-#define QVL_TESTS_INTERPRETATION_INTERPRETATIONTEST_H
+#ifndef QVL_TESTS_SUPPORT_INTERPRETATIONTEST_H
+#define QVL_TESTS_SUPPORT_INTERPRETATIONTEST_H
 
 #include "tests/support/PublicFailure.h"
 #include "tests/support/DomainTest.h"

@@ -1,6 +1,6 @@
 // A public exception's kind, message and trace, compared exactly.
-#ifndef QVL_TESTS_CORE_PUBLICFAILURE_H
-#define QVL_TESTS_CORE_PUBLICFAILURE_H
+#ifndef QVL_TESTS_SUPPORT_PUBLICFAILURE_H
+#define QVL_TESTS_SUPPORT_PUBLICFAILURE_H
 
 #include <qvl/qvl_Exception.h>
 

@@ -1,8 +1,8 @@
 // Base of the connection-road tests against the testbed (which the test
 // main resets to its fixture's state before every test): the shared
 // services named by QVL_HOST and QVL_PORT, and no other way to them.
-#ifndef QVL_TESTS_UTIL_ROADTEST_H
-#define QVL_TESTS_UTIL_ROADTEST_H
+#ifndef QVL_TESTS_SUPPORT_ROADTEST_H
+#define QVL_TESTS_SUPPORT_ROADTEST_H
 
 #include "InAny.h"
 #include "ScopedEnvironment.h"

@@ -1,7 +1,7 @@
 // Sets or clears an environment variable for one scope and restores what was
 // there before. For TZ the C runtime is told to re-read the zone both ways.
-#ifndef QVL_TESTS_FOUNDATION_CPPUTIL_SCOPEDENVIRONMENT_H
-#define QVL_TESTS_FOUNDATION_CPPUTIL_SCOPEDENVIRONMENT_H
+#ifndef QVL_TESTS_SUPPORT_SCOPEDENVIRONMENT_H
+#define QVL_TESTS_SUPPORT_SCOPEDENVIRONMENT_H
 
 #include <cstdlib>
 #include <ctime>

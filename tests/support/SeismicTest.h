@@ -1,8 +1,8 @@
 // What the seismic wrapper tests share: the domain fixture's road, the
 // seismic objects of seismic_fixture.json as wrappers, and failures
 // compared whole.
-#ifndef QVL_TESTS_SEISMIC_SEISMICTEST_H
-#define QVL_TESTS_SEISMIC_SEISMICTEST_H
+#ifndef QVL_TESTS_SUPPORT_SEISMICTEST_H
+#define QVL_TESTS_SUPPORT_SEISMICTEST_H
 
 #include "tests/support/PublicFailure.h"
 #include "tests/support/DomainTest.h"

@@ -2,8 +2,8 @@
 // reached through the connection road (the user profile of the local
 // account, its session manager), wrappers of the fixture's objects, and the
 // journal of what the servers received.
-#ifndef QVL_TESTS_CORE_SESSIONTESTBASE_H
-#define QVL_TESTS_CORE_SESSIONTESTBASE_H
+#ifndef QVL_TESTS_SUPPORT_SESSIONTESTBASE_H
+#define QVL_TESTS_SUPPORT_SESSIONTESTBASE_H
 
 #include "PublicFailure.h"
 #include "IdlTest.h"

@@ -1,7 +1,7 @@
 // A fresh directory under the test temp dir, removed with everything in it
 // when the object goes.
-#ifndef QVL_TESTS_FOUNDATION_CPPUTIL_TEMPDIRECTORY_H
-#define QVL_TESTS_FOUNDATION_CPPUTIL_TEMPDIRECTORY_H
+#ifndef QVL_TESTS_SUPPORT_TEMPDIRECTORY_H
+#define QVL_TESTS_SUPPORT_TEMPDIRECTORY_H
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Model wrappers for the tests of the remote-object base, written the way
 // the library's wrapper classes are: three levels over the IDL hierarchy
 // EpiProject::Project -> EpEntity::Entity -> EpBase::BaseObject.
-#ifndef QVL_TESTS_TESTWRAPPER_H
-#define QVL_TESTS_TESTWRAPPER_H
+#ifndef QVL_TESTS_SUPPORT_TESTWRAPPER_H
+#define QVL_TESTS_SUPPORT_TESTWRAPPER_H
 
 #include <qvl/qvl_Exception.h>
 #include <qvl/qvl_RemoteObject.h>

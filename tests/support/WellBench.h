@@ -1,8 +1,8 @@
 // What the domain's benchmarks share: the road to the testbed that
 // bench/ratios.sh starts for them (QVL_TESTBED_DIR), wrappers of its
 // objects and columns of samples to load them with.
-#ifndef QVL_BENCH_WELLS_WELLBENCH_H
-#define QVL_BENCH_WELLS_WELLBENCH_H
+#ifndef QVL_TESTS_SUPPORT_WELLBENCH_H
+#define QVL_TESTS_SUPPORT_WELLBENCH_H
 
 #include "TestbedClient.h"
 #include "foundation/Orb.h"

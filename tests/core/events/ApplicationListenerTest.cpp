@@ -32,6 +32,7 @@
 #include <vector>
 
 namespace {
+namespace application_listener_test {
 
 using qvl_cppUtil::String;
 using qvl_listener_test::Harness;
@@ -465,4 +466,5 @@ TEST_F(ApplicationListenerTest, TheCallbackChangesWhileTheBackgroundHandlerDispa
     EXPECT_LE(firstTally.calls + secondTally.calls, listener.handled);
 }
 
+} // namespace application_listener_test
 } // namespace

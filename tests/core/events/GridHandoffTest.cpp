@@ -23,6 +23,7 @@
 #include <vector>
 
 namespace {
+namespace grid_handoff_test {
 
 typedef qvl_GridSelectionEvent::FloatArray2d Grid;
 
@@ -187,4 +188,5 @@ TEST_F(GridHandoffTest, EightApplicationThreadsReadAndDropSharedGridsWhileMoreAr
     EXPECT_EQ(std::vector<int>(kEvents, 1), seen);
 }
 
+} // namespace grid_handoff_test
 } // namespace
