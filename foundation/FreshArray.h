@@ -4,7 +4,12 @@
 #ifndef QVL_FOUNDATION_FRESHARRAY_H
 #define QVL_FOUNDATION_FRESHARRAY_H
 
+#include "foundation/BulkMemory.h"
+
 #include <qvl/qvl_Array.h>
+
+#include <cstddef>
+#include <type_traits>
 
 namespace qvl_util {
 
@@ -21,12 +26,40 @@ public:
     /// copy is the only pass over the memory.
     static FreshArray unset(unsigned int n) { return FreshArray(n, Unset()); }
 
+    /// The same in a block of the bulk-memory store (foundation/BulkMemory.h),
+    /// given back to it when the last array that shares the elements goes:
+    /// for a bulk result, whose next call then finds its pages in place.
+    /// Elements that are plain bytes only.
+    static FreshArray kept(unsigned int n)
+    {
+        static_assert(std::is_trivially_copyable<T>::value && std::is_trivially_destructible<T>::value,
+                      "kept storage holds elements that are plain bytes");
+        const std::size_t bytes = std::size_t(n) * sizeof(T);
+        if (bytes < qvl_bulk::kSmallestKept)
+            return unset(n);
+        qvl_bulk::Block block(bytes);
+        return FreshArray(n, block);
+    }
+
     /// The elements, writable; valid while this array alone holds them, i.e.
     /// until it is first copied.
     T *elements() { return this->_rep->elements(); }
 
 private:
     struct Unset {};
+
+    FreshArray(unsigned int n, qvl_bulk::Block &block) : qvl_Array<T>(0)
+    {
+        const std::size_t most = ~0U;
+        const std::size_t room = block.capacity() / sizeof(T);
+        typename qvl_Array<T>::Rep *fresh = new typename qvl_Array<T>::Rep(
+            n, static_cast<T *>(block.bytes()), static_cast<unsigned int>(room < most ? room : most),
+            qvl_bulk::giveBack, block.capacity());
+        std::size_t adopted = 0;
+        (void)block.release(adopted); // the representation gives it back now
+        qvl_Array<T>::Rep::release(this->_rep);
+        this->_rep = fresh;
+    }
 
     // Storage with a spare element is only default-created (see
     // qvl_ArrayRep); the spare one is never counted.

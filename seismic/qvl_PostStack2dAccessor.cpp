@@ -1,6 +1,6 @@
 #include <qvl/qvl_PostStack2dAccessor.h>
 
-#include "seismic/ResultBuffer.h"
+#include "foundation/ResultBuffer.h"
 #include "seismic/SeismicAccess.h"
 #include "seismic/SeismicTransfer.h"
 #include "seismic/qvl_Accessor.h"
@@ -155,7 +155,7 @@ qvl_cppUtil::DataArray2d qvl_PostStack2dTraceSetAccessor::getTraceRange(unsigned
                 checkReply(reply.sequence(), anyType, product(traces, count));
                 return qvl_cppUtil::DataArray2d(arrayCount(traces), count, DATA_STORAGE_ORDER_2D_12, reply.release());
             }
-            qvl_cppUtil::DataArray2d result = newResult(arrayCount(traces), arrayCount(samples), dataType);
+            qvl_cppUtil::DataArray2d result = qvl_bulk::newResult(arrayCount(traces), arrayCount(samples), dataType);
             std::optional<ChunkView> view(std::in_place, result, dataType);
             forEachRun(
                 traces, rowsPerRequest(limit, product(size, samples)), [&](std::uint64_t done, std::uint64_t rows) {
@@ -223,7 +223,7 @@ qvl_cppUtil::DataArray2d qvl_PostStack2dTraceSetAccessor::getTraces(const qvl_Ar
             const ZWindow window = zWindowOf(line.in(), unitsZ, datasetUnitsZ, zRange);
             const std::uint64_t samples = window.samples(zRange);
             const std::uint64_t perChunk = rowsPerRequest(limit, product(size, samples));
-            qvl_cppUtil::DataArray2d result = newResult(arrayCount(traces), arrayCount(samples), dataType);
+            qvl_cppUtil::DataArray2d result = qvl_bulk::newResult(arrayCount(traces), arrayCount(samples), dataType);
             createAccessor();
             es::PostStack2dAccessor_ptr remote = accessor->as<es::PostStack2dAccessor>();
             ChunkView view(result, dataType);

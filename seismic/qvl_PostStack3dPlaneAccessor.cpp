@@ -1,6 +1,6 @@
 #include <qvl/qvl_PostStack3dPlaneAccessor.h>
 
-#include "seismic/ResultBuffer.h"
+#include "foundation/ResultBuffer.h"
 #include "seismic/Seismic3dAccess.h"
 #include "seismic/SeismicTransfer.h"
 
@@ -121,7 +121,7 @@ qvl_cppUtil::DataArray2d qvl_PostStack3dPlaneAccessor::getPlane(float position) 
                 plane.setDataStorageOrder(DATA_STORAGE_ORDER_2D_12, true);
                 return plane;
             }
-            qvl_cppUtil::DataArray2d result = newResult(numU, numV, dataType);
+            qvl_cppUtil::DataArray2d result = qvl_bulk::newResult(numU, numV, dataType);
             ChunkView view(result, dataType);
             RangeGuard guard(inlineRange, xlineRange, rangesChanged);
             forEachRowChunk(guard, axis == qvl_INLINE, numU, rowsPerRequest(limit, product(size, numV)),
@@ -241,7 +241,7 @@ qvl_cppUtil::DataArray3d qvl_PostStack3dSubVolumeAccessor::getSubVolume() const
                 checkReply(reply.sequence(), dataType, count);
                 return qvl_cppUtil::DataArray3d(numI, numJ, numK, DATA_STORAGE_ORDER_3D_123, reply.release());
             }
-            qvl_cppUtil::DataArray3d result = newResult(numI, numJ, numK, dataType);
+            qvl_cppUtil::DataArray3d result = qvl_bulk::newResult(numI, numJ, numK, dataType);
             ChunkView view(result, dataType);
             // Each chunk names its ranges in its request: the server-side
             // accessor made for the whole box stays the one to use.

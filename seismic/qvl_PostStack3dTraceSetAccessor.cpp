@@ -1,6 +1,6 @@
 #include <qvl/qvl_PostStack3dTraceSetAccessor.h>
 
-#include "seismic/ResultBuffer.h"
+#include "foundation/ResultBuffer.h"
 #include "seismic/Seismic3dAccess.h"
 #include "seismic/SeismicTransfer.h"
 
@@ -126,7 +126,7 @@ qvl_cppUtil::DataArray2d qvl_PostStack3dTraceSetAccessor::getTraces(const qvl_Ar
         const std::uint64_t lines = positions.size();
         const std::uint64_t perChunk = rowsPerRequest(limit, product(size, samples));
         arrayCount(product(lines, samples));
-        qvl_cppUtil::DataArray2d result = newResult(arrayCount(lines), arrayCount(samples), dataType);
+        qvl_cppUtil::DataArray2d result = qvl_bulk::newResult(arrayCount(lines), arrayCount(samples), dataType);
         const ZConversion toBinGrid = axis == qvl_SAMPLES ? ZConversion() : ZConversion(binGridVerticalUnit, unitsZ);
         createAccessor();
         es::BinGridLineSetAccessor_ptr remote = accessor->as<es::BinGridLineSetAccessor>();

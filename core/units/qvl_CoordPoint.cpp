@@ -10,10 +10,6 @@ qvl_CoordPoint::qvl_CoordPoint() : x(0.0), y(0.0), z(0.0) {}
 
 qvl_CoordPoint::qvl_CoordPoint(double xValue, double yValue, double zValue) : x(xValue), y(yValue), z(zValue) {}
 
-qvl_CoordPoint::qvl_CoordPoint(const qvl_CoordPoint &other) = default;
-
-qvl_CoordPoint &qvl_CoordPoint::operator=(const qvl_CoordPoint &other) = default;
-
 bool qvl_CoordPoint::operator==(const qvl_CoordPoint &other) const
 {
     return x == other.x && y == other.y && z == other.z;

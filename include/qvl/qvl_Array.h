@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <functional>
 #include <memory>
@@ -55,6 +57,21 @@ public:
     {
     }
 
+    /// Adopts `storage`, room for `capacity` elements of which the first n
+    /// count, given back with `giveBack(storage, bytes)` when the
+    /// representation goes: for a library that fills its results in memory
+    /// it keeps for reuse. Only for elements that need no destructor and are
+    /// copied as bytes; the caller assigns the first n before anyone reads
+    /// them. Should the representation not be made, the storage stays the
+    /// caller's.
+    qvl_ArrayRep(unsigned int n, T *storage, unsigned int capacity, void (*giveBack)(void *, std::size_t) noexcept,
+                 std::size_t bytes)
+        : _elements(storage, FreeStorage{giveBack, bytes}), _count(1), _size(n), _capacity(capacity)
+    {
+        static_assert(std::is_trivially_copyable<T>::value && std::is_trivially_destructible<T>::value,
+                      "adopted storage holds elements that are plain bytes");
+    }
+
     qvl_ArrayRep(const qvl_ArrayRep &) = delete;
     qvl_ArrayRep &operator=(const qvl_ArrayRep &) = delete;
 
@@ -92,10 +109,17 @@ private:
                                         std::is_trivially_default_constructible<T>::value &&
                                         std::is_trivially_destructible<T>::value;
 
+    /// How the storage goes: back to whoever lent it (adopted storage), or
+    /// the way `allocate` made it.
     struct FreeStorage {
+        void (*giveBack)(void *, std::size_t) noexcept = nullptr;
+        std::size_t bytes = 0;
+
         void operator()(T *elements) const noexcept
         {
-            if constexpr (plainMemory)
+            if (giveBack != nullptr)
+                giveBack(elements, bytes);
+            else if constexpr (plainMemory)
                 std::free(elements);
             else
                 delete[] elements;
@@ -122,6 +146,20 @@ private:
     void growStorage(unsigned int capacity)
     {
         static_assert(plainMemory, "only plain numbers grow their storage in place");
+        const FreeStorage lender = _elements.get_deleter();
+        if (lender.giveBack != nullptr) {
+            // Adopted storage moves to storage of the array's own.
+            T *own = static_cast<T *>(std::malloc(std::size_t(capacity) * sizeof(T)));
+            if (own == nullptr)
+                throw std::bad_alloc();
+            std::memcpy(own, _elements.get(), std::size_t(_size) * sizeof(T));
+            T *adopted = _elements.release();
+            _elements.get_deleter() = FreeStorage();
+            _elements.reset(own);
+            lender(adopted);
+            _capacity = capacity;
+            return;
+        }
         void *moved = std::realloc(_elements.get(), std::size_t(capacity) * sizeof(T));
         if (moved == nullptr)
             throw std::bad_alloc();

@@ -15,8 +15,10 @@ public:
     /// (0, 0, 0).
     qvl_CoordPoint();
     qvl_CoordPoint(double x, double y, double z);
-    qvl_CoordPoint(const qvl_CoordPoint &other);
-    qvl_CoordPoint &operator=(const qvl_CoordPoint &other);
+    /// Copies are plain copies of the three numbers (the point is copied as
+    /// bytes, so arrays of points move in bulk).
+    qvl_CoordPoint(const qvl_CoordPoint &other) = default;
+    qvl_CoordPoint &operator=(const qvl_CoordPoint &other) = default;
 
     /// x, y and z equal.
     bool operator==(const qvl_CoordPoint &other) const;

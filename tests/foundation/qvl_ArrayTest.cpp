@@ -2,6 +2,7 @@
 
 #include <qvl/cppUtil/String.h>
 #include <qvl/qvl_Array.h>
+#include <qvl/qvl_CoordPoint.h>
 #include <qvl/qvl_NumericRange.h>
 #include <qvl/qvl_StringPair.h>
 
@@ -507,6 +508,47 @@ TEST(qvl_ArrayInstances, UnsetFreshArraysBehaveAsArraysOnceFilled)
     written.set(0, -1.0f);
     EXPECT_EQ(handedOut.get(0), 0.0f);
     EXPECT_EQ(qvl_util::FreshArray<float>::unset(0).size(), 0u);
+}
+
+// A bulk result's array lives in a block of the bulk-memory store: it
+// behaves as any other array, and its block goes back to the store, for the
+// next result, when the last array sharing it goes, also after growing by
+// appending has moved the elements to storage of the array's own.
+TEST(qvl_ArrayInstances, KeptFreshArraysGiveTheirBlockBackWhenTheLastCopyGoes)
+{
+    qvl_bulk::releaseKept();
+    const unsigned int n = 100000; // 400 KB of floats
+    const float *storage = nullptr;
+    {
+        qvl_util::FreshArray<float> fresh = qvl_util::FreshArray<float>::kept(n);
+        float *elements = fresh.elements();
+        for (unsigned int i = 0; i < n; ++i)
+            elements[i] = static_cast<float>(i);
+        storage = elements;
+        qvl_Array<float> copy = fresh;
+        copy.set(1, -1.0f); // detaches the copy
+        EXPECT_EQ(fresh.get(1), 1.0f);
+        EXPECT_EQ(copy.get(1), -1.0f);
+        EXPECT_EQ(qvl_bulk::keptBytes(), 0u);
+    }
+    EXPECT_GE(qvl_bulk::keptBytes(), n * sizeof(float));
+    {
+        qvl_util::FreshArray<float> again = qvl_util::FreshArray<float>::kept(n);
+        EXPECT_EQ(again.elements(), storage) << "the next result takes the kept block";
+        again.elements()[n - 1] = 7.0f;
+        qvl_Array<float> grown = again;
+        again = qvl_util::FreshArray<float>(0);
+        grown.addElement(8.0f); // moves out of the kept block
+        ASSERT_EQ(grown.size(), n + 1);
+        EXPECT_EQ(grown.get(n - 1), 7.0f);
+        EXPECT_EQ(grown.get(n), 8.0f);
+        EXPECT_GE(qvl_bulk::keptBytes(), n * sizeof(float)) << "the block went back when the elements moved";
+    }
+    // Small arrays stay the C heap's; points are copied as bytes.
+    EXPECT_EQ(qvl_util::FreshArray<double>::kept(3).size(), 3u);
+    qvl_util::FreshArray<qvl_CoordPoint> points = qvl_util::FreshArray<qvl_CoordPoint>::kept(20000);
+    points.elements()[19999] = qvl_CoordPoint(1, 2, 3);
+    EXPECT_EQ(points.get(19999), qvl_CoordPoint(1, 2, 3));
 }
 
 } // namespace array_test

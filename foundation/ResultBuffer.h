@@ -1,6 +1,6 @@
-// The memory of a split read's result.
-#ifndef QVL_SEISMIC_RESULTBUFFER_H
-#define QVL_SEISMIC_RESULTBUFFER_H
+// The memory of a bulk read's result as a data array holds it.
+#ifndef QVL_FOUNDATION_RESULTBUFFER_H
+#define QVL_FOUNDATION_RESULTBUFFER_H
 
 #include <qvl/cppUtil/DataArray2d.h>
 #include <qvl/cppUtil/DataArray3d.h>
@@ -8,18 +8,14 @@
 #include <qvl/cppUtil/DataType.h>
 
 #include <cstddef>
-#include <memory>
 
-namespace qvl_seismic {
+namespace qvl_bulk {
 
-/// The samples of a split read's result: one block of heap memory that the
-/// chunks are copied into. A large block (32 to 256 MiB) goes back, when
-/// its last array lets it go, to a process-wide store of one block, and the
-/// next large result takes it from there: glibc hands blocks above 32 MiB
-/// back to the system when they are freed, so every large read would
-/// otherwise have the system map and clear its memory afresh, which costs
-/// more than the read's copy. At most one block is kept; the store is
-/// guarded by a mutex. Contents of new memory are not initialised.
+/// The samples of a bulk read's result: one block of the bulk-memory store
+/// (foundation/BulkMemory.h), which the replies are received into. When its
+/// last array lets it go, the block goes back to the store, and the next
+/// result of about its size takes it with its pages in place. Contents of
+/// a new block are not initialised: the read writes every sample.
 class ResultBuffer final : public qvl_cppUtil::DataArrayMemoryBuffer {
 public:
     ResultBuffer(DataType type, unsigned int count);
@@ -32,7 +28,7 @@ public:
     void setDataTypeAndSize(DataType type, unsigned int count) override;
     void setSize(unsigned int count, bool keep) override;
     unsigned int size() const override { return count_; }
-    void *storage() const final { return bytes_.get(); }
+    void *storage() const final { return bytes_; }
     /// Copies for copy-on-write are plain heap buffers.
     qvl_cppUtil::DataArrayMemoryBuffer *spawn(DataType type, unsigned int count) const override;
 
@@ -40,17 +36,18 @@ private:
     // Room for `count` elements of `type`, the first `kept` bytes kept.
     void reserve(DataType type, unsigned int count, std::size_t kept);
 
-    std::unique_ptr<unsigned char[]> bytes_;
+    void *bytes_ = nullptr;
     std::size_t capacity_ = 0;
     unsigned int count_ = 0;
     DataType type_;
 };
 
 /// A new result of `rows` × `columns` (× `depth`) samples of `type` in
-/// storage order 0, over a ResultBuffer.
+/// storage order 0, over a ResultBuffer; more samples than one array holds
+/// are refused as the arrays refuse them.
 qvl_cppUtil::DataArray2d newResult(unsigned int rows, unsigned int columns, DataType type);
 qvl_cppUtil::DataArray3d newResult(unsigned int rows, unsigned int columns, unsigned int depth, DataType type);
 
-} // namespace qvl_seismic
+} // namespace qvl_bulk
 
 #endif

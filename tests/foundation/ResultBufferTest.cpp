@@ -1,7 +1,9 @@
-// The memory of a split read's result: sized and resized as the arrays ask,
-// and a large block handed to the next large result instead of back to the
-// system.
-#include "seismic/ResultBuffer.h"
+// The memory of a bulk read's result: sized and resized as the arrays ask,
+// its block handed to the next result of about its size instead of back to
+// the system.
+#include "foundation/ResultBuffer.h"
+
+#include "foundation/BulkMemory.h"
 
 #include <qvl/cppUtil/DataArray2d.h>
 
@@ -10,12 +12,14 @@
 #include <cstring>
 
 namespace {
+namespace result_buffer_test {
 
-using qvl_seismic::newResult;
-using qvl_seismic::ResultBuffer;
+using qvl_bulk::newResult;
+using qvl_bulk::ResultBuffer;
 
-TEST(ResultBuffer, ALargeResultsMemoryServesTheNextLargeResult)
+TEST(ResultBuffer, AResultsMemoryServesTheNextResultOfAboutItsSize)
 {
+    qvl_bulk::releaseKept();
     const void *first = nullptr;
     {
         // 40 MiB of floats.
@@ -31,7 +35,13 @@ TEST(ResultBuffer, ALargeResultsMemoryServesTheNextLargeResult)
         qvl_cppUtil::DataArray2d other = newResult(1024, 10240, DATA_TYPE_FLOAT);
         EXPECT_NE(other.rawStorage(), first);
     }
-    // Small results are plain heap memory.
+    // So does a result of a few hundred KiB.
+    const void *smaller = nullptr;
+    {
+        qvl_cppUtil::DataArray2d result = newResult(250, 250, DATA_TYPE_FLOAT);
+        smaller = result.rawStorage();
+    }
+    EXPECT_EQ(newResult(250, 250, DATA_TYPE_FLOAT).rawStorage(), smaller);
     qvl_cppUtil::DataArray2d small = newResult(2, 3, DATA_TYPE_DOUBLE);
     EXPECT_EQ(small.size(), 6u);
     qvl_cppUtil::DataArray3d box = newResult(2, 3, 4, DATA_TYPE_SHORT);
@@ -61,4 +71,5 @@ TEST(ResultBuffer, ResizingKeepsTheLeadingSamplesWhenAskedAndCopiesGoToTheHeap)
     delete spawned;
 }
 
+} // namespace result_buffer_test
 } // namespace

@@ -1,0 +1,36 @@
+// Samples read from a reply straight into their place: the data sequences
+// of the bulk replies, read by a direct call (foundation/DirectCall.h)
+// into the memory of the result they belong to instead of into sequences
+// of the ORB's making. A reply that is not what was asked for is read as it
+// came, for the caller to word what is wrong with it.
+// Internal: not installed, not exported.
+#ifndef QVL_CORE_REPLYSAMPLES_H
+#define QVL_CORE_REPLYSAMPLES_H
+
+#include <qvl/cppUtil/DataType.h>
+
+#include <EpTypes.hh>
+
+#include <cstdint>
+
+namespace qvl_dataSequence {
+
+/// Where one data sequence of a reply belongs: room for `count` elements
+/// of `type` at `at`.
+struct Place {
+    void *at;
+    DataType type;
+    std::uint64_t count;
+};
+
+/// Reads one EpTypes::DataSequence from `in`. When it holds `place.count`
+/// elements of `place.type`, they go straight to `place.at` and the answer
+/// is true. Otherwise the sequence is read as it came into `other` and the
+/// answer is false. Either way the stream moves past the sequence. A length
+/// longer than the rest of the reply throws CORBA::MARSHAL, as the stub
+/// does, before any memory is planned for it.
+bool read(cdrStream &in, const Place &place, EpTypes::DataSequence &other);
+
+} // namespace qvl_dataSequence
+
+#endif
