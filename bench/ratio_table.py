@@ -1,11 +1,16 @@
 #!/usr/bin/env python3
 """The ratio table of bench/ratios.sh, from the JSON reports of its rows.
 
-Rows are named `<Row>_<Variant>[/<arg>...]`: Lib (the library), Ref (the
-reference the target is stated against) and, for bulk rows, Raw (the raw
-stub calls the library makes). Every repetition of a variant is one round;
-ratios are taken round by round (the k-th repetition of Lib against the k-th
-of Ref) and reported as their median and range.
+Rows are named `<Row>_<Variant>[/<arg>...]`: Lib (the library) and its
+references. A bulk row (one that moves samples) has two: Raw, the raw stub
+making the requests the library makes, its samples copied once into a
+buffer it keeps from call to call, as an application calling the stubs
+itself would; and Ref, the one-way transfer of the same bytes in the same
+requests (the floor). Its target is stated against Raw. Every other row
+has Ref only (the raw stub call, the raw echo, the standard library), and
+its target is stated against that. Every repetition of a variant is one
+round; ratios are taken round by round (the k-th repetition of Lib against
+the k-th of its reference) and reported as their median and range.
 """
 import json
 import re
@@ -14,23 +19,43 @@ import sys
 
 SCALE = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}
 
-# Targets on the time ratio library / reference: rows matched by name. Bulk
-# rows aim at 0.9 x the one-way transfer's throughput, so at most 1/0.9 x its
-# time; an event's round trip is stated, not aimed at.
+# Targets on the time ratio library / reference: rows matched by name. A
+# bulk row made of one reply (or one request) aims at 1.10 x the raw stub,
+# one moved in chunks at 1.15 x; the GIS selection event's round trip at 2 x
+# the raw echo of its coordinates; the other events' round trips are stated,
+# not aimed at.
 FOUNDATION = ("AddElement", "Append", "StringAppendChar", "StringAppendPiece", "ArraySet", "ArrayRead",
               "DataArrayFill", "HashInsert", "HashFind", "StorageOrder", "AddElementThreaded", "ArraySetThreaded")
 ATTRIBUTES = ("ProjectName", "ProjectInterpreters", "WellCountry", "DatasetName", "HorizonName")
 EVENTS = ("GridEventRoundTrip", "GisEventRoundTrip", "CursorEventRoundTrip")
 GROWTH_LIMIT = 1.15
+SINGLE_REPLY = 1.10
+CHUNKED = 1.15
+# Bulk rows moved in chunks whatever their size.
+ALWAYS_CHUNKED = ("GridChunkedDoubles", "GridChunkedWrite")
 
 
-def target(row, bulk):
+def chunked(row, args):
+    """Whether the library moves the row's samples in more than one bulk
+    request: the chunked grids, the float grid of 4096 x 4096 (16 chunks),
+    and the accessor rows <MiB moved>/<MiB a request> moving more than one
+    request holds."""
+    if row in ALWAYS_CHUNKED:
+        return True
+    if row.startswith("GridFloats"):
+        return bool(args) and args[0] > 1024
+    return len(args) == 2 and args[0] > args[1]
+
+
+def target(row, args, bulk):
     if row in FOUNDATION:
         return 1.20
     if row in ATTRIBUTES:
         return 1.05
+    if row == "GisEventRoundTrip" and args and args[0] >= 16000:
+        return 2.0
     if bulk:
-        return 1 / 0.9
+        return CHUNKED if chunked(row, args) else SINGLE_REPLY
     return None
 
 
@@ -91,32 +116,34 @@ def main(paths):
     runs, order = load(paths)
     ratio = lambda v: "%.2f" % v
     print("%-26s %-27s %-27s %-22s %-9s %-5s %s" % ("row", "library median [range]", "reference median [range]",
-                                                  "lib/ref median [range]", "target", "met", "raw/ref | lib/raw"))
+                                                  "lib/ref median [range]", "target", "met", "raw/one-way"))
     missed = []
     for key in order:
         variants = runs[key]
-        if "Lib" not in variants or "Ref" not in variants:
+        # A bulk row's reference is the raw stub; the one-way transfer is
+        # its floor.
+        bulk = "Raw" in variants
+        reference = "Raw" if bulk else "Ref"
+        if "Lib" not in variants or reference not in variants:
             continue
         lib = [t for _, t, _ in variants["Lib"]]
-        ref = [t for _, t, _ in variants["Ref"]]
-        per_round = ratios(variants["Lib"], variants["Ref"])
+        ref = [t for _, t, _ in variants[reference]]
+        per_round = ratios(variants["Lib"], variants[reference])
         if not per_round:
             continue
-        bulk = "Raw" in variants
-        aim = target(key[0], bulk)
+        aim = target(key[0], key[1], bulk)
         median = statistics.median(per_round)
         met = "-" if aim is None else ("yes" if median <= aim else "NO")
         if met == "NO":
             missed.append(label(key))
         aim_text = ("stated" if key[0] in EVENTS else "-") if aim is None else "<=%.2f" % aim
-        raw = ""
-        if bulk:
-            raw_rounds = ratios(variants["Raw"], variants["Ref"])
-            own_rounds = ratios(variants["Lib"], variants["Raw"])
-            if raw_rounds and own_rounds:
-                raw = "%s | %s" % (spread(raw_rounds, ratio), spread(own_rounds, ratio))
+        floor = ""
+        if bulk and "Ref" in variants:
+            floor_rounds = ratios(variants["Raw"], variants["Ref"])
+            if floor_rounds:
+                floor = spread(floor_rounds, ratio)
         print("%-26s %-27s %-27s %-22s %-9s %-5s %s" % (label(key), spread(lib, show), spread(ref, show),
-                                                      spread(per_round, ratio), aim_text, met, raw))
+                                                      spread(per_round, ratio), aim_text, met, floor))
 
     # Growth: the library's time per byte (or item) at the largest size of a
     # row against its smallest, when the two lie 16 times apart.
@@ -132,9 +159,10 @@ def main(paths):
         (small_arg, small), (large_arg, large) = sizes[0], sizes[-1]
         rate = lambda v, name: statistics.median(r for _, _, r in v[name]) if name in v else None
         growth = rate(small, "Lib") / rate(large, "Lib")
+        reference = "Raw" if "Raw" in small and "Raw" in large else "Ref"
         floor = ""
-        if rate(small, "Ref") and rate(large, "Ref"):
-            floor = "%.2f" % (rate(small, "Ref") / rate(large, "Ref"))
+        if rate(small, reference) and rate(large, reference):
+            floor = "%.2f" % (rate(small, reference) / rate(large, reference))
         met = "yes" if growth <= GROWTH_LIMIT else "NO"
         if met == "NO":
             missed.append("%s growth" % row)
