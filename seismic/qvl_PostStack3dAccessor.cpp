@@ -10,7 +10,7 @@
 
 namespace {
 
-const qvl_Debug &debug()
+const qvl_Debug &accessor3dDebug()
 {
     static const qvl_Debug channel("qvl_PostStack3dAccessor", true);
     return channel;
@@ -27,9 +27,9 @@ qvl_Unit binGridVerticalUnitOf(const qvl_PostStack3d &volume)
             volume.getDomainType() == qvl_DEPTH ? survey.getSeismicBinGridDepthCS() : survey.getSeismicBinGridTimeCS();
         return system.verticalUnit();
     } catch (const qvl_Exception &e) {
-        debug().printf("No bin-grid vertical unit: %s\n", e.message.value());
+        accessor3dDebug().printf("No bin-grid vertical unit: %s\n", e.message.value());
     } catch (...) {
-        debug().print("No bin-grid vertical unit\n");
+        accessor3dDebug().print("No bin-grid vertical unit\n");
     }
     return qvl_Unit();
 }

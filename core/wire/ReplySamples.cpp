@@ -2,20 +2,12 @@
 
 #include <omniORB4/CORBA.h>
 
+#include <cstdint>
+#include <limits>
+
 namespace qvl_dataSequence {
 
 namespace {
-
-// The length of the sequence that follows, checked against the rest of the
-// stream: at least `elementSize` bytes an element must still be there.
-CORBA::ULong lengthOf(cdrStream &in, CORBA::ULong elementSize, omni::alignment_t alignment)
-{
-    CORBA::ULong length = 0;
-    length <<= in;
-    if (length != 0 && !in.checkInputOverrun(elementSize, length, alignment))
-        OMNIORB_THROW(MARSHAL, omni::MARSHAL_PassEndOfMessage, static_cast<CORBA::CompletionStatus>(in.completion()));
-    return length;
-}
 
 // `length` elements of the stream's sequence into `to`.
 void elementsInto(cdrStream &in, EpTypes::DataType type, void *to, CORBA::ULong length)
@@ -98,11 +90,23 @@ void readAsItCame(cdrStream &in, EpTypes::DataType type, CORBA::ULong length, Ep
 
 } // namespace
 
+CORBA::ULong readLength(cdrStream &in, CORBA::ULong elementSize, omni::alignment_t alignment)
+{
+    CORBA::ULong length = 0;
+    length <<= in;
+    // Counted in 64 bits: the stream's own check multiplies in 32.
+    const std::uint64_t bytes = std::uint64_t(length) * elementSize;
+    if (bytes > std::uint64_t(std::numeric_limits<int>::max()) ||
+        (bytes != 0 && !in.checkInputOverrun(1, static_cast<CORBA::ULong>(bytes), alignment)))
+        OMNIORB_THROW(MARSHAL, omni::MARSHAL_PassEndOfMessage, static_cast<CORBA::CompletionStatus>(in.completion()));
+    return length;
+}
+
 bool read(cdrStream &in, const Place &place, EpTypes::DataSequence &other)
 {
     EpTypes::DataType type = EpTypes::BYTE_TYPE;
     type <<= in; // a discriminator of no type throws MARSHAL
-    const CORBA::ULong length = lengthOf(in, sizeOf(type), alignmentOf(type));
+    const CORBA::ULong length = readLength(in, sizeOf(type), alignmentOf(type));
     if (static_cast<int>(type) == static_cast<int>(place.type) && length == place.count) {
         if (length != 0)
             elementsInto(in, type, place.at, length);

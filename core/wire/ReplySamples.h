@@ -9,11 +9,21 @@
 
 #include <qvl/cppUtil/DataType.h>
 
+#include <omniORB4/CORBA.h>
+
 #include <EpTypes.hh>
 
 #include <cstdint>
 
 namespace qvl_dataSequence {
+
+/// Reads the length of a sequence of elements of `elementSize` bytes that
+/// follows in `in` (aligned to `alignment`), refusing, with CORBA::MARSHAL,
+/// one longer than the rest of the reply or than 2 GiB before anyone plans
+/// memory for it. Every reader of a reply's sequence reads its length so:
+/// the stream's own check multiplies in 32 bits, so that a length of 2^30
+/// four-byte elements passes it as four bytes.
+CORBA::ULong readLength(cdrStream &in, CORBA::ULong elementSize, omni::alignment_t alignment);
 
 /// Where one data sequence of a reply belongs: room for `count` elements
 /// of `type` at `at`.
