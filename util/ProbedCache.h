@@ -24,6 +24,33 @@ inline void probeExistence(CORBA::Object_ptr object)
         throw ObjectGone();
 }
 
+/// Whether a call that failed with `failure` found the object behind a kept
+/// reference gone: its server stopped (TRANSIENT, COMM_FAILURE) or was
+/// started afresh and no longer knows the object (OBJECT_NOT_EXIST). A kept
+/// reference found gone is dropped, and the call is made once more on one
+/// looked up again; every other failure says nothing about the reference.
+inline bool foundGone(const CORBA::SystemException &failure)
+{
+    return dynamic_cast<const CORBA::TRANSIENT *>(&failure) != nullptr ||
+           dynamic_cast<const CORBA::COMM_FAILURE *>(&failure) != nullptr ||
+           dynamic_cast<const CORBA::OBJECT_NOT_EXIST *>(&failure) != nullptr;
+}
+
+/// Whether `object` is gone, asked after a call that sent it failed: its
+/// `_non_existent` answers true or fails as foundGone says. Any other
+/// failure of the question (a time-out among them) counts as not gone.
+/// Never throws.
+inline bool isGone(CORBA::Object_ptr object) noexcept
+{
+    try {
+        return object->_non_existent();
+    } catch (const CORBA::SystemException &failure) {
+        return foundGone(failure);
+    } catch (...) {
+        return false;
+    }
+}
+
 /// One process-wide reference of `Interface`, reused under the probe rule.
 /// It holds an OrbBoundCache, so shutdownOrb empties it; like that cache it
 /// must live as long as the process (make it with `new` in a function-local
@@ -99,6 +126,10 @@ public:
         if (!CORBA::is_nil(reference))
             _references.set(reference);
     }
+
+    /// Forgets the cached reference when it is still `gone` (a newer one
+    /// another thread kept meanwhile stays).
+    void drop(Ptr gone) { _references.drop(gone); }
 
     /// Empties the cache.
     void forget() noexcept { _references.clear(); }

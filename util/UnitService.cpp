@@ -69,10 +69,22 @@ EpUnitOfMeasureService::Declaration_ptr getDeclaration()
 
 EpUnitOfMeasureService::Unit_ptr findUnit(const char *acronym)
 {
-    EpUnitOfMeasureService::Finder_var finder = cacheOf<EpUnitOfMeasureService::Finder>().trusted();
+    qvl_util::ProbedCache<EpUnitOfMeasureService::Finder> &cache = cacheOf<EpUnitOfMeasureService::Finder>();
+    EpUnitOfMeasureService::Finder_var finder = cache.trusted();
     if (CORBA::is_nil(finder.in()))
-        finder = getFinder();
-    return finder->findUnit(acronym);
+        return EpUnitOfMeasureService::Finder_var(getFinder())->findUnit(acronym);
+    try {
+        return finder->findUnit(acronym);
+    } catch (const CORBA::SystemException &failure) {
+        // The kept Finder is used unprobed: one whose service was restarted
+        // or stopped is found gone here, dropped, and looked up once more.
+        if (!qvl_util::foundGone(failure))
+            throw;
+        cache.drop(finder.in());
+        unitServiceDebug().printf("The cached %s is gone; looking it up again.\n",
+                                  EpUnitOfMeasureService::Finder::_PD_repoId);
+    }
+    return EpUnitOfMeasureService::Finder_var(getFinder())->findUnit(acronym);
 }
 
 DosTypes::DoubleSeq transformValues(DosTypes::DoubleSeq values, double a, double b, double c, double d)

@@ -24,8 +24,11 @@ EpUnitOfMeasureService::Finder_ptr getFinder();
 EpUnitOfMeasureService::Declaration_ptr getDeclaration();
 
 /// `Finder::findUnit(acronym)` on the cached Finder, unchecked (getFinder
-/// first when none is cached); the caller owns the answer. The call's
-/// exceptions pass unchanged.
+/// first when none is cached); the caller owns the answer. When the cached
+/// Finder is found gone by the call (TRANSIENT, COMM_FAILURE,
+/// OBJECT_NOT_EXIST), it is dropped and the call made once more on the
+/// Finder getFinder looks up. Every other exception of the call passes
+/// unchanged, as do getFinder's.
 EpUnitOfMeasureService::Unit_ptr findUnit(const char *acronym);
 
 /// A new sequence of as many elements, element i being

@@ -2,6 +2,7 @@
 
 #include "core/EntityClass.h"
 #include "core/EntityFrames.h"
+#include "core/units/LiveUnits.h"
 #include "core/wire/IdlText.h"
 #include "core/wire/qvl_DataQuantityConverter.h"
 #include "core/wire/qvl_EnumConverter.h"
@@ -48,10 +49,12 @@ using IdlTraceData = EpiWell::WellLogTrace::TraceData;
 constexpr EpTypes::DataType kFloat = EpTypes::FLOAT_TYPE;
 
 // What a reader asks the server in: the unit's reference (nil for a unit
-// without one) and the kind, converted in that order.
+// without one) and the kind, converted in that order. The unit is sent
+// through the readers' retry of gone units (see reading).
 struct IndexRequest {
     IndexRequest(const qvl_Unit &wanted, qvl_WellLogTrace::IndexKind wantedKind)
-        : unit(qvl_EnumConverter::makeEpUnit(wanted)), kind(qvl_WellEnumConverter::makeEpiIndexKind(wantedKind))
+        : unit(qvl_EnumConverter::makeEpUnit(qvl_units::sent(wanted))),
+          kind(qvl_WellEnumConverter::makeEpiIndexKind(wantedKind))
     {
     }
 
@@ -61,12 +64,15 @@ struct IndexRequest {
 
 // A reader's body run through `site` with the exceptions the sample
 // readers raise: the server's conversions, a kind it cannot give, the
-// store's failure.
+// store's failure. A body that fails because the unit it sent is gone (the
+// unit service was restarted) is made once more with the unit looked up
+// again.
 template <class Body>
 auto reading(const qvl_failure::Site &site, Body &&body) -> decltype(body())
 {
     return qvl_failure::run(
-        site, std::forward<Body>(body), QVL_AS_SYSTEM(EpUnitOfMeasureService::ConversionException),
+        site, [&] { return qvl_units::retryingGoneUnits(body); },
+        QVL_AS_SYSTEM(EpUnitOfMeasureService::ConversionException),
         // Two blanks before "exception": the readers have always worded it so.
         QVL_AS_SYSTEM_TEXT(
             EpiWell::WellLogTrace::ImpossibleConversionException,

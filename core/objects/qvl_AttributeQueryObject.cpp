@@ -2,6 +2,7 @@
 
 #include "foundation/Failure.h"
 #include "foundation/Orb.h"
+#include "util/ProbedCache.h"
 #include "util/ServiceLookup.h"
 #include "util/UserProfile.h"
 #include "foundation/UnderLock.h"
@@ -33,15 +34,6 @@ std::mutex &queryManagerLookup()
 {
     static auto *mutex = new std::mutex();
     return *mutex;
-}
-
-// A manager whose server went away (killed, restarted elsewhere) answers
-// every call this way; a restarted server hands out a new one.
-bool managerGone(const CORBA::SystemException &e)
-{
-    return dynamic_cast<const CORBA::TRANSIENT *>(&e) != nullptr ||
-           dynamic_cast<const CORBA::COMM_FAILURE *>(&e) != nullptr ||
-           dynamic_cast<const CORBA::OBJECT_NOT_EXIST *>(&e) != nullptr;
 }
 
 const auto noFactory = QVL_NAMED_AS_SYSTEM_WITH(CosLifeCycle::NoFactory, "",
@@ -156,7 +148,9 @@ void qvl_AttributeQueryObject::onQueryManager(bool keep, const std::function<voi
         call(manager.in());
         return;
     } catch (const CORBA::SystemException &e) {
-        if (!managerGone(e))
+        // A manager whose server went away (killed, restarted elsewhere)
+        // fails so; a restarted server hands out a new one.
+        if (!qvl_util::foundGone(e))
             throw;
         queryManagerCache().drop(manager.in());
         if (!kept)

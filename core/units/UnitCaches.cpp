@@ -1,8 +1,11 @@
 #include "core/units/UnitCaches.h"
 
+#include "core/units/LiveUnits.h"
+
 #include "foundation/Orb.h"
 #include "foundation/RemoteAccess.h"
 #include "util/HashTable.h"
+#include "util/ProbedCache.h"
 
 #include <qvl/cppUtil/Mutex.h>
 #include <qvl/qvl_Debug.h>
@@ -16,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -235,9 +239,11 @@ qvl_UnitFactors qvl_UnitCaches::unitFactors(const qvl_cppUtil::String &fromAcron
             target = qvl_Unit::getUnit(targetAcronym);
         if (source.isNil())
             source = qvl_Unit::getUnit(fromAcronym);
-        const EpUnitOfMeasureService::Unit::Conversion conversion =
-            qvl_RemoteAccess::reference<EpUnitOfMeasureService::Unit>(source)->conversionTo(
-                qvl_RemoteAccess::reference<EpUnitOfMeasureService::Unit>(target));
+        // Cached units may name objects of a unit service since restarted.
+        const EpUnitOfMeasureService::Unit::Conversion conversion = qvl_units::retryingGoneUnits([&] {
+            return qvl_RemoteAccess::reference<EpUnitOfMeasureService::Unit>(qvl_units::sent(source))
+                ->conversionTo(qvl_RemoteAccess::reference<EpUnitOfMeasureService::Unit>(qvl_units::sent(target)));
+        });
         std::unique_ptr<qvl_UnitFactors> entry(
             new qvl_UnitFactors(fromAcronym, targetAcronym, conversion.a, conversion.b, conversion.c, conversion.d));
         factors.table.insert(hash, entry.get(), entry.get());
@@ -254,6 +260,80 @@ qvl_Unit qvl_UnitCaches::detached(const qvl_Unit &unit)
     copy._name = unit._name;
     copy._description = unit._description;
     return copy;
+}
+
+namespace {
+
+// The holders told of each replaced unit: few, registered at load.
+struct ReplacementWatchers {
+    std::mutex mutex;
+    std::vector<qvl_UnitCaches::Replaced> all;
+};
+
+ReplacementWatchers &replacementWatchers()
+{
+    static auto *watchers = new ReplacementWatchers;
+    return *watchers;
+}
+
+} // namespace
+
+bool qvl_UnitCaches::sameObject(const qvl_Unit &one, const qvl_Unit &other)
+{
+    if (one.isNil() || other.isNil())
+        return false;
+    CORBA::Object_ptr mine = qvl_RemoteAccess::object(one);
+    CORBA::Object_ptr theirs = qvl_RemoteAccess::object(other);
+    return mine == theirs || mine->_is_equivalent(theirs);
+}
+
+namespace {
+
+// Drops the cached unit of `acronym` when it holds the same object as
+// `stale` (a unit another thread cached meanwhile stays).
+void dropCached(const qvl_cppUtil::String &acronym, const qvl_Unit &stale)
+{
+    UnitTable &units = unitTable();
+    const unsigned hash = acronym.hashCode();
+    std::unique_ptr<qvl_Unit> dropped; // released after the mutex
+    qvl_cppUtil::MutexLock lock(units.mutex);
+    auto *found = static_cast<qvl_Unit *>(units.table.find(hash, &acronym, false, false));
+    if (found != nullptr && qvl_UnitCaches::sameObject(*found, stale))
+        dropped.reset(static_cast<qvl_Unit *>(units.table.find(hash, found, true, true)));
+}
+
+} // namespace
+
+qvl_Unit qvl_UnitCaches::lookUpAgain(const qvl_Unit &gone)
+{
+    // The cache may hold another unit of the acronym already: one a thread
+    // looked up after the restart (live), or one of an earlier life of the
+    // service (gone as well). Only a gone one is looked up again.
+    qvl_Unit fresh = cachedUnit(gone._acronym);
+    if (fresh.isNil() || sameObject(fresh, gone) || qvl_util::isGone(qvl_RemoteAccess::object(fresh))) {
+        dropCached(gone._acronym, gone);
+        if (!fresh.isNil())
+            dropCached(gone._acronym, fresh);
+        unitDebug().print("A unit a failed call sent is gone; its acronym is looked up again.\n");
+        fresh = qvl_Unit::getUnit(gone._acronym);
+    }
+    std::vector<Replaced> watchers;
+    {
+        ReplacementWatchers &registered = replacementWatchers();
+        std::lock_guard<std::mutex> lock(registered.mutex);
+        watchers = registered.all;
+    }
+    for (Replaced replaced : watchers)
+        replaced(gone, fresh);
+    return fresh;
+}
+
+bool qvl_UnitCaches::onReplaced(Replaced replaced)
+{
+    ReplacementWatchers &registered = replacementWatchers();
+    std::lock_guard<std::mutex> lock(registered.mutex);
+    registered.all.push_back(replaced);
+    return true;
 }
 
 void qvl_UnitCaches::keepFactors(const qvl_UnitFactors &factors)

@@ -9,7 +9,8 @@
 
 #include <chrono>
 
-/// Both caches are built when the library loads (units first) and only grow.
+/// Both caches are built when the library loads (units first) and only grow,
+/// except that a unit found gone is replaced (lookUpAgain).
 /// Each has its own mutex, held for the whole of each operation; the factor
 /// cache takes its mutex before the unit cache's, never the other way
 /// round, and the unit mutex is never held during a request.
@@ -45,6 +46,28 @@ struct qvl_UnitCaches {
     /// A nil unit with `unit`'s texts: what a unit kept beyond the life of
     /// the ORB turns into, so that it can be fetched again by acronym.
     static qvl_Unit detached(const qvl_Unit &unit);
+
+    /// The unit that replaces `gone`, whose reference a failed call found
+    /// gone (its service was restarted or stopped): the cached unit of its
+    /// acronym when that is another object and not gone as well (one
+    /// request asks); otherwise the cached unit is dropped and the acronym
+    /// looked up again (qvl_Unit::getUnit, which caches the answer). Every
+    /// registered holder is told (onReplaced). Throws what getUnit throws;
+    /// the cache is then left without the gone unit.
+    static qvl_Unit lookUpAgain(const qvl_Unit &gone);
+
+    /// Called with the gone unit and the one that replaces it, outside the
+    /// cache's locks, by each lookUpAgain. Never throws.
+    typedef void (*Replaced)(const qvl_Unit &gone, const qvl_Unit &fresh) noexcept;
+
+    /// Registers `replaced` for a process-wide holder of units other than
+    /// this cache (the default unit set), so that it keeps no unit found
+    /// gone. Register from a namespace-scope static.
+    static bool onReplaced(Replaced replaced);
+
+    /// Whether the two units hold references to one object (compared by the
+    /// ORB, without a request); false when either is nil.
+    static bool sameObject(const qvl_Unit &one, const qvl_Unit &other);
 
     /// The acronym `unit` is cached under.
     static const qvl_cppUtil::String &acronymOf(const qvl_Unit &unit) { return unit._acronym; }

@@ -1,6 +1,7 @@
 #include <qvl/qvl_Quantity.h>
 #include <qvl/qvl_Unit.h>
 
+#include "core/units/LiveUnits.h"
 #include "core/units/UnitCaches.h"
 #include "foundation/Failure.h"
 #include "foundation/RemoteAccess.h"
@@ -156,9 +157,11 @@ bool qvl_Unit::isConvertableTo(const qvl_Unit &other) const
         [&] {
             if (other.isNil())
                 throw qvl_SystemException("The provided unit is nil. ");
-            EpUnitOfMeasureService::Unit_ptr mine = remote().in();
-            EpUnitOfMeasureService::Unit_ptr theirs = other.remote().in();
-            return static_cast<bool>(mine->isEquivalent(theirs));
+            return qvl_units::retryingGoneUnits([&] {
+                EpUnitOfMeasureService::Unit_ptr mine = qvl_units::sent(*this).remote().in();
+                EpUnitOfMeasureService::Unit_ptr theirs = qvl_units::sent(other).remote().in();
+                return static_cast<bool>(mine->isEquivalent(theirs));
+            });
         },
         QVL_UNIT_BAD_ARGUMENTS_AS_USER);
 }
@@ -218,14 +221,17 @@ qvl_Unit qvl_Unit::declareUnit(const qvl_cppUtil::String &acronym, const qvl_cpp
         [&] {
             if (baseUnit.isNil())
                 throw qvl_UserException("The provided unit reference is nil. ");
-            EpUnitOfMeasureService::Unit_ptr base = baseUnit.remote().in();
+            baseUnit.remote(); // a base that is no unit fails before the lookup
             EpUnitOfMeasureService::Declaration_var declaration = qvl_failure::nonNil(
                 EpUnitOfMeasure::getDeclaration(), "The EpUnitOfMeasureService::Declaration came back null");
             auto text = [](const qvl_cppUtil::String &s) { return s.value() ? s.value() : ""; };
-            EpUnitOfMeasureService::Unit_var declared =
-                qvl_failure::nonNil(declaration->declareUnit(text(acronym), text(name), text(description), factors._a,
-                                                             factors._b, factors._c, factors._d, base),
-                                    "The declared unit came back null", nullptr, qvl_failure::Kind::User);
+            EpUnitOfMeasureService::Unit_var declared = qvl_failure::nonNil(
+                qvl_units::retryingGoneUnits([&] {
+                    EpUnitOfMeasureService::Unit_ptr base = qvl_units::sent(baseUnit).remote().in();
+                    return declaration->declareUnit(text(acronym), text(name), text(description), factors._a,
+                                                    factors._b, factors._c, factors._d, base);
+                }),
+                "The declared unit came back null", nullptr, qvl_failure::Kind::User);
             return qvl_Unit(acronym, name, description, qvl_RemoteAccess::stubOf(declared.in()), true);
         },
         QVL_UNIT_BAD_ARGUMENTS_AS_USER);

@@ -4,13 +4,37 @@
 #include "core/units/UnitCaches.h"
 #include "foundation/Orb.h"
 
+#include <bitset>
+#include <cstddef>
 #include <mutex>
 
 namespace {
 
-// The process-wide default set. It holds references of the process ORB, so
-// when the ORB shuts down its units keep only their texts and are fetched
-// again by acronym the next time the default is read.
+// The thirteen standard measure types, in slot order.
+const qvl_cppUtil::String &standardType(std::size_t slot)
+{
+    static const qvl_cppUtil::String *const all[13] = {&qvl_UnitMeasure::angleType,
+                                                       &qvl_UnitMeasure::horizontalDistanceType,
+                                                       &qvl_UnitMeasure::densityType,
+                                                       &qvl_UnitMeasure::massType,
+                                                       &qvl_UnitMeasure::porosityType,
+                                                       &qvl_UnitMeasure::timeType,
+                                                       &qvl_UnitMeasure::volumeType,
+                                                       &qvl_UnitMeasure::areaType,
+                                                       &qvl_UnitMeasure::verticalDistanceType,
+                                                       &qvl_UnitMeasure::frequencyType,
+                                                       &qvl_UnitMeasure::pressureType,
+                                                       &qvl_UnitMeasure::temperatureType,
+                                                       &qvl_UnitMeasure::velocityType};
+    return *all[slot];
+}
+
+// The process-wide default set, a copy handed out as it was given. Its
+// units hold references of the process ORB, so when the ORB shuts down
+// they keep only their texts, and those slots alone are fetched again by
+// acronym the next time the default is read; a slot given nil stays nil
+// whatever its acronym. A unit of it that a failed call found gone is
+// replaced by the one looked up again in its place.
 class DefaultUnits final : public qvl_util::OrbBoundCache {
 public:
     qvl_UnitMeasureSet get()
@@ -26,6 +50,7 @@ public:
     {
         std::lock_guard<std::recursive_mutex> lock(_mutex);
         _units = units;
+        _detached.reset();
         _init = true;
     }
 
@@ -33,14 +58,29 @@ public:
     {
         try {
             std::lock_guard<std::recursive_mutex> lock(_mutex);
-            const qvl_Array<qvl_cppUtil::String> types = standardTypes();
-            for (unsigned int i = 0; i < types.size(); ++i) {
-                const qvl_Unit unit = _units.getUnit(types[i]);
-                if (!unit.isNil())
-                    _units.setUnit(types[i], qvl_UnitCaches::detached(unit));
+            for (std::size_t slot = 0; slot < _detached.size(); ++slot) {
+                const qvl_Unit unit = _units.getUnit(standardType(slot));
+                if (!unit.isNil()) {
+                    _units.setUnit(standardType(slot), qvl_UnitCaches::detached(unit));
+                    _detached.set(slot);
+                }
             }
         } catch (...) {
             _units = qvl_UnitMeasureSet();
+            _detached.reset();
+        }
+    }
+
+    void replace(const qvl_Unit &gone, const qvl_Unit &fresh) noexcept
+    {
+        try {
+            std::lock_guard<std::recursive_mutex> lock(_mutex);
+            for (std::size_t slot = 0; slot < _detached.size(); ++slot) {
+                if (qvl_UnitCaches::sameObject(_units.getUnit(standardType(slot)), gone))
+                    _units.setUnit(standardType(slot), fresh);
+            }
+        } catch (...) {
+            // The slot keeps the gone unit; the next failed call replaces it.
         }
     }
 
@@ -49,43 +89,27 @@ public:
     {
         std::lock_guard<std::recursive_mutex> lock(_mutex);
         _units = qvl_UnitMeasureSet();
+        _detached.reset();
         _init = false;
     }
 
 private:
-    static qvl_Array<qvl_cppUtil::String> standardTypes()
-    {
-        const qvl_cppUtil::String *const all[] = {&qvl_UnitMeasure::angleType,
-                                                  &qvl_UnitMeasure::horizontalDistanceType,
-                                                  &qvl_UnitMeasure::densityType,
-                                                  &qvl_UnitMeasure::massType,
-                                                  &qvl_UnitMeasure::porosityType,
-                                                  &qvl_UnitMeasure::timeType,
-                                                  &qvl_UnitMeasure::volumeType,
-                                                  &qvl_UnitMeasure::areaType,
-                                                  &qvl_UnitMeasure::verticalDistanceType,
-                                                  &qvl_UnitMeasure::frequencyType,
-                                                  &qvl_UnitMeasure::pressureType,
-                                                  &qvl_UnitMeasure::temperatureType,
-                                                  &qvl_UnitMeasure::velocityType};
-        qvl_Array<qvl_cppUtil::String> types(13);
-        for (unsigned int i = 0; i < 13; ++i)
-            types.set(i, *all[i]);
-        return types;
-    }
-
+    // A slot that cannot be fetched stays detached, to be fetched next time.
     void refetchDetached()
     {
-        const qvl_Array<qvl_cppUtil::String> types = standardTypes();
-        for (unsigned int i = 0; i < types.size(); ++i) {
-            const qvl_Unit unit = _units.getUnit(types[i]);
-            if (unit.isNil() && unit.getAcronym() != "")
-                _units.setUnit(types[i], qvl_Unit::getUnit(unit.getAcronym()));
+        for (std::size_t slot = 0; slot < _detached.size(); ++slot) {
+            if (!_detached.test(slot))
+                continue;
+            const qvl_cppUtil::String &type = standardType(slot);
+            _units.setUnit(type, qvl_Unit::getUnit(_units.getUnit(type).getAcronym()));
+            _detached.reset(slot);
         }
     }
 
     std::recursive_mutex _mutex;
     qvl_UnitMeasureSet _units;
+    // The slots the ORB's shutdown left with only their texts.
+    std::bitset<13> _detached;
     bool _init = false;
 };
 
@@ -96,6 +120,9 @@ DefaultUnits &defaultUnits()
 }
 
 const bool defaultBuilt = (defaultUnits(), true);
+
+const bool defaultUnitsFollowReplacements = qvl_UnitCaches::onReplaced(
+    [](const qvl_Unit &gone, const qvl_Unit &fresh) noexcept { defaultUnits().replace(gone, fresh); });
 
 const bool defaultUnitsResetRegistered = qvl_util::registerProcessStateReset([] { defaultUnits().reset(); });
 

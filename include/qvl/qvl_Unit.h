@@ -25,6 +25,12 @@ class qvl_DoubleQuantities;
 /// Both caches are thread-safe. A nil unit holds no reference; it may still
 /// carry an acronym.
 ///
+/// A cached unit is handed out without a request, so a restart of the unit
+/// service goes unnoticed until a call fails on a unit of its earlier life:
+/// the members here, and the readers of log traces, then ask whether each
+/// unit they sent is gone, look a gone one up again (the cache then holds
+/// the new unit) and make the call once more.
+///
 /// Copies and assignments hold a reference of their own (see
 /// QVL_REMOTE_CLASS); a copy made with `duplicate` false is a view that
 /// must not outlive the unit it was made from. Failures throw

@@ -49,7 +49,10 @@ public:
     static qvl_UnitMeasureSet getMetric();
     static qvl_UnitMeasureSet getImperial();
     /// The process-wide default: the set last given to setDefaultUnits,
-    /// else a fresh metric set.
+    /// as it was given (a slot given a nil unit stays nil, whatever its
+    /// acronym), else a fresh metric set. The units of a given set that the
+    /// ORB's shutdown let go are fetched again by acronym on the next read;
+    /// one a failed call found gone is replaced by its unit looked up again.
     static qvl_UnitMeasureSet getDefaultUnits();
     /// Replaces the process-wide default (thirteen units). Not guarded:
     /// call it before other threads read the default.

@@ -204,5 +204,76 @@ TEST_F(WellRestartTest, AfterTheServerRestartsFromItsStoreTheWrappersGoOn)
     expectAnswers();
 }
 
+// What the unit service serves: its finder and every unit of the fixture.
+const char *const kUnitService[] = {
+    "unitFinder", "unitless",   "metre",         "foot",        "kilometre",
+    "decimetre",  "centimetre", "millimetre",    "inch",        "yard",
+    "mile",       "radian",     "second",        "millisecond", "gramPerCubicCentimetre",
+    "gram",       "percent",    "cubicMetre",    "squareMetre", "hertz",
+    "pascal",     "celsius",    "metrePerSecond"};
+
+// The unit service is started afresh between two reads of one connection:
+// the units the library keeps (and hands out again without a request) name
+// objects that no longer exist, so the server refuses the first read after
+// the restart; the library finds the unit it sent gone, looks it up again
+// and reads once more, and from then on hands out the new unit.
+TEST_F(WellRestartTest, AfterTheUnitServiceRestartsTracesAreReadInTheUnitLookedUpAgain)
+{
+    using TraceData = qvl_WellLogTrace::TraceData;
+    const auto findUnit = [&](const char *acronym) {
+        std::size_t asked = 0;
+        for (const QvlTestbed::Request &request : received("unitFinder", "findUnit"))
+            asked += qvl_idl_test::argument(request, "acronym") == acronym;
+        return asked;
+    };
+    const TraceData before = porosity_.getTraceData(qvl_Unit::getUnit("m"), qvl_WellLogTrace::ZMD);
+    ASSERT_EQ(8u, before.index.values.size());
+    ASSERT_EQ(1000.0f, before.index.values[0]);
+    ASSERT_EQ(1003.5f, before.index.values[7]);
+    ASSERT_EQ(2u, before.trace.values.size());
+    ASSERT_EQ(8u, before.trace.values[0].size());
+    ASSERT_EQ(0.31f, before.trace.values[0][2]);
+
+    const struct {
+        const char *name;
+        std::function<TraceData()> read;
+    } reads[] = {
+        {"in a unit asked of the unit cache",
+         [&] { return trace("porosity").getTraceData(qvl_Unit::getUnit("m"), qvl_WellLogTrace::ZMD); }},
+        {"in the default unit", [&] { return trace("porosity").getTraceData(qvl_WellLogTrace::ZMD); }},
+        {"in a unit the application kept",
+         [&] { return trace("porosity").getTraceData(metre_, qvl_WellLogTrace::ZMD); }},
+    };
+    for (const auto &row : reads) {
+        SCOPED_TRACE(row.name);
+        for (const char *name : kUnitService)
+            control_->restartObjectAnew(name);
+        control_->clearJournal();
+
+        const TraceData after = row.read();
+        EXPECT_EQ("m", std::string(after.index.unit.getAcronym().value()));
+        EXPECT_EQ("%", std::string(after.trace.unit.getAcronym().value()));
+        EXPECT_TRUE(before.index.values == after.index.values);
+        EXPECT_TRUE(before.trace.values == after.trace.values);
+        // The refused read named a unit the service no longer knows; the
+        // second named the metre it serves now.
+        const auto sent = received("porosity", "getTraceData");
+        ASSERT_EQ(2u, sent.size());
+        EXPECT_EQ("other", qvl_idl_test::argument(sent[0], "unit"));
+        EXPECT_EQ("m", qvl_idl_test::argument(sent[1], "unit"));
+        EXPECT_EQ(1u, findUnit("m")) << "the metre is looked up once";
+
+        // The unit cache now hands out the metre served now: the next read
+        // of a new wrapper is made once, looking nothing up.
+        control_->clearJournal();
+        const TraceData again = trace("porosity").getTraceData(qvl_Unit::getUnit("m"), qvl_WellLogTrace::ZMD);
+        EXPECT_EQ(before.index.values[7], again.index.values[7]);
+        const auto once = received("porosity", "getTraceData");
+        ASSERT_EQ(1u, once.size());
+        EXPECT_EQ("m", qvl_idl_test::argument(once[0], "unit"));
+        EXPECT_EQ(0u, findUnit("m"));
+    }
+}
+
 } // namespace well_restart_test
 } // namespace

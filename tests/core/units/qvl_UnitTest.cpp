@@ -13,6 +13,7 @@
 #include <qvl/qvl_Unit.h>
 #include <qvl/qvl_UnitMeasure.h>
 #include <qvl/qvl_UnitMeasureSet.h>
+#include <qvl/qvl_Well.h>
 
 #include <EpUnitOfMeasureService.hh>
 #include <QvlTestbed.hh>
@@ -28,9 +29,11 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -64,6 +67,21 @@ protected:
     // empty) by any object since the last clear.
     CORBA::ULong requests(const char *operation = "") { return control_->requestCount("", operation); }
     void clearRequests() { control_->clearJournal(); }
+
+    // Requests of `operation` naming `acronym` (findUnit's argument).
+    CORBA::ULong asked(const char *operation, const char *acronym)
+    {
+        QvlTestbed::RequestSeq_var all = control_->journal();
+        CORBA::ULong count = 0;
+        for (CORBA::ULong i = 0; i < all->length(); ++i) {
+            const QvlTestbed::Request &request = all[i];
+            if (std::string(request.operation.in()) != operation)
+                continue;
+            for (CORBA::ULong a = 0; a < request.arguments.length(); ++a)
+                count += std::string(request.arguments[a].value.in()) == acronym;
+        }
+        return count;
+    }
 
     QvlTestbed::Control_var control_;
 };
@@ -416,6 +434,220 @@ TEST_F(UnitTest, ThreadsConvertThroughTheCaches)
     const unsigned pairs = qvl_UnitCaches::cachedFactorCount();
     EXPECT_EQ(pairs, requests("conversionTo"));
     EXPECT_EQ(4u, qvl_UnitCaches::cachedUnitCount());
+}
+
+// ---- After the unit service restarts ----
+
+// A unit that carries an acronym and holds no reference, as an application
+// may put one into a measure set.
+class AcronymOnly : public qvl_Unit {
+public:
+    explicit AcronymOnly(const char *acronym) : qvl_Unit(qvl_cppUtil::String(acronym)) {}
+};
+
+// The unit service is started afresh: its finder, declaration and every
+// unit are served under new object ids, as a restarted server serves them;
+// the references the library kept name objects that no longer exist.
+class UnitRestartTest : public UnitTest {
+protected:
+    void restartUnitService()
+    {
+        QvlTestbed::Control_var control = qvl_testbed_client::control();
+        DosTypes::StringSeq_var names = control->objectNames();
+        for (CORBA::ULong i = 0; i < names->length(); ++i) {
+            const std::string name = names[i].in();
+            if (name != "sharedServer" && name != "factoryFinder")
+                control->restartObjectAnew(name.c_str());
+        }
+    }
+};
+
+struct RestartCase {
+    const char *name;
+    // Runs against the units "m" and "ft" the caches kept from before the
+    // restart (the application keeps them too), and checks its answer.
+    std::function<void(const qvl_Unit &m, const qvl_Unit &ft)> run;
+    // The units the member used, by acronym and fixture name: the unit
+    // cache hands out what the service serves now.
+    std::vector<std::pair<const char *, const char *>> live;
+};
+
+void PrintTo(const RestartCase &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
+class AfterTheRestart : public UnitRestartTest, public testing::WithParamInterface<RestartCase> {};
+
+// Each member finds what it kept gone, looks it up once more and answers
+// as before the restart; the caches then hold what the service serves now.
+TEST_P(AfterTheRestart, UnitsAreLookedUpAgain)
+{
+    const qvl_Unit m = qvl_Unit::getUnit("m");
+    const qvl_Unit ft = qvl_Unit::getUnit("ft");
+    restartUnitService();
+    clearRequests();
+    GetParam().run(m, ft);
+
+    clearRequests();
+    for (const auto &unit : GetParam().live) {
+        CORBA::Object_var served = control_->objectNamed(unit.second);
+        const qvl_Unit cached = qvl_Unit::getUnit(unit.first);
+        EXPECT_TRUE(qvl_RemoteAccess::object(cached)->_is_equivalent(served.in())) << unit.first;
+    }
+    EXPECT_EQ(0u, requests());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Members, AfterTheRestart,
+    testing::Values(RestartCase{"a unit not cached yet",
+                                [](const qvl_Unit &, const qvl_Unit &) {
+                                    const qvl_Unit km = qvl_Unit::getUnit("km");
+                                    EXPECT_EQ("km", text(km.getAcronym()));
+                                    EXPECT_FALSE(km.isNil());
+                                    EXPECT_TRUE(km.isConvertableTo(qvl_Unit::getUnit("cm")));
+                                },
+                                {{"km", "kilometre"}, {"cm", "centimetre"}}},
+                    RestartCase{"a first conversion between kept units",
+                                [](const qvl_Unit &m, const qvl_Unit &ft) {
+                                    EXPECT_NEAR(10 / 0.3048, ft.transform(10.0, m), 1e-12);
+                                    EXPECT_NEAR(3.048, m.transform(qvl_DoubleQuantity(ft, 10.0)).value, 1e-12);
+                                },
+                                {{"m", "metre"}, {"ft", "foot"}}},
+                    RestartCase{"whether a kept unit converts",
+                                [](const qvl_Unit &m, const qvl_Unit &ft) {
+                                    EXPECT_TRUE(m.isConvertableTo(ft));
+                                    EXPECT_FALSE(m.isConvertableTo(qvl_Unit::getUnit("s")));
+                                },
+                                {{"m", "metre"}, {"ft", "foot"}, {"s", "second"}}},
+                    RestartCase{"a unit declared from a kept base",
+                                [](const qvl_Unit &m, const qvl_Unit &) {
+                                    const qvl_Unit chain = qvl_Unit::declareUnit(
+                                        "ch", "chain", "Gunter's chain", qvl_UnitFactors("", "", 0, 20.1168, 1, 0), m);
+                                    EXPECT_EQ("ch", text(chain.getAcronym()));
+                                    EXPECT_NEAR(20.1168, m.transform(1.0, chain), 1e-12);
+                                },
+                                {{"m", "metre"}}},
+                    RestartCase{"whether a unit exists",
+                                [](const qvl_Unit &, const qvl_Unit &) {
+                                    EXPECT_TRUE(qvl_Unit::unitExist("ft"));
+                                    EXPECT_FALSE(qvl_Unit::unitExist("furlong"));
+                                },
+                                {}}),
+    [](const testing::TestParamInfo<RestartCase> &row) { return "case" + std::to_string(row.index); });
+
+TEST_F(UnitRestartTest, TheKeptFinderFoundGoneIsLookedUpOnceMore)
+{
+    qvl_Unit::getUnit("m");
+    restartUnitService();
+    clearRequests();
+    const qvl_Unit km = qvl_Unit::getUnit("km");
+    EXPECT_EQ("km", text(km.getAcronym()));
+    EXPECT_EQ(1u, requests("find_factories"));
+    EXPECT_EQ(1u, asked("findUnit", "km"));
+    EXPECT_EQ(1u, requests("specify"));
+
+    // The new finder is kept: the next unit asks it directly.
+    clearRequests();
+    qvl_Unit::getUnit("cm");
+    EXPECT_EQ(0u, requests("find_factories"));
+    EXPECT_EQ(1u, asked("findUnit", "cm"));
+}
+
+// A conversion the service refuses is not a gone unit: the failure reaches
+// the caller as before and the cached units stay.
+TEST_F(UnitRestartTest, AFailureOfLiveUnitsPassesUnchanged)
+{
+    const qvl_Unit m = qvl_Unit::getUnit("m");
+    const qvl_Unit s = qvl_Unit::getUnit("s");
+    clearRequests();
+    EXPECT_EQ((Failure{"qvl_SystemException",
+                       "Could not transform the supplied value (double) to a value of this Unit. ",
+                       {"Caught an qvl_SystemException exception in the qvl_Unit::transform method. ",
+                        "Could not find any unit transform factors. ",
+                        "Caught an qvl_SystemException exception in the qvl_Unit::transformToFactors method. ",
+                        "Could not return unit factors from the cache. ",
+                        "Caught an Unknown Exception. in the CachedUnitFactors::getUnitFactors method. "}}),
+              failureOf([&] { s.transform(1.0, m); }));
+    // The refusal is a user exception: each unit sent was asked once
+    // whether it is gone, and neither was looked up again.
+    EXPECT_EQ(1u, requests("conversionTo"));
+    EXPECT_EQ(2u, requests("_non_existent"));
+    EXPECT_EQ(0u, requests("findUnit"));
+    EXPECT_TRUE(qvl_UnitCaches::sameObject(m, qvl_Unit::getUnit("m")));
+    EXPECT_TRUE(qvl_UnitCaches::sameObject(s, qvl_Unit::getUnit("s")));
+}
+
+// The default set holds units of its own: one a call found gone is replaced
+// in it too, and the others stay as they were given.
+TEST_F(UnitRestartTest, TheDefaultSetKeepsNoUnitFoundGone)
+{
+    qvl_UnitMeasureSet::setDefaultUnits(qvl_UnitMeasureSet::getImperial());
+    const qvl_UnitMeasureSet given = qvl_UnitMeasureSet::getDefaultUnits();
+    restartUnitService();
+    const qvl_Unit feet = given.getUnit(qvl_UnitMeasure::verticalDistanceType);
+    EXPECT_TRUE(feet.isConvertableTo(qvl_Unit::getUnit("km")));
+
+    clearRequests();
+    const qvl_UnitMeasureSet now = qvl_UnitMeasureSet::getDefaultUnits();
+    EXPECT_EQ(0u, requests());
+    EXPECT_TRUE(now == given);
+    const qvl_Unit live = qvl_Unit::getUnit("ft");
+    EXPECT_FALSE(qvl_UnitCaches::sameObject(feet, live));
+    EXPECT_TRUE(qvl_UnitCaches::sameObject(now.getUnit(qvl_UnitMeasure::verticalDistanceType), live));
+    EXPECT_TRUE(qvl_UnitCaches::sameObject(now.getUnit(qvl_UnitMeasure::horizontalDistanceType), live));
+    EXPECT_TRUE(
+        qvl_UnitCaches::sameObject(now.getUnit(qvl_UnitMeasure::timeType), given.getUnit(qvl_UnitMeasure::timeType)));
+}
+
+// ---- The default set: what the ORB's shutdown detached, and nothing else ----
+
+TEST_F(UnitTest, TheDefaultSetLooksUpOnlyTheUnitsTheShutdownDetached)
+{
+    qvl_UnitMeasureSet given = qvl_UnitMeasureSet::getImperial();
+    given.setUnit(qvl_UnitMeasure::verticalDistanceType, AcronymOnly("km"));
+    qvl_UnitMeasureSet::setDefaultUnits(given);
+    clearRequests();
+    const qvl_Unit kept = qvl_UnitMeasureSet::getDefaultUnits().getUnit(qvl_UnitMeasure::verticalDistanceType);
+    EXPECT_TRUE(kept.isNil());
+    EXPECT_EQ("km", text(kept.getAcronym()));
+    EXPECT_EQ(0u, requests());
+
+    control_ = QvlTestbed::Control::_nil();
+    qvl_util::shutdownOrb();
+    control_ = qvl_testbed_client::control();
+    clearRequests();
+    const qvl_UnitMeasureSet after = qvl_UnitMeasureSet::getDefaultUnits();
+    // Twelve units held references and are fetched again (twelve acronyms);
+    // the slot given without one is handed out as it was.
+    EXPECT_EQ(12u, requests("findUnit"));
+    EXPECT_EQ(0u, asked("findUnit", "km"));
+    EXPECT_TRUE(after == given);
+    EXPECT_TRUE(after.getUnit(qvl_UnitMeasure::verticalDistanceType).isNil());
+    EXPECT_EQ(12u, after.getMeasureTypes().size());
+    EXPECT_TRUE(after.getUnit(qvl_UnitMeasure::horizontalDistanceType).isConvertableTo(qvl_Unit::getUnit("m")));
+
+    clearRequests();
+    EXPECT_TRUE(qvl_UnitMeasureSet::getDefaultUnits() == given);
+    EXPECT_EQ(0u, requests());
+}
+
+// A nil well's depth in the default unit: the default set is handed out as
+// it was given (its vertical unit carrying an acronym no service knows), so
+// the well's own refusal is what the caller reads, with no request made.
+TEST_F(UnitTest, ANilWellsDefaultDepthFailsAsTheWell)
+{
+    qvl_UnitMeasureSet given;
+    given.setUnit(qvl_UnitMeasure::verticalDistanceType, AcronymOnly("furlong"));
+    qvl_UnitMeasureSet::setDefaultUnits(given);
+    clearRequests();
+    const std::string caughtInWell = "Caught an qvl_SystemException exception in the qvl_Well::getWaterDepth method. ";
+    EXPECT_EQ((Failure{"qvl_SystemException",
+                       "Could not return the depth of the water using default units. ",
+                       {caughtInWell, "Could not return the depth of the water. ", caughtInWell,
+                        "qvl_Well has not been initialized in qvl_RemoteObject::getRemoteObject."}}),
+              failureOf([] { qvl_Well().getWaterDepth(); }));
+    EXPECT_EQ(0u, requests());
 }
 
 } // namespace unit_test
