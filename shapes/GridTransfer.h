@@ -9,7 +9,7 @@
 // contiguous stretch of that array. A read receives each reply's samples
 // from the socket straight into that stretch (a direct call reads the reply
 // itself, foundation/DirectCall.h), in memory kept from one read to the
-// next; a write sends each chunk from its stretch.
+// next; a write sends each chunk copied once from its stretch.
 //
 // Sizes are counted in 64 bits; the window is checked against what one
 // array holds before anything is planned, chunks are worked out one at a
