@@ -125,7 +125,7 @@ for op in PlaneRead PlaneWrite SubVolumeRead SubVolumeWrite TraceSetRead TraceSe
       "^${op}_(Lib|Raw|Ref)/${size}/" --benchmark_min_time=0.2
   done
 done
-for grid in GridWholeBelowBulk GridChunkedDoubles GridFloats/1024 GridFloats/4096 GridChunkedWrite; do
+for grid in GridWholeBelowBulk GridChunkedDoubles GridFloats/1024 GridFloats/4096 GridFloatsHeld/4096 GridChunkedWrite; do
   name=${grid%/*}
   args=${grid#"$name"}
   row "${grid/\//}" qvl_grid_transfer_bench bench/shapes/grid_bench_fixture.json "^${name}_(Lib|Raw|Ref)${args}/"

@@ -148,6 +148,10 @@ void sendOneWay(CORBA::Object_ptr target, const char *operation, Local local) no
     if (CORBA::is_nil(target))
         return;
     try {
+        // A reference not used yet would first be looked up with a two-way
+        // LocateRequest, which waits out the very time-out this call is
+        // there to spare: the reference is taken as it is.
+        target->_PR_getobj()->_noExistentCheck();
         detail::OneWay<Local> call(operation, local);
         target->_PR_getobj()->_invoke(call);
     } catch (...) {

@@ -1,11 +1,15 @@
 // A grid window read in chunks, from outside answers: the window (rows and
 // columns from any first node, any step), the grid's order, the bulk size
-// and both ways of counting lines choose the chunks; each chunk's answer is
+// and both ways of counting lines choose the chunks; the data type asked
+// for may or may not be the one the grid answers in; each chunk's answer is
 // what the grid sent, right or off in its order, rows, columns, data type
-// or length. The chunks must cover the window once, in order, in whole
-// lines; an answer that does not fit must be refused with the library's
-// system exception before any of its values lands, and a read whose every
-// answer fits must hold every value where the window puts it.
+// or length, read off the wire as the reply of a direct call is, sometimes
+// cut short. The chunks must cover the window once, in order, in whole
+// lines; a reply cut short must fail as the ORB's MARSHAL; an answer that
+// does not fit must be refused with the library's system exception, and a
+// read whose every answer fits must hold every value where the window puts
+// it.
+#include "FuzzAny.h"
 #include "FuzzCheck.h"
 #include "FuzzSamples.h"
 
@@ -16,6 +20,8 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -76,7 +82,38 @@ void checkChunks(const std::vector<Chunk> &chunks, const Axis &rows, const Axis 
     FUZZ_CHECK(line == outer.count());
 }
 
+// `answer` on the wire, the first `keep` bytes of it (all of them when
+// `keep` is larger), read as the reply for `chunk`; false when the ORB
+// refuses what it read.
+bool readAnswer(qvl_grid::ReadValues &read, const Chunk &chunk, const EpShape::Grid2dValues &answer, std::size_t keep)
+{
+    cdrMemoryStream whole;
+    answer >>= whole;
+    cdrMemoryStream wire;
+    wire.put_octet_array(static_cast<const CORBA::Octet *>(whole.bufPtr()),
+                         static_cast<CORBA::ULong>(std::min<std::size_t>(keep, whole.bufSize())));
+    qvl_grid::Answer reply = read.expect(chunk);
+    try {
+        reply.read(wire);
+    } catch (const CORBA::MARSHAL &) {
+        FUZZ_CHECK(keep < whole.bufSize());
+        return false;
+    } catch (...) {
+        FUZZ_CHECK(!"a reply's reader throws nothing but the ORB's MARSHAL");
+    }
+    FUZZ_CHECK(keep >= whole.bufSize());
+    read.take(reply);
+    return true;
+}
+
 } // namespace
+
+// Replies of chars are read with the ORB's code sets.
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    startOfflineOrb();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t size)
 {
@@ -88,13 +125,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
     const std::uint64_t bulk = data.ConsumeIntegralInRange<std::uint64_t>(0, 150);
     const qvl_grid::Lines lines = data.ConsumeBool() ? qvl_grid::Lines::AtMostBulk : qvl_grid::Lines::OneMoreThanBulk;
 
-    const std::vector<Chunk> chunks = qvl_grid::chunks(rows, columns, rowsOuter, bulk, lines);
+    std::vector<Chunk> chunks;
+    qvl_grid::ChunkWalk walk(rows, columns, rowsOuter, bulk, lines);
+    for (Chunk chunk; walk.next(chunk);)
+        chunks.push_back(chunk);
     checkChunks(chunks, rows, columns, rowsOuter, bulk, lines);
 
-    qvl_grid::ReadValues read(rows, columns, order);
-    // The data type the grid answers in; the first chunk's sets what the
-    // later ones must bring.
-    const int answerType = data.ConsumeIntegralInRange<int>(0, 5);
+    // The data type asked for, and the one the grid answers in: the first
+    // chunk's sets what the later ones must bring.
+    const int askedType = data.ConsumeIntegralInRange<int>(0, 5);
+    qvl_grid::ReadValues read(rows, columns, order, static_cast<EpTypes::DataType>(askedType));
+    const int answerType = data.ConsumeBool() ? askedType : data.ConsumeIntegralInRange<int>(0, 5);
     int firstType = -1;
     std::vector<unsigned char> image; // the window's bytes as the answers carried them
     for (const Chunk &chunk : chunks) {
@@ -135,8 +176,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
         const std::size_t before = image.size();
         fill(answer->data, type, length, data, image);
         answer->nullValue.floatValue(data.ConsumeFloatingPoint<float>());
+        // Mostly whole; sometimes cut short anywhere.
+        const std::size_t keep =
+            data.ConsumeIntegralInRange<int>(0, 7) == 0 ? data.ConsumeIntegral<std::uint16_t>() : SIZE_MAX;
         try {
-            read.place(chunk, answer.release());
+            if (!readAnswer(read, chunk, *answer, keep))
+                return 0;
             FUZZ_CHECK(fits);
         } catch (const qvl_SystemException &) {
             FUZZ_CHECK(!fits);

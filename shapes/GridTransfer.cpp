@@ -1,30 +1,28 @@
 #include "shapes/GridTransfer.h"
 
 #include "core/wire/DataArrayUtils.h"
-#include "core/wire/qvl_DataArrayEpTypesDataSequenceBuffer.h"
 #include "core/wire/qvl_DataQuantityConverter.h"
+#include "foundation/DirectCall.h"
 #include "foundation/Failure.h"
 #include "foundation/RemoteAccess.h"
+#include "foundation/ResultBuffer.h"
 #include "foundation/cppUtil/DataArrayBytes.h"
 #include "foundation/cppUtil/DataArrayLayout.h"
 #include "shapes/ShapeValues.h"
 
 #include <qvl/cppUtil/DataArrayMemoryBuffer.h>
-#include <qvl/qvl_Debug.h>
 #include <qvl/qvl_Exception.h>
+
+#include <EpDataStore.hh>
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
-#include <memory>
 #include <string>
-#include <vector>
 
 namespace qvl_grid {
 
 namespace {
-
-const qvl_Debug gridDebug("qvl_Grid2dShape", true);
 
 DataStorageOrder2d storageOrderOf(EpShape::Grid2dDataOrder order)
 {
@@ -60,23 +58,21 @@ public:
         qvl_failure::nonNil(_accessor.in(), "The EpShape::SubsetGrid2dAccessor came back NULL. ");
     }
 
+    // After a failed exchange: the accessor is told to go without waiting
+    // for the answer, for the failure may be a server that stopped
+    // answering (a call timed out, a connection broke), and a second
+    // time-out would only delay the failure on its way.
     ~SubsetAccessor()
     {
-        if (_destroyed)
-            return;
-        try {
-            _accessor->destroy();
-        } catch (...) {
-            // The exchange's own failure is on its way; this one only
-            // leaves a trace.
-            gridDebug.print("A subset accessor could not be destroyed after a failed exchange.\n");
-        }
+        if (!_destroyed)
+            qvl_direct::sendOneWay(_accessor.in(), "destroy", [this] { _accessor->destroy(); });
     }
 
     SubsetAccessor(const SubsetAccessor &) = delete;
     SubsetAccessor &operator=(const SubsetAccessor &) = delete;
 
     EpShape::SubsetGrid2dAccessor_ptr operator->() const { return _accessor.in(); }
+    EpShape::SubsetGrid2dAccessor_ptr in() const { return _accessor.in(); }
 
     /// The end of an exchange that succeeded; its failure is the exchange's.
     void destroy()
@@ -104,26 +100,29 @@ Axis whole(std::uint32_t length)
     return Axis{0, length == 0 ? 0 : length - 1, 1};
 }
 
-std::vector<Chunk> chunks(const Axis &rows, const Axis &columns, bool rowsOuter, std::uint64_t bulk, Lines lines)
+ChunkWalk::ChunkWalk(const Axis &rows, const Axis &columns, bool rowsOuter, std::uint64_t bulk, Lines lines)
+    : _rows(rows), _columns(columns), _rowsOuter(rowsOuter), _lineLength((rowsOuter ? columns : rows).count()),
+      _lineCount((rowsOuter ? rows : columns).count())
 {
-    const Axis &outer = rowsOuter ? rows : columns;
-    const std::uint64_t lineLength = (rowsOuter ? columns : rows).count();
-    const std::uint64_t lineCount = outer.count();
-    std::uint64_t perChunk = bulk / lineLength;
-    if (lines == Lines::OneMoreThanBulk && perChunk < lineCount)
-        ++perChunk;
-    perChunk = std::min(std::max<std::uint64_t>(perChunk, 1), lineCount);
-    std::vector<Chunk> result;
-    for (std::uint64_t k = 0; k < lineCount; k += perChunk) {
-        const std::uint64_t n = std::min(perChunk, lineCount - k);
-        // Both ends lie within the window, so they fit its 32 bits.
-        const Axis part{static_cast<std::uint32_t>(outer.first + k * outer.step),
-                        static_cast<std::uint32_t>(outer.first + (k + n - 1) * outer.step), outer.step};
-        Chunk chunk{rows, columns, k * lineLength};
-        (rowsOuter ? chunk.rows : chunk.columns) = part;
-        result.push_back(chunk);
-    }
-    return result;
+    _perChunk = bulk / _lineLength;
+    if (lines == Lines::OneMoreThanBulk && _perChunk < _lineCount)
+        ++_perChunk;
+    _perChunk = std::min(std::max<std::uint64_t>(_perChunk, 1), _lineCount);
+}
+
+bool ChunkWalk::next(Chunk &chunk)
+{
+    if (_line >= _lineCount)
+        return false;
+    const Axis &outer = _rowsOuter ? _rows : _columns;
+    const std::uint64_t n = std::min(_perChunk, _lineCount - _line);
+    // Both ends lie within the window, so they fit its 32 bits.
+    const Axis part{static_cast<std::uint32_t>(outer.first + _line * outer.step),
+                    static_cast<std::uint32_t>(outer.first + (_line + n - 1) * outer.step), outer.step};
+    chunk = Chunk{_rows, _columns, _line * _lineLength};
+    (_rowsOuter ? chunk.rows : chunk.columns) = part;
+    _line += n;
+    return true;
 }
 
 EpShape::Grid2dDataOrder orderOf(const qvl_Grid2dShape &grid)
@@ -131,15 +130,39 @@ EpShape::Grid2dDataOrder orderOf(const qvl_Grid2dShape &grid)
     return grid.getGridOrder() == "ROW_COLUMN" ? EpShape::ROW_COLUMN : EpShape::COLUMN_ROW;
 }
 
-EpShape::Grid2dValues *readChunk(const qvl_Grid2dShape &grid, const Chunk &chunk, EpShape::Grid2dDataOrder order,
-                                 const Reading &reading)
+void receive(EpShape::Grid2d_ptr target, const Chunk &chunk, EpShape::Grid2dDataOrder order, const Reading &reading,
+             ReadValues &result)
+{
+    Answer answer = result.expect(chunk);
+    const EpTypesService::DataTypeConverter_ptr noConverter = EpTypesService::DataTypeConverter::_nil();
+    // The arguments as the stub writes them; the exceptions it declares.
+    qvl_direct::invoke<
+        qvl_direct::Raises<EpDataStore::StoreException, EpTypes::BadArgumentsException,
+                           EpTypes::InvalidDataTypeException, EpUnitOfMeasureService::ConversionException>>(
+        target, "getValues",
+        [&](cdrStream &out) {
+            out.marshalString(reading.property, 0);
+            order >>= out;
+            EpUnitOfMeasureService::Unit::_marshalObjRef(reading.unit.in(), out);
+            reading.dataType >>= out;
+            EpTypesService::DataTypeConverter::_marshalObjRef(noConverter, out);
+        },
+        [&](cdrStream &in) { answer.read(in); },
+        [&](cdrStream &reply) {
+            EpShape::Grid2dValues_var values =
+                target->getValues(reading.property, order, reading.unit.in(), reading.dataType, noConverter);
+            values.in() >>= reply;
+        });
+    result.take(answer);
+}
+
+void readChunk(const qvl_Grid2dShape &grid, const Chunk &chunk, EpShape::Grid2dDataOrder order, const Reading &reading,
+               ReadValues &result)
 {
     SubsetAccessor accessor(qvl_RemoteAccess::reference<EpShape::Grid2d>(grid), chunk);
     requireOrder(orderOf(grid), order);
-    EpShape::Grid2dValues_var values = accessor->getValues(reading.property, order, reading.unit.in(), reading.dataType,
-                                                           EpTypesService::DataTypeConverter::_nil());
+    receive(accessor.in(), chunk, order, reading, result);
     accessor.destroy();
-    return values._retn();
 }
 
 void writeChunk(const qvl_Grid2dShape &grid, const Chunk &chunk, EpShape::Grid2dDataOrder order, const char *property,
@@ -153,8 +176,29 @@ void writeChunk(const qvl_Grid2dShape &grid, const Chunk &chunk, EpShape::Grid2d
 
 // ---- Reads ----
 
-ReadValues::ReadValues(const Axis &rows, const Axis &columns, EpShape::Grid2dDataOrder order)
-    : _rows(rows.count()), _columns(columns.count()), _order(order)
+namespace {
+
+// A place no data sequence fits (its length is 32 bits): the samples of an
+// answer whose order, rows or columns are not as asked are read as they
+// came.
+constexpr std::uint64_t kNoLength = std::uint64_t{1} << 32;
+
+} // namespace
+
+void Answer::read(cdrStream &in)
+{
+    _order <<= in; // an order outside the enumeration throws MARSHAL
+    _numRows <<= in;
+    _numColumns <<= in;
+    qvl_dataSequence::Place place = _place;
+    if (_order != _asked || _numRows != _chunk.rows.count() || _numColumns != _chunk.columns.count())
+        place.count = kNoLength;
+    _placed = qvl_dataSequence::read(in, place, _other);
+    _nullValue <<= in;
+}
+
+ReadValues::ReadValues(const Axis &rows, const Axis &columns, EpShape::Grid2dDataOrder order, EpTypes::DataType asked)
+    : _rows(rows.count()), _columns(columns.count()), _order(order), _asked(static_cast<DataType>(asked))
 {
     // What one array can hold is refused before any value is asked for.
     if (_rows * _columns > std::numeric_limits<unsigned int>::max())
@@ -162,54 +206,63 @@ ReadValues::ReadValues(const Axis &rows, const Axis &columns, EpShape::Grid2dDat
             ("A grid of " + sizeText(_rows, _columns) + " values is more than one data array holds. ").c_str());
 }
 
-void ReadValues::place(const Chunk &chunk, EpShape::Grid2dValues *given)
+void ReadValues::make(DataType type)
 {
-    std::unique_ptr<EpShape::Grid2dValues> answer(given);
+    _array = qvl_bulk::newResult(static_cast<unsigned int>(_rows), static_cast<unsigned int>(_columns), type);
+    _array.setDataStorageOrder(storageOrderOf(_order), false);
+    _made = true;
+}
+
+Answer ReadValues::expect(const Chunk &chunk)
+{
+    // Made when the first answer is about to come, not before: a request
+    // that fails first plans no memory.
+    if (!_made)
+        make(_asked);
+    const DataType type = _started ? _type : _asked;
+    auto *at = static_cast<unsigned char *>(_array.rawStorage()) + chunk.offset * dataTypeSize(type);
+    return Answer(chunk, _order, qvl_dataSequence::Place{at, type, chunk.rows.count() * chunk.columns.count()});
+}
+
+void ReadValues::take(const Answer &answer)
+{
+    const Chunk &chunk = answer._chunk;
     const std::uint64_t rows = chunk.rows.count();
     const std::uint64_t columns = chunk.columns.count();
-    if (answer->order != _order)
+    if (answer._order != _order)
         throw qvl_SystemException("The grid answered its values in another order than asked. ");
-    if (answer->numRows != rows || answer->numColumns != columns)
-        throw qvl_SystemException(("The grid answered " + sizeText(answer->numRows, answer->numColumns) +
+    if (answer._numRows != rows || answer._numColumns != columns)
+        throw qvl_SystemException(("The grid answered " + sizeText(answer._numRows, answer._numColumns) +
                                    " values where " + sizeText(rows, columns) + " were asked. ")
                                       .c_str());
+    DataType type = answer._place.type;
+    std::uint64_t length = rows * columns;
     const void *elements = nullptr;
-    CORBA::ULong length = 0;
-    if (!qvl_dataSequence::activeElements(answer->data, elements, length))
-        throw qvl_SystemException("The grid answered values of no known data type. ");
-    const auto type = static_cast<DataType>(answer->data._d());
+    if (!answer._placed) {
+        CORBA::ULong count = 0;
+        if (!qvl_dataSequence::activeElements(answer._other, elements, count))
+            throw qvl_SystemException("The grid answered values of no known data type. ");
+        type = static_cast<DataType>(answer._other._d());
+        length = count;
+    }
     if (_started && type != _type)
         throw qvl_SystemException("The grid answered a chunk in another data type than its first. ");
     if (length != rows * columns)
         throw qvl_SystemException(
             ("The grid answered " + std::to_string(length) + " values for " + sizeText(rows, columns) + " nodes. ")
                 .c_str());
-    _nullValue = qvl_DataQuantityConverter::makeQvlFloat(answer->nullValue);
-
-    if (!_started && rows == _rows && columns == _columns) {
-        // The whole window in one answer: its sequence becomes the array's
-        // storage as it came.
-        std::unique_ptr<qvl_DataArrayEpTypesDataSequenceBuffer> buffer(new qvl_DataArrayEpTypesDataSequenceBuffer());
-        buffer->takeSequence();
-        buffer->sequenceSlot() = new EpTypes::DataSequence();
-        qvl_dataSequence::moveMember(answer->data, *buffer->sequenceSlot());
-        // The array takes the buffer over (and deletes it should it refuse).
-        _array = qvl_cppUtil::DataArray2d(static_cast<unsigned int>(rows), static_cast<unsigned int>(columns),
-                                          storageOrderOf(_order), buffer.release());
-        _type = type;
-        _started = true;
-        return;
+    _nullValue = qvl_DataQuantityConverter::makeQvlFloat(answer._nullValue);
+    if (!answer._placed) {
+        // The server chose another data type than asked for the first
+        // chunk: the read takes its type, and this chunk is copied into
+        // place once.
+        if (_array.dataType() != type)
+            make(type);
+        auto *at = static_cast<unsigned char *>(_array.rawStorage()) + chunk.offset * dataTypeSize(type);
+        qvl_dataArray::copyBytes(at, elements, static_cast<std::size_t>(length * dataTypeSize(type)));
     }
-    if (!_started) {
-        _array = qvl_cppUtil::DataArray2d(static_cast<unsigned int>(_rows), static_cast<unsigned int>(_columns), type);
-        _array.setDataStorageOrder(storageOrderOf(_order), false);
-        _type = type;
-        _started = true;
-    }
-    // A chunk is a run of whole lines of the window: one stretch of the
-    // array, copied into its place once.
-    auto *at = static_cast<unsigned char *>(_array.rawStorage()) + chunk.offset * dataTypeSize(type);
-    qvl_dataArray::copyBytes(at, elements, static_cast<std::size_t>(rows * columns * dataTypeSize(type)));
+    _type = type;
+    _started = true;
 }
 
 qvl_Grid2dValues ReadValues::values()

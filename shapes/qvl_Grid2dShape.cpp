@@ -13,7 +13,6 @@
 
 #include <cstdint>
 #include <utility>
-#include <vector>
 
 QVL_DEFINE_REMOTE_CLASS_CHECKED(qvl_Grid2dShape, qvl_BaseShape, EpShape::Grid2d, qvl_shapes::checkedStub)
 
@@ -68,14 +67,13 @@ bool rowsOuter(EpShape::Grid2dDataOrder order)
     return order == EpShape::ROW_COLUMN;
 }
 
-// The window's values, chunk by chunk through subset accessors.
-qvl_Grid2dValues readInChunks(const qvl_Grid2dShape &grid, const Axis &rows, const Axis &columns,
-                              EpShape::Grid2dDataOrder order, const qvl_grid::Reading &reading,
-                              const std::vector<Chunk> &plan)
+// The window's values into `result`, chunk by chunk through subset
+// accessors.
+qvl_Grid2dValues readInChunks(const qvl_Grid2dShape &grid, EpShape::Grid2dDataOrder order,
+                              const qvl_grid::Reading &reading, qvl_grid::ChunkWalk walk, qvl_grid::ReadValues &result)
 {
-    qvl_grid::ReadValues result(rows, columns, order);
-    for (const Chunk &chunk : plan)
-        result.place(chunk, qvl_grid::readChunk(grid, chunk, order, reading));
+    for (Chunk chunk; walk.next(chunk);)
+        qvl_grid::readChunk(grid, chunk, order, reading, result);
     return result.values();
 }
 
@@ -91,7 +89,8 @@ void writeWindow(const qvl_Grid2dShape &grid, EpShape::Grid2d_ptr remote, const 
                           EpTypesService::DataTypeConverter::_nil());
         return;
     }
-    for (const Chunk &chunk : qvl_grid::chunks(rows, columns, rowsOuter(order), bulk, qvl_grid::Lines::AtMostBulk))
+    qvl_grid::ChunkWalk walk(rows, columns, rowsOuter(order), bulk, qvl_grid::Lines::AtMostBulk);
+    for (Chunk chunk; walk.next(chunk);)
         qvl_grid::writeChunk(grid, chunk, order, property, written.chunkValues(chunk), unit);
 }
 
@@ -222,15 +221,14 @@ qvl_Grid2dValues qvl_Grid2dShape::getValues(const qvl_cppUtil::String &property,
             const EpShape::Grid2dDataOrder order = qvl_grid::orderOf(*this);
             refuseNoNodes(numRows, numColumns);
             const Axis rows = qvl_grid::whole(numRows), columns = qvl_grid::whole(numColumns);
+            qvl_grid::ReadValues result(rows, columns, order, reading.dataType);
             if (rows.count() * columns.count() < bulk) {
-                qvl_grid::ReadValues result(rows, columns, order);
-                result.place(Chunk{rows, columns, 0},
-                             remote()->getValues(reading.property, order, reading.unit.in(), reading.dataType,
-                                                 EpTypesService::DataTypeConverter::_nil()));
+                qvl_grid::receive(remote().in(), Chunk{rows, columns, 0}, order, reading, result);
                 return result.values();
             }
-            return readInChunks(*this, rows, columns, order, reading,
-                                qvl_grid::chunks(rows, columns, rowsOuter(order), bulk, qvl_grid::Lines::AtMostBulk));
+            return readInChunks(*this, order, reading,
+                                qvl_grid::ChunkWalk(rows, columns, rowsOuter(order), bulk, qvl_grid::Lines::AtMostBulk),
+                                result);
         },
         QVL_GRID_VALUE_RULES);
 }
@@ -257,11 +255,12 @@ qvl_Grid2dValues qvl_Grid2dShape::getValuesGridSubset(const qvl_cppUtil::String 
                 refuse(site, "Invalid DecimationFactor input in the ");
             const Axis rows{minRow, maxRow, rowDecimationFactor}, columns{minCol, maxCol, columnDecimationFactor};
             const EpShape::Grid2dDataOrder order = qvl_grid::orderOf(*this);
+            qvl_grid::ReadValues result(rows, columns, order, reading.dataType);
             // Below B one chunk covers the whole subset: a subset is always
             // read through an accessor.
             return readInChunks(
-                *this, rows, columns, order, reading,
-                qvl_grid::chunks(rows, columns, rowsOuter(order), bulk, qvl_grid::Lines::OneMoreThanBulk));
+                *this, order, reading,
+                qvl_grid::ChunkWalk(rows, columns, rowsOuter(order), bulk, qvl_grid::Lines::OneMoreThanBulk), result);
         },
         QVL_GRID_VALUE_RULES);
 }

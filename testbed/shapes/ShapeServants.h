@@ -17,6 +17,7 @@
 #ifndef QVL_TESTBED_SHAPESERVANTS_H
 #define QVL_TESTBED_SHAPESERVANTS_H
 
+#include "Answer.h"
 #include "ShapeModels.h"
 
 #include <EpShapeDefaults.hh>
@@ -786,6 +787,7 @@ protected:
 
 // A subset accessor: a window of its grid, unnamed in the journal
 // (argument "accessor", its label "<grid>/accessor/<n>"); destroy ends it.
+// Answers injected into the group "<grid>/accessor" replace its own.
 class SubsetAccessor : public Grid2dServant<qvl_defaults::EpShape_SubsetGrid2dAccessor>, public TransientObject {
 public:
     SubsetAccessor(Testbed &testbed, const std::string &grid, std::shared_ptr<GridModel> model, Span rows, Span columns,
@@ -794,6 +796,11 @@ public:
         : Grid2dServant(testbed, grid, std::move(model), rows, columns), TransientObject("accessor", std::move(label)),
           rowRange_(rowRange), columnRange_(columnRange), rowFactor_(rowFactor), columnFactor_(columnFactor)
     {
+    }
+
+    CORBA::Boolean _dispatch(omniCallHandle &handle) override
+    {
+        return answerInjected(testbed_, object_ + "/accessor", *this, handle) || Grid2dServant::_dispatch(handle);
     }
 
     CORBA::ULong rowDecimationFactor() override

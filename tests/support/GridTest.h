@@ -33,7 +33,9 @@
 
 #include <EpShape.hh>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace qvl_test {
@@ -63,12 +65,21 @@ protected:
         return windows;
     }
 
-    /// How many of the grid's accessors are alive.
+    /// How many of the grid's accessors are alive once the destroys sent to
+    /// them have arrived. A failed exchange tells its accessor to go without
+    /// waiting for the server's answer, so the failure may reach the caller
+    /// before the server has run the destroy: a count above zero is asked
+    /// again until it falls to zero, for at most ten seconds.
     CORBA::ULong aliveAccessors(const char *gridName)
     {
-        CORBA::ULong created = 0, destroyed = 0, alive = 0;
-        control_->shapeAccessors(gridName, created, destroyed, alive);
-        return alive;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        for (;;) {
+            CORBA::ULong created = 0, destroyed = 0, alive = 0;
+            control_->shapeAccessors(gridName, created, destroyed, alive);
+            if (alive == 0 || std::chrono::steady_clock::now() > until)
+                return alive;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
     }
 
     /// Value (row, column) of an array of doubles or floats, whatever its

@@ -206,11 +206,18 @@ TEST(DirectCallOneWay, TheServerRunsItAndNobodyWaits)
     EXPECT_EQ(control->requestCount("probe", ""), 0u) << "the server ran the one-way request";
     EXPECT_FALSE(ranHere);
 
+    // A reference never used yet, as an accessor a failed transfer never
+    // reached: no lookup of it waits for the server either.
+    CORBA::ORB_ptr orb = qvl_testbed_client::orb();
+    CORBA::String_var text = orb->object_to_string(control.in());
+    CORBA::Object_var unused = orb->string_to_object(text.in());
     {
         qvl_test::PausedTestbed paused(seconds(20));
-        const steady_clock::time_point start = steady_clock::now();
-        qvl_direct::sendOneWay(control.in(), "clearJournal", [] {});
-        EXPECT_LT(steady_clock::now() - start, milliseconds(1500)) << "no time-out is waited out";
+        for (CORBA::Object_ptr target : {static_cast<CORBA::Object_ptr>(control.in()), unused.in()}) {
+            const steady_clock::time_point start = steady_clock::now();
+            qvl_direct::sendOneWay(target, "clearJournal", [] {});
+            EXPECT_LT(steady_clock::now() - start, milliseconds(1500)) << "no time-out is waited out";
+        }
     }
     qvl_direct::sendOneWay(QvlTestbed::Control::_nil(), "clearJournal", [] {});
 }
