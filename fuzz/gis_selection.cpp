@@ -17,6 +17,7 @@
 #include <qvl/qvl_GISFeatureSelectionEvent.h>
 
 #include <CosNotification.hh>
+#include <omniORB4/anyStream.h>
 #include <omniORB4/cdrStream.h>
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -52,8 +53,19 @@ bool sameLayers(const Layers &a, const Layers &b)
 }
 
 const char *const kNames[] = {"GISPointLayers", "GISPolylineLayers", "GISAreaLayers"};
-CORBA::TypeCode_ptr const layerTypes[] = {EpShape::_tc_PointLayerSeq, EpShape::_tc_PolylineLayerSeq,
-                                          EpShape::_tc_PolygonalArea2dLayerSeq};
+// The typedef of each kind's sequence (read when called: the stubs set
+// their type codes when they load).
+CORBA::TypeCode_ptr layerType(int kind)
+{
+    switch (kind) {
+    case 1:
+        return EpShape::_tc_PolylineLayerSeq;
+    case 2:
+        return EpShape::_tc_PolygonalArea2dLayerSeq;
+    default:
+        return EpShape::_tc_PointLayerSeq;
+    }
+}
 
 EpShape::PointLayerSeq pointLayers(FuzzedDataProvider &data)
 {
@@ -111,8 +123,7 @@ void fillValue(FuzzedDataProvider &data, int kind, CORBA::Any &value, bool &fits
         // Outside bytes read as a sequence of the kind's layers: what the
         // ORB refuses never arrives, what it accepts must be decoded.
         const std::string bytes = data.ConsumeRandomLengthString(64);
-        if (anyFromBytes(value, layerTypes[kind < 0 ? 0 : kind], reinterpret_cast<const std::uint8_t *>(bytes.data()),
-                         bytes.size()))
+        if (anyFromBytes(value, layerType(kind), reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size()))
             fits = kind >= 0;
         break;
     }
@@ -121,7 +132,7 @@ void fillValue(FuzzedDataProvider &data, int kind, CORBA::Any &value, bool &fits
         // which nobody checked: the decoder reads them where they lie and
         // must refuse what does not decode, hostile counts among it.
         const std::string bytes = data.ConsumeRandomLengthString(96);
-        value.replace(layerTypes[kind < 0 ? 0 : kind], nullptr);
+        value.replace(layerType(kind), nullptr);
         value.PR_streamToWrite().put_octet_array(reinterpret_cast<const CORBA::Octet *>(bytes.data()),
                                                  static_cast<int>(bytes.size()));
         fits = kind >= 0;
