@@ -3,7 +3,7 @@
 // layer names, look-alikes or made-up ones, with values of the right kind
 // of layers (of any count, names, features and points, nil systems), of
 // another kind of layers, or of other types, or bytes decoded as a layer
-// sequence. Decoding must either give an event or fail with the library's
+// sequence, or bytes an any of layers holds as they came, unchecked. Decoding must either give an event or fail with the library's
 // own exception; a property of the three names holding anything but its
 // own kind of layers always fails it, and an event that decodes holds the
 // layers of the last property of each name, which it sends again as layers
@@ -17,6 +17,7 @@
 #include <qvl/qvl_GISFeatureSelectionEvent.h>
 
 #include <CosNotification.hh>
+#include <omniORB4/anyStream.h>
 #include <omniORB4/cdrStream.h>
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -52,6 +53,19 @@ bool sameLayers(const Layers &a, const Layers &b)
 }
 
 const char *const kNames[] = {"GISPointLayers", "GISPolylineLayers", "GISAreaLayers"};
+// The typedef of each kind's sequence (read when called: the stubs set
+// their type codes when they load).
+CORBA::TypeCode_ptr layerType(int kind)
+{
+    switch (kind) {
+    case 1:
+        return EpShape::_tc_PolylineLayerSeq;
+    case 2:
+        return EpShape::_tc_PolygonalArea2dLayerSeq;
+    default:
+        return EpShape::_tc_PointLayerSeq;
+    }
+}
 
 EpShape::PointLayerSeq pointLayers(FuzzedDataProvider &data)
 {
@@ -86,7 +100,7 @@ EpShape::PolylineLayerSeq polylineLayers(FuzzedDataProvider &data)
 void fillValue(FuzzedDataProvider &data, int kind, CORBA::Any &value, bool &fits)
 {
     fits = false;
-    switch (data.ConsumeIntegralInRange<int>(0, 5)) {
+    switch (data.ConsumeIntegralInRange<int>(0, 6)) {
     case 0:
         qvl_util::layersToAny(value, pointLayers(data));
         fits = kind == 0;
@@ -108,12 +122,20 @@ void fillValue(FuzzedDataProvider &data, int kind, CORBA::Any &value, bool &fits
     case 4: {
         // Outside bytes read as a sequence of the kind's layers: what the
         // ORB refuses never arrives, what it accepts must be decoded.
-        static CORBA::TypeCode_ptr types[] = {EpShape::_tc_PointLayerSeq, EpShape::_tc_PolylineLayerSeq,
-                                              EpShape::_tc_PolygonalArea2dLayerSeq};
         const std::string bytes = data.ConsumeRandomLengthString(64);
-        if (anyFromBytes(value, types[kind < 0 ? 0 : kind], reinterpret_cast<const std::uint8_t *>(bytes.data()),
-                         bytes.size()))
+        if (anyFromBytes(value, layerType(kind), reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size()))
             fits = kind >= 0;
+        break;
+    }
+    case 5: {
+        // Outside bytes as the encoding an any of the kind's layers holds,
+        // which nobody checked: the decoder reads them where they lie and
+        // must refuse what does not decode, hostile counts among it.
+        const std::string bytes = data.ConsumeRandomLengthString(96);
+        value.replace(layerType(kind), nullptr);
+        value.PR_streamToWrite().put_octet_array(reinterpret_cast<const CORBA::Octet *>(bytes.data()),
+                                                 static_cast<int>(bytes.size()));
+        fits = kind >= 0;
         break;
     }
     default:

@@ -2,7 +2,6 @@
 
 #include "core/events/EventKinds.h"
 #include "shapes/qvl_ShapeConverter.h"
-#include "util/LayerAny.h"
 
 #include <qvl/qvl_Debug.h>
 #include <qvl/qvl_EventChannel.h>
@@ -37,21 +36,12 @@ Kind kindOf(const char *name)
     return Kind::Other;
 }
 
-// The layers of `value` into `layers` through a sequence of its own, so a
-// value of another type never hands on what an earlier property held.
-// A layer's system that names another kind of object makes the layers no
-// layers of their kind either.
-template <class Sequence, class LayerArray, class Convert>
-bool readInto(const CORBA::Any &value, LayerArray &layers, Convert convert)
+// A received layer's system is taken when it may be a coordinate system:
+// a reference that names another kind of object makes the layers no layers
+// of their kind.
+bool mayBeSystem(CORBA::Object_ptr system)
 {
-    Sequence sequence;
-    if (!qvl_util::layersFromAny(value, sequence))
-        return false;
-    for (CORBA::ULong i = 0; i < sequence.length(); ++i)
-        if (!mayBeOf(sequence[i].cs.in(), EpCoordinateService::System::_PD_repoId))
-            return false;
-    layers = convert(sequence);
-    return true;
+    return mayBeOf(system, EpCoordinateService::System::_PD_repoId);
 }
 
 // Reads every property of the three names, in order; answers the name of
@@ -65,15 +55,13 @@ const char *readLayers(const Body &body, qvl_PointLayerArray &points, qvl_Polyli
         bool read = true;
         switch (kindOf(name)) {
         case Kind::Point:
-            read = readInto<EpShape::PointLayerSeq>(body[i].value, points, qvl_ShapeConverter::makeQvlPointLayerArray);
+            read = qvl_ShapeConverter::readPointLayers(body[i].value, mayBeSystem, points);
             break;
         case Kind::Polyline:
-            read = readInto<EpShape::PolylineLayerSeq>(body[i].value, polylines,
-                                                       qvl_ShapeConverter::makeQvlPolylineLayerArray);
+            read = qvl_ShapeConverter::readPolylineLayers(body[i].value, mayBeSystem, polylines);
             break;
         case Kind::Area:
-            read = readInto<EpShape::PolygonalArea2dLayerSeq>(body[i].value, areas,
-                                                              qvl_ShapeConverter::makeQvlPolygonalArea2dLayerArray);
+            read = qvl_ShapeConverter::readPolygonalArea2dLayers(body[i].value, mayBeSystem, areas);
             break;
         case Kind::Other:
             break;
@@ -203,28 +191,29 @@ void qvl_GISFeatureSelectionEvent::setPolygonalArea2dLayers(const qvl_PolygonalA
 
 void *qvl_GISFeatureSelectionEvent::createFilterableData() const
 {
-    return qvl_failure::run(
-        QVL_SITE(qvl_GISFeatureSelectionEvent, createFilterableData,
-                 "Could not construct Filterable Data for this GIS Feature Selection Event. "),
-        [&] {
-            std::unique_ptr<Body> body = newBody();
-            if (_pointLayers.size() > 0) {
-                CORBA::Any value;
-                qvl_util::layersToAny(value, qvl_ShapeConverter::makePointLayerSeq(_pointLayers).in());
-                append(*body, pointName, value);
-            }
-            if (_polylineLayers.size() > 0) {
-                CORBA::Any value;
-                qvl_util::layersToAny(value, qvl_ShapeConverter::makePolylineLayerSeq(_polylineLayers).in());
-                append(*body, polylineName, value);
-            }
-            if (_areaLayers.size() > 0) {
-                CORBA::Any value;
-                qvl_util::layersToAny(value, qvl_ShapeConverter::makePolygonalArea2dLayerSeq(_areaLayers).in());
-                append(*body, areaName, value);
-            }
-            return static_cast<void *>(body.release());
-        });
+    return qvl_failure::run(QVL_SITE(qvl_GISFeatureSelectionEvent, createFilterableData,
+                                     "Could not construct Filterable Data for this GIS Feature Selection Event. "),
+                            [&] {
+                                std::unique_ptr<Body> body = newBody();
+                                // Each any holds its layers marshalled, written once from the
+                                // arrays; the body's copy shares those bytes.
+                                if (_pointLayers.size() > 0) {
+                                    CORBA::Any value;
+                                    qvl_ShapeConverter::putPointLayers(value, _pointLayers);
+                                    append(*body, pointName, value);
+                                }
+                                if (_polylineLayers.size() > 0) {
+                                    CORBA::Any value;
+                                    qvl_ShapeConverter::putPolylineLayers(value, _polylineLayers);
+                                    append(*body, polylineName, value);
+                                }
+                                if (_areaLayers.size() > 0) {
+                                    CORBA::Any value;
+                                    qvl_ShapeConverter::putPolygonalArea2dLayers(value, _areaLayers);
+                                    append(*body, areaName, value);
+                                }
+                                return static_cast<void *>(body.release());
+                            });
 }
 
 template class qvl_EventListenerOf<qvl_GISFeatureSelectionEvent>;

@@ -5,8 +5,17 @@
 #include "foundation/FreshArray.h"
 #include "foundation/RemoteAccess.h"
 #include "shapes/ShapeValues.h"
+#include "util/LayerAny.h"
 
+#include <omniORB4/cdrStream.h>
+#include <omniORB4/minorCode.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <type_traits>
+#include <vector>
 
 #define QVL_CONVERTER_SITE(function, failure) QVL_SITE(qvl_ShapeConverter, function, failure)
 
@@ -373,4 +382,325 @@ qvl_ShapeConverter::makePolygonalArea2dLayerSeq(const qvl_PolygonalArea2dLayerAr
                     out = makePolygonalArea2dLayer(layer).in();
                 }));
         });
+}
+
+// ---- Layers between the library's values and an any's bytes ----
+
+namespace {
+namespace layer_wire {
+
+using System_var = EpCoordinateService::System_var;
+
+// Points are copied to and from the wire as one block where the library's
+// point is the wire's record (three, or two, doubles and nothing between)
+// and the stream keeps this host's byte order; else value by value.
+static_assert(std::is_standard_layout<qvl_CoordPoint>::value && sizeof(qvl_CoordPoint) == 3 * sizeof(double) &&
+                  offsetof(qvl_CoordPoint, y) == sizeof(double) && offsetof(qvl_CoordPoint, z) == 2 * sizeof(double),
+              "a point is laid out as its wire record");
+static_assert(std::is_standard_layout<qvl_Point2d>::value && sizeof(qvl_Point2d) == 2 * sizeof(double) &&
+                  offsetof(qvl_Point2d, y) == sizeof(double),
+              "a 2-D point is laid out as its wire record");
+
+// The least bytes one element of each list takes on the wire: a text or a
+// count 4, a reference 8 (its type text and its profile count), so a count
+// of elements that could not fit in what is left is refused before any
+// memory is planned for it.
+constexpr std::size_t kLeastCount = 4;
+constexpr std::size_t kLeastText = 4;
+constexpr std::size_t kLeastReference = 8;
+constexpr std::size_t kLeastLayer = kLeastText + kLeastReference + kLeastCount;
+constexpr std::size_t kLeastFeature = kLeastText + kLeastCount;
+constexpr std::size_t kLeastArea = 2 * kLeastCount;
+
+// The ORB takes blocks of at most an int's bytes: larger ones go in pieces,
+// each on an 8-byte boundary as the first is, so no padding comes between.
+constexpr std::size_t kBlockPiece = std::size_t{1} << 30;
+
+void writeValues(cdrStream &stream, const qvl_CoordPoint &point)
+{
+    point.x >>= stream;
+    point.y >>= stream;
+    point.z >>= stream;
+}
+
+void writeValues(cdrStream &stream, const qvl_Point2d &point)
+{
+    point.x >>= stream;
+    point.y >>= stream;
+}
+
+void readValues(cdrStream &stream, qvl_CoordPoint &point)
+{
+    point.x <<= stream;
+    point.y <<= stream;
+    point.z <<= stream;
+}
+
+void readValues(cdrStream &stream, qvl_Point2d &point)
+{
+    point.x <<= stream;
+    point.y <<= stream;
+}
+
+template <class Point>
+void writePoints(cdrStream &stream, const qvl_Array<Point> &points)
+{
+    const CORBA::ULong n = points.size();
+    n >>= stream;
+    if (n == 0)
+        return;
+    const Point *at = qvl_util::elementsOf(points);
+    if (stream.marshal_byte_swap()) {
+        for (CORBA::ULong i = 0; i < n; ++i)
+            writeValues(stream, at[i]);
+        return;
+    }
+    const auto *bytes = reinterpret_cast<const CORBA::Octet *>(at);
+    for (std::size_t done = 0, size = std::size_t(n) * sizeof(Point); done < size; done += kBlockPiece)
+        stream.put_octet_array(bytes + done, static_cast<int>(std::min(kBlockPiece, size - done)), omni::ALIGN_8);
+}
+
+template <class Point>
+void writeLists(cdrStream &stream, const qvl_Array<qvl_Array<Point>> &lists)
+{
+    const CORBA::ULong n = lists.size();
+    n >>= stream;
+    const qvl_Array<Point> *list = qvl_util::elementsOf(lists);
+    for (CORBA::ULong i = 0; i < n; ++i)
+        writePoints(stream, list[i]);
+}
+
+void writeFeature(cdrStream &stream, const qvl_PointFeature &feature)
+{
+    stream.marshalString(feature.getName().value(), 0);
+    writePoints(stream, feature.getPoints());
+}
+
+void writeFeature(cdrStream &stream, const qvl_PolylineFeature &feature)
+{
+    stream.marshalString(feature.getName().value(), 0);
+    writeLists(stream, feature.getLines());
+}
+
+void writeFeature(cdrStream &stream, const qvl_PolygonalArea2dFeature &feature)
+{
+    stream.marshalString(feature.getName().value(), 0);
+    const qvl_Array<qvl_PolygonalArea2d> areas = feature.getAreas();
+    const CORBA::ULong n = areas.size();
+    n >>= stream;
+    const qvl_PolygonalArea2d *area = qvl_util::elementsOf(areas);
+    for (CORBA::ULong i = 0; i < n; ++i) {
+        writePoints(stream, area[i].getOuterBoundary());
+        writeLists(stream, area[i].getInnerBoundaries());
+    }
+}
+
+// The layers, each with its system's reference as `systems` holds it.
+template <class Feature>
+void writeLayers(cdrStream &stream, const qvl_Array<qvl_GISLayer<Feature>> &layers,
+                 const std::vector<System_var> &systems)
+{
+    const CORBA::ULong n = layers.size();
+    n >>= stream;
+    for (CORBA::ULong i = 0; i < n; ++i) {
+        const qvl_GISLayer<Feature> &layer = layers.get(i);
+        stream.marshalString(layer.getName().value(), 0);
+        EpCoordinateService::System_Helper::marshalObjRef(systems[i].in(), stream);
+        const qvl_Array<Feature> features = layer.getFeatures();
+        const CORBA::ULong m = features.size();
+        m >>= stream;
+        const Feature *feature = qvl_util::elementsOf(features);
+        for (CORBA::ULong j = 0; j < m; ++j)
+            writeFeature(stream, feature[j]);
+    }
+}
+
+// The layers into `out`, their systems first taken one by one, each under
+// the site of the layer's own conversion (`layerSite`), so that a failure
+// arrives worded as the sequence's conversion words it.
+template <class Feature>
+void putLayers(CORBA::Any &out, qvl_util::LayerKind kind, const qvl_Array<qvl_GISLayer<Feature>> &layers,
+               const qvl_failure::Site &layerSite)
+{
+    std::vector<System_var> systems(layers.size());
+    for (unsigned int i = 0; i < layers.size(); ++i)
+        systems[i] = qvl_failure::run(
+            layerSite, [&] { return qvl_EnumConverter::makeEpCoordinateSystem(layers.get(i).getCoordinateSystem()); });
+    qvl_util::layersToAny(out, kind, [&](cdrStream &stream) { writeLayers(stream, layers, systems); });
+}
+
+// A count read from outside, refused (CORBA::MARSHAL, as the ORB refuses a
+// sequence longer than its message) when `leastEach` bytes an element
+// would not fit in the bytes left.
+CORBA::ULong receivedCount(cdrStream &stream, std::size_t leastEach)
+{
+    CORBA::ULong n;
+    n <<= stream;
+    const std::uint64_t least = std::uint64_t{n} * leastEach;
+    if (least > 0xFFFFFFFFu || !stream.checkInputOverrun(1, static_cast<CORBA::ULong>(least)))
+        throw CORBA::MARSHAL(omni::MARSHAL_PassEndOfMessage, CORBA::COMPLETED_NO);
+    return n;
+}
+
+qvl_cppUtil::String readText(cdrStream &stream)
+{
+    CORBA::String_var text = stream.unmarshalString(0);
+    return qvl_cppUtil::String(text.in());
+}
+
+// Points whose bytes may be written directly go in one block into kept
+// memory (a bulk list's next call finds its pages in place); others value
+// by value into a fresh array.
+template <class Point>
+qvl_Array<Point> readPoints(cdrStream &stream)
+{
+    const CORBA::ULong n = receivedCount(stream, sizeof(Point));
+    if constexpr (std::is_trivially_copyable<Point>::value) {
+        if (!stream.unmarshal_byte_swap()) {
+            qvl_util::FreshArray<Point> points = qvl_util::FreshArray<Point>::kept(n);
+            auto *bytes = reinterpret_cast<CORBA::Octet *>(points.elements());
+            for (std::size_t done = 0, size = std::size_t(n) * sizeof(Point); done < size; done += kBlockPiece)
+                stream.get_octet_array(bytes + done, static_cast<int>(std::min(kBlockPiece, size - done)),
+                                       omni::ALIGN_8);
+            return points;
+        }
+    }
+    qvl_util::FreshArray<Point> points(n);
+    Point *at = points.elements();
+    for (CORBA::ULong i = 0; i < n; ++i)
+        readValues(stream, at[i]);
+    return points;
+}
+
+template <class Point>
+qvl_Array<qvl_Array<Point>> readLists(cdrStream &stream)
+{
+    const CORBA::ULong n = receivedCount(stream, kLeastCount);
+    qvl_util::FreshArray<qvl_Array<Point>> lists(n);
+    qvl_Array<Point> *list = lists.elements();
+    for (CORBA::ULong i = 0; i < n; ++i)
+        list[i] = readPoints<Point>(stream);
+    return lists;
+}
+
+template <class Feature>
+Feature readFeature(cdrStream &stream);
+
+template <>
+qvl_PointFeature readFeature<qvl_PointFeature>(cdrStream &stream)
+{
+    const qvl_cppUtil::String name = readText(stream);
+    return qvl_PointFeature(name, readPoints<qvl_CoordPoint>(stream));
+}
+
+template <>
+qvl_PolylineFeature readFeature<qvl_PolylineFeature>(cdrStream &stream)
+{
+    const qvl_cppUtil::String name = readText(stream);
+    return qvl_PolylineFeature(name, readLists<qvl_CoordPoint>(stream));
+}
+
+template <>
+qvl_PolygonalArea2dFeature readFeature<qvl_PolygonalArea2dFeature>(cdrStream &stream)
+{
+    const qvl_cppUtil::String name = readText(stream);
+    const CORBA::ULong n = receivedCount(stream, kLeastArea);
+    qvl_util::FreshArray<qvl_PolygonalArea2d> areas(n);
+    qvl_PolygonalArea2d *area = areas.elements();
+    for (CORBA::ULong i = 0; i < n; ++i) {
+        const qvl_Array<qvl_Point2d> outer = readPoints<qvl_Point2d>(stream);
+        area[i] = qvl_PolygonalArea2d(outer, readLists<qvl_Point2d>(stream));
+    }
+    return qvl_PolygonalArea2dFeature(name, areas);
+}
+
+// The whole sequence is read before a system is judged, so bytes that do
+// not decode fail the same way wherever a refused system stands.
+template <class Feature>
+bool readLayers(cdrStream &stream, qvl_ShapeConverter::SystemCheck accept,
+                qvl_GISLayerArray<qvl_GISLayer<Feature>> &layers)
+{
+    const CORBA::ULong n = receivedCount(stream, kLeastLayer);
+    qvl_GISLayerArray<qvl_GISLayer<Feature>> read(n);
+    bool accepted = true;
+    for (CORBA::ULong i = 0; i < n; ++i) {
+        const qvl_cppUtil::String name = readText(stream);
+        const System_var system = EpCoordinateService::System_Helper::unmarshalObjRef(stream);
+        accepted = accepted && accept(system.in());
+        const CORBA::ULong m = receivedCount(stream, kLeastFeature);
+        qvl_util::FreshArray<Feature> features(m);
+        Feature *feature = features.elements();
+        for (CORBA::ULong j = 0; j < m; ++j)
+            feature[j] = readFeature<Feature>(stream);
+        read.set(i, qvl_GISLayer<Feature>(name, systemOf(system.in()), features));
+    }
+    if (!accepted)
+        return false;
+    layers = read;
+    return true;
+}
+
+template <class Feature>
+bool takeLayers(const CORBA::Any &value, qvl_util::LayerKind kind, qvl_ShapeConverter::SystemCheck accept,
+                qvl_GISLayerArray<qvl_GISLayer<Feature>> &layers)
+{
+    bool accepted = false;
+    return qvl_util::layersFromAny(value, kind,
+                                   [&](cdrStream &stream) { accepted = readLayers(stream, accept, layers); }) &&
+           accepted;
+}
+
+} // namespace layer_wire
+} // namespace
+
+void qvl_ShapeConverter::putPointLayers(CORBA::Any &out, const qvl_PointLayerArray &layers)
+{
+    qvl_failure::run(
+        QVL_CONVERTER_SITE(makePointLayerSeq, "Couldn't convert the qvl_PointLayerArray to EpShape::PointLayerSeq. "),
+        [&] {
+            layer_wire::putLayers(
+                out, qvl_util::LayerKind::Point, layers,
+                QVL_CONVERTER_SITE(makePointLayer, "Couldn't convert the qvl_PointLayer to EpShape::PointLayer."));
+        });
+}
+
+void qvl_ShapeConverter::putPolylineLayers(CORBA::Any &out, const qvl_PolylineLayerArray &layers)
+{
+    qvl_failure::run(QVL_CONVERTER_SITE(makePolylineLayerSeq,
+                                        "Couldn't convert the qvl_PolylineLayerArray to EpShape::PolylineLayerSeq. "),
+                     [&] {
+                         layer_wire::putLayers(
+                             out, qvl_util::LayerKind::Polyline, layers,
+                             QVL_CONVERTER_SITE(makePolylineLayer,
+                                                "Couldn't convert the qvl_PolylineLayer to EpShape::PolylineLayer."));
+                     });
+}
+
+void qvl_ShapeConverter::putPolygonalArea2dLayers(CORBA::Any &out, const qvl_PolygonalArea2dLayerArray &layers)
+{
+    qvl_failure::run(
+        QVL_CONVERTER_SITE(makePolygonalArea2dLayerSeq,
+                           "Couldn't convert the qvl_PolygonalArea2dLayerArray to EpShape::PolygonalArea2dLayerSeq. "),
+        [&] {
+            layer_wire::putLayers(out, qvl_util::LayerKind::Area, layers,
+                                  QVL_CONVERTER_SITE(makePolygonalArea2dLayer,
+                                                     "Couldn't convert the qvl_PolygonalArea2dLayer to "
+                                                     "EpShape::PolygonalArea2dLayer."));
+        });
+}
+
+bool qvl_ShapeConverter::readPointLayers(const CORBA::Any &value, SystemCheck accept, qvl_PointLayerArray &layers)
+{
+    return layer_wire::takeLayers(value, qvl_util::LayerKind::Point, accept, layers);
+}
+
+bool qvl_ShapeConverter::readPolylineLayers(const CORBA::Any &value, SystemCheck accept, qvl_PolylineLayerArray &layers)
+{
+    return layer_wire::takeLayers(value, qvl_util::LayerKind::Polyline, accept, layers);
+}
+
+bool qvl_ShapeConverter::readPolygonalArea2dLayers(const CORBA::Any &value, SystemCheck accept,
+                                                   qvl_PolygonalArea2dLayerArray &layers)
+{
+    return layer_wire::takeLayers(value, qvl_util::LayerKind::Area, accept, layers);
 }

@@ -16,6 +16,8 @@
 
 #include <qvl/qvl_GISLayers.h>
 
+#include <omniORB4/CORBA.h>
+
 #include <EpShape.hh>
 #include <EpTypes.hh>
 
@@ -55,6 +57,37 @@ public:
     static EpShape::PolylineLayerSeq_var makePolylineLayerSeq(const qvl_PolylineLayerArray &layers);
     static EpShape::PolygonalArea2dLayerSeq_var
     makePolygonalArea2dLayerSeq(const qvl_PolygonalArea2dLayerArray &layers);
+
+    // The layers in the anys of a feature-selection event, moved between the
+    // library's values and the any's bytes with no IDL value between them.
+
+    /// `layers` into `out` as the value make...LayerSeq makes, typed as the
+    /// unnamed sequence of the layer record (qvl_util::layersToAny): written
+    /// once, straight from the library's values (a list of points as one
+    /// block where the point is laid out as on the wire), into the any's own
+    /// stream, sized before the first byte is written. Fails as
+    /// make...LayerSeq does, with its texts.
+    static void putPointLayers(CORBA::Any &out, const qvl_PointLayerArray &layers);
+    static void putPolylineLayers(CORBA::Any &out, const qvl_PolylineLayerArray &layers);
+    static void putPolygonalArea2dLayers(CORBA::Any &out, const qvl_PolygonalArea2dLayerArray &layers);
+
+    /// Whether a received layer's system may stand there (false refuses the
+    /// layers that hold it).
+    typedef bool (*SystemCheck)(CORBA::Object_ptr system);
+
+    /// When `value` holds a sequence of the kind's layers (typed as the
+    /// unnamed sequence or the typedef), reads it from the any's bytes
+    /// straight into the library's values (the layers makeQvl...LayerArray
+    /// makes of it; a list of points as one block where the point is laid
+    /// out as on the wire) and, unless `accept` refuses a layer's system,
+    /// puts them into `layers` and answers true. Otherwise false, `layers`
+    /// untouched. Every count read is checked against the bytes left before
+    /// anything is planned for it: bytes that do not decode as the value
+    /// throw CORBA::MARSHAL.
+    static bool readPointLayers(const CORBA::Any &value, SystemCheck accept, qvl_PointLayerArray &layers);
+    static bool readPolylineLayers(const CORBA::Any &value, SystemCheck accept, qvl_PolylineLayerArray &layers);
+    static bool readPolygonalArea2dLayers(const CORBA::Any &value, SystemCheck accept,
+                                          qvl_PolygonalArea2dLayerArray &layers);
 };
 
 #endif

@@ -1,55 +1,103 @@
 #include "util/LayerAny.h"
 
 #include "foundation/Orb.h"
-#include "util/DecodedAny.h"
+
+#include <omniORB4/anyStream.h>
+#include <omniORB4/cdrStream.h>
 
 namespace qvl_util {
 
 namespace {
 
-// The generated insertion types the any by the typedef's alias; the event's
-// fields carry the unnamed sequence, an equivalent type code the any accepts
-// in its place. NP_sequence_tc is what ORB::create_sequence_tc builds,
-// without needing the ORB itself.
-template <class Sequence>
-void insert(CORBA::Any &out, const Sequence &layers, CORBA::TypeCode_ptr element)
+// The sequence type of each kind as the event's fields carry it: the
+// unnamed sequence of the layer record, an equivalent of the typedef's
+// alias. NP_sequence_tc is what ORB::create_sequence_tc builds, without
+// needing the ORB itself. Made once and kept for the process's life (a
+// type code belongs to no ORB).
+CORBA::TypeCode_ptr unnamedSequence(LayerKind kind)
 {
-    prepareAnyCopies();
-    out <<= layers;
-    CORBA::TypeCode_var unnamed = CORBA::TypeCode::NP_sequence_tc(0, element);
-    out.type(unnamed.in());
+    static CORBA::TypeCode_ptr const types[] = {
+        CORBA::TypeCode::NP_sequence_tc(0, EpShape::_tc_PointLayer),
+        CORBA::TypeCode::NP_sequence_tc(0, EpShape::_tc_PolylineLayer),
+        CORBA::TypeCode::NP_sequence_tc(0, EpShape::_tc_PolygonalArea2dLayer),
+    };
+    return types[static_cast<int>(kind)];
+}
+
+// The typedef each kind is read as (an unnamed sequence is its equivalent).
+CORBA::TypeCode_ptr namedSequence(LayerKind kind)
+{
+    switch (kind) {
+    case LayerKind::Point:
+        return EpShape::_tc_PointLayerSeq;
+    case LayerKind::Polyline:
+        return EpShape::_tc_PolylineLayerSeq;
+    case LayerKind::Area:
+        break;
+    }
+    return EpShape::_tc_PolygonalArea2dLayerSeq;
+}
+
+// Runs in the any's own, new stream: counts the value's bytes, makes room
+// for all of them at once, then writes them. The any's stream starts
+// aligned as the counting one does, so the count is exact.
+void writeSized(cdrStream &stream, void *writer)
+{
+    const LayersWriter &write = *static_cast<const LayersWriter *>(writer);
+    cdrCountingStream counting(stream.TCS_C(), stream.TCS_W(), 0);
+    write(counting);
+    if (cdrMemoryStream *memory = cdrMemoryStream::downcast(&stream))
+        memory->maybeReserveOutputSpace(omni::ALIGN_8, counting.total());
+    write(stream);
 }
 
 } // namespace
 
+void layersToAny(CORBA::Any &out, LayerKind kind, const LayersWriter &write)
+{
+    prepareAnyCopies();
+    out.PR_insert(unnamedSequence(kind), &writeSized, const_cast<LayersWriter *>(&write));
+}
+
+bool layersFromAny(const CORBA::Any &value, LayerKind kind, const LayersReader &read)
+{
+    if (!value.NP_type()->equivalent(namedSequence(kind)))
+        return false;
+    // A read-only view of the any's bytes: nothing is copied, and the any
+    // keeps them for its other readers.
+    cdrAnyMemoryStream bytes(value.PR_streamToRead(), true);
+    read(bytes);
+    return true;
+}
+
 void layersToAny(CORBA::Any &out, const EpShape::PointLayerSeq &layers)
 {
-    insert(out, layers, EpShape::_tc_PointLayer);
+    layersToAny(out, LayerKind::Point, [&](cdrStream &stream) { layers >>= stream; });
 }
 
 void layersToAny(CORBA::Any &out, const EpShape::PolylineLayerSeq &layers)
 {
-    insert(out, layers, EpShape::_tc_PolylineLayer);
+    layersToAny(out, LayerKind::Polyline, [&](cdrStream &stream) { layers >>= stream; });
 }
 
 void layersToAny(CORBA::Any &out, const EpShape::PolygonalArea2dLayerSeq &layers)
 {
-    insert(out, layers, EpShape::_tc_PolygonalArea2dLayer);
+    layersToAny(out, LayerKind::Area, [&](cdrStream &stream) { layers >>= stream; });
 }
 
 bool layersFromAny(const CORBA::Any &value, EpShape::PointLayerSeq &layers)
 {
-    return decodedAny(value, EpShape::_tc_PointLayerSeq, layers);
+    return layersFromAny(value, LayerKind::Point, [&](cdrStream &stream) { layers <<= stream; });
 }
 
 bool layersFromAny(const CORBA::Any &value, EpShape::PolylineLayerSeq &layers)
 {
-    return decodedAny(value, EpShape::_tc_PolylineLayerSeq, layers);
+    return layersFromAny(value, LayerKind::Polyline, [&](cdrStream &stream) { layers <<= stream; });
 }
 
 bool layersFromAny(const CORBA::Any &value, EpShape::PolygonalArea2dLayerSeq &layers)
 {
-    return decodedAny(value, EpShape::_tc_PolygonalArea2dLayerSeq, layers);
+    return layersFromAny(value, LayerKind::Area, [&](cdrStream &stream) { layers <<= stream; });
 }
 
 } // namespace qvl_util

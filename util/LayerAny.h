@@ -1,6 +1,11 @@
 // The GIS layer sequences in `any` values, as the feature-selection event
 // carries them: typed as the unnamed sequence of the layer record, which
 // is what peers of other ORBs put there and expect to find.
+//
+// An any of layers holds them in their marshalled form only: the value is
+// written once, into a stream sized before the first byte goes in, and
+// read where it lies. Copies of the any share that stream, and sending it
+// copies the bytes to the wire as they are.
 // Internal: not installed, not exported.
 #ifndef QVL_UTIL_LAYERANY_H
 #define QVL_UTIL_LAYERANY_H
@@ -9,22 +14,50 @@
 
 #include <EpShape.hh>
 
+#include <functional>
+
 namespace qvl_util {
 
-/// Puts a copy of `layers` into `out`, replacing its value; the caller
-/// keeps its sequence. The type code `out` then carries is the unnamed
-/// sequence (kind tk_sequence, bound 0) of the layer record's type code,
-/// not the typedef's alias. Prepares the process for copying anys first
-/// (prepareAnyCopies), so it may be called before any connection. Throws
-/// what the ORB raises while setting the ORB up or copying the value.
+/// The three kinds of layers, by the record their sequences hold.
+enum class LayerKind { Point, Polyline, Area };
+
+/// Writes a sequence of layers in its marshalled form (what the generated
+/// `>>=` of the kind's sequence writes) into the stream it is given.
+using LayersWriter = std::function<void(cdrStream &)>;
+
+/// Reads a sequence of layers from its marshalled form, in place.
+using LayersReader = std::function<void(cdrStream &)>;
+
+/// Puts the layers `write` writes into `out`, replacing its value, typed as
+/// the unnamed sequence (kind tk_sequence, bound 0) of `kind`'s layer
+/// record, not as the typedef's alias. `write` runs twice: into a stream
+/// that only counts the bytes, then into the any's own stream, which holds
+/// exactly that many bytes before the first is written (so it never grows,
+/// and nothing is copied afterwards); both runs must write the same value.
+/// Prepares the process for copying anys first (prepareAnyCopies), so it
+/// may be called before any connection. Throws what `write` throws and
+/// what the ORB raises while setting the ORB up.
+void layersToAny(CORBA::Any &out, LayerKind kind, const LayersWriter &write);
+
+/// True when `value` holds a sequence of `kind`'s layer record, typed as
+/// the unnamed sequence or as the typedef; `read` then reads it from the
+/// bytes the any holds, where they lie (no copy). False, `read` not
+/// called, for any other value (another layer kind among them). Throws
+/// what `read` throws.
+bool layersFromAny(const CORBA::Any &value, LayerKind kind, const LayersReader &read);
+
+/// Puts a copy of `layers` into `out` (layersToAny above, written by the
+/// generated marshalling); the caller keeps its sequence.
 void layersToAny(CORBA::Any &out, const EpShape::PointLayerSeq &layers);
 void layersToAny(CORBA::Any &out, const EpShape::PolylineLayerSeq &layers);
 void layersToAny(CORBA::Any &out, const EpShape::PolygonalArea2dLayerSeq &layers);
 
 /// True when `value` holds a sequence of the layer record, typed as the
-/// unnamed sequence or as the typedef; `layers` then receives a copy.
-/// False, `layers` untouched, for any other value (another layer kind
-/// among them). Throws what the ORB raises while reading the value.
+/// unnamed sequence or as the typedef; `layers` then receives it, decoded
+/// by the generated unmarshalling straight from the any's bytes. False,
+/// `layers` untouched, for any other value (another layer kind among
+/// them). Bytes that do not decode as one throw CORBA::MARSHAL; what
+/// `layers` then holds is not to be used.
 bool layersFromAny(const CORBA::Any &value, EpShape::PointLayerSeq &layers);
 bool layersFromAny(const CORBA::Any &value, EpShape::PolylineLayerSeq &layers);
 bool layersFromAny(const CORBA::Any &value, EpShape::PolygonalArea2dLayerSeq &layers);

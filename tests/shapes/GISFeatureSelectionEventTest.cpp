@@ -4,10 +4,13 @@
 // body is read (the last property of a name wins, look-alike names are
 // ignored, a property of another type, of another kind's layers, or a layer
 // on another kind of object drops the event before any receiver runs, and
-// the next good one arrives whole), and the order of callback and handler.
+// the next good one arrives whole), every shape of layers crossing whole,
+// the bytes a peer's generated extraction reads, and the order of callback
+// and handler.
 #include "tests/support/InterpretationTest.h"
 
 #include "foundation/Orb.h"
+#include "shapes/qvl_ShapeConverter.h"
 #include "util/LayerAny.h"
 
 #include <qvl/qvl_EventChannel.h>
@@ -460,4 +463,163 @@ TEST_F(GISFeatureSelectionEventTest, EventsAreOrderedOnlyByFewerLayersOfEveryKin
     EXPECT_EQ(1U, assigned.getPolylineLayers().size());
 }
 
+namespace gis_feature_selection_event_test {
+
+using qvl_test::Failure;
+using qvl_test::failureOf;
+
+// The value's encoding, padding zeroed so that equal values give equal
+// bytes.
+template <class Value>
+std::string encoded(const Value &value)
+{
+    cdrMemoryStream stream(1 << 16, true);
+    value >>= stream;
+    return std::string(static_cast<const char *>(stream.bufPtr()), stream.bufSize());
+}
+
+// The event's filterable data as it would be sent, whole.
+class Filterable : public qvl_GISFeatureSelectionEvent {
+public:
+    using qvl_GISFeatureSelectionEvent::qvl_GISFeatureSelectionEvent;
+    std::unique_ptr<Body> body() const { return std::unique_ptr<Body>(static_cast<Body *>(createFilterableData())); }
+};
+
+// Layers of every shape: many points (one block on the wire), features
+// without points, lines or areas, empty lines and holes, empty layers, nil
+// and remote systems.
+class EveryShape : public GISFeatureSelectionEventTest {
+protected:
+    static qvl_Array<qvl_CoordPoint> line(unsigned int n, double from)
+    {
+        qvl_Array<qvl_CoordPoint> result(n);
+        for (unsigned int i = 0; i < n; ++i)
+            result.set(i, qvl_CoordPoint(from + i, from - 0.5 * i, -1e-300 * i));
+        return result;
+    }
+
+    static qvl_Array<qvl_Point2d> ring(unsigned int n)
+    {
+        qvl_Array<qvl_Point2d> result(n);
+        for (unsigned int i = 0; i < n; ++i)
+            result.set(i, qvl_Point2d(i, 2.0 * i));
+        return result;
+    }
+
+    static qvl_PointLayerArray pointLayers()
+    {
+        qvl_PointLayerArray layers(3);
+        layers.set(0, qvl_PointLayer("selected", qvl_CoordSystem(),
+                                     arrayOf({qvl_PointFeature("wells", line(16000, 453000)),
+                                              qvl_PointFeature("", qvl_Array<qvl_CoordPoint>())})));
+        layers.set(1, qvl_PointLayer("none", system("map:ED50/UTM31N"), qvl_Array<qvl_PointFeature>()));
+        layers.set(
+            2, qvl_PointLayer("one", system("bingrid:troll:time"), arrayOf({qvl_PointFeature("single", line(1, 7))})));
+        return layers;
+    }
+
+    static qvl_PolylineLayerArray everyPolyline()
+    {
+        qvl_PolylineLayerArray layers(2);
+        layers.set(
+            0,
+            qvl_PolylineLayer(
+                "faults", system("bingrid:troll:depth"),
+                arrayOf({qvl_PolylineFeature("F1", arrayOf({line(3, 1), qvl_Array<qvl_CoordPoint>(), line(5000, -2)})),
+                         qvl_PolylineFeature("no lines", qvl_Array<qvl_Array<qvl_CoordPoint>>())})));
+        layers.set(1, qvl_PolylineLayer("", qvl_CoordSystem(), qvl_Array<qvl_PolylineFeature>()));
+        return layers;
+    }
+
+    static qvl_PolygonalArea2dLayerArray everyArea()
+    {
+        const qvl_PolygonalArea2d holed(ring(4), arrayOf({ring(3), qvl_Array<qvl_Point2d>()}));
+        const qvl_PolygonalArea2d nothing;
+        qvl_PolygonalArea2dLayerArray layers(2);
+        layers.set(0, qvl_PolygonalArea2dLayer(
+                          "blocks", system("map:ED50/UTM31N"),
+                          arrayOf({qvl_PolygonalArea2dFeature("b", arrayOf({holed, nothing})),
+                                   qvl_PolygonalArea2dFeature("no areas", qvl_Array<qvl_PolygonalArea2d>())})));
+        layers.set(1, qvl_PolygonalArea2dLayer("nil", qvl_CoordSystem(), qvl_Array<qvl_PolygonalArea2dFeature>()));
+        return layers;
+    }
+
+    // Equal where comparing needs no nil system: names, nil or the same
+    // remote system, features.
+    template <class Layers>
+    static void expectSameLayers(const Layers &expected, const Layers &actual)
+    {
+        ASSERT_EQ(expected.size(), actual.size());
+        for (unsigned int i = 0; i < expected.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_STREQ(expected[i].getName().value(), actual[i].getName().value());
+            ASSERT_EQ(expected[i].getCoordinateSystem().isNil(), actual[i].getCoordinateSystem().isNil());
+            if (!expected[i].getCoordinateSystem().isNil())
+                EXPECT_TRUE(expected[i].getCoordinateSystem() == actual[i].getCoordinateSystem());
+            EXPECT_TRUE(expected[i].getFeatures() == actual[i].getFeatures());
+        }
+    }
+};
+
+TEST_F(EveryShape, EveryShapeOfLayersCrossesTheChannelWhole)
+{
+    qvl_MTEventHandler handler;
+    handler.start();
+    Received received;
+    const auto listener = listening(received);
+    const qvl_GISFeatureSelectionEvent sent(pointLayers(), everyPolyline(), everyArea(), "map window");
+    session().getEventChannel().send(sent);
+    ASSERT_TRUE(received.waitFor(1));
+    handler.stop(true);
+
+    const qvl_GISFeatureSelectionEvent event = received.events().at(0);
+    expectSameLayers(pointLayers(), event.getPointLayers());
+    expectSameLayers(everyPolyline(), event.getPolylineLayers());
+    expectSameLayers(everyArea(), event.getPolygonalArea2dLayers());
+    const qvl_Array<qvl_CoordPoint> points = event.getPointLayers()[0].getFeatures()[0].getPoints();
+    ASSERT_EQ(16000U, points.size());
+    EXPECT_TRUE(qvl_CoordPoint(453000 + 15999, 453000 - 0.5 * 15999, -1e-300 * 15999) == points[15999]);
+    EXPECT_EQ(0U, event.getPolygonalArea2dLayers()[0].getFeatures()[0].getAreas()[0].getInnerBoundary(1).size());
+}
+
+TEST_F(EveryShape, APeersExtractionReadsTheConvertersSequencesFromTheFilterableData)
+{
+    qvl_util::prepareAnyCopies();
+    const std::unique_ptr<Body> body = Filterable(pointLayers(), everyPolyline(), everyArea(), "map").body();
+    ASSERT_EQ(3U, body->length());
+    const EpShape::PointLayerSeq *points = nullptr;
+    const EpShape::PolylineLayerSeq *polylines = nullptr;
+    const EpShape::PolygonalArea2dLayerSeq *areas = nullptr;
+    ASSERT_TRUE((*body)[0].value >>= points);
+    ASSERT_TRUE((*body)[1].value >>= polylines);
+    ASSERT_TRUE((*body)[2].value >>= areas);
+    EXPECT_EQ(encoded(qvl_ShapeConverter::makePointLayerSeq(pointLayers()).in()), encoded(*points));
+    EXPECT_EQ(encoded(qvl_ShapeConverter::makePolylineLayerSeq(everyPolyline()).in()), encoded(*polylines));
+    EXPECT_EQ(encoded(qvl_ShapeConverter::makePolygonalArea2dLayerSeq(everyArea()).in()), encoded(*areas));
+    for (CORBA::ULong i = 0; i < body->length(); ++i) {
+        CORBA::TypeCode_var type = (*body)[i].value.type();
+        EXPECT_EQ(CORBA::tk_sequence, type->kind()) << i;
+    }
+}
+
+TEST_F(EveryShape, ALayerThatCannotBeConvertedFailsTheFilterableDataAsBefore)
+{
+    qvl_util::prepareAnyCopies();
+    qvl_PointLayerArray layers(1);
+    layers.set(0, qvl_PointLayer("odd", fixtureObject<qvl_CoordSystem, CORBA::Object>("metre"),
+                                 qvl_Array<qvl_PointFeature>()));
+    const Failure converted = failureOf([&] { qvl_ShapeConverter::makePointLayerSeq(layers); });
+    const Failure failure =
+        failureOf([&] { Filterable(layers, qvl_PolylineLayerArray(), qvl_PolygonalArea2dLayerArray(), "map").body(); });
+    EXPECT_EQ("qvl_SystemException", failure.kind);
+    EXPECT_EQ("Could not construct Filterable Data for this GIS Feature Selection Event. ", failure.message);
+    ASSERT_EQ(converted.trace.size() + 2, failure.trace.size());
+    EXPECT_EQ("Caught an qvl_SystemException exception in the qvl_GISFeatureSelectionEvent::createFilterableData "
+              "method. ",
+              failure.trace[0]);
+    EXPECT_EQ(converted.message, failure.trace[1]);
+    EXPECT_EQ(converted.trace, std::vector<std::string>(failure.trace.begin() + 2, failure.trace.end()));
+}
+
+} // namespace gis_feature_selection_event_test
 } // namespace

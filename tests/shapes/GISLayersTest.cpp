@@ -1,12 +1,20 @@
 // The GIS features and layers as values (indexed lines and holes, copies
 // and layer-array assignment, comparisons, the requests a comparison of
-// layers makes) and their IDL forms, against the interpretation testbed's
-// coordinate systems.
+// layers makes), their IDL forms, and their marshalled forms in anys (the
+// bytes the generated code writes and reads, hostile counts refused),
+// against the interpretation testbed's coordinate systems.
 #include "tests/support/InterpretationTest.h"
 
 #include "shapes/qvl_ShapeConverter.h"
+#include "util/LayerAny.h"
 
 #include <qvl/qvl_GISLayers.h>
+
+#include <omniORB4/anyStream.h>
+#include <omniORB4/cdrStream.h>
+
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -193,4 +201,289 @@ TEST_F(GISLayersTest, AFailureDeepInsideArrivesWrappedOncePerLevel)
     EXPECT_EQ("Could not convert an qvl_CoordSystem to an EpCoordinateService::System. ", failure.trace[3]);
 }
 
+namespace gis_layers_test {
+
+// The value's encoding, padding zeroed so that equal values give equal
+// bytes.
+template <class Value>
+std::string encoded(const Value &value)
+{
+    cdrMemoryStream stream(1 << 16, true);
+    value >>= stream;
+    return std::string(static_cast<const char *>(stream.bufPtr()), stream.bufSize());
+}
+
+// The most address space this process has held so far, in KiB: what a
+// decoder planned for a count shows here even once it is given back.
+long addressSpacePeakKiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.compare(0, 7, "VmPeak:") == 0)
+            return std::stol(line.substr(7));
+    return -1;
+}
+
+bool anySystem(CORBA::Object_ptr)
+{
+    return true;
+}
+
+bool noSystem(CORBA::Object_ptr)
+{
+    return false;
+}
+
+// An any typed as `Layers` whose stream holds `write`'s bytes as they are,
+// not checked by the ORB (as an any an application fills itself).
+template <class Layers, class Write>
+CORBA::Any rawLayers(Write write)
+{
+    CORBA::Any any;
+    any <<= Layers();
+    write(any.PR_streamToWrite());
+    return any;
+}
+
+// Layers of every shape the wire form has: empty layers, features without
+// points, lines or areas, empty lines and holes, nil and remote systems,
+// and a feature of many points (one block on the wire).
+class GISLayerWireTest : public GISLayersTest {
+protected:
+    static qvl_Array<qvl_CoordPoint> manyPoints()
+    {
+        qvl_Array<qvl_CoordPoint> result(20000);
+        for (unsigned int i = 0; i < result.size(); ++i)
+            result.set(i, qvl_CoordPoint(0.5 * i, -0.25 * i, 1e300 / (i + 1)));
+        return result;
+    }
+
+    qvl_PointLayerArray pointLayers() const
+    {
+        qvl_PointLayerArray layers(3);
+        layers.set(0, qvl_PointLayer("wells", system("bingrid:troll:time"),
+                                     arrayOf({qvl_PointFeature("many", manyPoints()), qvl_PointFeature("", points({})),
+                                              qvl_PointFeature("one", points({7}))})));
+        layers.set(1, qvl_PointLayer("no features", system("map:ED50/UTM31N"), qvl_Array<qvl_PointFeature>()));
+        layers.set(2,
+                   qvl_PointLayer("nil system", qvl_CoordSystem(), arrayOf({qvl_PointFeature("p", points({1, 2}))})));
+        return layers;
+    }
+
+    qvl_PolylineLayerArray polylineLayers() const
+    {
+        qvl_PolylineLayerArray layers(2);
+        layers.set(0, qvl_PolylineLayer(
+                          "faults", system("bingrid:troll:depth"),
+                          arrayOf({qvl_PolylineFeature("f1", arrayOf({points({1, 2}), points({}), manyPoints()})),
+                                   qvl_PolylineFeature("none", qvl_Array<qvl_Array<qvl_CoordPoint>>())})));
+        layers.set(1, qvl_PolylineLayer("empty", qvl_CoordSystem(), qvl_Array<qvl_PolylineFeature>()));
+        return layers;
+    }
+
+    qvl_PolygonalArea2dLayerArray areaLayers() const
+    {
+        const qvl_PolygonalArea2d holed(points2d({0, 4, 8}), arrayOf({points2d({1, 2}), points2d({})}));
+        const qvl_PolygonalArea2d plain(points2d({0, 1, 2}), qvl_Array<qvl_Array<qvl_Point2d>>());
+        const qvl_PolygonalArea2d nothing;
+        qvl_PolygonalArea2dLayerArray layers(2);
+        layers.set(0, qvl_PolygonalArea2dLayer(
+                          "blocks", system("map:ED50/UTM31N"),
+                          arrayOf({qvl_PolygonalArea2dFeature("b", arrayOf({holed, plain, nothing})),
+                                   qvl_PolygonalArea2dFeature("no areas", qvl_Array<qvl_PolygonalArea2d>())})));
+        layers.set(1, qvl_PolygonalArea2dLayer("", qvl_CoordSystem(), qvl_Array<qvl_PolygonalArea2dFeature>()));
+        return layers;
+    }
+
+    // Layers equal where comparing them needs no system (a nil one cannot
+    // be compared): the name, nil or not, the features.
+    template <class Layers>
+    static void expectSameLayers(const Layers &expected, const Layers &actual)
+    {
+        ASSERT_EQ(expected.size(), actual.size());
+        for (unsigned int i = 0; i < expected.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_STREQ(expected[i].getName().value(), actual[i].getName().value());
+            EXPECT_EQ(expected[i].getCoordinateSystem().isNil(), actual[i].getCoordinateSystem().isNil());
+            EXPECT_TRUE(expected[i].getFeatures() == actual[i].getFeatures());
+            if (!expected[i].getCoordinateSystem().isNil())
+                EXPECT_TRUE(expected[i] == actual[i]) << "the same remote system";
+        }
+    }
+};
+
+TEST_F(GISLayerWireTest, APeersExtractionReadsTheConvertersSequenceOfEachKind)
+{
+    const qvl_PointLayerArray points = pointLayers();
+    const qvl_PolylineLayerArray polylines = polylineLayers();
+    const qvl_PolygonalArea2dLayerArray areas = areaLayers();
+    CORBA::Any pointAny;
+    CORBA::Any polylineAny;
+    CORBA::Any areaAny;
+    qvl_ShapeConverter::putPointLayers(pointAny, points);
+    qvl_ShapeConverter::putPolylineLayers(polylineAny, polylines);
+    qvl_ShapeConverter::putPolygonalArea2dLayers(areaAny, areas);
+
+    const CORBA::TypeCode_ptr records[] = {EpShape::_tc_PointLayer, EpShape::_tc_PolylineLayer,
+                                           EpShape::_tc_PolygonalArea2dLayer};
+    const CORBA::Any *anys[] = {&pointAny, &polylineAny, &areaAny};
+    for (int i = 0; i < 3; ++i) {
+        CORBA::TypeCode_var type = anys[i]->type();
+        CORBA::TypeCode_var unnamed = qvl_testbed_client::orb()->create_sequence_tc(0, records[i]);
+        EXPECT_TRUE(type->equal(unnamed.in())) << records[i]->name();
+    }
+
+    // What the generated extraction reads is, byte for byte, what the
+    // converter's IDL values marshal to.
+    const EpShape::PointLayerSeq *peerPoints = nullptr;
+    const EpShape::PolylineLayerSeq *peerPolylines = nullptr;
+    const EpShape::PolygonalArea2dLayerSeq *peerAreas = nullptr;
+    ASSERT_TRUE(pointAny >>= peerPoints);
+    ASSERT_TRUE(polylineAny >>= peerPolylines);
+    ASSERT_TRUE(areaAny >>= peerAreas);
+    EXPECT_EQ(encoded(qvl_ShapeConverter::makePointLayerSeq(points).in()), encoded(*peerPoints));
+    EXPECT_EQ(encoded(qvl_ShapeConverter::makePolylineLayerSeq(polylines).in()), encoded(*peerPolylines));
+    EXPECT_EQ(encoded(qvl_ShapeConverter::makePolygonalArea2dLayerSeq(areas).in()), encoded(*peerAreas));
+    ASSERT_EQ(3U, peerPoints->length());
+    EXPECT_EQ(20000U, (*peerPoints)[0].features[0].points.length());
+    EXPECT_EQ(9999.5, (*peerPoints)[0].features[0].points[19999].x);
+    EXPECT_TRUE(CORBA::is_nil((*peerPoints)[2].cs.in()));
+    EXPECT_FALSE(CORBA::is_nil((*peerAreas)[0].cs.in()));
+}
+
+TEST_F(GISLayerWireTest, EachKindReadBackIsWhatTheConverterMakesOfThePeersSequence)
+{
+    // Sent by a peer as the generated insertion types it (the typedef) and
+    // as the event types it (the unnamed sequence).
+    const EpShape::PointLayerSeq_var points = qvl_ShapeConverter::makePointLayerSeq(pointLayers());
+    const EpShape::PolylineLayerSeq_var polylines = qvl_ShapeConverter::makePolylineLayerSeq(polylineLayers());
+    const EpShape::PolygonalArea2dLayerSeq_var areas = qvl_ShapeConverter::makePolygonalArea2dLayerSeq(areaLayers());
+    CORBA::Any byTypedef[3];
+    byTypedef[0] <<= points.in();
+    byTypedef[1] <<= polylines.in();
+    byTypedef[2] <<= areas.in();
+    CORBA::Any unnamed[3];
+    qvl_util::layersToAny(unnamed[0], points.in());
+    qvl_util::layersToAny(unnamed[1], polylines.in());
+    qvl_util::layersToAny(unnamed[2], areas.in());
+
+    for (const CORBA::Any *sent : {byTypedef, unnamed}) {
+        qvl_PointLayerArray pointsBack;
+        qvl_PolylineLayerArray polylinesBack;
+        qvl_PolygonalArea2dLayerArray areasBack;
+        ASSERT_TRUE(qvl_ShapeConverter::readPointLayers(sent[0], anySystem, pointsBack));
+        ASSERT_TRUE(qvl_ShapeConverter::readPolylineLayers(sent[1], anySystem, polylinesBack));
+        ASSERT_TRUE(qvl_ShapeConverter::readPolygonalArea2dLayers(sent[2], anySystem, areasBack));
+        expectSameLayers(qvl_ShapeConverter::makeQvlPointLayerArray(points.in()), pointsBack);
+        expectSameLayers(qvl_ShapeConverter::makeQvlPolylineLayerArray(polylines.in()), polylinesBack);
+        expectSameLayers(qvl_ShapeConverter::makeQvlPolygonalArea2dLayerArray(areas.in()), areasBack);
+        expectSameLayers(pointLayers(), pointsBack);
+        EXPECT_EQ(1U, pointsBack.count());
+        EXPECT_TRUE(areasBack[0].getFeatures()[0].getAreas()[0].getInnerBoundary(0) == points2d({1, 2}));
+
+        // Another kind, or a refused system: nothing is read into the layers.
+        qvl_PointLayerArray untouched(1);
+        untouched.set(0, qvl_PointLayer("mine", qvl_CoordSystem(), qvl_Array<qvl_PointFeature>()));
+        EXPECT_FALSE(qvl_ShapeConverter::readPointLayers(sent[1], anySystem, untouched));
+        EXPECT_FALSE(qvl_ShapeConverter::readPointLayers(sent[0], noSystem, untouched));
+        ASSERT_EQ(1U, untouched.size());
+        EXPECT_STREQ("mine", untouched[0].getName().value());
+    }
+}
+
+TEST_F(GISLayerWireTest, PointsOfTheOtherByteOrderAreReadValueByValue)
+{
+    const EpShape::PointLayerSeq_var points = qvl_ShapeConverter::makePointLayerSeq(pointLayers());
+    const EpShape::PolygonalArea2dLayerSeq_var areas = qvl_ShapeConverter::makePolygonalArea2dLayerSeq(areaLayers());
+    const bool bigEndianHere = !omni::myByteOrder;
+    const CORBA::Any pointAny = rawLayers<EpShape::PointLayerSeq>([&](cdrAnyMemoryStream &stream) {
+        stream.setByteSwapFlag(bigEndianHere);
+        points.in() >>= stream;
+    });
+    const CORBA::Any areaAny = rawLayers<EpShape::PolygonalArea2dLayerSeq>([&](cdrAnyMemoryStream &stream) {
+        stream.setByteSwapFlag(bigEndianHere);
+        areas.in() >>= stream;
+    });
+    qvl_PointLayerArray pointsBack;
+    qvl_PolygonalArea2dLayerArray areasBack;
+    ASSERT_TRUE(qvl_ShapeConverter::readPointLayers(pointAny, anySystem, pointsBack));
+    ASSERT_TRUE(qvl_ShapeConverter::readPolygonalArea2dLayers(areaAny, anySystem, areasBack));
+    expectSameLayers(pointLayers(), pointsBack);
+    expectSameLayers(areaLayers(), areasBack);
+}
+
+TEST_F(GISLayerWireTest, CountsBeyondTheBytesLeftAreRefusedBeforeAnythingIsPlannedForThem)
+{
+    // One layer, one feature, then a point count: its 24-byte points would
+    // need 4 GiB and 8 bytes, which 32-bit arithmetic wraps to 8; or a
+    // million of them, in a value that ends after 8 bytes.
+    const auto layerWithPoints = [](CORBA::ULong count) {
+        return [count](cdrAnyMemoryStream &stream) {
+            CORBA::ULong(1) >>= stream;
+            stream.marshalString("layer", 0);
+            EpCoordinateService::System_Helper::marshalObjRef(EpCoordinateService::System::_nil(), stream);
+            CORBA::ULong(1) >>= stream;
+            stream.marshalString("feature", 0);
+            count >>= stream;
+            CORBA::Double(1.0) >>= stream;
+        };
+    };
+    const struct {
+        const char *what;
+        CORBA::Any value;
+    } cases[] = {
+        {"points of 4 GiB", rawLayers<EpShape::PointLayerSeq>(layerWithPoints(0x0AAAAAABu))},
+        {"a million points in 8 bytes", rawLayers<EpShape::PointLayerSeq>(layerWithPoints(1000000u))},
+        {"4 billion layers",
+         rawLayers<EpShape::PointLayerSeq>([](cdrAnyMemoryStream &stream) { CORBA::ULong(0xFFFFFFFFu) >>= stream; })},
+        {"features past the end", rawLayers<EpShape::PointLayerSeq>([](cdrAnyMemoryStream &stream) {
+             CORBA::ULong(1) >>= stream;
+             stream.marshalString("layer", 0);
+             EpCoordinateService::System_Helper::marshalObjRef(EpCoordinateService::System::_nil(), stream);
+             CORBA::ULong(2) >>= stream;
+         })},
+    };
+    const long peakBefore = addressSpacePeakKiB();
+    ASSERT_LT(0, peakBefore);
+    for (const auto &hostile : cases) {
+        SCOPED_TRACE(hostile.what);
+        qvl_PointLayerArray layers(1);
+        EXPECT_THROW(qvl_ShapeConverter::readPointLayers(hostile.value, anySystem, layers), CORBA::MARSHAL);
+        EXPECT_EQ(1U, layers.size());
+    }
+    EXPECT_LT(addressSpacePeakKiB() - peakBefore, 64 * 1024) << "memory was planned for a hostile count";
+    // Lines and holes of areas too.
+    const CORBA::Any holes = rawLayers<EpShape::PolygonalArea2dLayerSeq>([](cdrAnyMemoryStream &stream) {
+        CORBA::ULong(1) >>= stream;
+        stream.marshalString("layer", 0);
+        EpCoordinateService::System_Helper::marshalObjRef(EpCoordinateService::System::_nil(), stream);
+        CORBA::ULong(1) >>= stream;
+        stream.marshalString("feature", 0);
+        CORBA::ULong(1) >>= stream;           // one area
+        CORBA::ULong(0) >>= stream;           // no outer boundary
+        CORBA::ULong(0x7FFFFFFFu) >>= stream; // holes
+    });
+    qvl_PolygonalArea2dLayerArray areas;
+    EXPECT_THROW(qvl_ShapeConverter::readPolygonalArea2dLayers(holes, anySystem, areas), CORBA::MARSHAL);
+    EXPECT_EQ(0U, areas.size());
+}
+
+TEST_F(GISLayerWireTest, AFailureInsideArrivesWordedAsTheSequencesConversion)
+{
+    qvl_PointLayerArray layers(1);
+    layers.set(0, qvl_PointLayer("odd", fixtureObject<qvl_CoordSystem, CORBA::Object>("metre"),
+                                 qvl_Array<qvl_PointFeature>()));
+    const Failure converted = failureOf([&] { qvl_ShapeConverter::makePointLayerSeq(layers); });
+    CORBA::Any any;
+    any <<= CORBA::Long(4);
+    const Failure put = failureOf([&] { qvl_ShapeConverter::putPointLayers(any, layers); });
+    EXPECT_EQ(converted, put);
+    EXPECT_EQ("Couldn't convert the qvl_PointLayerArray to EpShape::PointLayerSeq. ", put.message);
+    CORBA::Long untouched = 0;
+    EXPECT_TRUE(any >>= untouched);
+    EXPECT_EQ(4, untouched);
+}
+
+} // namespace gis_layers_test
 } // namespace

@@ -1,9 +1,12 @@
 // The GIS layer sequences in anys, in a program that never connects: the
 // type code the any carries, the fields of the layer records, extraction
-// back and refusal of the other kinds.
+// back and refusal of the other kinds, the value written once into a stream
+// sized before writing, and read where it lies.
 #include "util/LayerAny.h"
 
 #include <EpShape.hh>
+#include <omniORB4/anyStream.h>
+#include <omniORB4/cdrStream.h>
 
 #include <gtest/gtest.h>
 
@@ -188,6 +191,77 @@ TEST(LayerAnyTest, ReplacingAValueRetypesTheAny)
     EpShape::PointLayerSeq back = pointLayers();
     ASSERT_TRUE(qvl_util::layersFromAny(any, back));
     EXPECT_EQ(0u, back.length());
+}
+
+TEST(LayerAnyTest, AValueIsCountedThenWrittenOnceIntoAStreamThatNeverGrows)
+{
+    // A megabyte of points: a stream grown as it is written would move it
+    // several times.
+    EpShape::PointLayerSeq layers = pointLayers();
+    EpTypes::PointSeq &points = layers[0].features[0].points;
+    points.length(1 << 16);
+    for (CORBA::ULong i = 0; i < points.length(); ++i)
+        points[i] = {0.5 * i, -1.0 * i, 3.0};
+
+    struct Run {
+        bool counting;
+        const void *bufferBefore;
+        const void *bufferAfter;
+        std::size_t bytes;
+    };
+    std::vector<Run> runs;
+    CORBA::Any any;
+    qvl_util::layersToAny(any, qvl_util::LayerKind::Point, [&](cdrStream &stream) {
+        cdrMemoryStream *memory = cdrMemoryStream::downcast(&stream);
+        cdrCountingStream *counting = cdrCountingStream::downcast(&stream);
+        Run run{counting != nullptr, memory ? memory->bufPtr() : nullptr, nullptr, 0};
+        layers >>= stream;
+        run.bufferAfter = memory ? memory->bufPtr() : nullptr;
+        run.bytes = memory ? memory->bufSize() : counting ? counting->total() : 0;
+        runs.push_back(run);
+    });
+
+    ASSERT_EQ(2u, runs.size());
+    EXPECT_TRUE(runs[0].counting);
+    EXPECT_FALSE(runs[1].counting);
+    ASSERT_NE(nullptr, runs[1].bufferBefore);
+    EXPECT_EQ(runs[1].bufferBefore, runs[1].bufferAfter) << "the stream grew while it was written";
+    EXPECT_EQ(encoded(layers).size(), runs[0].bytes);
+    EXPECT_EQ(runs[0].bytes, runs[1].bytes);
+    // The any holds those very bytes, and so does a copy of it.
+    EXPECT_EQ(runs[1].bufferAfter, any.PR_streamToRead().bufPtr());
+    const CORBA::Any copy(any);
+    EXPECT_EQ(runs[1].bufferAfter, copy.PR_streamToRead().bufPtr());
+    CORBA::TypeCode_var type = any.type();
+    EXPECT_EQ(CORBA::tk_sequence, type->kind());
+
+    // A peer's extraction reads the same value.
+    const EpShape::PointLayerSeq *extracted = nullptr;
+    ASSERT_TRUE(copy >>= extracted);
+    EXPECT_EQ(encoded(layers), encoded(*extracted));
+}
+
+TEST(LayerAnyTest, AReaderReadsTheBytesWhereTheAnyHoldsThem)
+{
+    CORBA::Any any;
+    qvl_util::layersToAny(any, polylineLayers());
+    const void *held = any.PR_streamToRead().bufPtr();
+    const void *read = nullptr;
+    EpShape::PolylineLayerSeq back;
+    ASSERT_TRUE(qvl_util::layersFromAny(any, qvl_util::LayerKind::Polyline, [&](cdrStream &stream) {
+        read = cdrMemoryStream::downcast(&stream)->bufPtr();
+        back <<= stream;
+    }));
+    EXPECT_EQ(held, read);
+    EXPECT_EQ(encoded(polylineLayers()), encoded(back));
+
+    bool called = false;
+    EXPECT_FALSE(qvl_util::layersFromAny(any, qvl_util::LayerKind::Area, [&](cdrStream &) { called = true; }));
+    EXPECT_FALSE(called);
+    // Twice in a row: each reader starts at the value's first byte.
+    EpShape::PolylineLayerSeq again;
+    ASSERT_TRUE(qvl_util::layersFromAny(any, again));
+    EXPECT_EQ(encoded(polylineLayers()), encoded(again));
 }
 
 } // namespace layer_any_test
