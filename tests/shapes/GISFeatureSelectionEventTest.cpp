@@ -554,8 +554,9 @@ protected:
             SCOPED_TRACE(i);
             EXPECT_STREQ(expected[i].getName().value(), actual[i].getName().value());
             ASSERT_EQ(expected[i].getCoordinateSystem().isNil(), actual[i].getCoordinateSystem().isNil());
-            if (!expected[i].getCoordinateSystem().isNil())
+            if (!expected[i].getCoordinateSystem().isNil()) {
                 EXPECT_TRUE(expected[i].getCoordinateSystem() == actual[i].getCoordinateSystem());
+            }
             EXPECT_TRUE(expected[i].getFeatures() == actual[i].getFeatures());
         }
     }

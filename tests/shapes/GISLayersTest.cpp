@@ -307,8 +307,9 @@ protected:
             EXPECT_STREQ(expected[i].getName().value(), actual[i].getName().value());
             EXPECT_EQ(expected[i].getCoordinateSystem().isNil(), actual[i].getCoordinateSystem().isNil());
             EXPECT_TRUE(expected[i].getFeatures() == actual[i].getFeatures());
-            if (!expected[i].getCoordinateSystem().isNil())
+            if (!expected[i].getCoordinateSystem().isNil()) {
                 EXPECT_TRUE(expected[i] == actual[i]) << "the same remote system";
+            }
         }
     }
 };
