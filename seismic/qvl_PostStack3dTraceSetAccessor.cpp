@@ -1,6 +1,7 @@
 #include <qvl/qvl_PostStack3dTraceSetAccessor.h>
 
 #include "foundation/ResultBuffer.h"
+#include "seismic/SampleReplies.h"
 #include "seismic/Seismic3dAccess.h"
 #include "seismic/SeismicTransfer.h"
 
@@ -80,7 +81,7 @@ void qvl_PostStack3dTraceSetAccessor::createAccessor() const
 {
     if (!accessorOutdated && !rangesChanged && holdsUsableAccessor())
         return;
-    destroyAccessor();
+    retire(accessor);
     const es::ClipShiftScaleAttributes attributes = clipShiftScale(clipShiftScaleAttributes, dataType);
     EpiTypes::BinGridAxisRange along;
     EpiTypes::BinGridAxis v = EpiTypes::SAMPLES, w = EpiTypes::SAMPLES;
@@ -127,17 +128,17 @@ qvl_cppUtil::DataArray2d qvl_PostStack3dTraceSetAccessor::getTraces(const qvl_Ar
         const std::uint64_t perChunk = rowsPerRequest(limit, product(size, samples));
         arrayCount(product(lines, samples));
         qvl_cppUtil::DataArray2d result = qvl_bulk::newResult(arrayCount(lines), arrayCount(samples), dataType);
+        auto *into = static_cast<unsigned char *>(result.rawStorage());
+        const std::uint64_t lineBytes = product(size, samples);
         const ZConversion toBinGrid = axis == qvl_SAMPLES ? ZConversion() : ZConversion(binGridVerticalUnit, unitsZ);
         createAccessor();
         es::BinGridLineSetAccessor_ptr remote = accessor->as<es::BinGridLineSetAccessor>();
-        ChunkView view(result, dataType);
         forEachRun(lines, perChunk, [&](std::uint64_t t, std::uint64_t count) {
             const EpiTypes::BinGrid2dPointSeq asked =
                 linePositions(positions, t, count, axis != qvl_SAMPLES, toBinGrid);
-            EpTypes::DataSequenceSeq_var received;
-            onAccessor(*accessor, [&] { remote->getLineSet(asked, received.out()); });
-            view.at(t * samples, count, samples);
-            view.takeRows(received.in());
+            LinesLanding received(into + t * lineBytes, dataType, count, samples);
+            onAccessor(*accessor, [&] { qvl_seismic::getLineSet(remote, asked, received); });
+            received.check();
         });
         return result;
     });
@@ -185,7 +186,7 @@ void qvl_PostStack3dPointSetAccessor::createAccessor() const
 {
     if (!accessorOutdated && holdsUsableAccessor())
         return;
-    destroyAccessor();
+    retire(accessor);
     const es::ClipShiftScaleAttributes attributes = clipShiftScale(clipShiftScaleAttributes, dataType);
     accessor = accessorThrough<es::BinGridPointSetAccessorFactory>(
         dataset, pointSetCreation, [&](es::BinGridPointSetAccessorFactory_ptr factory) {

@@ -6,6 +6,7 @@
 #include "tests/support/AccessorTest.h"
 
 #include "core/wire/qvl_DataArrayEpTypesDataSequenceBuffer.h"
+#include "foundation/ResultBuffer.h"
 
 #include <qvl/qvl_PostStack2dAccessor.h>
 
@@ -31,10 +32,11 @@ protected:
         }
     }
 
-    /// Whether `array` lies in the buffer of a server's reply.
-    static bool overReply(const qvl_cppUtil::AbstractDataArray &array)
+    /// Whether `array` lies in kept memory of the library's bulk results
+    /// (the replies are read straight into it).
+    static bool inKeptMemory(const qvl_cppUtil::AbstractDataArray &array)
     {
-        const auto *buffer = dynamic_cast<const qvl_DataArrayEpTypesDataSequenceBuffer *>(array.dataBuffer());
+        const auto *buffer = dynamic_cast<const qvl_bulk::ResultBuffer *>(array.dataBuffer());
         return buffer != nullptr && buffer->storage() == array.rawStorage();
     }
 
@@ -62,7 +64,7 @@ protected:
     }
 };
 
-TEST_F(PostStack2dAccessorTest, ATraceRangeComesWholeOverTheReplyInTheDirectionAsked)
+TEST_F(PostStack2dAccessorTest, ATraceRangeComesWholeIntoKeptMemoryInTheDirectionAsked)
 {
     const qvl_PostStack2dTraceSetAccessor traces(line("lineFloat"));
     control_->clearJournal();
@@ -70,12 +72,12 @@ TEST_F(PostStack2dAccessorTest, ATraceRangeComesWholeOverTheReplyInTheDirectionA
     EXPECT_EQ(one.numAxis1(), 1u);
     EXPECT_EQ(one.numAxis2(), 25u);
     expectTraces(one, DATA_TYPE_FLOAT, 5, 1);
-    EXPECT_TRUE(overReply(one));
+    EXPECT_TRUE(inKeptMemory(one));
 
     const qvl_cppUtil::DataArray2d backward = traces.getTraceRange(10, 0);
     EXPECT_EQ(backward.numAxis1(), 11u);
     expectTraces(backward, DATA_TYPE_FLOAT, 10, -1);
-    EXPECT_TRUE(overReply(backward));
+    EXPECT_TRUE(inKeptMemory(backward));
     EXPECT_EQ(transferArguments("getTraceRange", "traces"), (std::vector<std::string>{"5..5", "10..0"}));
 }
 
@@ -100,7 +102,7 @@ TEST_F(PostStack2dAccessorTest, ALargerRangeGoesInChunksOfWholeTracesInItsDirect
         EXPECT_EQ(transferArguments("getTraceRange", "traces"), c.chunks);
         EXPECT_EQ(read.numAxis1(), (c.first > c.last ? c.first - c.last : c.last - c.first) + 1);
         expectTraces(read, DATA_TYPE_FLOAT, c.first, c.first > c.last ? -1 : 1);
-        EXPECT_FALSE(overReply(read));
+        EXPECT_TRUE(inKeptMemory(read));
     }
     EXPECT_EQ(accessors("lineFloat"), (std::vector<CORBA::ULong>{1, 0, 1})) << "one server-side accessor for all";
 }
@@ -113,7 +115,7 @@ TEST_F(PostStack2dAccessorTest, TheServersCountOfSamplesPerTraceShapesTheResult)
     qvl_cppUtil::DataArray2d read = traces.getTraceRange(0, 10);
     EXPECT_EQ(read.numAxis1(), 11u);
     EXPECT_EQ(read.numAxis2(), 20u);
-    EXPECT_TRUE(overReply(read));
+    EXPECT_TRUE(inKeptMemory(read));
 
     // In chunks: the first chunk's count resizes the result.
     qvl_PostStackAccessor::setBulkRequestSize(125);
