@@ -108,6 +108,25 @@ void onAccessor(qvl_Accessor &holder, Call call)
     holder.markUnanswered(false);
 }
 
+/// `body`, a transfer through the server-side accessor `held` (which the
+/// transfer may replace), as a call of no arguments: a request of it that
+/// went unanswered, to the accessor or to anything else on its way (the
+/// dataset, its factory), marks the accessor held then as unanswered, so
+/// that its clean-up does not wait for the silent server.
+template <class Body>
+auto watched(const std::unique_ptr<qvl_Accessor> &held, Body &body)
+{
+    return [&held, &body]() -> decltype(body()) {
+        try {
+            return body();
+        } catch (const CORBA::SystemException &e) {
+            if (held && unanswered(e))
+                held->markUnanswered(true);
+            throw;
+        }
+    };
+}
+
 /// The held server-side accessor destroyed and let go before a new one is
 /// made (qvl_Accessor::destroyNow): throws when the server did not answer,
 /// the holder let go all the same.

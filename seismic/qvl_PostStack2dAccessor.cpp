@@ -35,17 +35,20 @@ auto badArgumentsAsReason()
 // The catches of the transfers whose refusals carry the server's reason as
 // message; `run` runs the transfer's body through them.
 template <class Body>
-auto reasonAsMessage(const qvl_failure::Site &site, Body body) -> decltype(body())
+auto reasonAsMessage(const qvl_failure::Site &site, const std::unique_ptr<qvl_Accessor> &held, Body body)
+    -> decltype(body())
 {
-    return qvl_failure::run(site, body, QVL_STORE_FAILURE, badArgumentsAsReason(),
+    return qvl_failure::run(site, qvl_seismic::watched(held, body), QVL_STORE_FAILURE, badArgumentsAsReason(),
                             QVL_AS_SYSTEM_WITH(es::UnknownAccessorTypeException, qvl_failure::NoDetail()));
 }
 
 // The catches of setTraces and setPoints: the reasons follow the location.
 template <class Body>
-auto reasonAfterLocation(const qvl_failure::Site &site, Body body) -> decltype(body())
+auto reasonAfterLocation(const qvl_failure::Site &site, const std::unique_ptr<qvl_Accessor> &held, Body body)
+    -> decltype(body())
 {
-    return qvl_failure::run(site, body, QVL_STORE_FAILURE, QVL_AS_USER(EpTypes::BadArgumentsException),
+    return qvl_failure::run(site, qvl_seismic::watched(held, body), QVL_STORE_FAILURE,
+                            QVL_AS_USER(EpTypes::BadArgumentsException),
                             QVL_AS_SYSTEM(es::UnknownAccessorTypeException));
 }
 
@@ -164,7 +167,7 @@ qvl_cppUtil::DataArray2d qvl_PostStack2dTraceSetAccessor::getTraceRange(unsigned
     return reasonAsMessage(
         QVL_SITE(PostStack2dTraceSetAccessor, getTraceRange,
                  "getTraceRange from qvl_PostStack2dTraceSetAccessor failed."),
-        [&] {
+        accessor, [&] {
             const std::uint64_t limit = requestBytes();
             const unsigned int size = elementSize(dataType);
             const bool down = last < first;
@@ -226,7 +229,7 @@ void qvl_PostStack2dTraceSetAccessor::setTraceRange(unsigned int first, unsigned
     using namespace qvl_seismic;
     reasonAsMessage(QVL_SITE(PostStack2dTraceSetAccessor, setTraceRange,
                              "setTraceRange in qvl_PostStack2dTraceSetAccessor failed."),
-                    [&] {
+                    accessor, [&] {
                         // Each trace's samples side by side.
                         const RowsToSend rows(data, requestBytes());
                         const bool down = last < first;
@@ -254,7 +257,7 @@ qvl_cppUtil::DataArray2d qvl_PostStack2dTraceSetAccessor::getTraces(const qvl_Ar
     using namespace qvl_seismic;
     return reasonAsMessage(
         QVL_SITE(PostStack2dTraceSetAccessor, getTraces, "getTraces from qvl_PostStack2dTraceSetAccessor failed."),
-        [&] {
+        accessor, [&] {
             const std::uint64_t limit = requestBytes();
             const unsigned int size = elementSize(dataType);
             const std::uint64_t traces = positions.size();
@@ -287,7 +290,7 @@ void qvl_PostStack2dTraceSetAccessor::setTraces(const qvl_Array<unsigned int> &p
                                           " positions, but the data array has data for " +
                                           std::to_string(data.numAxis1()) + " positions.")
                                              .c_str());
-    reasonAfterLocation(QVL_SITE(PostStack2dTraceSetAccessor, setTraces, failure), [&] {
+    reasonAfterLocation(QVL_SITE(PostStack2dTraceSetAccessor, setTraces, failure), accessor, [&] {
         const RowsToSend rows(data, requestBytes());
         es::SeismicDataset_var line = datasetOf(dataset);
         const es::ZRange window = zRangeOf(line.in(), unitsZ, zRange);
@@ -319,7 +322,7 @@ qvl_cppUtil::DataArray1d qvl_PostStack2dPointSetAccessor::getPoints(const qvl_Ar
     using namespace qvl_seismic;
     return reasonAsMessage(
         QVL_SITE(PostStack2dPointSetAccessor, getPoints, "getPoints from qvl_PostStack2dPointSetAccessor failed."),
-        [&] {
+        accessor, [&] {
             DosTypes::ULongSeq traces;
             DosTypes::FloatSeq zs;
             pointSequences(points, traces, zs);
@@ -340,7 +343,8 @@ void qvl_PostStack2dPointSetAccessor::setPoints(const qvl_Array<qvl_Point2d> &po
 {
     using namespace qvl_seismic;
     reasonAfterLocation(
-        QVL_SITE(PostStack2dPointSetAccessor, setPoints, "setPoints in qvl_PostStack2dPointSetAccessor failed."), [&] {
+        QVL_SITE(PostStack2dPointSetAccessor, setPoints, "setPoints in qvl_PostStack2dPointSetAccessor failed."),
+        accessor, [&] {
             DosTypes::ULongSeq traces;
             DosTypes::FloatSeq zs;
             pointSequences(points, traces, zs);

@@ -97,7 +97,7 @@ qvl_cppUtil::DataArray2d qvl_PostStack3dPlaneAccessor::getPlane(float position) 
 {
     const char *const failure = "getPlane from qvl_PostStack3dPlaneAccessor failed.";
     return run3d(
-        QVL_SITE_WITH(PostStack3dPlaneAccessor, getPlane, failure, accessor3dClauses),
+        QVL_SITE_WITH(PostStack3dPlaneAccessor, getPlane, failure, accessor3dClauses), accessor,
         [&] {
             const std::uint64_t limit = requestBytes();
             const unsigned int size = elementSize(dataType);
@@ -176,7 +176,7 @@ void qvl_PostStack3dPlaneAccessor::setPlane(float position, const qvl_cppUtil::D
 {
     run3d(QVL_SITE_WITH(PostStack3dPlaneAccessor, setPlane, "setPlane from qvl_PostStack3dPlaneAccessor failed.",
                         accessor3dClauses),
-          [&] {
+          accessor, [&] {
               // Row after row, sized by the array's own type.
               const RowsToSend rows(plane, requestBytes());
               const double at = axis == qvl_SAMPLES ? binGridVerticalUnit.transform(position, unitsZ) : position;
@@ -250,7 +250,7 @@ qvl_cppUtil::DataArray3d qvl_PostStack3dSubVolumeAccessor::getSubVolume() const
     return run3d(
         QVL_SITE_WITH(PostStack3dSubVolumeAccessor, getSubVolume,
                       "getSubVolume from qvl_PostStack3dSubVolumeAccessor failed.", accessor3dClauses),
-        [&] {
+        accessor, [&] {
             const std::uint64_t limit = requestBytes();
             const unsigned int size = elementSize(dataType);
             // Counts a range cannot tell are refused here, never taken for
@@ -294,7 +294,7 @@ void qvl_PostStack3dSubVolumeAccessor::setSubVolume(const qvl_cppUtil::DataArray
 {
     run3d(QVL_SITE_WITH(PostStack3dSubVolumeAccessor, setSubVolume,
                         "setSubVolume in qvl_PostStack3dSubVolumeAccessor failed.", accessor3dClauses),
-          [&] {
+          accessor, [&] {
               const std::uint64_t limit = requestBytes();
               const DataType type = box.dataType();
               const unsigned int size = elementSize(type);

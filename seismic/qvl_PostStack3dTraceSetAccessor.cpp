@@ -108,7 +108,7 @@ void qvl_PostStack3dTraceSetAccessor::createAccessor() const
 qvl_cppUtil::DataArray2d qvl_PostStack3dTraceSetAccessor::getTraces(const qvl_Array<qvl_Point2d> &positions) const
 {
     const char *const failure = "getTraces from qvl_PostStack3dTraceSetAccessor failed.";
-    return run3d(QVL_SITE_WITH(PostStack3dTraceSetAccessor, getTraces, failure, accessor3dClauses), [&] {
+    return run3d(QVL_SITE_WITH(PostStack3dTraceSetAccessor, getTraces, failure, accessor3dClauses), accessor, [&] {
         if (positions.size() == 0)
             throw qvl_UserException(
                 failure, "Input point array is empty in the PostStack3dTraceSetAccessor::getTraces method. ");
@@ -148,7 +148,7 @@ void qvl_PostStack3dTraceSetAccessor::setTraces(const qvl_Array<qvl_Point2d> &po
                                                 const qvl_cppUtil::DataArray2d &traces)
 {
     const char *const failure = "setTraces in qvl_PostStack3dTraceSetAccessor failed.";
-    run3d(QVL_SITE_WITH(PostStack3dTraceSetAccessor, setTraces, failure, accessor3dClauses), [&] {
+    run3d(QVL_SITE_WITH(PostStack3dTraceSetAccessor, setTraces, failure, accessor3dClauses), accessor, [&] {
         if (positions.size() != traces.numAxis1())
             throw qvl_UserException(failure, ("Input points array has size " + std::to_string(positions.size()) +
                                               " points, but the data array has data for " +
@@ -199,7 +199,7 @@ void qvl_PostStack3dPointSetAccessor::createAccessor() const
 qvl_cppUtil::DataArray1d qvl_PostStack3dPointSetAccessor::getPoints(const qvl_Array<qvl_CoordPoint> &points) const
 {
     const char *const failure = "getPoints from qvl_PostStack3dPointSetAccessor failed.";
-    return run3d(QVL_SITE_WITH(PostStack3dPointSetAccessor, getPoints, failure, accessor3dClauses), [&] {
+    return run3d(QVL_SITE_WITH(PostStack3dPointSetAccessor, getPoints, failure, accessor3dClauses), accessor, [&] {
         if (points.size() == 0)
             throw qvl_UserException(
                 failure, "Input point array is empty in the PostStack3dPointSetAccessor::getPoints method. ");
@@ -218,7 +218,7 @@ void qvl_PostStack3dPointSetAccessor::setPoints(const qvl_Array<qvl_CoordPoint> 
                                                 const qvl_cppUtil::DataArray1d &samples)
 {
     const char *const failure = "setPoints from qvl_PostStack3dPointSetAccessor failed.";
-    run3d(QVL_SITE_WITH(PostStack3dPointSetAccessor, setPoints, failure, accessor3dClauses), [&] {
+    run3d(QVL_SITE_WITH(PostStack3dPointSetAccessor, setPoints, failure, accessor3dClauses), accessor, [&] {
         if (points.size() == 0)
             throw qvl_UserException(
                 failure, "Input point array is empty in the PostStack3dPointSetAccessor::setPoints method. ");

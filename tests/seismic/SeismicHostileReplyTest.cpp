@@ -316,6 +316,7 @@ TEST_F(SeismicHostileReplyTest, EachHostileAnswerIsRefusedWithinBoundedMemoryAnd
 // A split read through an accessor of its own.
 struct SplitRead {
     const char *name;
+    const char *operation; // what each chunk asks
     unsigned long words;
     std::function<std::function<std::string()>()> make; // the accessor, and a read through it
     Member member;
@@ -323,25 +324,32 @@ struct SplitRead {
 
 // The server stops answering while an accessor holds its server-side
 // accessor: the next split read (whose first request, for a plane, is the
-// destroy of the accessor the last chunk left) fails within one call
-// time-out, and so does an accessor going after its read failed (its
-// clean-up goes one way). Once the server answers again the same accessor
+// destroy of the accessor the last chunk left; for a 2-D line, a request to
+// the line) fails within one call time-out, and so does an accessor going
+// after its read failed (its clean-up goes one way). Once the server answers again the same accessor
 // reads whole, and so does a new one.
 TEST_F(SeismicHostileReplyTest, ASplitReadOnASilentServerFailsWithinOneCallTimeOutAndIsWholeAfterIt)
 {
     const std::vector<SplitRead> reads = {
-        {"plane", 24,
+        {"plane", "getPlane", 24,
          [] {
              auto planes = std::make_shared<qvl_PostStack3dPlaneAccessor>(volume("cubeFloat"), qvl_INLINE);
              return std::function<std::string()>([planes] { return bytes(planes->getPlane(1002)); });
          },
          kPlane},
-        {"sub-volume", 96,
+        {"sub-volume", "getSubVolumeWithRanges", 96,
          [] {
              auto boxes = std::make_shared<qvl_PostStack3dSubVolumeAccessor>(volume("cubeFloat"));
              return std::function<std::string()>([boxes] { return bytes(boxes->getSubVolume()); });
          },
          kBox},
+        // Its first request goes to the line, not to its accessor.
+        {"2-D trace list", "getTraces", 50,
+         [] {
+             auto lines = std::make_shared<qvl_PostStack2dTraceSetAccessor>(line("lineFloat"));
+             return std::function<std::string()>([lines] { return bytes(lines->getTraces(lineTraces())); });
+         },
+         kTraces},
     };
     const long long bound = kCallTimeOut.count() * 18 / 10;
     for (const SplitRead &r : reads) {
@@ -353,8 +361,7 @@ TEST_F(SeismicHostileReplyTest, ASplitReadOnASilentServerFailsWithinOneCallTimeO
         const std::string whole = kept();
         EXPECT_EQ(dropped(), whole);
         control_->clearJournal();
-        ASSERT_GE((kept(), transfers(r.name == std::string("plane") ? "getPlane" : "getSubVolumeWithRanges")), 3u)
-            << "the read is split";
+        ASSERT_GE((kept(), transfers(r.operation)), 2u) << "the read is split";
         {
             qvl_test::PausedTestbed paused(std::chrono::seconds(30));
             Clock::time_point start = Clock::now();
