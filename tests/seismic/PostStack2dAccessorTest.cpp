@@ -11,6 +11,7 @@
 #include <qvl/qvl_PostStack2dAccessor.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace qvl_test {
@@ -105,6 +106,41 @@ TEST_F(PostStack2dAccessorTest, ALargerRangeGoesInChunksOfWholeTracesInItsDirect
         EXPECT_TRUE(inKeptMemory(read));
     }
     EXPECT_EQ(accessors("lineFloat"), (std::vector<CORBA::ULong>{1, 0, 1})) << "one server-side accessor for all";
+}
+
+// A read's result lands in the memory the last result of its size gave
+// back, whole or chunk by chunk: no read pays for fresh pages. longLine: 21
+// traces of 1001 floats, 84 KB.
+TEST_F(PostStack2dAccessorTest, AReadTakesTheMemoryTheLastResultGaveBack)
+{
+    const qvl_PostStack2dTraceSetAccessor traces(line("longLine"));
+    qvl_Array<unsigned int> all;
+    for (unsigned int i = 0; i < 21; ++i)
+        all.addElement(i);
+    const struct {
+        const char *name;
+        unsigned long words; // 2002: two traces a request
+        std::function<qvl_cppUtil::DataArray2d()> read;
+    } reads[] = {
+        {"a whole trace range", 1048576, [&] { return traces.getTraceRange(0, 20); }},
+        {"a trace range in chunks", 2002, [&] { return traces.getTraceRange(0, 20); }},
+        {"a trace list in chunks", 2002, [&] { return traces.getTraces(all); }},
+    };
+    for (const auto &r : reads) {
+        SCOPED_TRACE(r.name);
+        qvl_PostStackAccessor::setBulkRequestSize(r.words);
+        const void *first = nullptr;
+        {
+            const qvl_cppUtil::DataArray2d read = r.read();
+            first = read.rawStorage();
+            EXPECT_TRUE(inKeptMemory(read));
+        }
+        const qvl_cppUtil::DataArray2d again = r.read();
+        EXPECT_EQ(again.rawStorage(), first);
+        EXPECT_EQ(again.numAxis1(), 21u);
+        EXPECT_EQ(again.numAxis2(), 1001u);
+        expectTraces(again, DATA_TYPE_FLOAT, 0, 1);
+    }
 }
 
 TEST_F(PostStack2dAccessorTest, TheServersCountOfSamplesPerTraceShapesTheResult)
