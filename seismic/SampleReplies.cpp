@@ -49,8 +49,9 @@ void LinesLanding::read(cdrStream &in)
     CORBA::ULong lines = 0;
     lines <<= in;
     // Each line is at least its type and its length: a count the rest of
-    // the reply cannot hold is the stub's MARSHAL, before anything is read.
-    if (lines != 0 && !in.checkInputOverrun(8, lines, omni::ALIGN_4))
+    // the reply cannot hold is the stub's MARSHAL, before anything is read
+    // (the product taken in 64 bits: the stream's check takes it in 32).
+    if (lines != 0 && (std::uint64_t{lines} * 8 > 0xffffffffu || !in.checkInputOverrun(8, lines, omni::ALIGN_4)))
         OMNIORB_THROW(MARSHAL, omni::MARSHAL_PassEndOfMessage, static_cast<CORBA::CompletionStatus>(in.completion()));
     came_ = lines;
     EpTypes::DataSequence passing;

@@ -9,7 +9,7 @@
 
 namespace {
 
-const qvl_Debug &debug()
+const qvl_Debug &holderDebug()
 {
     static const qvl_Debug channel("qvl_Accessor", true);
     return channel;
@@ -52,9 +52,9 @@ qvl_Accessor::~qvl_Accessor()
     try {
         as<EpiSeismic::Accessor>()->destroy();
     } catch (const CORBA::Exception &e) {
-        debug().printf("%s: destroy failed: %s\n", className_, e._name());
+        holderDebug().printf("%s: destroy failed: %s\n", className_, e._name());
     } catch (...) {
-        debug().printf("%s: destroy failed\n", className_);
+        holderDebug().printf("%s: destroy failed\n", className_);
     }
 }
 
@@ -72,9 +72,9 @@ void qvl_Accessor::destroyNow()
     } catch (const CORBA::SystemException &e) {
         if (qvl_seismic::unanswered(e))
             throw;
-        debug().printf("%s: destroy failed: %s\n", className_, e._name());
+        holderDebug().printf("%s: destroy failed: %s\n", className_, e._name());
     } catch (const CORBA::Exception &e) {
-        debug().printf("%s: destroy failed: %s\n", className_, e._name());
+        holderDebug().printf("%s: destroy failed: %s\n", className_, e._name());
     }
 }
 

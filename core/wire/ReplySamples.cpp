@@ -2,6 +2,8 @@
 
 #include <omniORB4/CORBA.h>
 
+#include <cstdint>
+
 namespace qvl_dataSequence {
 
 namespace {
@@ -12,7 +14,10 @@ CORBA::ULong lengthOf(cdrStream &in, CORBA::ULong elementSize, omni::alignment_t
 {
     CORBA::ULong length = 0;
     length <<= in;
-    if (length != 0 && !in.checkInputOverrun(elementSize, length, alignment))
+    // The stream's own check multiplies in 32 bits, which lets a length of
+    // 2^30 four-byte elements or more pass: no message holds 4 GiB.
+    if (length != 0 &&
+        (std::uint64_t{length} * elementSize > 0xffffffffu || !in.checkInputOverrun(elementSize, length, alignment)))
         OMNIORB_THROW(MARSHAL, omni::MARSHAL_PassEndOfMessage, static_cast<CORBA::CompletionStatus>(in.completion()));
     return length;
 }

@@ -236,6 +236,10 @@ TEST_F(SeismicHostileReplyTest, EachHostileAnswerIsRefusedWithinBoundedMemoryAnd
          [] { return held(CORBA::ULong{300000000}); }, 1, 1048576, plane, planeRefused(planeTooWide)},
         {"a whole plane claiming a billion floats", "cubeFloat/accessor", "getPlane",
          [] { return claimingFloats(1000000000); }, 1, 1048576, plane, kPlane.unreadable()},
+        // 2^30 + 1 floats: four bytes each, 4 GiB and four more, which a
+        // product of 32 bits takes for four bytes.
+        {"a whole plane claiming 2^30 + 1 floats", "cubeFloat/accessor", "getPlane",
+         [] { return claimingFloats(1073741825); }, 1, 1048576, plane, kPlane.unreadable()},
         {"a whole plane of another type", "cubeFloat/accessor", "getPlane",
          [] { return replyBody({held(shortSequence(96))}); }, 1, 1048576, plane,
          planeRefused(answered(96, "SHORT_TYPE", 96))},
@@ -265,6 +269,8 @@ TEST_F(SeismicHostileReplyTest, EachHostileAnswerIsRefusedWithinBoundedMemoryAnd
              return lines({floatSequence(12), floatSequence(12), floatSequence(12), floatSequence(12)});
          },
          1, 1048576, volumeLines, kLines.refused({"The server answered 4 lines where 3 were asked for. "})},
+        {"3-D traces claiming 2^29 + 1 lines", "cubeFloat/accessor", "getLineSet",
+         [] { return replyBody({held(CORBA::ULong{536870913})}); }, 1, 1048576, volumeLines, kLines.unreadable()},
         {"3-D traces claiming a billion lines", "cubeFloat/accessor", "getLineSet",
          [] { return replyBody({held(CORBA::ULong{1000000000})}); }, 1, 1048576, volumeLines, kLines.unreadable()},
         {"2-D traces, chunk 2 with a line of another type", "lineFloat/accessor", "getTraces",
