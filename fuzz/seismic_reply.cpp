@@ -4,13 +4,18 @@
 // built of any type and length, or the ORB's decoding of outside bytes as
 // one). A reply is taken exactly when it holds as many samples as asked, of
 // the type asked; anything else is refused with the library's system
-// exception. A taken reply lands, through a view over part of a result, at
-// its place and nowhere else: as it came, transposed, or line by line.
+// exception. Replies read straight off the wire (built ones or outside
+// bytes) into part of a result land at their place and nowhere else: as
+// they came, transposed, or line by line; what the ORB cannot read is its
+// MARSHAL, with no memory planned for it.
 #include "FuzzAny.h"
 #include "FuzzCheck.h"
 #include "FuzzSamples.h"
 
+#include "seismic/SampleReplies.h"
 #include "seismic/SeismicTransfer.h"
+
+#include "foundation/BulkMemory.h"
 
 #include <qvl/cppUtil/DataArray2d.h>
 #include <qvl/qvl_Exception.h>
@@ -111,85 +116,142 @@ void checkOne(const EpTypes::DataSequence &reply, int type, std::uint64_t count)
     }
 }
 
-// A result of rows × columns; a view over `viewRows` of its rows from
-// `first` on takes the reply as it came, transposed, or one sequence a row.
-void checkView(FuzzedDataProvider &data)
+// `value` as a reply carries it, ready to be read.
+template <class Value>
+void onTheWire(cdrMemoryStream &stream, const Value &value)
+{
+    value >>= stream;
+}
+
+// A result of rows × columns; the samples of a reply read straight into
+// `viewRows` of its rows from `first` on: as they came, transposed (read
+// into a block of their own, then rearranged into place), one sequence a
+// row, or outside bytes read as either. What is refused never lands
+// outside its place, and is refused after the read in the checks' words;
+// what is taken lands at its place, and only there.
+void checkPlaced(FuzzedDataProvider &data)
 {
     const int type = data.ConsumeIntegralInRange<int>(0, 5);
     const unsigned int rows = data.ConsumeIntegralInRange<unsigned int>(1, 8);
     const unsigned int columns = data.ConsumeIntegralInRange<unsigned int>(0, 8);
     const unsigned int first = data.ConsumeIntegralInRange<unsigned int>(0, rows - 1);
     const unsigned int viewRows = data.ConsumeIntegralInRange<unsigned int>(0, rows - first);
-    const unsigned int viewColumns = columns;
     const unsigned int size = sampleSize(type);
+    const std::size_t total = std::size_t(rows) * columns * size;
 
     qvl_cppUtil::DataArray2d result(rows, columns, static_cast<DataType>(type));
     auto *storage = static_cast<unsigned char *>(result.rawStorage());
-    std::memset(storage, 0xA5, std::size_t(rows) * columns * size);
-    std::vector<unsigned char> expected(storage, storage + std::size_t(rows) * columns * size);
+    if (total != 0)
+        std::memset(storage, 0xA5, total);
+    std::vector<unsigned char> expected(total, 0xA5);
+    const std::size_t offset = std::size_t(first) * columns * size;
+    const std::uint64_t count = std::uint64_t(viewRows) * columns;
+    const std::size_t placeBytes = std::size_t(count) * size;
+    unsigned char *place = storage + offset;
+    // Outside the place nothing ever changes.
+    const auto sameBytes = [](const unsigned char *a, const unsigned char *b, std::size_t n) {
+        return n == 0 || std::memcmp(a, b, n) == 0;
+    };
+    const auto outsideIntact = [&] {
+        return sameBytes(storage, expected.data(), offset) &&
+               sameBytes(storage + offset + placeBytes, expected.data() + offset + placeBytes,
+                         total - offset - placeBytes);
+    };
 
-    qvl_seismic::ChunkView view(result, static_cast<DataType>(type));
-    view.at(std::uint64_t(first) * columns, viewRows, viewColumns);
-    const std::uint64_t count = std::uint64_t(viewRows) * viewColumns;
-    unsigned char *at = expected.data() + std::size_t(first) * columns * size;
-
-    const int way = data.ConsumeIntegralInRange<int>(0, 2);
+    const int way = data.ConsumeIntegralInRange<int>(0, 4);
+    cdrMemoryStream stream;
+    bool fits = false;
+    std::vector<unsigned char> image; // what lands when it fits
     if (way < 2) {
         const int cameType = data.ConsumeBool() ? type : data.ConsumeIntegralInRange<int>(0, 5);
         const CORBA::ULong length =
             data.ConsumeBool() ? CORBA::ULong(count) : data.ConsumeIntegralInRange<CORBA::ULong>(0, 70);
-        std::vector<unsigned char> image;
-        const EpTypes::DataSequence reply = made(cameType, length, data, image);
-        const bool fits = cameType == type && length == count;
-        try {
-            if (way == 0)
-                view.take(reply);
-            else
-                view.takeTransposed(reply);
-            FUZZ_CHECK(fits);
-        } catch (const qvl_SystemException &) {
-            FUZZ_CHECK(!fits);
-            FUZZ_CHECK(same(storage, expected));
-            return;
-        }
-        if (way == 0) {
-            if (!image.empty())
-                std::memcpy(at, image.data(), image.size());
-        } else {
-            for (unsigned int c = 0; c < viewColumns; ++c)
-                for (unsigned int r = 0; r < viewRows; ++r)
-                    std::memcpy(at + (std::size_t(r) * viewColumns + c) * size,
-                                image.data() + (std::size_t(c) * viewRows + r) * size, size);
-        }
-    } else {
+        onTheWire(stream, made(cameType, length, data, image));
+        fits = cameType == type && length == count;
+    } else if (way == 2) {
         EpTypes::DataSequenceSeq replies;
         const CORBA::ULong lines = data.ConsumeBool() ? viewRows : data.ConsumeIntegralInRange<CORBA::ULong>(0, 9);
         replies.length(lines);
-        bool fits = lines == viewRows;
-        std::vector<unsigned char> all;
+        fits = lines == viewRows;
         for (CORBA::ULong i = 0; i < lines; ++i) {
             const int cameType =
                 data.ConsumeProbability<float>() < 0.9f ? type : data.ConsumeIntegralInRange<int>(0, 5);
-            const CORBA::ULong length = data.ConsumeProbability<float>() < 0.9f
-                                            ? viewColumns
-                                            : data.ConsumeIntegralInRange<CORBA::ULong>(0, 10);
-            std::vector<unsigned char> image;
-            replies[i] = made(cameType, length, data, image);
-            fits = fits && cameType == type && length == viewColumns;
-            all.insert(all.end(), image.begin(), image.end());
+            const CORBA::ULong length =
+                data.ConsumeProbability<float>() < 0.9f ? columns : data.ConsumeIntegralInRange<CORBA::ULong>(0, 10);
+            std::vector<unsigned char> line;
+            replies[i] = made(cameType, length, data, line);
+            fits = fits && cameType == type && length == columns;
+            image.insert(image.end(), line.begin(), line.end());
         }
-        try {
-            view.takeRows(replies);
-            FUZZ_CHECK(fits);
-        } catch (const qvl_SystemException &) {
-            FUZZ_CHECK(!fits);
-            FUZZ_CHECK(same(storage, expected));
-            return;
-        }
-        if (!all.empty())
-            std::memcpy(at, all.data(), all.size());
+        onTheWire(stream, replies);
+    } else {
+        // Outside bytes, read as one sequence (3) or as lines (4).
+        const std::vector<unsigned char> wire = data.ConsumeRemainingBytes<unsigned char>();
+        if (!wire.empty())
+            stream.put_octet_array(wire.data(), static_cast<CORBA::ULong>(wire.size()));
     }
-    FUZZ_CHECK(same(storage, expected));
+    stream.rewindInputPtr();
+    qvl_bulk::Block swapped(placeBytes);
+    bool read = true;
+    bool refused = false;
+    try {
+        if (way == 0 || way == 3) {
+            qvl_seismic::Landing landing(place, static_cast<DataType>(type), count);
+            landing.read(stream);
+            FUZZ_CHECK(way == 3 || landing.placed() == fits);
+            fits = landing.placed();
+            if (fits && way == 3)
+                image.assign(place, place + placeBytes);
+            try {
+                landing.check();
+            } catch (const qvl_SystemException &) {
+                refused = true;
+            }
+        } else if (way == 1) {
+            qvl_seismic::Landing landing(swapped.bytes(), static_cast<DataType>(type), count);
+            landing.read(stream);
+            FUZZ_CHECK(landing.placed() == fits);
+            try {
+                landing.check();
+                qvl_seismic::transposeInto(place, swapped.bytes(), viewRows, columns, size);
+            } catch (const qvl_SystemException &) {
+                refused = true;
+            }
+            if (fits) {
+                std::vector<unsigned char> transposed(image.size());
+                for (unsigned int c = 0; c < columns; ++c)
+                    for (unsigned int r = 0; r < viewRows; ++r)
+                        std::memcpy(transposed.data() + (std::size_t(r) * columns + c) * size,
+                                    image.data() + (std::size_t(c) * viewRows + r) * size, size);
+                image = transposed;
+            }
+        } else {
+            qvl_seismic::LinesLanding lines(place, static_cast<DataType>(type), viewRows, columns);
+            lines.read(stream);
+            try {
+                lines.check();
+                if (way == 4) {
+                    fits = true;
+                    image.assign(place, place + placeBytes);
+                }
+            } catch (const qvl_SystemException &) {
+                refused = true;
+                if (way == 4)
+                    fits = false;
+            }
+        }
+    } catch (const CORBA::SystemException &) {
+        // Bytes the ORB cannot read as the reply: refused as the stub
+        // refuses them (MARSHAL), nothing planned for them.
+        read = false;
+        FUZZ_CHECK(way >= 3);
+    }
+    FUZZ_CHECK(outsideIntact());
+    if (!read)
+        return;
+    FUZZ_CHECK(refused == !fits);
+    if (fits)
+        FUZZ_CHECK(sameBytes(place, image.data(), placeBytes));
 }
 
 } // namespace
@@ -248,7 +310,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
         break;
     }
     default:
-        checkView(data);
+        checkPlaced(data);
         break;
     }
     return 0;

@@ -33,11 +33,14 @@ namespace qvl_seismic {
 inline constexpr qvl_failure::Clauses accessor3dClauses =
     qvl_failure::standardClauses.wordedAs(qvl_failure::Other, "Caught an unknown exception in the ");
 
-/// `body` through the catches of a 3-D transfer, after `rules` of its own.
+/// `body`, a transfer through the server-side accessor `held`, through the
+/// catches of a 3-D transfer, after `rules` of its own.
 template <class Body, class... Rules>
-auto run3d(const qvl_failure::Site &site, Body &&body, const Rules &...rules) -> decltype(body())
+auto run3d(const qvl_failure::Site &site, const std::unique_ptr<qvl_Accessor> &held, Body &&body, const Rules &...rules)
+    -> decltype(body())
 {
-    return qvl_failure::run(site, body, rules..., QVL_STORE_FAILURE, QVL_AS_USER(EpTypes::BadArgumentsException),
+    return qvl_failure::run(site, watched(held, body), rules..., QVL_STORE_FAILURE,
+                            QVL_AS_USER(EpTypes::BadArgumentsException),
                             QVL_AS_SYSTEM_WITH(EpiSeismic::UnknownAccessorTypeException, qvl_failure::NoDetail()));
 }
 

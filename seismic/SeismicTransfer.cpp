@@ -95,34 +95,50 @@ std::uint64_t rowsPerRequest(std::uint64_t requestBytes, std::uint64_t rowBytes)
 
 // ---- Replies ----
 
+void refuseReply(int came, std::uint64_t length, int type, std::uint64_t count)
+{
+    if (came == anyType)
+        throw qvl_SystemException(
+            ("The server answered no samples of a known type where " + samplesText(count, type) + " were asked for. ")
+                .c_str());
+    throw qvl_SystemException(("The server answered " + samplesText(length, came) + " where " +
+                               samplesText(count, type) + " were asked for. ")
+                                  .c_str());
+}
+
 void checkReply(const EpTypes::DataSequence &reply, int type, std::uint64_t count)
 {
     int came = anyType;
     std::uint64_t length = 0;
     if (!received(reply, came, length))
-        throw qvl_SystemException(
-            ("The server answered no samples of a known type where " + samplesText(count, type) + " were asked for. ")
-                .c_str());
+        refuseReply(anyType, 0, type, count);
     if (length != count || (type != anyType && came != type))
-        throw qvl_SystemException(("The server answered " + samplesText(length, came) + " where " +
-                                   samplesText(count, type) + " were asked for. ")
-                                      .c_str());
+        refuseReply(came, length, type, count);
+}
+
+void refuseLineCount(std::uint64_t came, std::uint64_t lines)
+{
+    throw qvl_SystemException(
+        ("The server answered " + std::to_string(came) + " lines where " + std::to_string(lines) + " were asked for. ")
+            .c_str());
+}
+
+void checkLine(std::uint64_t line, const EpTypes::DataSequence &reply, DataType type, std::uint64_t samples)
+{
+    try {
+        checkReply(reply, type, samples);
+    } catch (const qvl_SystemException &mismatch) {
+        throw qvl_SystemException(
+            ("Line " + std::to_string(line) + " of the server's answer is not as asked for. ").c_str(), mismatch);
+    }
 }
 
 void checkReplies(const EpTypes::DataSequenceSeq &reply, DataType type, std::uint64_t lines, std::uint64_t samples)
 {
     if (reply.length() != lines)
-        throw qvl_SystemException(("The server answered " + std::to_string(reply.length()) + " lines where " +
-                                   std::to_string(lines) + " were asked for. ")
-                                      .c_str());
-    for (CORBA::ULong i = 0; i < reply.length(); ++i) {
-        try {
-            checkReply(reply[i], type, samples);
-        } catch (const qvl_SystemException &mismatch) {
-            throw qvl_SystemException(
-                ("Line " + std::to_string(i) + " of the server's answer is not as asked for. ").c_str(), mismatch);
-        }
-    }
+        refuseLineCount(reply.length(), lines);
+    for (CORBA::ULong i = 0; i < reply.length(); ++i)
+        checkLine(i, reply[i], type, samples);
 }
 
 std::uint64_t replyLength(const EpTypes::DataSequence &reply)
@@ -234,53 +250,16 @@ void RowsToSend::lendEach(EpTypes::DataSequenceSeq &sequences, std::uint64_t fir
     lendRows(sequences, type_, stored_ + first * rowBytes_, count, columns_);
 }
 
-// ---- Chunks received into a result ----
+// ---- Samples rearranged ----
 
-ChunkView::ChunkView(qvl_cppUtil::AbstractDataArray &result, DataType type)
-    : storage_(static_cast<unsigned char *>(result.rawStorage())), type_(type), size_(elementSize(type)),
-      buffer_(new qvl_cppUtil::DataArrayExternalPointerMemoryBuffer(type, 0, storage_)),
-      view_(0, 0, DATA_STORAGE_ORDER_2D_12, buffer_)
+void transposeInto(void *to, const void *from, std::uint64_t rows, std::uint64_t columns, unsigned int size)
 {
-}
-
-void ChunkView::at(std::uint64_t offset, std::uint64_t rows, std::uint64_t columns)
-{
-    buffer_->setExternalPointer(storage_ + product(offset, size_));
-    view_.resize(arrayCount(rows), arrayCount(columns));
-    arrayCount(product(rows, columns));
-    rows_ = rows;
-    columns_ = columns;
-}
-
-void ChunkView::take(const EpTypes::DataSequence &reply)
-{
-    checkReply(reply, type_, rows_ * columns_);
-    const void *elements = nullptr;
-    CORBA::ULong length = 0;
-    qvl_dataSequence::activeElements(reply, elements, length);
-    qvl_dataArray::copyBytes(view_.rawStorage(), elements, qvl_dataArray::byteLength(type_, rows_ * columns_));
-}
-
-void ChunkView::takeRows(const EpTypes::DataSequenceSeq &reply)
-{
-    checkReplies(reply, type_, rows_, columns_);
-    if (rows_ != 0)
-        dataSeqSeqToDataArray(reply, view_);
-}
-
-void ChunkView::takeTransposed(const EpTypes::DataSequence &reply)
-{
-    checkReply(reply, type_, rows_ * columns_);
-    const void *elements = nullptr;
-    CORBA::ULong length = 0;
-    qvl_dataSequence::activeElements(reply, elements, length);
-    const auto *from = static_cast<const unsigned char *>(elements);
-    auto *to = static_cast<unsigned char *>(view_.rawStorage());
-    // The reply runs column after column: element (c, r) of it is (r, c)
-    // of the view.
-    for (std::uint64_t c = 0; c < columns_; ++c) {
-        for (std::uint64_t r = 0; r < rows_; ++r)
-            std::memcpy(to + (r * columns_ + c) * size_, from + (c * rows_ + r) * size_, size_);
+    const auto *source = static_cast<const unsigned char *>(from);
+    auto *target = static_cast<unsigned char *>(to);
+    // Element (c, r) of the source is (r, c) of the target.
+    for (std::uint64_t c = 0; c < columns; ++c) {
+        for (std::uint64_t r = 0; r < rows; ++r)
+            std::memcpy(target + (r * columns + c) * size, source + (c * rows + r) * size, size);
     }
 }
 

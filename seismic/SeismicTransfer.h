@@ -1,7 +1,7 @@
 // What the sample accessors' transfers share: the bounded request size and
 // the checked sizes of chunks, the check of every reply before its samples
-// are used, samples lent to a request without a copy, chunks received
-// straight into the result, and Z values converted between units.
+// are used, samples lent to a request without a copy, and Z values
+// converted between units.
 #ifndef QVL_SEISMIC_SEISMICTRANSFER_H
 #define QVL_SEISMIC_SEISMICTRANSFER_H
 
@@ -64,9 +64,21 @@ void forEachRun(std::uint64_t total, std::uint64_t perChunk, Chunk chunk)
 constexpr int anyType = -1;
 void checkReply(const EpTypes::DataSequence &reply, int type, std::uint64_t count);
 
+/// What checkReply throws for a reply of `length` samples of `came` (or of
+/// no known type, anyType) where `count` of `type` were asked for.
+[[noreturn]] void refuseReply(int came, std::uint64_t length, int type, std::uint64_t count);
+
 /// The same for a reply of one sequence per line: `lines` sequences of
 /// `samples` elements of `type` each.
 void checkReplies(const EpTypes::DataSequenceSeq &reply, DataType type, std::uint64_t lines, std::uint64_t samples);
+
+/// What checkReplies throws for a reply of `came` lines where `lines` were
+/// asked for.
+[[noreturn]] void refuseLineCount(std::uint64_t came, std::uint64_t lines);
+
+/// checkReply of line `line` of such a reply, its failure named by the
+/// line.
+void checkLine(std::uint64_t line, const EpTypes::DataSequence &reply, DataType type, std::uint64_t samples);
 
 /// The number of samples `reply` holds; a union of no sample type throws
 /// qvl_SystemException.
@@ -145,37 +157,11 @@ DosTypes::ULongSeq unsignedLongs(std::uint64_t count, At at)
     return result;
 }
 
-// ---- Chunks received into a result ----
+// ---- Samples rearranged ----
 
-/// A view of part of a result's samples, over an external-pointer buffer:
-/// each chunk of a split read lands in the result through it, copied once.
-class ChunkView {
-public:
-    /// Over `result`'s storage (made private first), whose samples are of
-    /// `type`.
-    ChunkView(qvl_cppUtil::AbstractDataArray &result, DataType type);
-    ChunkView(const ChunkView &) = delete;
-    ChunkView &operator=(const ChunkView &) = delete;
-
-    /// `rows` × `columns` samples from the element `offset` on.
-    void at(std::uint64_t offset, std::uint64_t rows, std::uint64_t columns);
-    /// The reply, checked against the view's size and type, copied in.
-    void take(const EpTypes::DataSequence &reply);
-    /// One reply sequence per row, checked, copied in.
-    void takeRows(const EpTypes::DataSequenceSeq &reply);
-    /// The reply holding the view's samples with rows and columns swapped
-    /// (columns outermost), checked, copied in transposed.
-    void takeTransposed(const EpTypes::DataSequence &reply);
-
-private:
-    unsigned char *storage_;
-    DataType type_;
-    unsigned int size_;
-    std::uint64_t rows_ = 0;
-    std::uint64_t columns_ = 0;
-    qvl_cppUtil::DataArrayExternalPointerMemoryBuffer *buffer_; // the view's
-    qvl_cppUtil::DataArray2d view_;
-};
+/// `rows` × `columns` samples of `size` bytes to `to`, row after row, from
+/// `from`, where they lie column after column (rows and columns swapped).
+void transposeInto(void *to, const void *from, std::uint64_t rows, std::uint64_t columns, unsigned int size);
 
 // ---- Z values ----
 

@@ -1,5 +1,7 @@
 #include "seismic/qvl_Accessor.h"
 
+#include "foundation/DirectCall.h"
+
 #include <qvl/qvl_Debug.h>
 #include <qvl/qvl_Exception.h>
 
@@ -7,7 +9,7 @@
 
 namespace {
 
-const qvl_Debug &debug()
+const qvl_Debug &holderDebug()
 {
     static const qvl_Debug channel("qvl_Accessor", true);
     return channel;
@@ -27,18 +29,52 @@ qvl_Accessor::qvl_Accessor(CORBA::Object_ptr accessor, const Kind &kind)
     qvl_RemoteAccess::duplicate(*this);
 }
 
+namespace {
+
+// The server keeps an accessor until it is told to let it go.
+void destroyOneWay(EpiSeismic::Accessor_ptr accessor)
+{
+    qvl_direct::sendOneWay(accessor, "destroy", [&] { accessor->destroy(); });
+}
+
+} // namespace
+
 qvl_Accessor::~qvl_Accessor()
 {
     if (isNil() || gone_)
         return;
-    // The server keeps an accessor until it is told to let it go; a failure
-    // here leaves it there, and the caller can do nothing about it.
+    if (unanswered_) {
+        destroyOneWay(as<EpiSeismic::Accessor>());
+        return;
+    }
+    // A failure here leaves the accessor there, and the caller can do
+    // nothing about it.
     try {
         as<EpiSeismic::Accessor>()->destroy();
     } catch (const CORBA::Exception &e) {
-        debug().printf("%s: destroy failed: %s\n", className_, e._name());
+        holderDebug().printf("%s: destroy failed: %s\n", className_, e._name());
     } catch (...) {
-        debug().printf("%s: destroy failed\n", className_);
+        holderDebug().printf("%s: destroy failed\n", className_);
+    }
+}
+
+void qvl_Accessor::destroyNow()
+{
+    if (isNil() || gone_)
+        return;
+    gone_ = true; // asked once, whatever comes of it
+    if (unanswered_) {
+        destroyOneWay(as<EpiSeismic::Accessor>());
+        return;
+    }
+    try {
+        as<EpiSeismic::Accessor>()->destroy();
+    } catch (const CORBA::SystemException &e) {
+        if (qvl_seismic::unanswered(e))
+            throw;
+        holderDebug().printf("%s: destroy failed: %s\n", className_, e._name());
+    } catch (const CORBA::Exception &e) {
+        holderDebug().printf("%s: destroy failed: %s\n", className_, e._name());
     }
 }
 
@@ -51,3 +87,22 @@ qvl_cppUtil::String qvl_Accessor::getClassName() const
 {
     return className_;
 }
+
+namespace qvl_seismic {
+
+bool unanswered(const CORBA::SystemException &e)
+{
+    // The ORB's own minor codes: what it raises itself, not what a server
+    // sent back.
+    const bool raisedHere = (e.minor() & 0xfffff000u) == 0x41540000u;
+    if (dynamic_cast<const CORBA::TIMEOUT *>(&e) != nullptr)
+        return true;
+    if (dynamic_cast<const CORBA::COMM_FAILURE *>(&e) != nullptr)
+        return raisedHere;
+    if (dynamic_cast<const CORBA::TRANSIENT *>(&e) != nullptr)
+        return e.minor() == omni::TRANSIENT_CallTimedout || e.minor() == omni::TRANSIENT_ConnectFailed ||
+               e.minor() == omni::TRANSIENT_ConnectionClosed;
+    return false;
+}
+
+} // namespace qvl_seismic

@@ -1,20 +1,24 @@
 #include <qvl/qvl_PostStack2dAccessor.h>
 
 #include "foundation/ResultBuffer.h"
+#include "seismic/SampleReplies.h"
 #include "seismic/SeismicAccess.h"
 #include "seismic/SeismicTransfer.h"
 #include "seismic/qvl_Accessor.h"
 
+#include "core/wire/DataArrayUtils.h"
 #include "core/wire/qvl_EnumConverter.h"
 #include "foundation/Failure.h"
 
 #include <EpiSeismic.hh>
 
 #include <cmath>
+#include <cstring>
 
 namespace es = EpiSeismic;
 using qvl_seismic::narrowed;
 using qvl_seismic::onAccessor;
+using qvl_seismic::retire;
 
 namespace {
 
@@ -31,17 +35,20 @@ auto badArgumentsAsReason()
 // The catches of the transfers whose refusals carry the server's reason as
 // message; `run` runs the transfer's body through them.
 template <class Body>
-auto reasonAsMessage(const qvl_failure::Site &site, Body body) -> decltype(body())
+auto reasonAsMessage(const qvl_failure::Site &site, const std::unique_ptr<qvl_Accessor> &held, Body body)
+    -> decltype(body())
 {
-    return qvl_failure::run(site, body, QVL_STORE_FAILURE, badArgumentsAsReason(),
+    return qvl_failure::run(site, qvl_seismic::watched(held, body), QVL_STORE_FAILURE, badArgumentsAsReason(),
                             QVL_AS_SYSTEM_WITH(es::UnknownAccessorTypeException, qvl_failure::NoDetail()));
 }
 
 // The catches of setTraces and setPoints: the reasons follow the location.
 template <class Body>
-auto reasonAfterLocation(const qvl_failure::Site &site, Body body) -> decltype(body())
+auto reasonAfterLocation(const qvl_failure::Site &site, const std::unique_ptr<qvl_Accessor> &held, Body body)
+    -> decltype(body())
 {
-    return qvl_failure::run(site, body, QVL_STORE_FAILURE, QVL_AS_USER(EpTypes::BadArgumentsException),
+    return qvl_failure::run(site, qvl_seismic::watched(held, body), QVL_STORE_FAILURE,
+                            QVL_AS_USER(EpTypes::BadArgumentsException),
                             QVL_AS_SYSTEM(es::UnknownAccessorTypeException));
 }
 
@@ -78,6 +85,29 @@ void pointSequences(const qvl_Array<qvl_Point2d> &points, DosTypes::ULongSeq &tr
     }
 }
 
+// The elements of `reply` (of any sample type) copied to `to`, `count` of
+// them, which the reply was checked to hold.
+void copyElements(void *to, const EpTypes::DataSequence &reply, std::uint64_t count)
+{
+    const void *elements = nullptr;
+    CORBA::ULong length = 0;
+    qvl_dataSequence::activeElements(reply, elements, length);
+    if (count != 0)
+        std::memcpy(to, elements, count * dataTypeSize(static_cast<DataType>(reply._d())));
+}
+
+// A whole trace-range read answered in a shape or type of the server's own:
+// `traces` rows of `count` samples, as many as the reply must hold, of its
+// type.
+qvl_cppUtil::DataArray2d asItCame(const EpTypes::DataSequence &reply, unsigned int traces, CORBA::ULong count)
+{
+    using namespace qvl_seismic;
+    checkReply(reply, anyType, product(traces, count));
+    qvl_cppUtil::DataArray2d result = qvl_bulk::newResult(traces, count, static_cast<DataType>(reply._d()));
+    copyElements(result.rawStorage(), reply, product(traces, count));
+    return result;
+}
+
 } // namespace
 
 // ---- qvl_PostStack2dAccessor ----
@@ -96,7 +126,7 @@ void qvl_PostStack2dAccessor::createAccessor() const
 {
     if (!accessorOutdated && holdsUsableAccessor())
         return;
-    destroyAccessor();
+    retire(accessor);
     const char *const failure = "createAccessor from qvl_PostStack2dAccessor failed.";
     const EpTypes::DataType type = qvl_EnumConverter::makeEpDataType(dataType);
     es::PostStack2d_var line = narrowed<es::PostStack2d>(dataset);
@@ -137,7 +167,7 @@ qvl_cppUtil::DataArray2d qvl_PostStack2dTraceSetAccessor::getTraceRange(unsigned
     return reasonAsMessage(
         QVL_SITE(PostStack2dTraceSetAccessor, getTraceRange,
                  "getTraceRange from qvl_PostStack2dTraceSetAccessor failed."),
-        [&] {
+        accessor, [&] {
             const std::uint64_t limit = requestBytes();
             const unsigned int size = elementSize(dataType);
             const bool down = last < first;
@@ -148,34 +178,46 @@ qvl_cppUtil::DataArray2d qvl_PostStack2dTraceSetAccessor::getTraceRange(unsigned
             arrayCount(product(traces, samples));
             createAccessor();
             es::PostStack2dAccessor_ptr remote = accessor->as<es::PostStack2dAccessor>();
-            Reply reply;
-            if (product(product(size, samples), traces) < limit) {
-                CORBA::ULong count = 0;
-                onAccessor(*accessor, [&] { remote->getTraceRange(first, last, window.range, reply.slot(), count); });
-                checkReply(reply.sequence(), anyType, product(traces, count));
-                return qvl_cppUtil::DataArray2d(arrayCount(traces), count, DATA_STORAGE_ORDER_2D_12, reply.release());
-            }
             qvl_cppUtil::DataArray2d result = qvl_bulk::newResult(arrayCount(traces), arrayCount(samples), dataType);
-            std::optional<ChunkView> view(std::in_place, result, dataType);
+            auto *into = static_cast<unsigned char *>(result.rawStorage());
+            if (product(product(size, samples), traces) < limit) {
+                Landing received(into, dataType, product(traces, samples));
+                CORBA::ULong count = 0;
+                onAccessor(*accessor,
+                           [&] { qvl_seismic::getTraceRange(remote, first, last, window.range, received, count); });
+                if (received.placed() && count == samples)
+                    return result;
+                // The server's count of samples per trace shapes the result,
+                // and its samples may be of another type, as long as they
+                // are as many as the traces times that count.
+                if (received.placed())
+                    refuseReply(dataType, product(traces, samples), anyType, product(traces, count));
+                return asItCame(received.asItCame(), arrayCount(traces), count);
+            }
             forEachRun(
                 traces, rowsPerRequest(limit, product(size, samples)), [&](std::uint64_t done, std::uint64_t rows) {
                     const auto from = static_cast<CORBA::ULong>(down ? first - done : first + done);
                     const auto to = static_cast<CORBA::ULong>(down ? from - (rows - 1) : from + (rows - 1));
+                    Landing received(into + product(product(done, samples), size), dataType, product(rows, samples));
                     CORBA::ULong count = 0;
-                    onAccessor(*accessor, [&] { remote->getTraceRange(from, to, window.range, reply.slot(), count); });
+                    onAccessor(*accessor,
+                               [&] { qvl_seismic::getTraceRange(remote, from, to, window.range, received, count); });
                     // The server's count of samples per trace stands for the
                     // whole read once its first chunk has come, and only
                     // once that chunk's samples bear it out: the result is
                     // sized by it.
                     if (done == 0 && count != samples) {
-                        checkReply(reply.sequence(), dataType, product(rows, count));
+                        if (received.placed())
+                            refuseReply(dataType, product(rows, samples), dataType, product(rows, count));
+                        checkReply(received.asItCame(), dataType, product(rows, count));
                         samples = count;
                         result.resize(arrayCount(traces), arrayCount(samples));
                         arrayCount(product(traces, samples));
-                        view.emplace(result, dataType);
+                        into = static_cast<unsigned char *>(result.rawStorage());
+                        copyElements(into, received.asItCame(), product(rows, samples));
+                        return;
                     }
-                    view->at(product(done, samples), rows, samples);
-                    view->take(reply.sequence());
+                    received.check();
                 });
             return result;
         });
@@ -187,7 +229,7 @@ void qvl_PostStack2dTraceSetAccessor::setTraceRange(unsigned int first, unsigned
     using namespace qvl_seismic;
     reasonAsMessage(QVL_SITE(PostStack2dTraceSetAccessor, setTraceRange,
                              "setTraceRange in qvl_PostStack2dTraceSetAccessor failed."),
-                    [&] {
+                    accessor, [&] {
                         // Each trace's samples side by side.
                         const RowsToSend rows(data, requestBytes());
                         const bool down = last < first;
@@ -215,7 +257,7 @@ qvl_cppUtil::DataArray2d qvl_PostStack2dTraceSetAccessor::getTraces(const qvl_Ar
     using namespace qvl_seismic;
     return reasonAsMessage(
         QVL_SITE(PostStack2dTraceSetAccessor, getTraces, "getTraces from qvl_PostStack2dTraceSetAccessor failed."),
-        [&] {
+        accessor, [&] {
             const std::uint64_t limit = requestBytes();
             const unsigned int size = elementSize(dataType);
             const std::uint64_t traces = positions.size();
@@ -224,15 +266,15 @@ qvl_cppUtil::DataArray2d qvl_PostStack2dTraceSetAccessor::getTraces(const qvl_Ar
             const std::uint64_t samples = window.samples(zRange);
             const std::uint64_t perChunk = rowsPerRequest(limit, product(size, samples));
             qvl_cppUtil::DataArray2d result = qvl_bulk::newResult(arrayCount(traces), arrayCount(samples), dataType);
+            auto *into = static_cast<unsigned char *>(result.rawStorage());
+            const std::uint64_t traceBytes = product(size, samples);
             createAccessor();
             es::PostStack2dAccessor_ptr remote = accessor->as<es::PostStack2dAccessor>();
-            ChunkView view(result, dataType);
             forEachRun(traces, perChunk, [&](std::uint64_t done, std::uint64_t count) {
                 const DosTypes::ULongSeq asked = positionsFrom(positions, done, count);
-                EpTypes::DataSequenceSeq_var lines;
-                onAccessor(*accessor, [&] { remote->getTraces(asked, window.range, lines.out()); });
-                view.at(done * samples, count, samples);
-                view.takeRows(lines.in());
+                LinesLanding lines(into + done * traceBytes, dataType, count, samples);
+                onAccessor(*accessor, [&] { qvl_seismic::getTraces(remote, asked, window.range, lines); });
+                lines.check();
             });
             return result;
         });
@@ -248,7 +290,7 @@ void qvl_PostStack2dTraceSetAccessor::setTraces(const qvl_Array<unsigned int> &p
                                           " positions, but the data array has data for " +
                                           std::to_string(data.numAxis1()) + " positions.")
                                              .c_str());
-    reasonAfterLocation(QVL_SITE(PostStack2dTraceSetAccessor, setTraces, failure), [&] {
+    reasonAfterLocation(QVL_SITE(PostStack2dTraceSetAccessor, setTraces, failure), accessor, [&] {
         const RowsToSend rows(data, requestBytes());
         es::SeismicDataset_var line = datasetOf(dataset);
         const es::ZRange window = zRangeOf(line.in(), unitsZ, zRange);
@@ -280,7 +322,7 @@ qvl_cppUtil::DataArray1d qvl_PostStack2dPointSetAccessor::getPoints(const qvl_Ar
     using namespace qvl_seismic;
     return reasonAsMessage(
         QVL_SITE(PostStack2dPointSetAccessor, getPoints, "getPoints from qvl_PostStack2dPointSetAccessor failed."),
-        [&] {
+        accessor, [&] {
             DosTypes::ULongSeq traces;
             DosTypes::FloatSeq zs;
             pointSequences(points, traces, zs);
@@ -301,7 +343,8 @@ void qvl_PostStack2dPointSetAccessor::setPoints(const qvl_Array<qvl_Point2d> &po
 {
     using namespace qvl_seismic;
     reasonAfterLocation(
-        QVL_SITE(PostStack2dPointSetAccessor, setPoints, "setPoints in qvl_PostStack2dPointSetAccessor failed."), [&] {
+        QVL_SITE(PostStack2dPointSetAccessor, setPoints, "setPoints in qvl_PostStack2dPointSetAccessor failed."),
+        accessor, [&] {
             DosTypes::ULongSeq traces;
             DosTypes::FloatSeq zs;
             pointSequences(points, traces, zs);

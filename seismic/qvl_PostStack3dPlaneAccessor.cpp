@@ -1,12 +1,16 @@
 #include <qvl/qvl_PostStack3dPlaneAccessor.h>
 
+#include "foundation/BulkMemory.h"
 #include "foundation/ResultBuffer.h"
+#include "seismic/SampleReplies.h"
 #include "seismic/Seismic3dAccess.h"
 #include "seismic/SeismicTransfer.h"
 
 #include <qvl/qvl_Exception.h>
 
 #include <EpiSeismic.hh>
+
+#include <string>
 
 namespace es = EpiSeismic;
 using namespace qvl_seismic;
@@ -67,7 +71,7 @@ void qvl_PostStack3dPlaneAccessor::createAccessor() const
 {
     if (!accessorOutdated && !rangesChanged && holdsUsableAccessor())
         return;
-    destroyAccessor();
+    retire(accessor);
     const DataType type = dataType;
     const es::ClipShiftScaleAttributes attributes = clipShiftScale(clipShiftScaleAttributes, type);
     const EpiTypes::BinGridAxisRange inlines = binGridRange(EpiTypes::INLINE, inlineRange.start, inlineRange.end);
@@ -93,7 +97,7 @@ qvl_cppUtil::DataArray2d qvl_PostStack3dPlaneAccessor::getPlane(float position) 
 {
     const char *const failure = "getPlane from qvl_PostStack3dPlaneAccessor failed.";
     return run3d(
-        QVL_SITE_WITH(PostStack3dPlaneAccessor, getPlane, failure, accessor3dClauses),
+        QVL_SITE_WITH(PostStack3dPlaneAccessor, getPlane, failure, accessor3dClauses), accessor,
         [&] {
             const std::uint64_t limit = requestBytes();
             const unsigned int size = elementSize(dataType);
@@ -110,31 +114,54 @@ qvl_cppUtil::DataArray2d qvl_PostStack3dPlaneAccessor::getPlane(float position) 
             if (order != EpTypes::UV && order != EpTypes::VU)
                 throw qvl_SystemException(failure, "Invalid access order ");
             const std::uint64_t count = arrayCount(product(numU, numV));
-            Reply reply;
             if (product(size, count) <= limit) {
-                onAccessor(*accessor, [&] { remote->getPlane(at, reply.slot()); });
-                checkReply(reply.sequence(), dataType, count);
-                if (order == EpTypes::UV)
-                    return qvl_cppUtil::DataArray2d(numU, numV, DATA_STORAGE_ORDER_2D_12, reply.release());
-                // Rows and columns swapped: rearranged where they lie.
-                qvl_cppUtil::DataArray2d plane(numU, numV, DATA_STORAGE_ORDER_2D_21, reply.release());
-                plane.setDataStorageOrder(DATA_STORAGE_ORDER_2D_12, true);
+                qvl_cppUtil::DataArray2d plane = qvl_bulk::newResult(numU, numV, dataType);
+                if (order == EpTypes::UV) {
+                    Landing samples(plane.rawStorage(), dataType, count);
+                    onAccessor(*accessor, [&] { qvl_seismic::getPlane(remote, at, samples); });
+                    samples.check();
+                    return plane;
+                }
+                // Rows and columns swapped: received as they come, then
+                // rearranged into place.
+                const qvl_bulk::Block swapped(product(size, count));
+                Landing samples(swapped.bytes(), dataType, count);
+                onAccessor(*accessor, [&] { qvl_seismic::getPlane(remote, at, samples); });
+                samples.check();
+                transposeInto(plane.rawStorage(), swapped.bytes(), numU, numV, size);
                 return plane;
             }
+            // In chunks of rows, each of which narrows the accessor's range
+            // of rows: the server's counts must lie within the accessor's
+            // own ranges before a result is sized by them.
+            const qvl_NumericRange &rowRange = axis == qvl_INLINE ? xlineRange : inlineRange;
+            const qvl_NumericRange &columnRange = axis == qvl_SAMPLES ? xlineRange : zRange;
+            const int rows = rowRange.getCount(), columns = columnRange.getCount();
+            if (numU > static_cast<unsigned int>(rows) || numV > static_cast<unsigned int>(columns))
+                throw qvl_SystemException(("The server's plane of " + std::to_string(numU) + " x " +
+                                           std::to_string(numV) + " samples is larger than the accessor's ranges of " +
+                                           std::to_string(rows) + " x " + std::to_string(columns) + ". ")
+                                              .c_str());
             qvl_cppUtil::DataArray2d result = qvl_bulk::newResult(numU, numV, dataType);
-            ChunkView view(result, dataType);
+            auto *into = static_cast<unsigned char *>(result.rawStorage());
+            const std::uint64_t rowBytes = product(size, numV);
+            const std::uint64_t perChunk = rowsPerRequest(limit, rowBytes);
+            // A chunk whose rows and columns come swapped is received as it
+            // comes, then rearranged into place.
+            qvl_bulk::Block swapped;
+            if (order != EpTypes::UV)
+                swapped = qvl_bulk::Block(product(perChunk < numU ? perChunk : numU, rowBytes));
             RangeGuard guard(inlineRange, xlineRange, rangesChanged);
-            forEachRowChunk(guard, axis == qvl_INLINE, numU, rowsPerRequest(limit, product(size, numV)),
-                            [&](std::uint64_t u, std::uint64_t rows) {
-                                createAccessor();
-                                remote = accessor->as<es::BinGridPlanarAccessor>();
-                                onAccessor(*accessor, [&] { remote->getPlane(at, reply.slot()); });
-                                view.at(u * numV, rows, numV);
-                                if (order == EpTypes::UV)
-                                    view.take(reply.sequence());
-                                else
-                                    view.takeTransposed(reply.sequence());
-                            });
+            forEachRowChunk(guard, axis == qvl_INLINE, numU, perChunk, [&](std::uint64_t u, std::uint64_t chunkRows) {
+                createAccessor();
+                remote = accessor->as<es::BinGridPlanarAccessor>();
+                unsigned char *place = into + u * rowBytes;
+                Landing samples(order == EpTypes::UV ? place : swapped.bytes(), dataType, chunkRows * numV);
+                onAccessor(*accessor, [&] { qvl_seismic::getPlane(remote, at, samples); });
+                samples.check();
+                if (order != EpTypes::UV)
+                    transposeInto(place, swapped.bytes(), chunkRows, numV, size);
+            });
             return result;
         },
         QVL_RAISE(
@@ -149,7 +176,7 @@ void qvl_PostStack3dPlaneAccessor::setPlane(float position, const qvl_cppUtil::D
 {
     run3d(QVL_SITE_WITH(PostStack3dPlaneAccessor, setPlane, "setPlane from qvl_PostStack3dPlaneAccessor failed.",
                         accessor3dClauses),
-          [&] {
+          accessor, [&] {
               // Row after row, sized by the array's own type.
               const RowsToSend rows(plane, requestBytes());
               const double at = axis == qvl_SAMPLES ? binGridVerticalUnit.transform(position, unitsZ) : position;
@@ -205,7 +232,7 @@ void qvl_PostStack3dSubVolumeAccessor::createAccessor() const
 {
     if (!accessorOutdated && !rangesChanged && holdsUsableAccessor())
         return;
-    destroyAccessor();
+    retire(accessor);
     const es::ClipShiftScaleAttributes attributes = clipShiftScale(clipShiftScaleAttributes, dataType);
     const BoxRanges box = boxRanges(inlineRange, xlineRange, binGridZRange(zRange, binGridVerticalUnit, unitsZ));
     accessor = accessorThrough<es::BinGridSubVolumeAccessorFactory>(
@@ -223,38 +250,42 @@ qvl_cppUtil::DataArray3d qvl_PostStack3dSubVolumeAccessor::getSubVolume() const
     return run3d(
         QVL_SITE_WITH(PostStack3dSubVolumeAccessor, getSubVolume,
                       "getSubVolume from qvl_PostStack3dSubVolumeAccessor failed.", accessor3dClauses),
-        [&] {
+        accessor, [&] {
             const std::uint64_t limit = requestBytes();
             const unsigned int size = elementSize(dataType);
+            // Counts a range cannot tell are refused here, never taken for
+            // an empty box.
             const unsigned int numI = inlineRange.getCount(), numJ = xlineRange.getCount(), numK = zRange.getCount();
             const std::uint64_t count = arrayCount(product(product(numI, numJ), numK));
             const EpiTypes::BinGridAxisRange z = binGridZRange(zRange, binGridVerticalUnit, unitsZ);
             createAccessor();
             es::BinGridSubVolumeAccessor_ptr remote = accessor->as<es::BinGridSubVolumeAccessor>();
-            Reply reply;
+            qvl_cppUtil::DataArray3d result = qvl_bulk::newResult(numI, numJ, numK, dataType);
+            auto *into = static_cast<unsigned char *>(result.rawStorage());
             if (product(size, count) <= limit) {
                 const BoxRanges box = boxRanges(inlineRange, xlineRange, z);
-                onAccessor(*accessor, [&] { remote->getSubVolumeWithRanges(box.u, box.v, box.w, reply.slot()); });
-                // A box of no samples is empty, whatever came.
-                if (count == 0)
-                    return qvl_cppUtil::DataArray3d(numI, numJ, numK, dataType);
-                checkReply(reply.sequence(), dataType, count);
-                return qvl_cppUtil::DataArray3d(numI, numJ, numK, DATA_STORAGE_ORDER_3D_123, reply.release());
+                Landing samples(into, dataType, count);
+                onAccessor(*accessor,
+                           [&] { qvl_seismic::getSubVolumeWithRanges(remote, box.u, box.v, box.w, samples); });
+                // A box of no samples (a Z range without increment) is
+                // empty, whatever came.
+                if (count != 0)
+                    samples.check();
+                return result;
             }
-            qvl_cppUtil::DataArray3d result = qvl_bulk::newResult(numI, numJ, numK, dataType);
-            ChunkView view(result, dataType);
             // Each chunk names its ranges in its request: the server-side
             // accessor made for the whole box stays the one to use.
             bool keptAccessor = false;
             RangeGuard guard(inlineRange, xlineRange, keptAccessor);
-            forEachSubVolumeChunk(
-                guard, numI, numJ, numK, size, limit,
-                [&](std::uint64_t offset, std::uint64_t rows, std::uint64_t columns) {
-                    const BoxRanges box = boxRanges(inlineRange, xlineRange, z);
-                    onAccessor(*accessor, [&] { remote->getSubVolumeWithRanges(box.u, box.v, box.w, reply.slot()); });
-                    view.at(offset, rows, columns);
-                    view.take(reply.sequence());
-                });
+            forEachSubVolumeChunk(guard, numI, numJ, numK, size, limit,
+                                  [&](std::uint64_t offset, std::uint64_t rows, std::uint64_t columns) {
+                                      const BoxRanges box = boxRanges(inlineRange, xlineRange, z);
+                                      Landing samples(into + offset * size, dataType, rows * columns);
+                                      onAccessor(*accessor, [&] {
+                                          qvl_seismic::getSubVolumeWithRanges(remote, box.u, box.v, box.w, samples);
+                                      });
+                                      samples.check();
+                                  });
             return result;
         });
 }
@@ -263,7 +294,7 @@ void qvl_PostStack3dSubVolumeAccessor::setSubVolume(const qvl_cppUtil::DataArray
 {
     run3d(QVL_SITE_WITH(PostStack3dSubVolumeAccessor, setSubVolume,
                         "setSubVolume in qvl_PostStack3dSubVolumeAccessor failed.", accessor3dClauses),
-          [&] {
+          accessor, [&] {
               const std::uint64_t limit = requestBytes();
               const DataType type = box.dataType();
               const unsigned int size = elementSize(type);

@@ -1,6 +1,7 @@
 #include <qvl/qvl_PostStack3dTraceSetAccessor.h>
 
 #include "foundation/ResultBuffer.h"
+#include "seismic/SampleReplies.h"
 #include "seismic/Seismic3dAccess.h"
 #include "seismic/SeismicTransfer.h"
 
@@ -80,7 +81,7 @@ void qvl_PostStack3dTraceSetAccessor::createAccessor() const
 {
     if (!accessorOutdated && !rangesChanged && holdsUsableAccessor())
         return;
-    destroyAccessor();
+    retire(accessor);
     const es::ClipShiftScaleAttributes attributes = clipShiftScale(clipShiftScaleAttributes, dataType);
     EpiTypes::BinGridAxisRange along;
     EpiTypes::BinGridAxis v = EpiTypes::SAMPLES, w = EpiTypes::SAMPLES;
@@ -107,7 +108,7 @@ void qvl_PostStack3dTraceSetAccessor::createAccessor() const
 qvl_cppUtil::DataArray2d qvl_PostStack3dTraceSetAccessor::getTraces(const qvl_Array<qvl_Point2d> &positions) const
 {
     const char *const failure = "getTraces from qvl_PostStack3dTraceSetAccessor failed.";
-    return run3d(QVL_SITE_WITH(PostStack3dTraceSetAccessor, getTraces, failure, accessor3dClauses), [&] {
+    return run3d(QVL_SITE_WITH(PostStack3dTraceSetAccessor, getTraces, failure, accessor3dClauses), accessor, [&] {
         if (positions.size() == 0)
             throw qvl_UserException(
                 failure, "Input point array is empty in the PostStack3dTraceSetAccessor::getTraces method. ");
@@ -127,17 +128,17 @@ qvl_cppUtil::DataArray2d qvl_PostStack3dTraceSetAccessor::getTraces(const qvl_Ar
         const std::uint64_t perChunk = rowsPerRequest(limit, product(size, samples));
         arrayCount(product(lines, samples));
         qvl_cppUtil::DataArray2d result = qvl_bulk::newResult(arrayCount(lines), arrayCount(samples), dataType);
+        auto *into = static_cast<unsigned char *>(result.rawStorage());
+        const std::uint64_t lineBytes = product(size, samples);
         const ZConversion toBinGrid = axis == qvl_SAMPLES ? ZConversion() : ZConversion(binGridVerticalUnit, unitsZ);
         createAccessor();
         es::BinGridLineSetAccessor_ptr remote = accessor->as<es::BinGridLineSetAccessor>();
-        ChunkView view(result, dataType);
         forEachRun(lines, perChunk, [&](std::uint64_t t, std::uint64_t count) {
             const EpiTypes::BinGrid2dPointSeq asked =
                 linePositions(positions, t, count, axis != qvl_SAMPLES, toBinGrid);
-            EpTypes::DataSequenceSeq_var received;
-            onAccessor(*accessor, [&] { remote->getLineSet(asked, received.out()); });
-            view.at(t * samples, count, samples);
-            view.takeRows(received.in());
+            LinesLanding received(into + t * lineBytes, dataType, count, samples);
+            onAccessor(*accessor, [&] { qvl_seismic::getLineSet(remote, asked, received); });
+            received.check();
         });
         return result;
     });
@@ -147,7 +148,7 @@ void qvl_PostStack3dTraceSetAccessor::setTraces(const qvl_Array<qvl_Point2d> &po
                                                 const qvl_cppUtil::DataArray2d &traces)
 {
     const char *const failure = "setTraces in qvl_PostStack3dTraceSetAccessor failed.";
-    run3d(QVL_SITE_WITH(PostStack3dTraceSetAccessor, setTraces, failure, accessor3dClauses), [&] {
+    run3d(QVL_SITE_WITH(PostStack3dTraceSetAccessor, setTraces, failure, accessor3dClauses), accessor, [&] {
         if (positions.size() != traces.numAxis1())
             throw qvl_UserException(failure, ("Input points array has size " + std::to_string(positions.size()) +
                                               " points, but the data array has data for " +
@@ -185,7 +186,7 @@ void qvl_PostStack3dPointSetAccessor::createAccessor() const
 {
     if (!accessorOutdated && holdsUsableAccessor())
         return;
-    destroyAccessor();
+    retire(accessor);
     const es::ClipShiftScaleAttributes attributes = clipShiftScale(clipShiftScaleAttributes, dataType);
     accessor = accessorThrough<es::BinGridPointSetAccessorFactory>(
         dataset, pointSetCreation, [&](es::BinGridPointSetAccessorFactory_ptr factory) {
@@ -198,7 +199,7 @@ void qvl_PostStack3dPointSetAccessor::createAccessor() const
 qvl_cppUtil::DataArray1d qvl_PostStack3dPointSetAccessor::getPoints(const qvl_Array<qvl_CoordPoint> &points) const
 {
     const char *const failure = "getPoints from qvl_PostStack3dPointSetAccessor failed.";
-    return run3d(QVL_SITE_WITH(PostStack3dPointSetAccessor, getPoints, failure, accessor3dClauses), [&] {
+    return run3d(QVL_SITE_WITH(PostStack3dPointSetAccessor, getPoints, failure, accessor3dClauses), accessor, [&] {
         if (points.size() == 0)
             throw qvl_UserException(
                 failure, "Input point array is empty in the PostStack3dPointSetAccessor::getPoints method. ");
@@ -217,7 +218,7 @@ void qvl_PostStack3dPointSetAccessor::setPoints(const qvl_Array<qvl_CoordPoint> 
                                                 const qvl_cppUtil::DataArray1d &samples)
 {
     const char *const failure = "setPoints from qvl_PostStack3dPointSetAccessor failed.";
-    run3d(QVL_SITE_WITH(PostStack3dPointSetAccessor, setPoints, failure, accessor3dClauses), [&] {
+    run3d(QVL_SITE_WITH(PostStack3dPointSetAccessor, setPoints, failure, accessor3dClauses), accessor, [&] {
         if (points.size() == 0)
             throw qvl_UserException(
                 failure, "Input point array is empty in the PostStack3dPointSetAccessor::setPoints method. ");

@@ -142,8 +142,10 @@ namespace {
                   qvl_failure::standardClauses.locatedAt(ownedCatches, "SeismicGeometry3d::" #member " method. ")      \
                       .idlLocatedAt("SeismicGeometry3d::" #member " method. "))
 
-// The survey's two counts: an answer of fewer is refused.
-CORBA::Long surveyCount(const qvl_SeismicGeometry3d &survey, CORBA::ULong which)
+// The survey's two counts: an answer of fewer, or a negative count, is
+// refused (as the volumes refuse theirs) rather than read as a count of
+// about four billion.
+unsigned int surveyCount(const qvl_SeismicGeometry3d &survey, CORBA::ULong which)
 {
     es::SeismicGeometry3d_var geometry = narrowed<es::SeismicGeometry3d>(survey);
     if (CORBA::is_nil(geometry.in()))
@@ -151,7 +153,9 @@ CORBA::Long surveyCount(const qvl_SeismicGeometry3d &survey, CORBA::ULong which)
     DosTypes::LongSeq_var counts = geometry->getNumIJ();
     if (counts->length() < 2)
         throw qvl_SystemException("The server answered fewer than two counts. ");
-    return counts[which];
+    if (counts[which] < 0)
+        throw qvl_SystemException("The server answered a negative count. ");
+    return static_cast<unsigned int>(counts[which]);
 }
 
 qvl_SeismicBinGridSystem binGridOf(const qvl_SeismicGeometry3d &survey, bool time)
@@ -188,7 +192,7 @@ unsigned int qvl_SeismicGeometry3d::getNumInlines() const
         QVL_SITE_WITH(
             qvl_SeismicGeometry3d, getNumInlines, "Could not getNumInlines of qvl_SeismicGeometry3d. ",
             qvl_failure::standardClauses.locatedAt(qvl_failure::Library, "SeismicGeometry3d::getNumInlines method. ")),
-        [&] { return static_cast<unsigned int>(surveyCount(*this, 0)); }, qvl_seismic::storeAn());
+        [&] { return surveyCount(*this, 0); }, qvl_seismic::storeAn());
 }
 
 unsigned int qvl_SeismicGeometry3d::getNumXlines() const
@@ -197,7 +201,7 @@ unsigned int qvl_SeismicGeometry3d::getNumXlines() const
         QVL_SITE_WITH(
             qvl_SeismicGeometry3d, getNumXlines, "Could not getNumXlines of qvl_SeismicGeometry3d. ",
             qvl_failure::standardClauses.locatedAt(qvl_failure::Library, "SeismicGeometry3d::getNumXlines method. ")),
-        [&] { return static_cast<unsigned int>(surveyCount(*this, 1)); }, qvl_seismic::storeAn());
+        [&] { return surveyCount(*this, 1); }, qvl_seismic::storeAn());
 }
 
 qvl_CoordinateArray qvl_SeismicGeometry3d::getExtent(const qvl_CoordSystem &cs) const

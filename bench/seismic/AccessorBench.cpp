@@ -6,7 +6,11 @@
 // requests:
 //   <Op>_Lib  the library's accessor;
 //   <Op>_Raw  the raw omniORB stub calls the accessor makes (the same
-//             accessor creations, attribute reads and transfers);
+//             accessor creations, attribute reads and transfers, in the same
+//             chunks); a read copies the samples it receives once into a
+//             buffer made before the timing loop and reused from call to
+//             call, as an application calling the stubs itself keeps its
+//             result buffer;
 //   <Op>_Ref  the testbed probe's one-way transfer of the same bytes in the
 //             same chunks (handOut for reads, takeIn for writes): what moving
 //             the bytes costs at the least.
@@ -31,6 +35,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -122,6 +127,40 @@ CORBA::ULong floatCount(const EpTypes::DataSequence &values)
 {
     return values._d() == EpTypes::FLOAT_TYPE ? values.floatValues().length() : 0;
 }
+
+// Where a raw read keeps what it receives: a buffer for a shape's rows,
+// made (and its pages touched) before the timing loop and reused.
+class RawResult {
+public:
+    explicit RawResult(const Shape &shape) : samples_(std::uint64_t{shape.rows} * kSamples) {}
+
+    // The floats of `values` copied to row `firstRow` on, when they are as
+    // many as `rows` rows hold.
+    bool take(const EpTypes::DataSequence &values, CORBA::ULong firstRow, CORBA::ULong rows)
+    {
+        const std::uint64_t count = std::uint64_t{rows} * kSamples;
+        if (floatCount(values) != count)
+            return false;
+        std::memcpy(samples_.data() + std::uint64_t{firstRow} * kSamples, values.floatValues().get_buffer(),
+                    count * sizeof(float));
+        return true;
+    }
+    // One line a row, from row `firstRow` on.
+    bool takeLines(const EpTypes::DataSequenceSeq &lines, CORBA::ULong firstRow, CORBA::ULong rows)
+    {
+        if (lines.length() != rows)
+            return false;
+        for (CORBA::ULong i = 0; i < rows; ++i) {
+            if (!take(lines[i], firstRow + i, 1))
+                return false;
+        }
+        return true;
+    }
+    const float *data() const { return samples_.data(); }
+
+private:
+    std::vector<float> samples_;
+};
 
 // ---- The probe's one-way transfers ----
 
@@ -237,6 +276,7 @@ void PlaneRead_Raw(benchmark::State &state)
     const Shape shape(state);
     RawPlanes raw;
     raw.make(1, shape.rows);
+    RawResult result(shape);
     bool stale = false;
     for (auto _ : state) {
         if (stale)
@@ -247,15 +287,16 @@ void PlaneRead_Raw(benchmark::State &state)
         if (shape.whole) {
             EpTypes::DataSequence_var values;
             raw.current->getPlane(1000, values.out());
-            check(state, floatCount(values.in()) == shape.rows * kSamples, "short plane");
+            check(state, result.take(values.in(), 0, shape.rows), "short plane");
         } else {
             shape.forEachChunk([&](CORBA::ULong first, CORBA::ULong rows) {
                 raw.make(first + 1, first + rows);
                 EpTypes::DataSequence_var values;
                 raw.current->getPlane(1000, values.out());
-                check(state, floatCount(values.in()) == rows * kSamples, "short chunk");
+                check(state, result.take(values.in(), first, rows), "short chunk");
             });
         }
+        benchmark::DoNotOptimize(result.data());
         stale = !shape.whole;
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * shape.bytes()));
@@ -323,28 +364,28 @@ void SubVolumeRead_Lib(benchmark::State &state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * shape.bytes()));
 }
 
+// The library's sub-volume accessor names each chunk's box in its request
+// and keeps its server-side accessor from transfer to transfer: made once.
 void SubVolumeRead_Raw(benchmark::State &state)
 {
     const Shape shape(state);
     RawBoxes raw;
     raw.make(shape.rows);
-    bool stale = false;
+    RawResult result(shape);
     for (auto _ : state) {
-        if (stale)
-            raw.make(shape.rows);
         if (shape.whole) {
             EpTypes::DataSequence_var values;
             raw.current->getSubVolumeWithRanges(kInline, range(EpiTypes::CROSSLINE, 1, shape.rows), kZ, values.out());
-            check(state, floatCount(values.in()) == shape.rows * kSamples, "short box");
+            check(state, result.take(values.in(), 0, shape.rows), "short box");
         } else {
             shape.forEachChunk([&](CORBA::ULong first, CORBA::ULong rows) {
                 EpTypes::DataSequence_var values;
                 raw.current->getSubVolumeWithRanges(kInline, range(EpiTypes::CROSSLINE, first + 1, first + rows), kZ,
                                                     values.out());
-                check(state, floatCount(values.in()) == rows * kSamples, "short chunk");
+                check(state, result.take(values.in(), first, rows), "short chunk");
             });
         }
-        stale = !shape.whole;
+        benchmark::DoNotOptimize(result.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * shape.bytes()));
 }
@@ -446,13 +487,15 @@ void TraceSetRead_Raw(benchmark::State &state)
     const Shape shape(state);
     es::BinGridLineSetAccessor_var accessor = rawTraces();
     const RawWindow window("denseVolume");
+    RawResult result(shape);
     for (auto _ : state) {
         benchmark::DoNotOptimize(window.window(true));
         shape.forEachChunk([&](CORBA::ULong first, CORBA::ULong rows) {
             EpTypes::DataSequenceSeq_var lines;
             accessor->getLineSet(rawPositions(first, rows), lines.out());
-            check(state, lines->length() == rows && floatCount(lines[0]) == kSamples, "short lines");
+            check(state, result.takeLines(lines.in(), first, rows), "short lines");
         });
+        benchmark::DoNotOptimize(result.data());
     }
     accessor->destroy();
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * shape.bytes()));
@@ -521,14 +564,16 @@ void Line2dRead_Raw(benchmark::State &state)
     const Shape shape(state);
     es::PostStack2dAccessor_var accessor = raw2d();
     const RawWindow window("denseLine");
+    RawResult result(shape);
     for (auto _ : state) {
         const es::ZRange z = window.window(true);
         shape.forEachChunk([&](CORBA::ULong first, CORBA::ULong rows) {
             EpTypes::DataSequence_var values;
             CORBA::ULong samples = 0;
             accessor->getTraceRange(first, first + rows - 1, z, values.out(), samples);
-            check(state, floatCount(values.in()) == rows * kSamples, "short traces");
+            check(state, samples == kSamples && result.take(values.in(), first, rows), "short traces");
         });
+        benchmark::DoNotOptimize(result.data());
     }
     accessor->destroy();
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * shape.bytes()));

@@ -12,7 +12,8 @@
 /// A range is not normalised: `end` may lie below `start`, and `increment`
 /// may be negative, zero, or point away from `end`. The three fields are
 /// public and read directly by the classes that use ranges. A plain value:
-/// copies share nothing, nothing locks, nothing throws.
+/// copies share nothing, nothing locks; only `getCount` throws, for a range
+/// whose count cannot be told.
 class QVL_API qvl_NumericRange {
 public:
     /// Start, end and increment 0.
@@ -26,8 +27,9 @@ public:
     /// then rounded to the nearest float, and the count is |q| rounded to the
     /// nearest integer, halves upward. Because of the absolute value every
     /// range has a count whatever the signs: 10 to 0 by -2 gives 6, 0 to 10
-    /// by -2 gives 4. A q that is not finite (NaN or infinite fields) or whose
-    /// count does not fit in an int gives 0.
+    /// by -2 gives 4. A q that is not finite (NaN or infinite fields), or
+    /// whose count does not fit in an int, throws qvl_SystemException naming
+    /// the range: such a range is never counted as empty.
     int getCount() const;
 
     float start;

@@ -36,9 +36,8 @@ protected:
 /// Whole traces inside the Z window: rows of a DataArray2d (one trace a
 /// row, storage order 0), in the accessor's data type.
 ///
-/// Reads that fit one request come back over the server's reply without a
-/// copy; larger ones are read in chunks of whole traces, each copied once
-/// into the result. Writes send the caller's samples without a copy when
+/// Reads receive their samples straight into the result, in one request or
+/// in chunks of whole traces. Writes send the caller's samples without a copy when
 /// the array is in storage order 0 (a private reordered copy otherwise; the
 /// caller's array never changes).
 ///
@@ -48,7 +47,7 @@ protected:
 /// argument (EpTypes::BadArgumentsException) of getTraceRange,
 /// setTraceRange and getTraces becomes a qvl_UserException whose message is
 /// the server's reason. A reply of another length or type than asked is a
-/// qvl_SystemException, nothing copied. Traces written before a failing
+/// qvl_SystemException, nothing returned. Traces written before a failing
 /// chunk stay written.
 class QVL_API qvl_PostStack2dTraceSetAccessor : public qvl_PostStack2dAccessor {
 public:

@@ -16,10 +16,12 @@
 /// inlines, columns crosslines), as a DataArray2d in storage order 0 of the
 /// accessor's data type. The range of the plane's own axis is fixed.
 ///
-/// A plane that fits one request comes back over the server's reply
-/// without a copy; a larger one moves in chunks of whole rows, the row
-/// range narrowed to each chunk (one server-side accessor per chunk) and
-/// set back before the transfer returns, failures included. Arrays to
+/// A plane is received straight into its result, in one request or, when
+/// larger, in chunks of whole rows, the row range narrowed to each chunk
+/// (one server-side accessor per chunk) and set back before the transfer
+/// returns, failures included. A plane to be split whose server-side
+/// counts of rows or columns exceed the accessor's own ranges is refused
+/// before any memory is planned for it. Arrays to
 /// write are chunked by their own data type and sent without a copy when
 /// in storage order 0.
 ///
@@ -27,7 +29,7 @@
 /// transfer's message ("getPlane from qvl_PostStack3dPlaneAccessor
 /// failed."...), the cause chained or named in the trace. A reply of
 /// another length or type than asked is a qvl_SystemException, nothing
-/// copied. Rows written before a failing chunk stay written.
+/// returned. Rows written before a failing chunk stay written.
 class QVL_API qvl_PostStack3dPlaneAccessor : public qvl_PostStack3dBoundedAccessor {
 public:
     /// An axis other than qvl_INLINE, qvl_CROSSLINE or qvl_SAMPLES throws
@@ -49,10 +51,11 @@ protected:
 
 /// The box of the accessor's inline, crossline and Z ranges as a
 /// DataArray3d (inline, crossline, Z; storage order 0) of the accessor's
-/// data type. A box that fits one request comes back over the server's
-/// reply; a larger one moves in runs of whole inlines, or of crosslines
-/// within one inline when a single inline is too large, through one
-/// server-side accessor. Failures as qvl_PostStack3dPlaneAccessor's.
+/// data type, received straight into the result: in one request when it
+/// fits, else in runs of whole inlines, or of crosslines within one inline
+/// when a single inline is too large, through one server-side accessor.
+/// A range whose count cannot be told (qvl_NumericRange::getCount) fails
+/// the read before any request. Failures as qvl_PostStack3dPlaneAccessor's.
 class QVL_API qvl_PostStack3dSubVolumeAccessor : public qvl_PostStack3dBoundedAccessor {
 public:
     explicit qvl_PostStack3dSubVolumeAccessor(const qvl_PostStack3d &volume);

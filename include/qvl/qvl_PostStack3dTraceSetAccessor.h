@@ -18,8 +18,9 @@
 /// traces (qvl_SAMPLES; a position is an inline and a crossline number),
 /// or lines along qvl_INLINE or qvl_CROSSLINE (x the other line number, y
 /// a Z value in the accessor's Z unit). Lines are rows of a DataArray2d in
-/// storage order 0, as long as the axis's range holds samples, moved in
-/// chunks of whole lines through one server-side accessor. Arrays to write
+/// storage order 0, as long as the axis's range holds samples, received
+/// straight into the result in chunks of whole lines through one
+/// server-side accessor. Arrays to write
 /// are chunked by their own data type and sent without a copy when in
 /// storage order 0.
 ///

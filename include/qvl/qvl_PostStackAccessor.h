@@ -30,17 +30,23 @@ class qvl_Accessor;
 /// Large transfers are split into requests of at most getBulkRequestSize()
 /// four-byte words of samples (a request carries at least one whole trace,
 /// line or row). The size is process-wide; each transfer reads it once,
-/// when it starts. A read that fits one request comes back over the
-/// server's reply, a split one is copied chunk by chunk into memory of its
-/// own; the memory of a split read of 32 to 256 MiB is kept, once its
-/// arrays let it go, for the next such read (one block at most, for the
-/// process).
+/// when it starts. The trace, line, plane and sub-volume reads receive their
+/// samples from the connection straight into their place in the result,
+/// whole or chunk by chunk; a result's memory is kept, once its arrays let
+/// it go, for the next bulk result of about its size (a process-wide store,
+/// bounded, given back when the ORB shuts down), so reads do not pay for
+/// fresh memory on every call. Point reads come back over the server's
+/// reply.
 ///
 /// A copy (or an assigned accessor) takes the settings and a reference of
 /// its own to the dataset, but no server-side accessor: it makes its own on
 /// its first transfer. Destroying an accessor destroys its server-side
 /// accessor (a failure there goes to the "qvl_Accessor" debug channel,
-/// never to the caller). One accessor is used by one thread at a time.
+/// never to the caller); after a request to it went unanswered (a time-out,
+/// a failed connection) the destroy is sent one way, without waiting. A
+/// transfer whose destroy of the server-side accessor it replaces goes
+/// unanswered fails there, with the transfer's message. One accessor is
+/// used by one thread at a time.
 class QVL_API qvl_PostStackAccessor {
 public:
     /// Four-byte words of samples in one request: 1048576 when the library

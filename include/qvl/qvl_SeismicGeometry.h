@@ -67,8 +67,8 @@ public:
 
     qvl_SeismicBinGridSystem getSeismicBinGridTimeCS() const;
     qvl_SeismicBinGridSystem getSeismicBinGridDepthCS() const;
-    /// The counts the server answers; an answer of fewer than two counts
-    /// fails with the member's message.
+    /// The counts the server answers; an answer of fewer than two counts,
+    /// or a negative count, fails with the member's message.
     unsigned int getNumInlines() const;
     unsigned int getNumXlines() const;
     /// The survey's corners in `cs`, or in its time bin-grid system when

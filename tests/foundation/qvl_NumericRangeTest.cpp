@@ -1,3 +1,4 @@
+#include <qvl/qvl_Exception.h>
 #include <qvl/qvl_NumericRange.h>
 
 #include <gtest/gtest.h>
@@ -43,13 +44,47 @@ INSTANTIATE_TEST_SUITE_P(Ranges, NumericRangeCount,
                              CountCase{0, 1, 0.4f, 4}, CountCase{0, 0.7f, 0.2f, 5},
                              // Large counts: 1e9 + 1 rounds to the float 1e9.
                              CountCase{0, 1e9f, 1, 1000000000}, CountCase{0, 1000, 0.001f, 1000001},
-                             // Quotients that are not finite, or counts beyond int, give 0.
-                             CountCase{kNaN, 10, 1, 0}, CountCase{0, kNaN, 1, 0}, CountCase{0, 10, kNaN, 0},
-                             CountCase{0, kInf, 1, 0}, CountCase{-kInf, 0, 1, 0}, CountCase{kInf, kInf, 1, 0},
-                             CountCase{0, 3e9f, 1, 0}, CountCase{0, -3e9f, 1, 0}, CountCase{0, 2147483646.0f, 1, 0},
-                             CountCase{-3e38f, 3e38f, 1e-30f, 0}, CountCase{0, 1, 1e-45f, 0},
+                             // The largest count an int holds, and an increment pointing away
+                             // from the end by one step: no values.
+                             CountCase{0, 2147483520.0f, 1, 2147483520}, CountCase{0, -1, 1, 0},
                              // An infinite step leaves only the start.
                              CountCase{0, 10, kInf, 1}));
+
+// A range whose count cannot be told (a quotient that is not finite, or a
+// count beyond int) is refused, never counted as empty: an array sized by
+// it would hold nothing of what the range stands for.
+TEST(qvl_NumericRange, ACountThatCannotBeToldIsRefused)
+{
+    const struct {
+        qvl_NumericRange range;
+        const char *message;
+    } cases[] = {
+        {{kNaN, 10, 1}, "The range from nan to 10 by 1 has no count: its values are not finite numbers. "},
+        {{0, kNaN, 1}, "The range from 0 to nan by 1 has no count: its values are not finite numbers. "},
+        {{0, 10, kNaN}, "The range from 0 to 10 by nan has no count: its values are not finite numbers. "},
+        {{0, kInf, 1}, "The range from 0 to inf by 1 has no count: its values are not finite numbers. "},
+        {{-kInf, 0, 1}, "The range from -inf to 0 by 1 has no count: its values are not finite numbers. "},
+        {{kInf, kInf, 1}, "The range from inf to inf by 1 has no count: its values are not finite numbers. "},
+        {{0, 3e9f, 1}, "The range from 0 to 3e+09 by 1 holds more values than an int counts. "},
+        {{0, -3e9f, 1}, "The range from 0 to -3e+09 by 1 holds more values than an int counts. "},
+        // 2147483647 values: the float quotient rounds up to 2^31.
+        {{0, 2147483646.0f, 1}, "The range from 0 to 2.14748e+09 by 1 holds more values than an int counts. "},
+        {{1000, 1004, 4.0f / 2147483646.0f},
+         "The range from 1000 to 1004 by 1.86265e-09 holds more values than an int counts. "},
+        {{-3e38f, 3e38f, 1e-30f}, "The range from -3e+38 to 3e+38 by 1e-30 holds more values than an int counts. "},
+        {{0, 1, 1e-45f}, "The range from 0 to 1 by 1.4013e-45 holds more values than an int counts. "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message);
+        try {
+            const int count = c.range.getCount();
+            ADD_FAILURE() << "counted " << count;
+        } catch (const qvl_SystemException &e) {
+            EXPECT_STREQ(e.message.value(), c.message);
+            EXPECT_EQ(e.trace.size(), 0u);
+        }
+    }
+}
 
 TEST(qvl_NumericRange, DefaultRangeIsZeroAndCountsNothing)
 {

@@ -6,10 +6,12 @@
 #include "tests/support/AccessorTest.h"
 
 #include "core/wire/qvl_DataArrayEpTypesDataSequenceBuffer.h"
+#include "foundation/ResultBuffer.h"
 
 #include <qvl/qvl_PostStack2dAccessor.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace qvl_test {
@@ -31,10 +33,11 @@ protected:
         }
     }
 
-    /// Whether `array` lies in the buffer of a server's reply.
-    static bool overReply(const qvl_cppUtil::AbstractDataArray &array)
+    /// Whether `array` lies in kept memory of the library's bulk results
+    /// (the replies are read straight into it).
+    static bool inKeptMemory(const qvl_cppUtil::AbstractDataArray &array)
     {
-        const auto *buffer = dynamic_cast<const qvl_DataArrayEpTypesDataSequenceBuffer *>(array.dataBuffer());
+        const auto *buffer = dynamic_cast<const qvl_bulk::ResultBuffer *>(array.dataBuffer());
         return buffer != nullptr && buffer->storage() == array.rawStorage();
     }
 
@@ -62,7 +65,7 @@ protected:
     }
 };
 
-TEST_F(PostStack2dAccessorTest, ATraceRangeComesWholeOverTheReplyInTheDirectionAsked)
+TEST_F(PostStack2dAccessorTest, ATraceRangeComesWholeIntoKeptMemoryInTheDirectionAsked)
 {
     const qvl_PostStack2dTraceSetAccessor traces(line("lineFloat"));
     control_->clearJournal();
@@ -70,12 +73,12 @@ TEST_F(PostStack2dAccessorTest, ATraceRangeComesWholeOverTheReplyInTheDirectionA
     EXPECT_EQ(one.numAxis1(), 1u);
     EXPECT_EQ(one.numAxis2(), 25u);
     expectTraces(one, DATA_TYPE_FLOAT, 5, 1);
-    EXPECT_TRUE(overReply(one));
+    EXPECT_TRUE(inKeptMemory(one));
 
     const qvl_cppUtil::DataArray2d backward = traces.getTraceRange(10, 0);
     EXPECT_EQ(backward.numAxis1(), 11u);
     expectTraces(backward, DATA_TYPE_FLOAT, 10, -1);
-    EXPECT_TRUE(overReply(backward));
+    EXPECT_TRUE(inKeptMemory(backward));
     EXPECT_EQ(transferArguments("getTraceRange", "traces"), (std::vector<std::string>{"5..5", "10..0"}));
 }
 
@@ -100,9 +103,44 @@ TEST_F(PostStack2dAccessorTest, ALargerRangeGoesInChunksOfWholeTracesInItsDirect
         EXPECT_EQ(transferArguments("getTraceRange", "traces"), c.chunks);
         EXPECT_EQ(read.numAxis1(), (c.first > c.last ? c.first - c.last : c.last - c.first) + 1);
         expectTraces(read, DATA_TYPE_FLOAT, c.first, c.first > c.last ? -1 : 1);
-        EXPECT_FALSE(overReply(read));
+        EXPECT_TRUE(inKeptMemory(read));
     }
     EXPECT_EQ(accessors("lineFloat"), (std::vector<CORBA::ULong>{1, 0, 1})) << "one server-side accessor for all";
+}
+
+// A read's result lands in the memory the last result of its size gave
+// back, whole or chunk by chunk: no read pays for fresh pages. longLine: 21
+// traces of 1001 floats, 84 KB.
+TEST_F(PostStack2dAccessorTest, AReadTakesTheMemoryTheLastResultGaveBack)
+{
+    const qvl_PostStack2dTraceSetAccessor traces(line("longLine"));
+    qvl_Array<unsigned int> all;
+    for (unsigned int i = 0; i < 21; ++i)
+        all.addElement(i);
+    const struct {
+        const char *name;
+        unsigned long words; // 2002: two traces a request
+        std::function<qvl_cppUtil::DataArray2d()> read;
+    } reads[] = {
+        {"a whole trace range", 1048576, [&] { return traces.getTraceRange(0, 20); }},
+        {"a trace range in chunks", 2002, [&] { return traces.getTraceRange(0, 20); }},
+        {"a trace list in chunks", 2002, [&] { return traces.getTraces(all); }},
+    };
+    for (const auto &r : reads) {
+        SCOPED_TRACE(r.name);
+        qvl_PostStackAccessor::setBulkRequestSize(r.words);
+        const void *first = nullptr;
+        {
+            const qvl_cppUtil::DataArray2d read = r.read();
+            first = read.rawStorage();
+            EXPECT_TRUE(inKeptMemory(read));
+        }
+        const qvl_cppUtil::DataArray2d again = r.read();
+        EXPECT_EQ(again.rawStorage(), first);
+        EXPECT_EQ(again.numAxis1(), 21u);
+        EXPECT_EQ(again.numAxis2(), 1001u);
+        expectTraces(again, DATA_TYPE_FLOAT, 0, 1);
+    }
 }
 
 TEST_F(PostStack2dAccessorTest, TheServersCountOfSamplesPerTraceShapesTheResult)
@@ -113,7 +151,7 @@ TEST_F(PostStack2dAccessorTest, TheServersCountOfSamplesPerTraceShapesTheResult)
     qvl_cppUtil::DataArray2d read = traces.getTraceRange(0, 10);
     EXPECT_EQ(read.numAxis1(), 11u);
     EXPECT_EQ(read.numAxis2(), 20u);
-    EXPECT_TRUE(overReply(read));
+    EXPECT_TRUE(inKeptMemory(read));
 
     // In chunks: the first chunk's count resizes the result.
     qvl_PostStackAccessor::setBulkRequestSize(125);

@@ -8,6 +8,7 @@
 #include "tests/support/AccessorTest.h"
 
 #include "core/wire/qvl_DataArrayEpTypesDataSequenceBuffer.h"
+#include "foundation/ResultBuffer.h"
 
 #include <qvl/qvl_PostStack3dPlaneAccessor.h>
 #include <qvl/qvl_PostStack3dTraceSetAccessor.h>
@@ -24,6 +25,14 @@ protected:
     static bool overReply(const qvl_cppUtil::AbstractDataArray &array)
     {
         const auto *buffer = dynamic_cast<const qvl_DataArrayEpTypesDataSequenceBuffer *>(array.dataBuffer());
+        return buffer != nullptr && buffer->storage() == array.rawStorage();
+    }
+
+    /// Whether `array` lies in kept memory of the library's bulk results
+    /// (the replies are read straight into it).
+    static bool inKeptMemory(const qvl_cppUtil::AbstractDataArray &array)
+    {
+        const auto *buffer = dynamic_cast<const qvl_bulk::ResultBuffer *>(array.dataBuffer());
         return buffer != nullptr && buffer->storage() == array.rawStorage();
     }
 
@@ -70,7 +79,7 @@ protected:
     }
 };
 
-TEST_F(PostStack3dAccessorTest, APlaneAcrossEachAxisComesWholeOverTheReply)
+TEST_F(PostStack3dAccessorTest, APlaneAcrossEachAxisComesWholeIntoKeptMemory)
 {
     const struct {
         qvl_BinGridAxis axis;
@@ -97,7 +106,7 @@ TEST_F(PostStack3dAccessorTest, APlaneAcrossEachAxisComesWholeOverTheReply)
         control_->clearJournal();
         const qvl_cppUtil::DataArray2d plane = planes.getPlane(c.position);
         expectPlane(plane, DATA_TYPE_FLOAT, c.rows, c.columns, c.node);
-        EXPECT_TRUE(overReply(plane));
+        EXPECT_TRUE(inKeptMemory(plane));
         EXPECT_EQ(journal(), (std::vector<std::string>{"cubeFloat.getVolumeAccessorFactory", ".createType",
                                                        "._get_order", "._get_numU", "._get_numV", ".getPlane"}));
     }
@@ -108,7 +117,7 @@ TEST_F(PostStack3dAccessorTest, APlaneOfExactlyTheLimitGoesWholeAndOneRowLessSpl
     qvl_PostStack3dPlaneAccessor planes(volume("cubeFloat"), qvl_INLINE);
     // 8 rows of 12 floats: 384 bytes, 96 words.
     qvl_PostStackAccessor::setBulkRequestSize(96);
-    EXPECT_TRUE(overReply(planes.getPlane(1001)));
+    EXPECT_TRUE(inKeptMemory(planes.getPlane(1001)));
     EXPECT_EQ(transfers("getPlane"), 1u);
 
     const auto node = [](unsigned int u, unsigned int v) { return std::array<std::uint64_t, 3>{1, u, v}; };
@@ -370,7 +379,7 @@ TEST_F(PostStack3dAccessorTest, ASubVolumeComesWholeOrInRunsOfInlinesOrOfCrossli
     EXPECT_EQ(whole.numAxis2(), 8u);
     EXPECT_EQ(whole.numAxis3(), 12u);
     expectBox(whole, DATA_TYPE_FLOAT, 0, 1);
-    EXPECT_TRUE(overReply(whole));
+    EXPECT_TRUE(inKeptMemory(whole));
 
     // An inline is 8 × 12 floats, 384 bytes.
     const struct {

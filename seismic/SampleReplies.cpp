@@ -1,0 +1,162 @@
+#include "seismic/SampleReplies.h"
+
+#include "seismic/SeismicTransfer.h"
+
+#include "foundation/DirectCall.h"
+
+#include <EpDataStore.hh>
+
+#include <limits>
+
+namespace qvl_seismic {
+
+namespace {
+
+// What every sample read declares.
+using SampleReadRaises = qvl_direct::Raises<EpDataStore::StoreException, EpTypes::BadArgumentsException>;
+
+// No place: a sequence read with it always comes as it came (no length
+// equals it).
+constexpr std::uint64_t kNowhere = std::numeric_limits<std::uint64_t>::max();
+
+} // namespace
+
+// ---- Landing ----
+
+Landing::Landing(void *at, DataType type, std::uint64_t count) : place_{at, type, count} {}
+
+void Landing::read(cdrStream &in)
+{
+    placed_ = qvl_dataSequence::read(in, place_, other_);
+}
+
+void Landing::check() const
+{
+    if (!placed_)
+        checkReply(other_, place_.type, place_.count);
+}
+
+// ---- LinesLanding ----
+
+LinesLanding::LinesLanding(void *at, DataType type, std::uint64_t lines, std::uint64_t samples)
+    : at_(static_cast<unsigned char *>(at)), type_(type), lines_(lines), samples_(samples),
+      rowBytes_(product(samples, dataTypeSize(type)))
+{
+}
+
+void LinesLanding::read(cdrStream &in)
+{
+    CORBA::ULong lines = 0;
+    lines <<= in;
+    // Each line is at least its type and its length: a count the rest of
+    // the reply cannot hold is the stub's MARSHAL, before anything is read
+    // (the product taken in 64 bits: the stream's check takes it in 32).
+    if (lines != 0 && (std::uint64_t{lines} * 8 > 0xffffffffu || !in.checkInputOverrun(8, lines, omni::ALIGN_4)))
+        OMNIORB_THROW(MARSHAL, omni::MARSHAL_PassEndOfMessage, static_cast<CORBA::CompletionStatus>(in.completion()));
+    came_ = lines;
+    EpTypes::DataSequence passing;
+    for (CORBA::ULong i = 0; i < lines; ++i) {
+        // Lines beyond those asked for have no row: they are read and let go
+        // (the reply is refused for its count of lines).
+        const bool hasRow = i < lines_;
+        const qvl_dataSequence::Place row{hasRow ? at_ + i * rowBytes_ : nullptr, type_, hasRow ? samples_ : kNowhere};
+        EpTypes::DataSequence &other = hasRow && !odd_ ? oddSamples_ : passing;
+        if (!qvl_dataSequence::read(in, row, other) && hasRow && !odd_) {
+            odd_ = true;
+            oddLine_ = i;
+        }
+    }
+}
+
+void LinesLanding::check() const
+{
+    if (came_ != lines_)
+        refuseLineCount(came_, lines_);
+    if (odd_)
+        checkLine(oddLine_, oddSamples_, type_, samples_);
+}
+
+// ---- The reads ----
+
+void getPlane(EpiSeismic::BinGridPlanarAccessor_ptr accessor, CORBA::Double position, Landing &samples)
+{
+    qvl_direct::invoke<SampleReadRaises>(
+        accessor, "getPlane", [&](cdrStream &out) { position >>= out; }, [&](cdrStream &in) { samples.read(in); },
+        [&](cdrStream &reply) {
+            EpTypes::DataSequence_var values;
+            accessor->getPlane(position, values.out());
+            values.in() >>= reply;
+        });
+}
+
+void getSubVolumeWithRanges(EpiSeismic::BinGridSubVolumeAccessor_ptr accessor, const EpiTypes::BinGridAxisRange &u,
+                            const EpiTypes::BinGridAxisRange &v, const EpiTypes::BinGridAxisRange &w, Landing &samples)
+{
+    qvl_direct::invoke<SampleReadRaises>(
+        accessor, "getSubVolumeWithRanges",
+        [&](cdrStream &out) {
+            u >>= out;
+            v >>= out;
+            w >>= out;
+        },
+        [&](cdrStream &in) { samples.read(in); },
+        [&](cdrStream &reply) {
+            EpTypes::DataSequence_var values;
+            accessor->getSubVolumeWithRanges(u, v, w, values.out());
+            values.in() >>= reply;
+        });
+}
+
+void getLineSet(EpiSeismic::BinGridLineSetAccessor_ptr accessor, const EpiTypes::BinGrid2dPointSeq &positions,
+                LinesLanding &lines)
+{
+    qvl_direct::invoke<SampleReadRaises>(
+        accessor, "getLineSet", [&](cdrStream &out) { positions >>= out; }, [&](cdrStream &in) { lines.read(in); },
+        [&](cdrStream &reply) {
+            EpTypes::DataSequenceSeq_var values;
+            accessor->getLineSet(positions, values.out());
+            values.in() >>= reply;
+        });
+}
+
+void getTraceRange(EpiSeismic::PostStack2dAccessor_ptr accessor, CORBA::ULong first, CORBA::ULong last,
+                   const EpiSeismic::ZRange &range, Landing &samples, CORBA::ULong &count)
+{
+    qvl_direct::invoke<SampleReadRaises>(
+        accessor, "getTraceRange",
+        [&](cdrStream &out) {
+            first >>= out;
+            last >>= out;
+            range >>= out;
+        },
+        [&](cdrStream &in) {
+            samples.read(in);
+            count <<= in;
+        },
+        [&](cdrStream &reply) {
+            EpTypes::DataSequence_var values;
+            CORBA::ULong served = 0;
+            accessor->getTraceRange(first, last, range, values.out(), served);
+            values.in() >>= reply;
+            served >>= reply;
+        });
+}
+
+void getTraces(EpiSeismic::PostStack2dAccessor_ptr accessor, const DosTypes::ULongSeq &positions,
+               const EpiSeismic::ZRange &range, LinesLanding &traces)
+{
+    qvl_direct::invoke<SampleReadRaises>(
+        accessor, "getTraces",
+        [&](cdrStream &out) {
+            positions >>= out;
+            range >>= out;
+        },
+        [&](cdrStream &in) { traces.read(in); },
+        [&](cdrStream &reply) {
+            EpTypes::DataSequenceSeq_var values;
+            accessor->getTraces(positions, range, values.out());
+            values.in() >>= reply;
+        });
+}
+
+} // namespace qvl_seismic
