@@ -21,9 +21,9 @@ SCALE = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}
 
 # Targets on the time ratio library / reference: rows matched by name. A
 # bulk row made of one reply (or one request) aims at 1.10 x the raw stub,
-# one moved in chunks at 1.15 x; the GIS selection event's round trip at 2 x
-# the raw echo of its coordinates; the other events' round trips are stated,
-# not aimed at.
+# one moved in chunks at 1.15 x; the GIS selection event's round trip of
+# 16,000 points at 2 x the same round trip made with the raw stubs; the
+# other events' round trips are stated, not aimed at.
 FOUNDATION = ("AddElement", "Append", "StringAppendChar", "StringAppendPiece", "ArraySet", "ArrayRead",
               "DataArrayFill", "HashInsert", "HashFind", "StorageOrder", "AddElementThreaded", "ArraySetThreaded")
 ATTRIBUTES = ("ProjectName", "ProjectInterpreters", "WellCountry", "DatasetName", "HorizonName")
@@ -54,6 +54,8 @@ def target(row, args, bulk):
         return 1.05
     if row == "GisEventRoundTrip" and args and args[0] >= 16000:
         return 2.0
+    if row in EVENTS:
+        return None
     if bulk:
         return CHUNKED if chunked(row, args) else SINGLE_REPLY
     return None

@@ -102,7 +102,7 @@ row horizonName qvl_domain_bench bench/shapes/grid_bench_fixture.json '^HorizonN
 # Events: the round trip through a channel against the raw echo.
 row gridEvent qvl_grid_bench tests/core/events/grid_selection_fixture.json '^GridEventRoundTrip_'
 for points in 1000 16000; do
-  row "gisEvent$points" qvl_grid_bench tests/core/events/grid_selection_fixture.json "^GisEventRoundTrip_(Lib|Ref)/$points/"
+  row "gisEvent$points" qvl_grid_bench tests/core/events/grid_selection_fixture.json "^GisEventRoundTrip_(Lib|Raw|Ref)/$points/"
 done
 
 # Bulk reads and writes: each row and size on a testbed of its own.

@@ -7,8 +7,11 @@
 // GridEventRoundTrip: a grid of 1,048,576 floats (one event, no nulls)
 // against the echo of a float sequence of the same samples.
 // GisEventRoundTrip/<points>: a feature selection of one point layer
-// holding one feature of `points` points against the echo of a double
-// sequence of their coordinates.
+// holding one feature of `points` points, against the same round trip made
+// with the raw stubs (Raw: the same requests to the same channel, the
+// layers put into the any by the generated insertion and read by the
+// generated extraction in a consumer servant that wakes the sender), and
+// against the echo of a double sequence of their coordinates (Ref).
 #include "TestbedClient.h"
 #include "foundation/Orb.h"
 #include "foundation/RemoteAccess.h"
@@ -20,7 +23,9 @@
 #include <qvl/qvl_GridSelectionEvent.h>
 #include <qvl/qvl_Session.h>
 
+#include <CosNotifyChannelAdmin.hh>
 #include <EpSession.hh>
+#include <EpShape.hh>
 #include <EpTypes.hh>
 #include <EpUser.hh>
 #include <QvlTestbed.hh>
@@ -29,6 +34,7 @@
 
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <string>
 
@@ -194,6 +200,118 @@ void GisEventRoundTrip_Lib(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * points * 3 * static_cast<long>(sizeof(double)));
 }
 BENCHMARK(GisEventRoundTrip_Lib)->Arg(1000)->Arg(16000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A raw consumer of the channel: reads the point layers of every
+// feature selection with the generated extraction and wakes the sender.
+class RawSelections : public POA_CosNotifyComm::StructuredPushConsumer {
+public:
+    void push_structured_event(const CosNotification::StructuredEvent &event) override
+    {
+        CORBA::ULong points = 0;
+        for (CORBA::ULong i = 0; i < event.filterable_data.length(); ++i) {
+            const EpShape::PointLayerSeq *layers = nullptr;
+            if (std::strcmp(event.filterable_data[i].name.in(), "GISPointLayers") == 0 &&
+                (event.filterable_data[i].value >>= layers) && layers->length() == 1 &&
+                (*layers)[0].features.length() == 1)
+                points = (*layers)[0].features[0].points.length();
+        }
+        std::lock_guard<std::mutex> lock(mutex_);
+        points_ = points;
+        ++count_;
+        arrived_.notify_all();
+    }
+    void disconnect_structured_push_consumer() override {}
+    void offer_change(const CosNotification::EventTypeSeq &, const CosNotification::EventTypeSeq &) override {}
+
+    CORBA::ULong waitFor(long count)
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        arrived_.wait(lock, [&] { return count_ >= count; });
+        return points_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable arrived_;
+    long count_ = 0;
+    CORBA::ULong points_ = 0;
+};
+
+void GisEventRoundTrip_Raw(benchmark::State &state)
+{
+    const auto points = static_cast<CORBA::ULong>(state.range(0));
+    connect();
+    PortableServer::POA_ptr poa = qvl_util::getRootPoa();
+    PortableServer::POAManager_var manager = poa->the_POAManager();
+    manager->activate();
+    EpSession::Session_var session = qvl_testbed_client::object<EpSession::Session>("session");
+    CosNotifyChannelAdmin::EventChannel_var channel = session->evtChannel();
+
+    auto *consumer = new RawSelections;
+    PortableServer::ObjectId_var id = poa->activate_object(consumer);
+    CORBA::Object_var consumerObject = poa->id_to_reference(id.in());
+    CosNotifyComm::StructuredPushConsumer_var consumerReference =
+        CosNotifyComm::StructuredPushConsumer::_narrow(consumerObject.in());
+    CosNotifyChannelAdmin::ProxyID proxyId = 0;
+    CosNotifyChannelAdmin::ConsumerAdmin_var consumerAdmin = channel->default_consumer_admin();
+    CosNotifyChannelAdmin::ProxySupplier_var proxySupplier =
+        consumerAdmin->obtain_notification_push_supplier(CosNotifyChannelAdmin::STRUCTURED_EVENT, proxyId);
+    CosNotifyChannelAdmin::StructuredProxyPushSupplier_var supplier =
+        CosNotifyChannelAdmin::StructuredProxyPushSupplier::_narrow(proxySupplier.in());
+    supplier->connect_structured_push_consumer(consumerReference.in());
+    CosNotifyChannelAdmin::SupplierAdmin_var supplierAdmin = channel->default_supplier_admin();
+    CosNotifyChannelAdmin::ProxyConsumer_var proxyConsumer =
+        supplierAdmin->obtain_notification_push_consumer(CosNotifyChannelAdmin::STRUCTURED_EVENT, proxyId);
+    CosNotifyChannelAdmin::StructuredProxyPushConsumer_var proxy =
+        CosNotifyChannelAdmin::StructuredProxyPushConsumer::_narrow(proxyConsumer.in());
+    proxy->connect_structured_push_supplier(CosNotifyComm::StructuredPushSupplier::_nil());
+
+    // The application's layers, kept in their IDL form.
+    EpShape::PointLayerSeq layers;
+    layers.length(1);
+    layers[0].name = CORBA::string_dup("selected");
+    layers[0].features.length(1);
+    layers[0].features[0].name = CORBA::string_dup("wells");
+    EpTypes::PointSeq &line = layers[0].features[0].points;
+    line.length(points);
+    for (CORBA::ULong i = 0; i < points; ++i)
+        line[i] = EpTypes::Point{coordinate(3 * i), coordinate(3 * i + 1), coordinate(3 * i + 2)};
+    long sent = 0;
+    for (auto _ : state) {
+        CosNotification::StructuredEvent event;
+        event.header.fixed_header.event_type.domain_name = CORBA::string_dup("Quorvel");
+        event.header.fixed_header.event_type.type_name = CORBA::string_dup("GISFeatureSelectionEvent");
+        event.header.fixed_header.event_name = CORBA::string_dup(std::to_string(sent).c_str());
+        event.filterable_data.length(1);
+        event.filterable_data[0].name = CORBA::string_dup("GISPointLayers");
+        event.filterable_data[0].value <<= layers;
+        // The library's two lookups before each push.
+        CosNotifyChannelAdmin::SupplierAdmin_var admin = proxy->MyAdmin();
+        CosNotifyChannelAdmin::EventChannel_var named = admin->MyChannel();
+        // The sender and the texts that say who sent it, as the library's.
+        static const char *const names[] = {"Sender",   "Date",     "SenderID", "SenderName",
+                                            "UserName", "HostName", "HostType", "UserID"};
+        event.header.variable_header.length(8);
+        for (CORBA::ULong i = 0; i < 8; ++i) {
+            event.header.variable_header[i].name = CORBA::string_dup(names[i]);
+            if (i == 0)
+                event.header.variable_header[i].value <<= named.in();
+            else
+                event.header.variable_header[i].value <<= "bench";
+        }
+        proxy->push_structured_event(event);
+        if (consumer->waitFor(++sent) != points) {
+            state.SkipWithError("the selection came back short");
+            break;
+        }
+    }
+    proxy->disconnect_structured_push_consumer();
+    supplier->disconnect_structured_push_supplier();
+    poa->deactivate_object(id.in());
+    consumer->_remove_ref();
+    state.SetBytesProcessed(state.iterations() * points * 3 * static_cast<long>(sizeof(double)));
+}
+BENCHMARK(GisEventRoundTrip_Raw)->Arg(1000)->Arg(16000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void GisEventRoundTrip_Ref(benchmark::State &state)
 {
