@@ -59,8 +59,7 @@ void qvl_ReceivedCoordinates::read(cdrStream &in)
     cs = EpCoordinateService::System_Helper::unmarshalObjRef(in);
     CORBA::ULong n = 0;
     n <<= in;
-    if (n != 0 && !in.checkInputOverrun(sizeof(qvl_CoordPoint), n, omni::ALIGN_8))
-        OMNIORB_THROW(MARSHAL, omni::MARSHAL_PassEndOfMessage, static_cast<CORBA::CompletionStatus>(in.completion()));
+    qvl_received::checkRoom(in, sizeof(qvl_CoordPoint), n, omni::ALIGN_8);
     try {
         qvl_util::FreshArray<qvl_CoordPoint> read = qvl_util::FreshArray<qvl_CoordPoint>::kept(n);
         if (n != 0)

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 namespace {
 
@@ -402,31 +403,57 @@ void write(EpTypes::DataSequence &sequence, const qvl_Array<float> &values)
 
 // ---- Values read straight from a reply ----
 
-namespace {
+namespace qvl_received {
 
-[[noreturn]] void beyondTheReply(cdrStream &in)
-{
-    OMNIORB_THROW(MARSHAL, omni::MARSHAL_PassEndOfMessage, static_cast<CORBA::CompletionStatus>(in.completion()));
-}
-
-// `count` items of at least `itemSize` bytes must still be in the reply.
 void checkRoom(cdrStream &in, std::size_t itemSize, CORBA::ULong count, omni::alignment_t alignment)
 {
-    if (count != 0 && !in.checkInputOverrun(itemSize, count, alignment))
-        beyondTheReply(in);
+    if (count == 0)
+        return;
+    // A GIOP message counts its bytes in 32 bits: a claim beyond that is
+    // beyond any reply.
+    const std::uint64_t bytes = std::uint64_t{itemSize} * count;
+    if (bytes > 0xffffffffu || !in.checkInputOverrun(1, static_cast<CORBA::ULong>(bytes), alignment))
+        OMNIORB_THROW(MARSHAL, omni::MARSHAL_PassEndOfMessage, static_cast<CORBA::CompletionStatus>(in.completion()));
 }
 
-// `sequence`, the member of a data sequence just made active, read from
-// `in` as the stub reads it (its length checked against the reply).
-template <class Sequence>
-void readMember(cdrStream &in, Sequence &sequence)
+} // namespace qvl_received
+
+namespace {
+
+// `sequence`, the member of a data sequence just made active: its length,
+// checked against the rest of the reply, then its elements, read by
+// `elements(in, first, count)` as the stub reads them.
+template <class Sequence, class Elements>
+void readMember(cdrStream &in, Sequence &sequence, Elements elements)
 {
-    sequence <<= in;
+    using Element = std::remove_pointer_t<decltype(sequence.get_buffer())>;
+    const omni::alignment_t alignment = sizeof(Element) == 8   ? omni::ALIGN_8
+                                        : sizeof(Element) == 4 ? omni::ALIGN_4
+                                        : sizeof(Element) == 2 ? omni::ALIGN_2
+                                                               : omni::ALIGN_1;
+    CORBA::ULong n = 0;
+    n <<= in;
+    qvl_received::checkRoom(in, sizeof(Element), n, alignment);
+    sequence.length(n);
+    if (n != 0)
+        elements(in, sequence.get_buffer(), static_cast<int>(n));
 }
 
 } // namespace
 
+using qvl_received::checkRoom;
+
 void qvl_ReceivedValues::read(cdrStream &in)
+{
+    try {
+        readValues(in);
+    } catch (const std::bad_alloc &) {
+        // Within the size the reply proved, yet more than this process has.
+        OMNIORB_THROW(NO_MEMORY, 0, static_cast<CORBA::CompletionStatus>(in.completion()));
+    }
+}
+
+void qvl_ReceivedValues::readValues(cdrStream &in)
 {
     EpTypes::DataType type = EpTypes::BYTE_TYPE;
     type <<= in; // a discriminator of no element type throws MARSHAL
@@ -437,31 +464,33 @@ void qvl_ReceivedValues::read(cdrStream &in)
         break;
     case EpTypes::BYTE_TYPE:
         other.byteValues(DosTypes::ByteSeq());
-        return readMember(in, other.byteValues());
+        return readMember(in, other.byteValues(),
+                          [](cdrStream &from, CORBA::Octet *to, int n) { from.get_octet_array(to, n, omni::ALIGN_1); });
     case EpTypes::SHORT_TYPE:
         other.shortValues(DosTypes::ShortSeq());
-        return readMember(in, other.shortValues());
+        return readMember(in, other.shortValues(),
+                          [](cdrStream &from, CORBA::Short *to, int n) { from.unmarshalArrayShort(to, n); });
     case EpTypes::LONG_TYPE:
         other.longValues(DosTypes::LongSeq());
-        return readMember(in, other.longValues());
+        return readMember(in, other.longValues(),
+                          [](cdrStream &from, CORBA::Long *to, int n) { from.unmarshalArrayLong(to, n); });
     case EpTypes::DOUBLE_TYPE:
         other.doubleValues(DosTypes::DoubleSeq());
-        return readMember(in, other.doubleValues());
+        return readMember(in, other.doubleValues(),
+                          [](cdrStream &from, CORBA::Double *to, int n) { from.unmarshalArrayDouble(to, n); });
     case EpTypes::UBYTE_TYPE:
         other.ubyteValues(EpTypes::UByteSeq());
-        return readMember(in, other.ubyteValues());
+        // Characters pass the code-set conversion, as in the stub.
+        return readMember(in, other.ubyteValues(),
+                          [](cdrStream &from, CORBA::Char *to, int n) { from.unmarshalArrayChar(to, n); });
     }
     CORBA::ULong n = 0;
     n <<= in;
     checkRoom(in, sizeof(CORBA::Float), n, omni::ALIGN_4);
-    try {
-        qvl_util::FreshArray<float> values = qvl_util::FreshArray<float>::kept(n);
-        if (n != 0)
-            in.unmarshalArrayFloat(values.elements(), static_cast<int>(n));
-        floats = values;
-    } catch (const std::bad_alloc &) {
-        OMNIORB_THROW(NO_MEMORY, 0, static_cast<CORBA::CompletionStatus>(in.completion()));
-    }
+    qvl_util::FreshArray<float> values = qvl_util::FreshArray<float>::kept(n);
+    if (n != 0)
+        in.unmarshalArrayFloat(values.elements(), static_cast<int>(n));
+    floats = values;
     placed = true;
 }
 

@@ -11,8 +11,19 @@
 #include <EpTypes.hh>
 #include <EpiTypes.hh>
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
+
+namespace qvl_received {
+
+/// Throws CORBA::MARSHAL unless `count` items of `itemSize` bytes each
+/// (after alignment to `alignment`) are still in the reply `in`: the check
+/// of a count before any memory is planned for it. (The stream's own check
+/// multiplies in 32 bits, so that a count of 2^29 doubles passes it.)
+void checkRoom(cdrStream &in, std::size_t itemSize, CORBA::ULong count, omni::alignment_t alignment);
+
+} // namespace qvl_received
 
 /// The values of one EpTypes::DataSequence of a reply, read straight from
 /// the reply's stream (a direct call, foundation/DirectCall.h): FLOAT_TYPE
@@ -31,6 +42,9 @@ struct qvl_ReceivedValues {
     qvl_Array<float> floats;     ///< the FLOAT_TYPE values, when `placed`
     EpTypes::DataSequence other; ///< the values of another element type
     bool placed = false;
+
+private:
+    void readValues(cdrStream &in);
 };
 
 /// One EpiTypes::DataQuantities of a reply, read as qvl_ReceivedValues.
