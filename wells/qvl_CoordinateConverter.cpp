@@ -1,5 +1,6 @@
 #include "wells/qvl_CoordinateConverter.h"
 
+#include "core/wire/ReplySamples.h"
 #include "core/wire/qvl_DataQuantityConverter.h"
 #include "foundation/Failure.h"
 #include "foundation/FreshArray.h"
@@ -57,9 +58,7 @@ qvl_CoordinateArray qvl_CoordinateConverter::makeQvlCoordinateArray(const qvl_Re
 void qvl_ReceivedCoordinates::read(cdrStream &in)
 {
     cs = EpCoordinateService::System_Helper::unmarshalObjRef(in);
-    CORBA::ULong n = 0;
-    n <<= in;
-    qvl_received::checkRoom(in, sizeof(qvl_CoordPoint), n, omni::ALIGN_8);
+    const CORBA::ULong n = qvl_dataSequence::readLength(in, sizeof(qvl_CoordPoint), omni::ALIGN_8);
     try {
         qvl_util::FreshArray<qvl_CoordPoint> read = qvl_util::FreshArray<qvl_CoordPoint>::kept(n);
         if (n != 0)

@@ -1,6 +1,7 @@
 #include "core/wire/qvl_DataQuantityConverter.h"
 
 #include "core/wire/DataArrayUtils.h"
+#include "core/wire/ReplySamples.h"
 #include "foundation/Failure.h"
 #include "foundation/FreshArray.h"
 #include "foundation/RemoteAccess.h"
@@ -403,21 +404,6 @@ void write(EpTypes::DataSequence &sequence, const qvl_Array<float> &values)
 
 // ---- Values read straight from a reply ----
 
-namespace qvl_received {
-
-void checkRoom(cdrStream &in, std::size_t itemSize, CORBA::ULong count, omni::alignment_t alignment)
-{
-    if (count == 0)
-        return;
-    // A GIOP message counts its bytes in 32 bits: a claim beyond that is
-    // beyond any reply.
-    const std::uint64_t bytes = std::uint64_t{itemSize} * count;
-    if (bytes > 0xffffffffu || !in.checkInputOverrun(1, static_cast<CORBA::ULong>(bytes), alignment))
-        OMNIORB_THROW(MARSHAL, omni::MARSHAL_PassEndOfMessage, static_cast<CORBA::CompletionStatus>(in.completion()));
-}
-
-} // namespace qvl_received
-
 namespace {
 
 // `sequence`, the member of a data sequence just made active: its length,
@@ -431,17 +417,13 @@ void readMember(cdrStream &in, Sequence &sequence, Elements elements)
                                         : sizeof(Element) == 4 ? omni::ALIGN_4
                                         : sizeof(Element) == 2 ? omni::ALIGN_2
                                                                : omni::ALIGN_1;
-    CORBA::ULong n = 0;
-    n <<= in;
-    qvl_received::checkRoom(in, sizeof(Element), n, alignment);
+    const CORBA::ULong n = qvl_dataSequence::readLength(in, sizeof(Element), alignment);
     sequence.length(n);
     if (n != 0)
         elements(in, sequence.get_buffer(), static_cast<int>(n));
 }
 
 } // namespace
-
-using qvl_received::checkRoom;
 
 void qvl_ReceivedValues::read(cdrStream &in)
 {
@@ -484,9 +466,7 @@ void qvl_ReceivedValues::readValues(cdrStream &in)
         return readMember(in, other.ubyteValues(),
                           [](cdrStream &from, CORBA::Char *to, int n) { from.unmarshalArrayChar(to, n); });
     }
-    CORBA::ULong n = 0;
-    n <<= in;
-    checkRoom(in, sizeof(CORBA::Float), n, omni::ALIGN_4);
+    const CORBA::ULong n = qvl_dataSequence::readLength(in, sizeof(CORBA::Float), omni::ALIGN_4);
     qvl_util::FreshArray<float> values = qvl_util::FreshArray<float>::kept(n);
     if (n != 0)
         in.unmarshalArrayFloat(values.elements(), static_cast<int>(n));
@@ -512,10 +492,8 @@ void qvl_ReceivedQuantities::read(cdrStream &in)
 
 void qvl_ReceivedQuantitiesSeq::read(cdrStream &in)
 {
-    CORBA::ULong n = 0;
-    n <<= in;
     // Each sequence takes its discriminator and its length at least.
-    checkRoom(in, 2 * sizeof(CORBA::ULong), n, omni::ALIGN_4);
+    const CORBA::ULong n = qvl_dataSequence::readLength(in, 2 * sizeof(CORBA::ULong), omni::ALIGN_4);
     values.clear();
     values.resize(n);
     for (qvl_ReceivedValues &sequence : values)

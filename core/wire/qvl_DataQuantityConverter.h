@@ -11,19 +11,8 @@
 #include <EpTypes.hh>
 #include <EpiTypes.hh>
 
-#include <cstddef>
 #include <cstdint>
 #include <vector>
-
-namespace qvl_received {
-
-/// Throws CORBA::MARSHAL unless `count` items of `itemSize` bytes each
-/// (after alignment to `alignment`) are still in the reply `in`: the check
-/// of a count before any memory is planned for it. (The stream's own check
-/// multiplies in 32 bits, so that a count of 2^29 doubles passes it.)
-void checkRoom(cdrStream &in, std::size_t itemSize, CORBA::ULong count, omni::alignment_t alignment);
-
-} // namespace qvl_received
 
 /// The values of one EpTypes::DataSequence of a reply, read straight from
 /// the reply's stream (a direct call, foundation/DirectCall.h): FLOAT_TYPE
@@ -32,7 +21,8 @@ void checkRoom(cdrStream &in, std::size_t itemSize, CORBA::ULong count, omni::al
 /// kept as they came, for the element rule to convert.
 struct qvl_ReceivedValues {
     /// Reads one data sequence. A length beyond the rest of the reply
-    /// throws CORBA::MARSHAL before any memory is planned for it, a
+    /// throws CORBA::MARSHAL before any memory is planned for it
+    /// (qvl_dataSequence::readLength, core/wire/ReplySamples.h), a
     /// discriminator of no element type too (as the stubs do); nothing else
     /// is thrown but CORBA system exceptions.
     void read(cdrStream &in);

@@ -282,9 +282,9 @@ TEST_F(WellHostileReplyTest, ATraceShorterThanItsIndexIsRefused)
     const auto gave = [&](int values, int index) {
         return Failure{kSystem,
                        read,
-                       {caught("qvl_SystemException", reading),
-                        "The EpiWell::WellLogTrace gave " + std::to_string(values) + " trace values for " +
-                            std::to_string(index) + " index values. "}};
+                       {caught("qvl_SystemException", reading), "The EpiWell::WellLogTrace gave " +
+                                                                    std::to_string(values) + " trace values for " +
+                                                                    std::to_string(index) + " index values. "}};
     };
     const EpTypes::DataSequence index = valuesOf(EpTypes::FLOAT_TYPE, 8, 1000, 0.5);
     const auto reply = [](EpiWell::WellLogTrace::TraceData data) { return [data] { return held(data); }; };
@@ -296,11 +296,11 @@ TEST_F(WellHostileReplyTest, ATraceShorterThanItsIndexIsRefused)
         {"an empty run", "porosity", "getTraceData", reply(traceReply(index, {valuesOf(EpTypes::FLOAT_TYPE, 0, 0, 0)})),
          readIt, gave(0, 8)},
         {"two short runs", "porosity", "getTraceData",
-         reply(traceReply(index, {valuesOf(EpTypes::FLOAT_TYPE, 3, 0, 1), valuesOf(EpTypes::FLOAT_TYPE, 3, 0, 1)})), readIt,
-         gave(6, 8)},
+         reply(traceReply(index, {valuesOf(EpTypes::FLOAT_TYPE, 3, 0, 1), valuesOf(EpTypes::FLOAT_TYPE, 3, 0, 1)})),
+         readIt, gave(6, 8)},
         {"an index of doubles, a short run of shorts", "porosity", "getTraceData",
-         reply(traceReply(valuesOf(EpTypes::DOUBLE_TYPE, 8, 1000, 0.5), {valuesOf(EpTypes::SHORT_TYPE, 5, 1, 1)})), readIt,
-         gave(5, 8)},
+         reply(traceReply(valuesOf(EpTypes::DOUBLE_TYPE, 8, 1000, 0.5), {valuesOf(EpTypes::SHORT_TYPE, 5, 1, 1)})),
+         readIt, gave(5, 8)},
     });
 }
 
@@ -341,8 +341,7 @@ TEST_F(WellHostileReplyTest, SoundTracesOfAnotherShapeComeWhole)
              EXPECT_EQ((std::vector<float>{7.0f, 7.5f}), floats(data.trace.values[7]));
          },
          kNone},
-        {"no samples at all", "porosity", "getTraceData",
-         reply(traceReply(valuesOf(EpTypes::FLOAT_TYPE, 0, 0, 0), {})),
+        {"no samples at all", "porosity", "getTraceData", reply(traceReply(valuesOf(EpTypes::FLOAT_TYPE, 0, 0, 0), {})),
          [&] {
              const qvl_WellLogTrace::TraceData data = readTrace();
              EXPECT_EQ(0u, data.index.values.size());
@@ -354,38 +353,36 @@ TEST_F(WellHostileReplyTest, SoundTracesOfAnotherShapeComeWhole)
 
 TEST_F(WellHostileReplyTest, CountsBeyondTheReplyAreRefusedBeforeAnyMemory)
 {
-    const Failure trace = corbaFailure("Could not return the trace data and the index for supplied indexKind and unit. ",
-                                       "qvl_WellLogTrace::getTraceData");
+    const Failure trace =
+        corbaFailure("Could not return the trace data and the index for supplied indexKind and unit. ",
+                     "qvl_WellLogTrace::getTraceData");
     const Failure velocities = corbaFailure("Could not return the well velocities' time, depth and velocity values. ",
                                             "qvl_WellVelocity::getVelocityData");
     const Failure path =
         corbaFailure("Could not return the well path for this wellbore. ", "qvl_WellBore::getPath (coordSystem)");
-    const auto body = [](std::function<std::vector<CORBA::Any>()> parts) { return [parts] { return replyBody(parts()); }; };
+    const auto body = [](std::function<std::vector<CORBA::Any>()> parts) {
+        return [parts] { return replyBody(parts()); };
+    };
     run({
         {"an index claiming 10^8 floats", "porosity", "getTraceData", body([] { return floatsClaimed(kHuge); }),
          [&] { readTrace(); }, trace},
-        {"10^8 runs claimed", "porosity", "getTraceData",
-         body([] {
+        {"10^8 runs claimed", "porosity", "getTraceData", body([] {
              EpUnitOfMeasureService::Unit_var metre = testbedUnit("metre");
              return std::vector<CORBA::Any>{held(valuesOf(EpTypes::FLOAT_TYPE, 8, 1000, 0.5)), held(metre.in()),
                                             held(kHuge)};
          }),
          [&] { readTrace(); }, trace},
-        {"a run claiming 10^8 floats", "porosity", "getTraceData",
-         body([] {
+        {"a run claiming 10^8 floats", "porosity", "getTraceData", body([] {
              EpUnitOfMeasureService::Unit_var metre = testbedUnit("metre");
-             return joined({held(valuesOf(EpTypes::FLOAT_TYPE, 8, 1000, 0.5)), held(metre.in()),
-                            held(CORBA::ULong(1))},
+             return joined({held(valuesOf(EpTypes::FLOAT_TYPE, 8, 1000, 0.5)), held(metre.in()), held(CORBA::ULong(1))},
                            floatsClaimed(kHuge));
          }),
          [&] { readTrace(); }, trace},
         {"a table's second column claiming 10^8 floats", "checkshot", "getVelocityData",
          body([] { return joined({held(column(4, "millisecond", 0, 1000))}, floatsClaimed(kHuge)); }),
          [&] { readTable(); }, velocities},
-        {"10^8 points claimed", "boreA1/path", "getAllPoints",
-         body([] {
-             EpCoordinateService::System_var utm31 =
-                 qvl_testbed_client::object<EpCoordinateService::System>("utm31");
+        {"10^8 points claimed", "boreA1/path", "getAllPoints", body([] {
+             EpCoordinateService::System_var utm31 = qvl_testbed_client::object<EpCoordinateService::System>("utm31");
              return std::vector<CORBA::Any>{held(utm31.in()), held(kHuge), held(1.0), held(2.0), held(3.0)};
          }),
          [&] { readPath(); }, path},
