@@ -175,8 +175,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 const CORBA::ULong points = decoded.points.length();
                 FUZZ_CHECK(received.points.size() == points);
                 FUZZ_CHECK(std::size_t{points} * sizeof(qvl_CoordPoint) <= n);
-                FUZZ_CHECK(points == 0 ||
-                           sameBytes(&received.points.get(0), decoded.points.get_buffer(), points * sizeof(qvl_CoordPoint)));
+                FUZZ_CHECK(points == 0 || sameBytes(&received.points.get(0), decoded.points.get_buffer(),
+                                                    points * sizeof(qvl_CoordPoint)));
                 FUZZ_CHECK(sameNil(received.cs, decoded.cs));
             });
         break;
