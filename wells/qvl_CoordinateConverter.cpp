@@ -30,6 +30,7 @@ static_assert(sizeof(qvl_CoordPoint) == 3 * sizeof(CORBA::Double) && std::is_sta
                   offsetof(qvl_CoordPoint, y) == sizeof(CORBA::Double) &&
                   offsetof(qvl_CoordPoint, z) == 2 * sizeof(CORBA::Double),
               "a point is its three doubles");
+static_assert(sizeof(EpTypes::Point) == sizeof(qvl_CoordPoint), "a point of the servers is a point here");
 
 const char *const kCoordinatesFailure =
     "Couldn't convert the EpCoordinateService::Coordinates to qvl_CoordinateArray. ";

@@ -24,6 +24,7 @@
 
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 template class qvl_Array<qvl_WellBore>;
@@ -541,6 +542,9 @@ void askAllPoints(EpGeometry::Polyline_ptr path, EpCoordinateService::System_ptr
         });
 }
 
+static_assert(sizeof(EpTypes::Point) == sizeof(qvl_CoordPoint) && std::is_trivially_copyable<qvl_CoordPoint>::value,
+              "a point of the servers is a point here, byte for byte");
+
 // The rest of a path's points after the first reply's `first`, from the
 // iterator that came with them, read to its end and destroyed (one way
 // when the reading failed). They must make `count` points with the first.
@@ -557,10 +561,11 @@ qvl_Array<qvl_CoordPoint> restOfPath(const qvl_Array<qvl_CoordPoint> &first, EpG
         const CORBA::ULong given = batch->points.length();
         if (given > count - have)
             refuseCount(have + given, count);
-        for (CORBA::ULong i = 0; i < given; ++i) {
-            const EpTypes::Point &point = batch->points[i];
-            all.emplace_back(point.x, point.y, point.z);
-        }
+        // A point of the reply is a point of the result, byte for byte.
+        all.resize(all.size() + given);
+        if (given != 0)
+            std::memcpy(static_cast<void *>(all.data() + have), batch->points.get_buffer(),
+                        std::size_t(given) * sizeof(qvl_CoordPoint));
         // An iterator that claims more but gives nothing has ended.
         return more && given != 0 && all.size() < count;
     });
