@@ -5,6 +5,8 @@
 #include "core/wire/IdlText.h"
 #include "core/wire/qvl_DataQuantityConverter.h"
 #include "core/wire/qvl_EnumConverter.h"
+#include "foundation/DirectCall.h"
+#include "foundation/FreshArray.h"
 #include "util/Iterators.h"
 #include "util/ReferenceValues.h"
 #include "wells/WellValues.h"
@@ -20,7 +22,10 @@
 #include <EpGeometry.hh>
 #include <EpiWell.hh>
 
+#include <cstring>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 template class qvl_Array<qvl_WellBore>;
 
@@ -503,44 +508,103 @@ qvl_CoordSystem localSystem(Create create)
                               " points of the " + std::to_string(counted).c_str() + " it counts. ");
 }
 
+// The first reply of a path's points: every point in one reply, read
+// straight into the array the result hands out (qvl_ReceivedCoordinates),
+// and the iterator of any rest.
+struct FirstPoints {
+    void read(cdrStream &in)
+    {
+        points.read(in);
+        rest = EpGeometry::PointSetIterator::_unmarshalObjRef(in);
+    }
+
+    qvl_ReceivedCoordinates points;
+    EpGeometry::PointSetIterator_var rest;
+};
+
+// getAllPoints of `path` in `system`, `count` points asked for.
+void askAllPoints(EpGeometry::Polyline_ptr path, EpCoordinateService::System_ptr system, CORBA::ULong count,
+                  FirstPoints &first)
+{
+    qvl_direct::invoke<qvl_direct::Raises<EpCoordinateService::NoKnownTransformException>>(
+        path, "getAllPoints",
+        [&](cdrStream &out) {
+            EpCoordinateService::System_Helper::marshalObjRef(system, out);
+            count >>= out;
+        },
+        [&](cdrStream &in) { first.read(in); },
+        [&](cdrStream &out) {
+            EpCoordinateService::Coordinates_var points;
+            EpGeometry::PointSetIterator_var rest;
+            path->getAllPoints(system, count, points.out(), rest.out());
+            points.in() >>= out;
+            EpGeometry::PointSetIterator::_marshalObjRef(rest.in(), out);
+        });
+}
+
+static_assert(sizeof(EpTypes::Point) == sizeof(qvl_CoordPoint) && std::is_trivially_copyable<qvl_CoordPoint>::value,
+              "a point of the servers is a point here, byte for byte");
+
+// The rest of a path's points after the first reply's `first`, from the
+// iterator that came with them, read to its end and destroyed (one way
+// when the reading failed). They must make `count` points with the first.
+qvl_Array<qvl_CoordPoint> restOfPath(const qvl_Array<qvl_CoordPoint> &first, EpGeometry::PointSetIterator_ptr rest,
+                                     EpCoordinateService::System_ptr system, CORBA::ULong count)
+{
+    // The parts are gathered as they come (never sized from the count the
+    // path claims), then made the result in one copy.
+    std::vector<qvl_CoordPoint> all(qvl_util::elementsOf(first), qvl_util::elementsOf(first) + first.size());
+    qvl_util::drainIterator(rest, [&](EpGeometry::PointSetIterator_ptr iterator) {
+        const auto have = static_cast<CORBA::ULong>(all.size());
+        EpCoordinateService::Coordinates_var batch;
+        const CORBA::Boolean more = iterator->getNextNPointsSetToNext(count - have, system, batch.out());
+        const CORBA::ULong given = batch->points.length();
+        if (given > count - have)
+            refuseCount(have + given, count);
+        // A point of the reply is a point of the result, byte for byte.
+        all.resize(all.size() + given);
+        if (given != 0)
+            std::memcpy(static_cast<void *>(all.data() + have), batch->points.get_buffer(),
+                        std::size_t(given) * sizeof(qvl_CoordPoint));
+        // An iterator that claims more but gives nothing has ended.
+        return more && given != 0 && all.size() < count;
+    });
+    if (all.size() != count)
+        refuseCount(static_cast<CORBA::ULong>(all.size()), count);
+    qvl_util::FreshArray<qvl_CoordPoint> points = qvl_util::FreshArray<qvl_CoordPoint>::kept(count);
+    if (count != 0)
+        std::memcpy(static_cast<void *>(points.elements()), all.data(), all.size() * sizeof(qvl_CoordPoint));
+    return points;
+}
+
 // Every point of a path the bore handed out, in `system`: the point count
 // the path names, as many points in one reply as the server gives, then
 // the rest from the iterator that came with them, read to its end and
 // destroyed (only destroyed when the reply held every point). The replies
-// must give exactly the count.
+// must give exactly the count; an iterator that came with a reply refused
+// is destroyed too (one way: nothing more is waited for).
 qvl_CoordinateArray pathPoints(EpGeometry::Polyline_ptr path, EpCoordinateService::System_ptr system)
 {
     qvl_failure::nonNil(path, "The EpGeometry::Polyline came back nil. ");
     const CORBA::ULong count = path->numPoints();
-    EpCoordinateService::Coordinates_var points;
-    EpGeometry::PointSetIterator_var rest;
-    path->getAllPoints(system, count, points.out(), rest.out());
-    EpTypes::PointSeq &all = points->points;
-    if (all.length() > count)
-        refuseCount(all.length(), count);
-    if (!CORBA::is_nil(rest.in())) {
-        if (all.length() == count) {
-            rest->destroy();
-        } else {
-            qvl_util::drainIterator(rest.in(), [&](EpGeometry::PointSetIterator_ptr iterator) {
-                EpCoordinateService::Coordinates_var batch;
-                const CORBA::Boolean more =
-                    iterator->getNextNPointsSetToNext(count - all.length(), system, batch.out());
-                const CORBA::ULong have = all.length();
-                const CORBA::ULong given = batch->points.length();
-                if (given > count - have)
-                    refuseCount(have + given, count);
-                all.length(have + given);
-                for (CORBA::ULong i = 0; i < given; ++i)
-                    all[have + i] = batch->points[i];
-                // An iterator that claims more but gives nothing has ended.
-                return more && given != 0 && all.length() < count;
-            });
-        }
+    FirstPoints first;
+    askAllPoints(path, system, count, first);
+    const CORBA::ULong given = first.points.points.size();
+    const bool hasRest = !CORBA::is_nil(first.rest.in());
+    if (given > count) {
+        if (hasRest)
+            qvl_direct::sendOneWay(first.rest.in(), "destroy", [&] { first.rest->destroy(); });
+        refuseCount(given, count);
     }
-    if (all.length() != count)
-        refuseCount(all.length(), count);
-    return qvl_CoordinateConverter::makeQvlCoordinateArray(points.in());
+    if (hasRest) {
+        if (given == count)
+            first.rest->destroy();
+        else
+            first.points.points = restOfPath(first.points.points, first.rest.in(), system, count);
+    }
+    if (first.points.points.size() != count)
+        refuseCount(first.points.points.size(), count);
+    return qvl_CoordinateConverter::makeQvlCoordinateArray(first.points);
 }
 
 // The locations a bore gave for `asked` measured depths: one for each. What

@@ -176,7 +176,12 @@ void qvl_WellBoreList::addBore(const qvl_WellBore &bore)
 {
     qvl_failure::run(
         QVL_SITE(qvl_WellBoreList, addBore, "Could not add a wellbore to the wellbore list. "),
-        [&] { remote()->addBore(boreOf(bore)); }, QVL_AS_USER(EpiWell::WellBoreList::DuplicateBoreException),
+        [&] {
+            // The bore is refused before the list is taken.
+            const EpiWell::WellBore_ptr added = boreOf(bore);
+            remote()->addBore(added);
+        },
+        QVL_AS_USER(EpiWell::WellBoreList::DuplicateBoreException),
         QVL_AS_SYSTEM(EpiWell::WellBoreList::InvalidOperationException), QVL_STORE_FAILURE);
 }
 
@@ -184,8 +189,11 @@ void qvl_WellBoreList::removeBore(const qvl_WellBore &bore)
 {
     qvl_failure::run(
         QVL_SITE(qvl_WellBoreList, removeBore, "Could not remove the supplied well bore from the wellbore list. "),
-        [&] { remote()->removeBore(boreOf(bore)); }, QVL_AS_USER(EpiWell::WellBoreList::BoreNotFoundException),
-        QVL_STORE_FAILURE);
+        [&] {
+            const EpiWell::WellBore_ptr removed = boreOf(bore);
+            remote()->removeBore(removed);
+        },
+        QVL_AS_USER(EpiWell::WellBoreList::BoreNotFoundException), QVL_STORE_FAILURE);
 }
 
 qvl_Date qvl_WellBoreList::getLastModified(qvl_cppUtil::String selector) const

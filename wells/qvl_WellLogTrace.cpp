@@ -6,6 +6,7 @@
 #include "core/wire/IdlText.h"
 #include "core/wire/qvl_DataQuantityConverter.h"
 #include "core/wire/qvl_EnumConverter.h"
+#include "foundation/DirectCall.h"
 #include "wells/WellValues.h"
 #include "wells/qvl_WellEnumConverter.h"
 
@@ -17,6 +18,7 @@
 
 #include <EpiWell.hh>
 
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -106,17 +108,72 @@ qvl_Unit defaultIndexUnit(qvl_WellLogTrace::IndexKind kind, OtherKinds others)
     return unit.isNil() ? qvl_Unit::getUnit(qvl_Unit::unitless) : unit;
 }
 
-// A trace reply in the library's form: its kind, its index, its values.
-// The reply's index is given back once copied, so that the values' copy can
-// take its memory instead of fresh pages.
-TraceData traceDataOf(IdlTraceData &reply)
+// A trace reply as it is read from the reply's stream (a direct call,
+// foundation/DirectCall.h): the index and every run of values land where
+// the result hands them out, without a second copy.
+struct ReceivedTrace {
+    void read(cdrStream &in)
+    {
+        index.read(in);
+        trace.read(in);
+        ikind <<= in; // a kind beyond the five throws MARSHAL, as in the stub
+    }
+
+    qvl_ReceivedQuantities index;
+    qvl_ReceivedQuantitiesSeq trace;
+    EpiWell::WellLogTrace::IndexKind ikind = EpiWell::WellLogTrace::ZMD;
+};
+
+// A trace reply in the library's form: its kind, its index, its values. A
+// trace holds at least one value per index value (several when the trace has
+// more than one element, however the server lays them out); a reply with
+// fewer is short and refused before its units are looked up.
+TraceData traceDataOf(const ReceivedTrace &reply)
 {
+    const std::uint64_t indexValues = reply.index.values.length();
+    const std::uint64_t traceValues = reply.trace.valueCount();
+    if (traceValues < indexValues)
+        throw qvl_SystemException(qvl_cppUtil::String("The EpiWell::WellLogTrace gave ") +
+                                  std::to_string(traceValues).c_str() + " trace values for " +
+                                  std::to_string(indexValues).c_str() + " index values. ");
     TraceData data;
     data.ikind = qvl_WellEnumConverter::makeQvlIndexKind(reply.ikind);
     data.index = qvl_DataQuantityConverter::makeQvlFloatQuantities(reply.index);
-    reply.index.values.floatValues(DosTypes::FloatSeq());
     data.trace = qvl_DataQuantityConverter::makeQvlFloatQuantitiesSeq(reply.trace);
     return data;
+}
+
+// What the trace readers' requests raise besides system exceptions, as
+// their stubs declare it.
+using TraceReadRaises = qvl_direct::Raises<EpDataStore::StoreException, EpUnitOfMeasureService::ConversionException,
+                                           EpiWell::WellLogTrace::ImpossibleConversionException,
+                                           EpiWell::WellLogTrace::InvalidIndexException>;
+
+// One trace reader's request: `operation` on `trace` with the unit, the two
+// data types and the kind of `asked`, then what `writeMore` writes (the
+// reader's further arguments); its TraceData read straight into place.
+// `stubCall` makes the same request through the stub and answers its
+// TraceData, for a trace in this process.
+template <class WriteMore, class StubCall>
+TraceData readTrace(EpiWell::WellLogTrace_ptr trace, const char *operation, const IndexRequest &asked,
+                    WriteMore writeMore, StubCall stubCall)
+{
+    ReceivedTrace reply;
+    qvl_direct::invoke<TraceReadRaises>(
+        trace, operation,
+        [&](cdrStream &out) {
+            EpUnitOfMeasureService::Unit::_marshalObjRef(asked.unit.in(), out);
+            kFloat >>= out;
+            kFloat >>= out;
+            asked.kind >>= out;
+            writeMore(out);
+        },
+        [&](cdrStream &in) { reply.read(in); },
+        [&](cdrStream &out) {
+            const EpiWell::WellLogTrace::TraceData_var data = stubCall();
+            data.in() >>= out;
+        });
+    return traceDataOf(reply);
 }
 
 // The samples as the servers take them, lending the values (`sent` must not
@@ -129,17 +186,25 @@ void lendTraceData(const TraceData &data, IdlTraceData &sent)
     qvl_DataQuantityConverter::lendDataQuantitiesSeq(data.trace, sent.trace);
 }
 
-// The samples `read` (a range reader of the trace) selects between the
-// bounds, each sent in its own unit.
+// The samples `read` (a range reader of the trace, `operation` its name)
+// selects between the bounds, each sent in its own unit.
 template <class RangeRead>
-TraceData inRange(EpiWell::WellLogTrace_ptr trace, RangeRead read, const IndexRequest &asked,
+TraceData inRange(EpiWell::WellLogTrace_ptr trace, const char *operation, RangeRead read, const IndexRequest &asked,
                   const qvl_FloatQuantity &from, const qvl_FloatQuantity &to)
 {
     const EpiTypes::DataQuantity low = qvl_DataQuantityConverter::makeDataQuantity(from);
     const EpiTypes::DataQuantity high = qvl_DataQuantityConverter::makeDataQuantity(to);
-    EpiWell::WellLogTrace::TraceData_var data;
-    (trace->*read)(asked.unit.in(), kFloat, kFloat, asked.kind, low, high, data.out());
-    return traceDataOf(data.inout());
+    return readTrace(
+        trace, operation, asked,
+        [&](cdrStream &out) {
+            low >>= out;
+            high >>= out;
+        },
+        [&] {
+            EpiWell::WellLogTrace::TraceData_var data;
+            (trace->*read)(asked.unit.in(), kFloat, kFloat, asked.kind, low, high, data.out());
+            return data;
+        });
 }
 
 // The decimation step as it travels: in 32 bits, never cut.
@@ -474,9 +539,14 @@ TraceData qvl_WellLogTrace::getTraceData(const qvl_Unit &unit, IndexKind kind) c
                             "Could not return the trace data and the index for supplied indexKind and unit. "),
                    [&] {
                        const IndexRequest asked(unit, kind);
-                       EpiWell::WellLogTrace::TraceData_var data;
-                       remote()->getTraceData(asked.unit.in(), kFloat, kFloat, asked.kind, data.out());
-                       return traceDataOf(data.inout());
+                       const EpiWell::WellLogTrace_ptr trace = remote().in();
+                       return readTrace(
+                           trace, "getTraceData", asked, [](cdrStream &) {},
+                           [&] {
+                               EpiWell::WellLogTrace::TraceData_var data;
+                               trace->getTraceData(asked.unit.in(), kFloat, kFloat, asked.kind, data.out());
+                               return data;
+                           });
                    });
 }
 
@@ -495,9 +565,15 @@ TraceData qvl_WellLogTrace::getDecimatedTraceData(const qvl_Unit &unit, IndexKin
                    [&] {
                        const IndexRequest asked(unit, kind);
                        const CORBA::ULong every = decimationStep(step);
-                       EpiWell::WellLogTrace::TraceData_var data;
-                       remote()->getDecimatedTraceData(asked.unit.in(), kFloat, kFloat, asked.kind, every, data.out());
-                       return traceDataOf(data.inout());
+                       const EpiWell::WellLogTrace_ptr trace = remote().in();
+                       return readTrace(
+                           trace, "getDecimatedTraceData", asked, [&](cdrStream &out) { every >>= out; },
+                           [&] {
+                               EpiWell::WellLogTrace::TraceData_var data;
+                               trace->getDecimatedTraceData(asked.unit.in(), kFloat, kFloat, asked.kind, every,
+                                                            data.out());
+                               return data;
+                           });
                    });
 }
 
@@ -516,8 +592,8 @@ TraceData qvl_WellLogTrace::getLogTraceByIndexRange(const qvl_Unit &unit, IndexK
                             "Could not return the trace data in the index range using the supplied arguments. "),
                    [&] {
                        const IndexRequest asked(unit, kind);
-                       return inRange(remote().in(), &EpiWell::_objref_WellLogTrace::getLogTraceByIndexRange, asked,
-                                      from, to);
+                       return inRange(remote().in(), "getLogTraceByIndexRange",
+                                      &EpiWell::_objref_WellLogTrace::getLogTraceByIndexRange, asked, from, to);
                    });
 }
 
@@ -536,8 +612,8 @@ TraceData qvl_WellLogTrace::getLogTraceByTraceRange(const qvl_Unit &unit, IndexK
                             "Could not return the trace data in the index range using the supplied arguments. "),
                    [&] {
                        const IndexRequest asked(unit, kind);
-                       return inRange(remote().in(), &EpiWell::_objref_WellLogTrace::getLogTraceByTraceRange, asked,
-                                      from, to);
+                       return inRange(remote().in(), "getLogTraceByTraceRange",
+                                      &EpiWell::_objref_WellLogTrace::getLogTraceByTraceRange, asked, from, to);
                    });
 }
 

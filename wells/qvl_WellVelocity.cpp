@@ -5,6 +5,7 @@
 #include "core/wire/IdlText.h"
 #include "core/wire/qvl_DataQuantityConverter.h"
 #include "core/wire/qvl_EnumConverter.h"
+#include "foundation/DirectCall.h"
 #include "foundation/FreshArray.h"
 #include "wells/WellValues.h"
 #include "wells/qvl_CoordinateConverter.h"
@@ -89,18 +90,139 @@ IdlVelocity::WellVelocityData idlDataOf(const qvl_WellVelocity::WellVelocityData
     return sent;
 }
 
-// The readers below take the columns of their replies one after the other
-// (takeQvlFloatQuantities: each column's memory reused by the next), given
-// in the units the request asked for (`time`, `depth`, `velocity`...),
-// which need no request of their own.
-qvl_WellVelocity::WellVelocityData dataOf(IdlVelocity::WellVelocityData &given, const qvl_Unit &time,
-                                          const qvl_Unit &depth, const qvl_Unit &velocity)
+// ---- Samples read straight from the replies ----
+//
+// The readers' replies are read from the reply's stream by a direct call
+// (foundation/DirectCall.h): each column lands where the result hands it
+// out, without a second copy. Columns of one table, and the two halves of a
+// pair, hold one value per sample: a reply whose columns disagree is short
+// and refused.
+
+// What the sample readers' requests raise besides system exceptions, as
+// their stubs declare it.
+using SampleReadRaises = qvl_direct::Raises<EpDataStore::StoreException, EpTypes::InvalidDataTypeException,
+                                            EpUnitOfMeasureService::ConversionException>;
+
+// A column that holds another number of values than `first`, the table's
+// first column, is refused.
+void sameCount(const qvl_ReceivedQuantities &first, const char *firstName, const qvl_ReceivedQuantities &column,
+               const char *name)
 {
-    // Made whole, in field order: no default columns to fetch and replace.
+    const CORBA::ULong expected = first.values.length();
+    const CORBA::ULong given = column.values.length();
+    if (given != expected)
+        throw qvl_SystemException(qvl_cppUtil::String("The EpiWell::WellVelocity gave ") +
+                                  std::to_string(given).c_str() + " " + name + " for " +
+                                  std::to_string(expected).c_str() + " " + firstName + ". ");
+}
+
+struct ReceivedTable {
+    void read(cdrStream &in)
+    {
+        for (qvl_ReceivedQuantities &column : columns)
+            column.read(in);
+    }
+
+    // twoWayTime, md, tvd, Vi, Ve: the reply's order.
+    qvl_ReceivedQuantities columns[5];
+};
+
+struct ReceivedTimes {
+    void read(cdrStream &in)
+    {
+        values.read(in);
+        type <<= in;
+    }
+
+    qvl_ReceivedQuantities values;
+    EpiWell::TimeType type = EpiWell::UNKNOWN_TIME;
+};
+
+struct ReceivedDepths {
+    void read(cdrStream &in)
+    {
+        values.read(in);
+        type <<= in;
+    }
+
+    qvl_ReceivedQuantities values;
+    EpiWell::DepthType type = EpiWell::UNKNOWN_DEPTH;
+};
+
+struct ReceivedVelocities {
+    void read(cdrStream &in)
+    {
+        values.read(in);
+        type <<= in;
+    }
+
+    qvl_ReceivedQuantities values;
+    IdlVelocity::VelocityType type = IdlVelocity::UNKNOWN_VELOCITY;
+};
+
+template <class First, class Second>
+struct ReceivedPairs {
+    void read(cdrStream &in)
+    {
+        first.read(in);
+        second.read(in);
+    }
+
+    First first;
+    Second second;
+};
+
+// One sample reader's request: `operation` on `velocity`, its arguments
+// written by `write`, its reply read into `reply`. `stubCall` makes the same
+// request through the stub and answers its reply, for a velocity in this
+// process.
+template <class Reply, class Write, class StubCall>
+void readSamples(IdlVelocity::_ptr_type velocity, const char *operation, Reply &reply, Write write, StubCall stubCall)
+{
+    qvl_direct::invoke<SampleReadRaises>(
+        velocity, operation, write, [&](cdrStream &in) { reply.read(in); },
+        [&](cdrStream &out) {
+            const auto answer = stubCall();
+            answer.in() >>= out;
+        });
+}
+
+qvl_WellVelocity::WellVelocityData dataOf(const ReceivedTable &given, const qvl_Unit &time, const qvl_Unit &depth,
+                                          const qvl_Unit &velocity)
+{
+    const qvl_ReceivedQuantities(&columns)[5] = given.columns;
+    static const char *const names[] = {"two-way times", "measured depths", "true vertical depths",
+                                        "interval velocities", "effective velocities"};
+    for (int i = 1; i < 5; ++i)
+        sameCount(columns[0], names[0], columns[i], names[i]);
     return qvl_WellVelocity::WellVelocityData{
-        Quantities::takeQvlFloatQuantities(given.twoWayTime, time), Quantities::takeQvlFloatQuantities(given.md, depth),
-        Quantities::takeQvlFloatQuantities(given.tvd, depth), Quantities::takeQvlFloatQuantities(given.Vi, velocity),
-        Quantities::takeQvlFloatQuantities(given.Ve, velocity)};
+        Quantities::makeQvlFloatQuantities(columns[0], time), Quantities::makeQvlFloatQuantities(columns[1], depth),
+        Quantities::makeQvlFloatQuantities(columns[2], depth), Quantities::makeQvlFloatQuantities(columns[3], velocity),
+        Quantities::makeQvlFloatQuantities(columns[4], velocity)};
+}
+
+qvl_WellTypes::Times timesOf(const ReceivedTimes &given, const qvl_Unit &asked)
+{
+    qvl_WellTypes::Times times;
+    times.values = Quantities::makeQvlFloatQuantities(given.values, asked);
+    times.type = Converter::makeQvlTimeType(given.type);
+    return times;
+}
+
+qvl_WellTypes::Depths depthsOf(const ReceivedDepths &given, const qvl_Unit &asked)
+{
+    qvl_WellTypes::Depths depths;
+    depths.values = Quantities::makeQvlFloatQuantities(given.values, asked);
+    depths.type = Converter::makeQvlDepthType(given.type);
+    return depths;
+}
+
+qvl_WellVelocity::Velocities velocitiesOf(const ReceivedVelocities &given, const qvl_Unit &asked)
+{
+    qvl_WellVelocity::Velocities velocities;
+    velocities.velocities = Quantities::makeQvlFloatQuantities(given.values, asked);
+    velocities.velocityType = Converter::makeQvlVelocityType(given.type);
+    return velocities;
 }
 
 EpiWell::Times idlTimesOf(const qvl_WellTypes::Times &times)
@@ -119,6 +241,9 @@ EpiWell::Depths idlDepthsOf(const qvl_WellTypes::Depths &depths)
     return sent;
 }
 
+// The conversions' replies, taken column by column (takeQvlFloatQuantities:
+// each column's memory reused by the next) in the unit the request asked
+// for, which needs no request of its own.
 qvl_WellTypes::Times timesOf(EpiWell::Times &given, const qvl_Unit &asked)
 {
     qvl_WellTypes::Times times;
@@ -473,9 +598,22 @@ qvl_WellVelocity::WellVelocityData qvl_WellVelocity::getVelocityData(const qvl_U
             EpUnitOfMeasureService::Unit_var time = qvl_EnumConverter::makeEpUnit(timeUnit);
             EpUnitOfMeasureService::Unit_var depth = qvl_EnumConverter::makeEpUnit(depthUnit);
             EpUnitOfMeasureService::Unit_var velocity = qvl_EnumConverter::makeEpUnit(velocityUnit);
-            IdlVelocity::WellVelocityData_var table;
-            remote()->getVelocityData(EpTypes::FLOAT_TYPE, time.in(), depth.in(), velocity.in(), table.out());
-            return dataOf(table.inout(), timeUnit, depthUnit, velocityUnit);
+            const IdlVelocity::_ptr_type target = remote().in();
+            ReceivedTable table;
+            readSamples(
+                target, "getVelocityData", table,
+                [&](cdrStream &out) {
+                    EpTypes::FLOAT_TYPE >>= out;
+                    EpUnitOfMeasureService::Unit::_marshalObjRef(time.in(), out);
+                    EpUnitOfMeasureService::Unit::_marshalObjRef(depth.in(), out);
+                    EpUnitOfMeasureService::Unit::_marshalObjRef(velocity.in(), out);
+                },
+                [&] {
+                    IdlVelocity::WellVelocityData_var answer;
+                    target->getVelocityData(EpTypes::FLOAT_TYPE, time.in(), depth.in(), velocity.in(), answer.out());
+                    return answer;
+                });
+            return dataOf(table, timeUnit, depthUnit, velocityUnit);
         },
         QVL_VELOCITY_READ_RULES);
 }
@@ -505,11 +643,27 @@ qvl_WellVelocity::TimeDepthPairs qvl_WellVelocity::getTimeDepths(const qvl_Unit 
             EpUnitOfMeasureService::Unit_var depth = qvl_EnumConverter::makeEpUnit(depthUnit);
             const EpiWell::TimeType timeKind = Converter::makeEpiWellTimeType(timeType);
             const EpiWell::DepthType depthKind = Converter::makeEpiWellDepthType(depthType);
-            IdlVelocity::TimeDepthPairs_var pairs;
-            remote()->getTimeDepths(EpTypes::FLOAT_TYPE, time.in(), depth.in(), timeKind, depthKind, pairs.out());
+            const IdlVelocity::_ptr_type target = remote().in();
+            ReceivedPairs<ReceivedTimes, ReceivedDepths> pairs;
+            readSamples(
+                target, "getTimeDepths", pairs,
+                [&](cdrStream &out) {
+                    EpTypes::FLOAT_TYPE >>= out;
+                    EpUnitOfMeasureService::Unit::_marshalObjRef(time.in(), out);
+                    EpUnitOfMeasureService::Unit::_marshalObjRef(depth.in(), out);
+                    timeKind >>= out;
+                    depthKind >>= out;
+                },
+                [&] {
+                    IdlVelocity::TimeDepthPairs_var answer;
+                    target->getTimeDepths(EpTypes::FLOAT_TYPE, time.in(), depth.in(), timeKind, depthKind,
+                                          answer.out());
+                    return answer;
+                });
+            sameCount(pairs.first.values, "times", pairs.second.values, "depths");
             TimeDepthPairs result;
-            result.times = timesOf(pairs->times, timeUnit);
-            result.depths = depthsOf(pairs->depths, depthUnit);
+            result.times = timesOf(pairs.first, timeUnit);
+            result.depths = depthsOf(pairs.second, depthUnit);
             return result;
         },
         QVL_VELOCITY_READ_RULES);
@@ -542,12 +696,27 @@ qvl_WellVelocity::TimeVelocityPairs qvl_WellVelocity::getTimeVelocities(const qv
             EpUnitOfMeasureService::Unit_var velocity = qvl_EnumConverter::makeEpUnit(velocityUnit);
             const EpiWell::TimeType timeKind = Converter::makeEpiWellTimeType(timeType);
             const IdlVelocity::VelocityType velocityKind = Converter::makeEpiVelocityType(velocityType);
-            IdlVelocity::TimeVelocityPairs_var pairs;
-            remote()->getTimeVelocities(EpTypes::FLOAT_TYPE, time.in(), velocity.in(), timeKind, velocityKind,
-                                        pairs.out());
+            const IdlVelocity::_ptr_type target = remote().in();
+            ReceivedPairs<ReceivedTimes, ReceivedVelocities> pairs;
+            readSamples(
+                target, "getTimeVelocities", pairs,
+                [&](cdrStream &out) {
+                    EpTypes::FLOAT_TYPE >>= out;
+                    EpUnitOfMeasureService::Unit::_marshalObjRef(time.in(), out);
+                    EpUnitOfMeasureService::Unit::_marshalObjRef(velocity.in(), out);
+                    timeKind >>= out;
+                    velocityKind >>= out;
+                },
+                [&] {
+                    IdlVelocity::TimeVelocityPairs_var answer;
+                    target->getTimeVelocities(EpTypes::FLOAT_TYPE, time.in(), velocity.in(), timeKind, velocityKind,
+                                              answer.out());
+                    return answer;
+                });
+            sameCount(pairs.first.values, "times", pairs.second.values, "velocities");
             TimeVelocityPairs result;
-            result.times = timesOf(pairs->times_rename_me, timeUnit);
-            result.velocities = velocitiesOf(pairs->velocities_rename_me, velocityUnit);
+            result.times = timesOf(pairs.first, timeUnit);
+            result.velocities = velocitiesOf(pairs.second, velocityUnit);
             return result;
         },
         QVL_VELOCITY_READ_RULES);

@@ -15,7 +15,9 @@
 // qvl_Horizon::getName of "H1". BorePath/<points>: qvl_WellBore::getPath of
 // "pathBore" in its own system after its stations were replaced by
 // `points` stations (the polyline made, its point count and all its points
-// read); the reference hands out the same points' bytes as doubles.
+// read); the raw stub makes the same requests and copies the points into a
+// buffer it reuses; the reference hands out the same points' bytes as
+// doubles.
 #include "tests/support/WellBench.h"
 
 #include <qvl/qvl_CoordSystem.h>
@@ -31,6 +33,9 @@
 #include <QvlTestbed.hh>
 
 #include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -138,11 +143,16 @@ void BorePath_Lib(benchmark::State &state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * n * 3 * 8);
 }
 
+// The raw stub making the library's requests (createPath, the point
+// count, getAllPoints; the iterator destroyed should one come), the points
+// copied once into a buffer made before the loop and reused, as an
+// application calling the stubs itself keeps its buffer.
 void BorePath_Raw(benchmark::State &state)
 {
     const auto n = static_cast<CORBA::ULong>(state.range(0));
     EpiWell::WellBore_var bore = boreWith(n);
     const EpCoordinateService::System_ptr own = EpCoordinateService::System::_nil();
+    std::vector<EpTypes::Point> kept(n);
     for (auto _ : state) {
         EpGeometry::Polyline_var path = bore->createPath(own);
         const CORBA::ULong count = path->numPoints();
@@ -151,8 +161,12 @@ void BorePath_Raw(benchmark::State &state)
         path->getAllPoints(own, count, points.out(), rest.out());
         if (!CORBA::is_nil(rest.in()))
             rest->destroy();
-        check(state, points->points.length() == n, "short path");
-        benchmark::DoNotOptimize(points->points.get_buffer());
+        const bool whole = points->points.length() == n;
+        check(state, whole, "short path");
+        if (!whole)
+            break;
+        std::memcpy(static_cast<void *>(kept.data()), points->points.get_buffer(), n * sizeof(EpTypes::Point));
+        benchmark::DoNotOptimize(kept.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * n * 3 * 8);
 }

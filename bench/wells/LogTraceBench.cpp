@@ -10,8 +10,9 @@
 // runs in the testbed and on the ORB's threads. Sizes: 62,500 and 10^6
 // samples, 16 times apart, so the growth shows.
 //
-// TraceRead: getTraceData in metres, FLOAT_TYPE, of the whole trace; the
-// library also reads the two units' acronyms and makes its arrays.
+// TraceRead: getTraceData in metres, FLOAT_TYPE, of the whole trace, and the
+// acronyms of the reply's two units; the raw stub copies the samples into
+// a buffer it reuses, the library hands out arrays of its own.
 // TraceWrite: setTraceData of the whole trace; the library also converts
 // its arrays and looks its two units up by acronym.
 #include "tests/support/WellBench.h"
@@ -25,6 +26,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -118,20 +120,34 @@ void TraceRead_Lib(benchmark::State &state)
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * n);
 }
 
+// The raw stub making the library's requests (getTraceData, then the
+// acronyms of the index's and of the values' units, each read afresh from
+// the reference the reply brought, as the library reads it), the samples
+// copied once into a buffer made before the loop and reused, as an
+// application calling the stubs itself keeps its buffer.
 void TraceRead_Raw(benchmark::State &state)
 {
     const CORBA::ULong n = samplesOf(state);
     EpiWell::WellLogTrace_var trace = filledTrace(n);
     EpUnitOfMeasureService::Unit_var metre = qvl_testbed_client::object<EpUnitOfMeasureService::Unit>("metre");
+    std::vector<float> index(n);
+    std::vector<float> values(n);
     for (auto _ : state) {
         EpiWell::WellLogTrace::TraceData_var data;
         trace->getTraceData(metre.in(), EpTypes::FLOAT_TYPE, EpTypes::FLOAT_TYPE, EpiWell::WellLogTrace::ZMD,
                             data.out());
-        if (data->trace.values.length() != 1 || data->trace.values[0].floatValues().length() != n) {
+        CORBA::String_var indexUnit = data->index.measure->acronym();
+        CORBA::String_var traceUnit = data->trace.measure->acronym();
+        const DosTypes::FloatSeq &indexValues = data->index.values.floatValues();
+        if (indexValues.length() != n || data->trace.values.length() != 1 ||
+            data->trace.values[0].floatValues().length() != n) {
             state.SkipWithError("short reply");
             break;
         }
-        benchmark::DoNotOptimize(data->trace.values.get_buffer());
+        std::memcpy(index.data(), indexValues.get_buffer(), n * sizeof(float));
+        std::memcpy(values.data(), data->trace.values[0].floatValues().get_buffer(), n * sizeof(float));
+        benchmark::DoNotOptimize(index.data());
+        benchmark::DoNotOptimize(values.data());
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * n);
 }

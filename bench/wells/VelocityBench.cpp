@@ -22,7 +22,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -57,6 +59,10 @@ void VelocityData_Lib(benchmark::State &state)
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * n);
 }
 
+// The raw stub making the library's request (the library takes the
+// reply's units, those asked for, without a request), the five columns
+// copied once into a buffer made before the loop and reused, as an
+// application calling the stubs itself keeps its buffer.
 void VelocityData_Raw(benchmark::State &state)
 {
     qvl_bench::connectToTestbed();
@@ -66,12 +72,23 @@ void VelocityData_Raw(benchmark::State &state)
     EpUnitOfMeasureService::Unit_var metre = qvl_testbed_client::object<EpUnitOfMeasureService::Unit>("metre");
     EpUnitOfMeasureService::Unit_var metrePerSecond =
         qvl_testbed_client::object<EpUnitOfMeasureService::Unit>("metrePerSecond");
+    std::vector<float> columns(5 * std::size_t{n});
     for (auto _ : state) {
         EpiWell::WellVelocity::WellVelocityData_var table;
         velocity->getVelocityData(EpTypes::FLOAT_TYPE, second.in(), metre.in(), metrePerSecond.in(), table.out());
-        if (table->Ve.values.floatValues().length() != n)
-            state.SkipWithError("the table came back short");
-        benchmark::DoNotOptimize(table.in());
+        const EpiTypes::DataQuantities *const given[] = {&table->twoWayTime, &table->md, &table->tvd, &table->Vi,
+                                                         &table->Ve};
+        float *to = columns.data();
+        for (const EpiTypes::DataQuantities *column : given) {
+            const DosTypes::FloatSeq &values = column->values.floatValues();
+            if (values.length() != n) {
+                state.SkipWithError("the table came back short");
+                break;
+            }
+            std::memcpy(to, values.get_buffer(), n * sizeof(float));
+            to += n;
+        }
+        benchmark::DoNotOptimize(columns.data());
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * n);
 }

@@ -1,12 +1,15 @@
 #include "core/wire/qvl_DataQuantityConverter.h"
 
 #include "core/wire/DataArrayUtils.h"
+#include "core/wire/ReplySamples.h"
 #include "foundation/Failure.h"
 #include "foundation/FreshArray.h"
 #include "foundation/RemoteAccess.h"
 #include "util/UnitService.h"
 
 #include <cstring>
+#include <new>
+#include <type_traits>
 
 namespace {
 
@@ -31,11 +34,13 @@ struct Nearest {
     }
 };
 
+// Converted values go to kept memory (foundation/BulkMemory.h): a bulk
+// result then finds its pages in place on the next call.
 template <class Sequence, class Rule>
 qvl_Array<float> floatsOf(const Sequence &sequence, Rule rule)
 {
     const CORBA::ULong n = sequence.length();
-    qvl_util::FreshArray<float> floats = qvl_util::FreshArray<float>::unset(n);
+    qvl_util::FreshArray<float> floats = qvl_util::FreshArray<float>::kept(n);
     if (n == 0)
         return floats;
     float *to = floats.elements();
@@ -48,7 +53,7 @@ qvl_Array<float> floatsOf(const Sequence &sequence, Rule rule)
 qvl_Array<float> floatsOf(const DosTypes::FloatSeq &sequence, Nearest)
 {
     const CORBA::ULong n = sequence.length();
-    qvl_util::FreshArray<float> floats = qvl_util::FreshArray<float>::unset(n);
+    qvl_util::FreshArray<float> floats = qvl_util::FreshArray<float>::kept(n);
     if (n != 0)
         std::memcpy(floats.elements(), sequence.get_buffer(), n * sizeof(float));
     return floats;
@@ -79,6 +84,16 @@ bool floatsOf(const EpTypes::DataSequence &sequence, qvl_Array<float> &floats)
         return true;
     }
     return false;
+}
+
+// The values of a reply read in place: those that landed as floats as they
+// are, others by the rule above.
+bool floatsOf(const qvl_ReceivedValues &received, qvl_Array<float> &floats)
+{
+    if (!received.placed)
+        return floatsOf(received.other, floats);
+    floats = received.floats;
+    return true;
 }
 
 // The same for a single value.
@@ -253,6 +268,26 @@ qvl_FloatQuantities qvl_DataQuantityConverter::makeQvlFloatQuantities(const EpiT
         });
 }
 
+qvl_FloatQuantities qvl_DataQuantityConverter::makeQvlFloatQuantities(const qvl_ReceivedQuantities &quantities)
+{
+    return makeQvlFloatQuantities(quantities, qvl_Unit());
+}
+
+qvl_FloatQuantities qvl_DataQuantityConverter::makeQvlFloatQuantities(const qvl_ReceivedQuantities &quantities,
+                                                                      const qvl_Unit &asked)
+{
+    return qvl_failure::run(
+        QVL_SITE(qvl_DataQuantityConverter, makeQvlFloatQuantities,
+                 "Could not convert an EpiTypes::DataQuantities object to an qvl_FloatQuantities object. "),
+        [&] {
+            const qvl_Unit unit = unitOf(quantities.measure.in(), unitless, &asked);
+            qvl_Array<float> values;
+            if (!floatsOf(quantities.values, values))
+                throw qvl_SystemException(kUnsupported);
+            return qvl_FloatQuantities(unit, values);
+        });
+}
+
 namespace {
 
 // makeDataQuantities into `target`, the values `how` they reach it.
@@ -324,6 +359,22 @@ qvl_DataQuantityConverter::makeQvlFloatQuantitiesSeq(const EpiTypes::DataQuantit
     });
 }
 
+qvl_FloatQuantitiesSeq qvl_DataQuantityConverter::makeQvlFloatQuantitiesSeq(const qvl_ReceivedQuantitiesSeq &quantities)
+{
+    static const char *const failure =
+        "Could not convert an EpiTypes::DataQuantitiesSeq object to an qvl_FloatQuantitiesSeq object. ";
+    return qvl_failure::run(QVL_SITE(qvl_DataQuantityConverter, makeQvlFloatQuantitiesSeq, failure), [&] {
+        const qvl_Unit unit = unitOf(quantities.measure.in(), noUnit);
+        const auto n = static_cast<unsigned int>(quantities.values.size());
+        qvl_util::FreshArray<qvl_Array<float>> arrays(n);
+        for (unsigned int i = 0; i < n; ++i) {
+            if (!floatsOf(quantities.values[i], arrays.elements()[i]))
+                throw qvl_SystemException(failure, kUnsupported);
+        }
+        return qvl_FloatQuantitiesSeq(unit, arrays);
+    });
+}
+
 EpiTypes::DataQuantitiesSeq qvl_DataQuantityConverter::makeDataQuantitiesSeq(const qvl_FloatQuantitiesSeq &quantities)
 {
     EpiTypes::DataQuantitiesSeq result;
@@ -350,3 +401,110 @@ void write(EpTypes::DataSequence &sequence, const qvl_Array<float> &values)
 }
 
 } // namespace qvl_floatElements
+
+// ---- Values read straight from a reply ----
+
+namespace {
+
+// `sequence`, the member of a data sequence just made active: its length,
+// checked against the rest of the reply, then its elements, read by
+// `elements(in, first, count)` as the stub reads them.
+template <class Sequence, class Elements>
+void readMember(cdrStream &in, Sequence &sequence, Elements elements)
+{
+    using Element = std::remove_pointer_t<decltype(sequence.get_buffer())>;
+    const omni::alignment_t alignment = sizeof(Element) == 8   ? omni::ALIGN_8
+                                        : sizeof(Element) == 4 ? omni::ALIGN_4
+                                        : sizeof(Element) == 2 ? omni::ALIGN_2
+                                                               : omni::ALIGN_1;
+    const CORBA::ULong n = qvl_dataSequence::readLength(in, sizeof(Element), alignment);
+    sequence.length(n);
+    if (n != 0)
+        elements(in, sequence.get_buffer(), static_cast<int>(n));
+}
+
+} // namespace
+
+void qvl_ReceivedValues::read(cdrStream &in)
+{
+    try {
+        readValues(in);
+    } catch (const std::bad_alloc &) {
+        // Within the size the reply proved, yet more than this process has.
+        OMNIORB_THROW(NO_MEMORY, 0, static_cast<CORBA::CompletionStatus>(in.completion()));
+    }
+}
+
+void qvl_ReceivedValues::readValues(cdrStream &in)
+{
+    EpTypes::DataType type = EpTypes::BYTE_TYPE;
+    type <<= in; // a discriminator of no element type throws MARSHAL
+    placed = false;
+    floats = qvl_Array<float>();
+    switch (type) {
+    case EpTypes::FLOAT_TYPE:
+        break;
+    case EpTypes::BYTE_TYPE:
+        other.byteValues(DosTypes::ByteSeq());
+        return readMember(in, other.byteValues(),
+                          [](cdrStream &from, CORBA::Octet *to, int n) { from.get_octet_array(to, n, omni::ALIGN_1); });
+    case EpTypes::SHORT_TYPE:
+        other.shortValues(DosTypes::ShortSeq());
+        return readMember(in, other.shortValues(),
+                          [](cdrStream &from, CORBA::Short *to, int n) { from.unmarshalArrayShort(to, n); });
+    case EpTypes::LONG_TYPE:
+        other.longValues(DosTypes::LongSeq());
+        return readMember(in, other.longValues(),
+                          [](cdrStream &from, CORBA::Long *to, int n) { from.unmarshalArrayLong(to, n); });
+    case EpTypes::DOUBLE_TYPE:
+        other.doubleValues(DosTypes::DoubleSeq());
+        return readMember(in, other.doubleValues(),
+                          [](cdrStream &from, CORBA::Double *to, int n) { from.unmarshalArrayDouble(to, n); });
+    case EpTypes::UBYTE_TYPE:
+        other.ubyteValues(EpTypes::UByteSeq());
+        // Characters pass the code-set conversion, as in the stub.
+        return readMember(in, other.ubyteValues(),
+                          [](cdrStream &from, CORBA::Char *to, int n) { from.unmarshalArrayChar(to, n); });
+    }
+    const CORBA::ULong n = qvl_dataSequence::readLength(in, sizeof(CORBA::Float), omni::ALIGN_4);
+    qvl_util::FreshArray<float> values = qvl_util::FreshArray<float>::kept(n);
+    if (n != 0)
+        in.unmarshalArrayFloat(values.elements(), static_cast<int>(n));
+    floats = values;
+    placed = true;
+}
+
+CORBA::ULong qvl_ReceivedValues::length() const
+{
+    if (placed)
+        return floats.size();
+    const void *elements = nullptr;
+    CORBA::ULong count = 0;
+    qvl_dataSequence::activeElements(other, elements, count);
+    return count;
+}
+
+void qvl_ReceivedQuantities::read(cdrStream &in)
+{
+    values.read(in);
+    measure = EpUnitOfMeasureService::Unit::_unmarshalObjRef(in);
+}
+
+void qvl_ReceivedQuantitiesSeq::read(cdrStream &in)
+{
+    // Each sequence takes its discriminator and its length at least.
+    const CORBA::ULong n = qvl_dataSequence::readLength(in, 2 * sizeof(CORBA::ULong), omni::ALIGN_4);
+    values.clear();
+    values.resize(n);
+    for (qvl_ReceivedValues &sequence : values)
+        sequence.read(in);
+    measure = EpUnitOfMeasureService::Unit::_unmarshalObjRef(in);
+}
+
+std::uint64_t qvl_ReceivedQuantitiesSeq::valueCount() const
+{
+    std::uint64_t count = 0;
+    for (const qvl_ReceivedValues &sequence : values)
+        count += sequence.length();
+    return count;
+}

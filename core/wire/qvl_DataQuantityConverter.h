@@ -11,6 +11,53 @@
 #include <EpTypes.hh>
 #include <EpiTypes.hh>
 
+#include <cstdint>
+#include <vector>
+
+/// The values of one EpTypes::DataSequence of a reply, read straight from
+/// the reply's stream (a direct call, foundation/DirectCall.h): FLOAT_TYPE
+/// values land in kept memory (foundation/FreshArray.h), in the array the
+/// result hands out, without a copy; values of another element type are
+/// kept as they came, for the element rule to convert.
+struct qvl_ReceivedValues {
+    /// Reads one data sequence. A length beyond the rest of the reply
+    /// throws CORBA::MARSHAL before any memory is planned for it
+    /// (qvl_dataSequence::readLength, core/wire/ReplySamples.h), a
+    /// discriminator of no element type too (as the stubs do); nothing else
+    /// is thrown but CORBA system exceptions.
+    void read(cdrStream &in);
+    /// How many values came.
+    CORBA::ULong length() const;
+
+    qvl_Array<float> floats;     ///< the FLOAT_TYPE values, when `placed`
+    EpTypes::DataSequence other; ///< the values of another element type
+    bool placed = false;
+
+private:
+    void readValues(cdrStream &in);
+};
+
+/// One EpiTypes::DataQuantities of a reply, read as qvl_ReceivedValues.
+struct qvl_ReceivedQuantities {
+    void read(cdrStream &in);
+
+    qvl_ReceivedValues values;
+    EpUnitOfMeasureService::Unit_var measure;
+};
+
+/// One EpiTypes::DataQuantitiesSeq of a reply, each sequence read as
+/// qvl_ReceivedValues.
+struct qvl_ReceivedQuantitiesSeq {
+    /// The number of sequences is checked against the rest of the reply as
+    /// the lengths are.
+    void read(cdrStream &in);
+    /// How many values all the sequences hold together.
+    std::uint64_t valueCount() const;
+
+    std::vector<qvl_ReceivedValues> values;
+    EpUnitOfMeasureService::Unit_var measure;
+};
+
 /// Failures throw qvl_SystemException (qvl_UserException) with the
 /// member's message, the cause chained. The conversions towards the
 /// library read the unit's acronym of a non-nil measure (one request) and
@@ -53,6 +100,12 @@ public:
     /// converted with one column's worth of memory more than it holds, not
     /// twice as much.
     static qvl_FloatQuantities takeQvlFloatQuantities(EpiTypes::DataQuantities &quantities, const qvl_Unit &asked);
+    /// makeQvlFloatQuantities of values read straight from a reply: FLOAT_TYPE
+    /// values are handed out where they landed (no copy), others converted
+    /// into kept memory in one pass. The same unit rule and texts.
+    static qvl_FloatQuantities makeQvlFloatQuantities(const qvl_ReceivedQuantities &quantities);
+    /// The same for an answer in the unit `asked` (see makeQvlFloatQuantity).
+    static qvl_FloatQuantities makeQvlFloatQuantities(const qvl_ReceivedQuantities &quantities, const qvl_Unit &asked);
 
     /// The values as one FLOAT_TYPE sequence, in one copy, and the unit of
     /// the same acronym as the unit service finds it (one request: an
@@ -63,6 +116,9 @@ public:
     /// a nil measure gives a unit without a reference. One sequence of no
     /// element type fails the whole conversion.
     static qvl_FloatQuantitiesSeq makeQvlFloatQuantitiesSeq(const EpiTypes::DataQuantitiesSeq &quantities);
+    /// The same of sequences read straight from a reply (see
+    /// makeQvlFloatQuantities above).
+    static qvl_FloatQuantitiesSeq makeQvlFloatQuantitiesSeq(const qvl_ReceivedQuantitiesSeq &quantities);
 
     /// One FLOAT_TYPE sequence per array, and the unit as in
     /// makeDataQuantities.

@@ -129,27 +129,6 @@ Samples readSamples(const Json &entry, FixtureContext &context)
     return samples;
 }
 
-// The run's values at the positions `kept`, as a sequence of `type` filled
-// in place.
-void fillRun(EpTypes::DataSequence &target, EpTypes::DataType type, const std::vector<double> &run,
-             const std::vector<std::size_t> &kept)
-{
-    if (type != EpTypes::FLOAT_TYPE) {
-        std::vector<double> values;
-        values.reserve(kept.size());
-        for (std::size_t i : kept)
-            values.push_back(run[i]);
-        target = shape::dataSequence(type, values);
-        return;
-    }
-    target.floatValues(DosTypes::FloatSeq());
-    DosTypes::FloatSeq &floats = target.floatValues();
-    floats.length(static_cast<CORBA::ULong>(kept.size()));
-    CORBA::Float *to = floats.get_buffer();
-    for (std::size_t j = 0; j < kept.size(); ++j)
-        to[j] = static_cast<CORBA::Float>(run[kept[j]]);
-}
-
 // The values of a run as it came (any data type).
 std::vector<double> runOf(const EpTypes::DataSequence &sequence)
 {
@@ -395,8 +374,6 @@ public:
     }
 
 private:
-    using Keep = std::function<bool(std::size_t sample, double index, double firstValue)>;
-
     EpTypes::DataType traceType() const
     {
         return static_cast<EpTypes::DataType>(
@@ -461,31 +438,55 @@ private:
         return index;
     }
 
-    // The samples `keep` selects, each filled into the reply in place.
+    // The samples `keep(sample, index, firstValue)` selects (the index in
+    // the unit it is answered in), filled into the reply in place, in one
+    // pass per sequence: no copy of the index or of the runs on the way, so
+    // that a large trace's answer costs what its reply holds.
+    template <class Keep>
     EpiWell::WellLogTrace::TraceData *select(Unit_ptr unit, EpTypes::DataType indexType, EpTypes::DataType traceType,
-                                             IndexKind kind, const Keep &keep)
+                                             IndexKind kind, Keep keep)
     {
-        EpUnitOfMeasureService::Unit_var measure;
-        const std::vector<double> index = indexIn(unit, indexType, kind, measure, "indexType");
-        note("traceType", dataTypeName(traceType));
-        EpiWell::WellLogTrace::TraceData_var data = new EpiWell::WellLogTrace::TraceData;
-        std::vector<double> keptIndex;
+        note("unit", acronym(testbed_, unit));
+        note("indexType", dataTypeName(indexType));
+        note("kind", enumName(indexKindNames, kind));
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            const std::size_t n = std::min(index.size(), samples_.count);
-            std::vector<std::size_t> kept;
-            for (std::size_t i = 0; i < n; ++i) {
-                if (keep(i, index[i], samples_.first(i, 0.0)))
-                    kept.push_back(i);
-            }
-            keptIndex.reserve(kept.size());
-            for (std::size_t i : kept)
-                keptIndex.push_back(index[i]);
-            data->trace.values.length(static_cast<CORBA::ULong>(samples_.elements()));
-            for (std::size_t e = 0; e < samples_.elements(); ++e)
-                fillRun(data->trace.values[static_cast<CORBA::ULong>(e)], traceType, samples_.runs[e], kept);
+            if (samples_.indexes.find(kind) == samples_.indexes.end())
+                throw EpiWell::WellLogTrace::ImpossibleConversionException(
+                    ("The trace has no index of kind " + enumName(indexKindNames, kind) + ".").c_str());
         }
-        data->index.values = shape::dataSequence(indexType, keptIndex);
+        EpUnitOfMeasureService::Unit_var own = indexUnit(kind);
+        EpUnitOfMeasureService::Unit_var measure = answeredIn(unit, kind);
+        const shape::Conversion convert = shape::unitConversion(testbed_, own.in(), measure.in());
+        note("traceType", dataTypeName(traceType));
+        EpiWell::WellLogTrace::TraceData_var data = new EpiWell::WellLogTrace::TraceData;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            const std::vector<double> &index = samples_.indexes.at(kind);
+            const std::size_t n = std::min(index.size(), samples_.count);
+            const auto indexAt = [&](std::size_t i) { return convert.identity() ? index[i] : convert(index[i]); };
+            const auto kept = [&](std::size_t i) { return keep(i, indexAt(i), samples_.first(i, 0.0)); };
+            CORBA::ULong count = 0;
+            for (std::size_t i = 0; i < n; ++i)
+                count += kept(i) ? 1 : 0;
+            shape::fillDataSequence(data->index.values, indexType, count, [&](auto put) {
+                for (std::size_t i = 0; i < n; ++i) {
+                    if (kept(i))
+                        put(indexAt(i));
+                }
+            });
+            data->trace.values.length(static_cast<CORBA::ULong>(samples_.elements()));
+            for (std::size_t e = 0; e < samples_.elements(); ++e) {
+                const std::vector<double> &run = samples_.runs[e];
+                shape::fillDataSequence(data->trace.values[static_cast<CORBA::ULong>(e)], traceType, count,
+                                        [&](auto put) {
+                                            for (std::size_t i = 0; i < n; ++i) {
+                                                if (kept(i))
+                                                    put(run[i]);
+                                            }
+                                        });
+            }
+        }
         data->index.measure = measure._retn();
         data->trace.measure = getTraceUnit();
         data->ikind = kind;

@@ -365,13 +365,21 @@ bool sameLengths(std::initializer_list<const EpiTypes::DataQuantities *> columns
 }
 
 void answerColumn(Testbed &testbed, EpiTypes::DataQuantities &target, EpTypes::DataType type,
-                  std::vector<double> numbers, const std::string &ownUnit, EpUnitOfMeasureService::Unit_ptr wanted)
+                  const std::vector<double> &numbers, const std::string &ownUnit,
+                  EpUnitOfMeasureService::Unit_ptr wanted)
 {
     EpUnitOfMeasureService::Unit_var own = served<EpUnitOfMeasureService::Unit>(testbed, ownUnit);
     const shape::Conversion convert = shape::unitConversion(testbed, own.in(), wanted);
-    for (double &value : numbers)
-        value = convert(value);
-    target.values = shape::dataSequence(type, numbers);
+    // Filled in place, in one pass, the conversion applied on the way.
+    shape::fillDataSequence(target.values, type, static_cast<CORBA::ULong>(numbers.size()), [&](auto put) {
+        if (convert.identity()) {
+            for (double value : numbers)
+                put(value);
+        } else {
+            for (double value : numbers)
+                put(convert(value));
+        }
+    });
     target.measure = EpUnitOfMeasureService::Unit::_duplicate(CORBA::is_nil(wanted) ? own.in() : wanted);
 }
 

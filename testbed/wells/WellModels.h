@@ -246,7 +246,8 @@ bool sameLengths(std::initializer_list<const EpiTypes::DataQuantities *> columns
 // A column answered: `numbers`, kept in the unit named `ownUnit`, in the
 // data type and unit asked (nil: the own unit, which the column then names).
 void answerColumn(Testbed &testbed, EpiTypes::DataQuantities &target, EpTypes::DataType type,
-                  std::vector<double> numbers, const std::string &ownUnit, EpUnitOfMeasureService::Unit_ptr wanted);
+                  const std::vector<double> &numbers, const std::string &ownUnit,
+                  EpUnitOfMeasureService::Unit_ptr wanted);
 // A column received, in the unit named `ownUnit`.
 std::vector<double> receivedColumn(Testbed &testbed, const EpiTypes::DataQuantities &given, const std::string &ownUnit);
 

@@ -333,13 +333,17 @@ public:
         note("timeUnit", acronym(testbed_, timeUnit));
         note("depthUnit", acronym(testbed_, depthUnit));
         note("velocityUnit", acronym(testbed_, velocityUnit));
-        const VelocityColumns copy = table();
         Velocity::WellVelocityData_var result = new Velocity::WellVelocityData;
-        answerColumn(testbed_, result->twoWayTime, type, copy.twoWayTime, values_.time, timeUnit);
-        answerColumn(testbed_, result->md, type, copy.md, values_.depth, depthUnit);
-        answerColumn(testbed_, result->tvd, type, copy.tvd, values_.depth, depthUnit);
-        answerColumn(testbed_, result->Vi, type, copy.vi, values_.velocity, velocityUnit);
-        answerColumn(testbed_, result->Ve, type, copy.ve, values_.velocity, velocityUnit);
+        {
+            // Answered from the table itself, without a copy of it: a large
+            // table's answer costs one pass.
+            std::lock_guard<std::mutex> lock(mutex_);
+            answerColumn(testbed_, result->twoWayTime, type, columns_.twoWayTime, values_.time, timeUnit);
+            answerColumn(testbed_, result->md, type, columns_.md, values_.depth, depthUnit);
+            answerColumn(testbed_, result->tvd, type, columns_.tvd, values_.depth, depthUnit);
+            answerColumn(testbed_, result->Vi, type, columns_.vi, values_.velocity, velocityUnit);
+            answerColumn(testbed_, result->Ve, type, columns_.ve, values_.velocity, velocityUnit);
+        }
         data = result._retn();
     }
 

@@ -73,9 +73,10 @@ using System_ptr = EpCoordinateService::System_ptr;
 // under its bore's group ("<bore>/path").
 class PathPolyline : public PolylineServant<qvl_defaults::EpGeometry_Polyline>, public TransientObject {
 public:
-    PathPolyline(const Json &entry, FixtureContext &context, std::string label, std::string group)
-        : PolylineServant<qvl_defaults::EpGeometry_Polyline>(entry, context), TransientObject("path", std::move(label)),
-          group_(std::move(group))
+    PathPolyline(const Json &entry, FixtureContext &context, polyline::Values values, std::string label,
+                 std::string group)
+        : PolylineServant<qvl_defaults::EpGeometry_Polyline>(entry, context, std::move(values)),
+          TransientObject("path", std::move(label)), group_(std::move(group))
     {
     }
 
@@ -93,15 +94,20 @@ private:
 };
 
 EpGeometry::Polyline_ptr pathPolyline(Testbed &testbed, const std::string &owner, const std::string &system,
-                                      const std::vector<EpTypes::Point> &points, CORBA::ULong replyLimit)
+                                      std::vector<EpTypes::Point> points, CORBA::ULong replyLimit)
 {
-    Json entry = {{"coordinateSystem", system}, {"points", Json::array()}, {"replyLimit", replyLimit}};
-    for (const EpTypes::Point &point : points)
-        entry["points"].push_back({point.x, point.y, point.z});
+    // The points go to the polyline as they are, not through a fixture
+    // entry's text: a long path costs its points, not their text.
+    const Json entry = {{"coordinateSystem", system}, {"points", Json::array()}, {"replyLimit", replyLimit}};
+    polyline::Values values;
+    values.system = system;
+    values.points = std::make_shared<const polyline::Points>(std::move(points));
+    values.replyLimit = replyLimit;
     FixtureContext context(testbed);
     const std::string label = transientLabel(owner, "path");
     note("path", label);
-    return activateTransient<EpGeometry::Polyline>(new PathPolyline(entry, context, label, owner + "/path"));
+    return activateTransient<EpGeometry::Polyline>(
+        new PathPolyline(entry, context, std::move(values), label, owner + "/path"));
 }
 
 bool sameSystem(System_ptr asked, System_ptr own)

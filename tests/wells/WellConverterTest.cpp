@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -480,6 +481,77 @@ TEST_F(WellConverterTest, SequencesOfSequencesConvertEachByItsOwnElementType)
     ASSERT_EQ(rows.size(), converted.values.size());
     for (unsigned int i = 0; i < rows.size(); ++i)
         EXPECT_EQ(rows[i].sequenceExpected, floats(converted.values[i])) << rows[i].name;
+}
+
+// Quantities read straight from a reply's bytes (as the direct calls of
+// the bulk readers read them) convert as those the stubs decode: every
+// element type by the one rule, floats handed out where they landed, the
+// unit by its acronym; a count beyond the bytes is refused before any
+// memory is planned for it.
+TEST_F(WellConverterTest, QuantitiesReadInPlaceConvertAsTheStubsReadThem)
+{
+    const std::vector<ElementRow> rows = elementRows();
+    EpiTypes::DataQuantitiesSeq sequences;
+    sequences.measure = unitNamed("second");
+    sequences.values.length(static_cast<CORBA::ULong>(rows.size()));
+    std::uint64_t values = 0;
+    for (CORBA::ULong i = 0; i < rows.size(); ++i) {
+        const ElementRow &row = rows[i];
+        EpiTypes::DataQuantities quantities;
+        row.sequence(quantities.values);
+        quantities.measure = unitNamed("foot");
+        cdrMemoryStream reply;
+        quantities >>= reply;
+        qvl_ReceivedQuantities received;
+        received.read(reply);
+        EXPECT_EQ(quantities.values._d() == EpTypes::FLOAT_TYPE, received.values.placed) << row.name;
+        EXPECT_EQ(row.sequenceExpected.size(), received.values.length()) << row.name;
+        const qvl_FloatQuantities converted = qvl_DataQuantityConverter::makeQvlFloatQuantities(received);
+        EXPECT_EQ(row.sequenceExpected, floats(converted.values)) << row.name;
+        EXPECT_STREQ("ft", converted.unit.getAcronym().value());
+        row.sequence(sequences.values[i]);
+        values += row.sequenceExpected.size();
+    }
+
+    cdrMemoryStream reply;
+    sequences >>= reply;
+    qvl_ReceivedQuantitiesSeq received;
+    received.read(reply);
+    EXPECT_EQ(values, received.valueCount());
+    const qvl_FloatQuantitiesSeq converted = qvl_DataQuantityConverter::makeQvlFloatQuantitiesSeq(received);
+    EXPECT_STREQ("s", converted.unit.getAcronym().value());
+    ASSERT_EQ(rows.size(), converted.values.size());
+    for (unsigned int i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(rows[i].sequenceExpected, floats(converted.values[i])) << rows[i].name;
+
+    // No measure: each member's own unit, as from the stubs.
+    EpiTypes::DataQuantities bare;
+    bare.values.floatValues(DosTypes::FloatSeq());
+    cdrMemoryStream bareReply;
+    bare >>= bareReply;
+    qvl_ReceivedQuantities bareReceived;
+    bareReceived.read(bareReply);
+    EXPECT_STREQ("unitless", qvl_DataQuantityConverter::makeQvlFloatQuantities(bareReceived).unit.getAcronym().value());
+
+    // Counts beyond the bytes that follow them.
+    cdrMemoryStream lyingFloats;
+    EpTypes::FLOAT_TYPE >>= lyingFloats;
+    CORBA::ULong(1u << 28) >>= lyingFloats;
+    CORBA::Float(1.0f) >>= lyingFloats;
+    qvl_ReceivedValues lying;
+    EXPECT_THROW(lying.read(lyingFloats), CORBA::MARSHAL);
+    // 2^29 doubles are 2^32 bytes: beyond any reply, however the sum is
+    // taken.
+    for (CORBA::ULong claimed : {1u << 28, 1u << 29, 0xffffffffu}) {
+        cdrMemoryStream lyingDoubles;
+        EpTypes::DOUBLE_TYPE >>= lyingDoubles;
+        claimed >>= lyingDoubles;
+        EXPECT_THROW(lying.read(lyingDoubles), CORBA::MARSHAL) << claimed;
+    }
+    cdrMemoryStream lyingRuns;
+    CORBA::ULong(1u << 30) >>= lyingRuns;
+    qvl_ReceivedQuantitiesSeq lyingSeq;
+    EXPECT_THROW(lyingSeq.read(lyingRuns), CORBA::MARSHAL);
 }
 
 TEST_F(WellConverterTest, AQuantitySentCarriesItsUnitsOwnReferenceAndAsksNothing)

@@ -816,8 +816,9 @@ TEST_F(WellFaultTest, APathThatFailsShortOrLongAtAnyPartFailsWhole)
         // The forced answer went out: the path's requests are journaled
         // under no name, and the one answered so among them.
         EXPECT_LE(row.call, received("", row.operation).size());
-        // An iterator handed out is given back, whatever came of the read.
-        EXPECT_EQ(row.destroys, received("", "destroy").size());
+        // An iterator handed out is given back, whatever came of the read
+        // (one way when the read failed: it may reach the testbed later).
+        EXPECT_EQ(row.destroys, receivedOnceSent("", "destroy", row.destroys).size());
     }
     control_->clearInjections();
     EXPECT_EQ(7u, boreA1.getPath(utm31).points.size());

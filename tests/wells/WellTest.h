@@ -42,9 +42,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstddef>
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace qvl_test {
@@ -131,6 +134,21 @@ protected:
         for (unsigned int i = 0; i < values.size(); ++i)
             result.emplace_back(values[i].value());
         return result;
+    }
+
+    /// The requests of `operation` on `target` since the test began, once
+    /// `count` of them came (or after ten seconds): for requests sent one way
+    /// (an iterator's destroy after a failed read), which the testbed may run
+    /// after the call that sent them has returned.
+    std::vector<QvlTestbed::Request> receivedOnceSent(const char *target, const char *operation, std::size_t count)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        std::vector<QvlTestbed::Request> requests = received(target, operation);
+        while (requests.size() < count && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            requests = received(target, operation);
+        }
+        return requests;
     }
 
     /// The one request of `operation` on `target` since the test began;

@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qvl_testbed {
@@ -74,6 +75,14 @@ class PolylineServant : public EventProducerServant<Base> {
 public:
     PolylineServant(const nlohmann::json &entry, FixtureContext &context)
         : EventProducerServant<Base>(entry, context), values_(readFields(entry, context, polyline::fields()))
+    {
+    }
+
+    /// Over `values` computed by another servant (a bore's path), not read
+    /// from the entry: a path of many points is not written out as text and
+    /// read back on every request that makes one.
+    PolylineServant(const nlohmann::json &entry, FixtureContext &context, polyline::Values values)
+        : EventProducerServant<Base>(entry, context), values_(std::move(values))
     {
     }
 
