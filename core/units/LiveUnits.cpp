@@ -63,8 +63,8 @@ bool SentUnits::replaceGone() noexcept
             if (unit->isNil() || replacementOf(*unit) != nullptr)
                 continue;
             CORBA::Object_ptr reference = qvl_RemoteAccess::object(*unit);
-            auto earlier = std::find_if(asked.begin(), asked.end(),
-                                        [&](const auto &answer) { return answer.first == reference; });
+            auto earlier =
+                std::find_if(asked.begin(), asked.end(), [&](const auto &answer) { return answer.first == reference; });
             if (earlier != asked.end()) {
                 if (earlier->second != nullptr)
                     _replaced.emplace_front(unit, *earlier->second);
