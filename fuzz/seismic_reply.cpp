@@ -69,12 +69,6 @@ Came cameOf(const EpTypes::DataSequence &reply)
     }
 }
 
-// The result's bytes are what the model holds (none when it is empty).
-bool same(const unsigned char *storage, const std::vector<unsigned char> &expected)
-{
-    return expected.empty() || std::memcmp(storage, expected.data(), expected.size()) == 0;
-}
-
 bool taken(const Came &came, int type, std::uint64_t count)
 {
     return came.type != anyType && came.length == count && (type == anyType || came.type == type);

@@ -55,7 +55,7 @@ public:
     /// asked; the first line that is not is kept as it came.
     void read(cdrStream &in);
     /// After the call: a reply of another number of lines, or with a line
-    /// not as asked, throws qvl_SystemException in checkReplies' words.
+    /// not as asked, throws qvl_SystemException in the words of refuseLineCount and checkLine.
     void check() const;
 
 private:

@@ -133,14 +133,6 @@ void checkLine(std::uint64_t line, const EpTypes::DataSequence &reply, DataType 
     }
 }
 
-void checkReplies(const EpTypes::DataSequenceSeq &reply, DataType type, std::uint64_t lines, std::uint64_t samples)
-{
-    if (reply.length() != lines)
-        refuseLineCount(reply.length(), lines);
-    for (CORBA::ULong i = 0; i < reply.length(); ++i)
-        checkLine(i, reply[i], type, samples);
-}
-
 std::uint64_t replyLength(const EpTypes::DataSequence &reply)
 {
     int type = anyType;

@@ -68,16 +68,12 @@ void checkReply(const EpTypes::DataSequence &reply, int type, std::uint64_t coun
 /// no known type, anyType) where `count` of `type` were asked for.
 [[noreturn]] void refuseReply(int came, std::uint64_t length, int type, std::uint64_t count);
 
-/// The same for a reply of one sequence per line: `lines` sequences of
-/// `samples` elements of `type` each.
-void checkReplies(const EpTypes::DataSequenceSeq &reply, DataType type, std::uint64_t lines, std::uint64_t samples);
-
-/// What checkReplies throws for a reply of `came` lines where `lines` were
-/// asked for.
+/// What a reply of one sequence per line throws when it brings `came`
+/// lines where `lines` were asked for.
 [[noreturn]] void refuseLineCount(std::uint64_t came, std::uint64_t lines);
 
-/// checkReply of line `line` of such a reply, its failure named by the
-/// line.
+/// checkReply of line `line` of a reply of one sequence per line, its
+/// failure named by the line.
 void checkLine(std::uint64_t line, const EpTypes::DataSequence &reply, DataType type, std::uint64_t samples);
 
 /// The number of samples `reply` holds; a union of no sample type throws

@@ -253,8 +253,12 @@ qvl_FloatQuantities qvl_DataQuantityConverter::makeQvlFloatQuantities(const EpiT
     return makeQvlFloatQuantities(quantities, qvl_Unit());
 }
 
-qvl_FloatQuantities qvl_DataQuantityConverter::makeQvlFloatQuantities(const EpiTypes::DataQuantities &quantities,
-                                                                      const qvl_Unit &asked)
+namespace {
+
+// The quantities of a reply, as it came or read in place: the unit, then
+// the values by the element rule.
+template <class Quantities>
+qvl_FloatQuantities floatQuantitiesOf(const Quantities &quantities, const qvl_Unit &asked)
 {
     return qvl_failure::run(
         QVL_SITE(qvl_DataQuantityConverter, makeQvlFloatQuantities,
@@ -266,6 +270,14 @@ qvl_FloatQuantities qvl_DataQuantityConverter::makeQvlFloatQuantities(const EpiT
                 throw qvl_SystemException(kUnsupported);
             return qvl_FloatQuantities(unit, values);
         });
+}
+
+} // namespace
+
+qvl_FloatQuantities qvl_DataQuantityConverter::makeQvlFloatQuantities(const EpiTypes::DataQuantities &quantities,
+                                                                      const qvl_Unit &asked)
+{
+    return floatQuantitiesOf(quantities, asked);
 }
 
 qvl_FloatQuantities qvl_DataQuantityConverter::makeQvlFloatQuantities(const qvl_ReceivedQuantities &quantities)
@@ -276,16 +288,7 @@ qvl_FloatQuantities qvl_DataQuantityConverter::makeQvlFloatQuantities(const qvl_
 qvl_FloatQuantities qvl_DataQuantityConverter::makeQvlFloatQuantities(const qvl_ReceivedQuantities &quantities,
                                                                       const qvl_Unit &asked)
 {
-    return qvl_failure::run(
-        QVL_SITE(qvl_DataQuantityConverter, makeQvlFloatQuantities,
-                 "Could not convert an EpiTypes::DataQuantities object to an qvl_FloatQuantities object. "),
-        [&] {
-            const qvl_Unit unit = unitOf(quantities.measure.in(), unitless, &asked);
-            qvl_Array<float> values;
-            if (!floatsOf(quantities.values, values))
-                throw qvl_SystemException(kUnsupported);
-            return qvl_FloatQuantities(unit, values);
-        });
+    return floatQuantitiesOf(quantities, asked);
 }
 
 namespace {
@@ -342,30 +345,28 @@ void qvl_DataQuantityConverter::lendDataQuantities(const qvl_FloatQuantities &qu
     quantitiesInto(quantities, target, Values::Lent);
 }
 
-qvl_FloatQuantitiesSeq
-qvl_DataQuantityConverter::makeQvlFloatQuantitiesSeq(const EpiTypes::DataQuantitiesSeq &quantities)
+namespace {
+
+std::size_t countOf(const EpiTypes::DataQuantitiesSeq &quantities)
 {
-    static const char *const failure =
-        "Could not convert an EpiTypes::DataQuantitiesSeq object to an qvl_FloatQuantitiesSeq object. ";
-    return qvl_failure::run(QVL_SITE(qvl_DataQuantityConverter, makeQvlFloatQuantitiesSeq, failure), [&] {
-        const qvl_Unit unit = unitOf(quantities.measure.in(), noUnit);
-        const CORBA::ULong n = quantities.values.length();
-        qvl_util::FreshArray<qvl_Array<float>> arrays(n);
-        for (CORBA::ULong i = 0; i < n; ++i) {
-            if (!floatsOf(quantities.values[i], arrays.elements()[i]))
-                throw qvl_SystemException(failure, kUnsupported);
-        }
-        return qvl_FloatQuantitiesSeq(unit, arrays);
-    });
+    return quantities.values.length();
 }
 
-qvl_FloatQuantitiesSeq qvl_DataQuantityConverter::makeQvlFloatQuantitiesSeq(const qvl_ReceivedQuantitiesSeq &quantities)
+std::size_t countOf(const qvl_ReceivedQuantitiesSeq &quantities)
+{
+    return quantities.values.size();
+}
+
+// The sequences of a reply, as it came or read in place: the unit, then
+// each sequence's values by the element rule.
+template <class QuantitiesSeq>
+qvl_FloatQuantitiesSeq floatQuantitiesSeqOf(const QuantitiesSeq &quantities)
 {
     static const char *const failure =
         "Could not convert an EpiTypes::DataQuantitiesSeq object to an qvl_FloatQuantitiesSeq object. ";
     return qvl_failure::run(QVL_SITE(qvl_DataQuantityConverter, makeQvlFloatQuantitiesSeq, failure), [&] {
         const qvl_Unit unit = unitOf(quantities.measure.in(), noUnit);
-        const auto n = static_cast<unsigned int>(quantities.values.size());
+        const auto n = static_cast<unsigned int>(countOf(quantities));
         qvl_util::FreshArray<qvl_Array<float>> arrays(n);
         for (unsigned int i = 0; i < n; ++i) {
             if (!floatsOf(quantities.values[i], arrays.elements()[i]))
@@ -373,6 +374,19 @@ qvl_FloatQuantitiesSeq qvl_DataQuantityConverter::makeQvlFloatQuantitiesSeq(cons
         }
         return qvl_FloatQuantitiesSeq(unit, arrays);
     });
+}
+
+} // namespace
+
+qvl_FloatQuantitiesSeq
+qvl_DataQuantityConverter::makeQvlFloatQuantitiesSeq(const EpiTypes::DataQuantitiesSeq &quantities)
+{
+    return floatQuantitiesSeqOf(quantities);
+}
+
+qvl_FloatQuantitiesSeq qvl_DataQuantityConverter::makeQvlFloatQuantitiesSeq(const qvl_ReceivedQuantitiesSeq &quantities)
+{
+    return floatQuantitiesSeqOf(quantities);
 }
 
 EpiTypes::DataQuantitiesSeq qvl_DataQuantityConverter::makeDataQuantitiesSeq(const qvl_FloatQuantitiesSeq &quantities)
