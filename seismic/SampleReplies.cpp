@@ -89,6 +89,36 @@ void getPlane(EpiSeismic::BinGridPlanarAccessor_ptr accessor, CORBA::Double posi
         });
 }
 
+void getPointSet(EpiSeismic::BinGridPointSetAccessor_ptr accessor, const EpiTypes::BinGrid3dPointSeq &points,
+                 Landing &samples)
+{
+    qvl_direct::invoke<SampleReadRaises>(
+        accessor, "getPointSet", [&](cdrStream &out) { points >>= out; }, [&](cdrStream &in) { samples.read(in); },
+        [&](cdrStream &reply) {
+            EpTypes::DataSequence_var values;
+            accessor->getPointSet(points, values.out());
+            values.in() >>= reply;
+        });
+}
+
+void getPointSet(EpiSeismic::PostStack2dAccessor_ptr accessor, const DosTypes::ULongSeq &positions,
+                 const DosTypes::FloatSeq &zValues, EpUnitOfMeasureService::Unit_ptr unitOfZ, Landing &samples)
+{
+    qvl_direct::invoke<SampleReadRaises>(
+        accessor, "getPointSet",
+        [&](cdrStream &out) {
+            positions >>= out;
+            zValues >>= out;
+            EpUnitOfMeasureService::Unit::_marshalObjRef(unitOfZ, out);
+        },
+        [&](cdrStream &in) { samples.read(in); },
+        [&](cdrStream &reply) {
+            EpTypes::DataSequence_var values;
+            accessor->getPointSet(positions, zValues, unitOfZ, values.out());
+            values.in() >>= reply;
+        });
+}
+
 void getSubVolumeWithRanges(EpiSeismic::BinGridSubVolumeAccessor_ptr accessor, const EpiTypes::BinGridAxisRange &u,
                             const EpiTypes::BinGridAxisRange &v, const EpiTypes::BinGridAxisRange &w, Landing &samples)
 {

@@ -79,6 +79,15 @@ void getSubVolumeWithRanges(EpiSeismic::BinGridSubVolumeAccessor_ptr accessor, c
 void getLineSet(EpiSeismic::BinGridLineSetAccessor_ptr accessor, const EpiTypes::BinGrid2dPointSeq &positions,
                 LinesLanding &lines);
 
+/// getPointSet(points): one sample per point into `samples`.
+void getPointSet(EpiSeismic::BinGridPointSetAccessor_ptr accessor, const EpiTypes::BinGrid3dPointSeq &points,
+                 Landing &samples);
+
+/// getPointSet(positions, zValues, unitOfZ) of a 2-D line: one sample per
+/// point into `samples`.
+void getPointSet(EpiSeismic::PostStack2dAccessor_ptr accessor, const DosTypes::ULongSeq &positions,
+                 const DosTypes::FloatSeq &zValues, EpUnitOfMeasureService::Unit_ptr unitOfZ, Landing &samples);
+
 /// getTraceRange(first, last, range): the traces into `samples`; the
 /// server's count of samples per trace into `count`.
 void getTraceRange(EpiSeismic::PostStack2dAccessor_ptr accessor, CORBA::ULong first, CORBA::ULong last,

@@ -3,6 +3,7 @@
 #include "seismic/SeismicUnits.h"
 
 #include "core/wire/DataArrayUtils.h"
+#include "foundation/ResultBuffer.h"
 #include "core/wire/qvl_EnumConverter.h"
 #include "foundation/cppUtil/DataArrayBytes.h"
 
@@ -133,6 +134,28 @@ void checkLine(std::uint64_t line, const EpTypes::DataSequence &reply, DataType 
     }
 }
 
+void copyElements(void *to, const EpTypes::DataSequence &reply, std::uint64_t count)
+{
+    const void *elements = nullptr;
+    CORBA::ULong length = 0;
+    qvl_dataSequence::activeElements(reply, elements, length);
+    if (count != 0)
+        std::memcpy(to, elements, count * dataTypeSize(static_cast<DataType>(reply._d())));
+}
+
+qvl_cppUtil::DataArray1d samplesAsTheyCame(const EpTypes::DataSequence &reply)
+{
+    const unsigned int count = arrayCount(replyLength(reply));
+    qvl_cppUtil::DataArray1d result = newSamples(count, static_cast<DataType>(reply._d()));
+    copyElements(result.rawStorage(), reply, count);
+    return result;
+}
+
+qvl_cppUtil::DataArray1d newSamples(unsigned int count, DataType type)
+{
+    return qvl_cppUtil::DataArray1d(count, type, new qvl_bulk::ResultBuffer(type, count));
+}
+
 std::uint64_t replyLength(const EpTypes::DataSequence &reply)
 {
     int type = anyType;
@@ -140,30 +163,6 @@ std::uint64_t replyLength(const EpTypes::DataSequence &reply)
     if (!received(reply, type, count))
         throw qvl_SystemException("The server answered no samples of a known type. ");
     return count;
-}
-
-Reply::Reply() : buffer_(new qvl_DataArrayEpTypesDataSequenceBuffer)
-{
-    buffer_->takeSequence();
-}
-
-EpTypes::DataSequence_out Reply::slot()
-{
-    buffer_->takeSequence();
-    return EpTypes::DataSequence_out(buffer_->sequenceSlot());
-}
-
-const EpTypes::DataSequence &Reply::sequence() const
-{
-    const EpTypes::DataSequence *answer = buffer_->sequenceSlot();
-    if (answer == nullptr)
-        throw qvl_SystemException("The server answered no samples. ");
-    return *answer;
-}
-
-const void *Reply::elements() const
-{
-    return buffer_->storage();
 }
 
 // ---- Requests ----

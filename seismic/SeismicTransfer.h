@@ -5,9 +5,8 @@
 #ifndef QVL_SEISMIC_SEISMICTRANSFER_H
 #define QVL_SEISMIC_SEISMICTRANSFER_H
 
-#include "core/wire/qvl_DataArrayEpTypesDataSequenceBuffer.h"
-
 #include <qvl/cppUtil/AbstractDataArray.h>
+#include <qvl/cppUtil/DataArray1d.h>
 #include <qvl/cppUtil/DataArray2d.h>
 #include <qvl/cppUtil/DataArrayMemoryBuffer.h>
 #include <qvl/cppUtil/DataType.h>
@@ -19,7 +18,6 @@
 #include <EpiSeismic.hh>
 
 #include <cstdint>
-#include <memory>
 
 namespace qvl_seismic {
 
@@ -80,25 +78,17 @@ void checkLine(std::uint64_t line, const EpTypes::DataSequence &reply, DataType 
 /// qvl_SystemException.
 std::uint64_t replyLength(const EpTypes::DataSequence &reply);
 
-/// A buffer that receives a sample reply: the slot an out argument fills,
-/// then the buffer a data array is built over, so the samples are never
-/// copied. Freed with the holder unless an array took it.
-class Reply {
-public:
-    Reply();
+/// The elements of `reply` (of any sample type) copied to `to`, `count` of
+/// them, which the reply was checked to hold.
+void copyElements(void *to, const EpTypes::DataSequence &reply, std::uint64_t count);
 
-    /// The out argument of the next request; a previous reply is freed.
-    EpTypes::DataSequence_out slot();
-    /// The reply received. Throws qvl_SystemException when none came.
-    const EpTypes::DataSequence &sequence() const;
-    /// The first element of the reply.
-    const void *elements() const;
-    /// The buffer, for an array to take (its reference count is 0).
-    qvl_DataArrayEpTypesDataSequenceBuffer *release() { return buffer_.release(); }
+/// A new result holding the samples of `reply` in its own type and
+/// length (kept memory, foundation/ResultBuffer.h); a union of no sample
+/// type throws qvl_SystemException.
+qvl_cppUtil::DataArray1d samplesAsTheyCame(const EpTypes::DataSequence &reply);
 
-private:
-    std::unique_ptr<qvl_DataArrayEpTypesDataSequenceBuffer> buffer_;
-};
+/// A new result of `count` samples of `type` in kept memory.
+qvl_cppUtil::DataArray1d newSamples(unsigned int count, DataType type);
 
 // ---- Requests ----
 

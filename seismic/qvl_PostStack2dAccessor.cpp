@@ -85,17 +85,6 @@ void pointSequences(const qvl_Array<qvl_Point2d> &points, DosTypes::ULongSeq &tr
     }
 }
 
-// The elements of `reply` (of any sample type) copied to `to`, `count` of
-// them, which the reply was checked to hold.
-void copyElements(void *to, const EpTypes::DataSequence &reply, std::uint64_t count)
-{
-    const void *elements = nullptr;
-    CORBA::ULong length = 0;
-    qvl_dataSequence::activeElements(reply, elements, length);
-    if (count != 0)
-        std::memcpy(to, elements, count * dataTypeSize(static_cast<DataType>(reply._d())));
-}
-
 // A whole trace-range read answered in a shape or type of the server's own:
 // `traces` rows of `count` samples, as many as the reply must hold, of its
 // type.
@@ -329,12 +318,12 @@ qvl_cppUtil::DataArray1d qvl_PostStack2dPointSetAccessor::getPoints(const qvl_Ar
             createAccessor();
             es::PostStack2dAccessor_ptr remote = accessor->as<es::PostStack2dAccessor>();
             EpUnitOfMeasureService::Unit_var unit = qvl_EnumConverter::makeEpUnit(unitsZ);
-            Reply reply;
-            onAccessor(*accessor, [&] { remote->getPointSet(traces, zs, unit.in(), reply.slot()); });
-            // As many samples, and of the type, the server sent.
-            const unsigned int count = arrayCount(replyLength(reply.sequence()));
-            const auto type = static_cast<DataType>(reply.sequence()._d());
-            return qvl_cppUtil::DataArray1d(count, type, reply.release());
+            // One sample a point, of the accessor's type, lands in place;
+            // otherwise as many samples, and of the type, the server sent.
+            qvl_cppUtil::DataArray1d result = newSamples(points.size(), dataType);
+            Landing received(result.rawStorage(), dataType, points.size());
+            onAccessor(*accessor, [&] { qvl_seismic::getPointSet(remote, traces, zs, unit.in(), received); });
+            return received.placed() ? result : samplesAsTheyCame(received.asItCame());
         });
 }
 

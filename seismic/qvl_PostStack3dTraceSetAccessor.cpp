@@ -206,11 +206,15 @@ qvl_cppUtil::DataArray1d qvl_PostStack3dPointSetAccessor::getPoints(const qvl_Ar
         const EpiTypes::BinGrid3dPointSeq asked = pointPositions(points, ZConversion(binGridVerticalUnit, unitsZ));
         createAccessor();
         es::BinGridPointSetAccessor_ptr remote = accessor->as<es::BinGridPointSetAccessor>();
-        Reply reply;
-        onAccessor(*accessor, [&] { remote->getPointSet(asked, reply.slot()); });
-        checkReply(reply.sequence(), anyType, points.size());
-        const auto type = static_cast<DataType>(reply.sequence()._d());
-        return qvl_cppUtil::DataArray1d(points.size(), type, reply.release());
+        // One sample a point, of the accessor's type, lands in place; the
+        // server may answer another type, as long as it sends one a point.
+        qvl_cppUtil::DataArray1d result = newSamples(points.size(), dataType);
+        Landing received(result.rawStorage(), dataType, points.size());
+        onAccessor(*accessor, [&] { qvl_seismic::getPointSet(remote, asked, received); });
+        if (received.placed())
+            return result;
+        checkReply(received.asItCame(), anyType, points.size());
+        return samplesAsTheyCame(received.asItCame());
     });
 }
 

@@ -35,10 +35,11 @@ EpCoordinateService::System_ptr systemAsGiven(const qvl_CoordSystem &cs)
 }
 
 // Written straight into fresh arrays: a grid's non-null nodes or a
-// selection's points would otherwise take the array's lock once each.
+// selection's points would otherwise take the array's lock once each. A
+// long list lives in the kept memory of bulk results.
 qvl_Array<qvl_CoordPoint> pointsOf(const EpTypes::PointSeq &points)
 {
-    qvl_util::FreshArray<qvl_CoordPoint> result(points.length());
+    qvl_util::FreshArray<qvl_CoordPoint> result = qvl_util::FreshArray<qvl_CoordPoint>::kept(points.length());
     qvl_CoordPoint *elements = result.elements();
     for (CORBA::ULong i = 0; i < points.length(); ++i)
         elements[i] = qvl_CoordPoint(points[i].x, points[i].y, points[i].z);

@@ -13,8 +13,8 @@
 // TraceRead: getTraceData in metres, FLOAT_TYPE, of the whole trace, and the
 // acronyms of the reply's two units; the raw stub copies the samples into
 // a buffer it reuses, the library hands out arrays of its own.
-// TraceWrite: setTraceData of the whole trace; the library also converts
-// its arrays and looks its two units up by acronym.
+// TraceWrite: setTraceData of the whole trace, the two units looked up by
+// acronym first (both variants); the library also converts its arrays.
 #include "tests/support/WellBench.h"
 #include "foundation/RemoteAccess.h"
 
@@ -162,13 +162,21 @@ void TraceWrite_Lib(benchmark::State &state)
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * n);
 }
 
+// The raw stub making the library's requests: the two units looked up by
+// their acronyms, as the library sends each quantity in the unit the
+// service finds for its acronym, then the samples.
 void TraceWrite_Raw(benchmark::State &state)
 {
     const CORBA::ULong n = samplesOf(state);
     EpiWell::WellLogTrace_var trace = qvl_testbed_client::object<EpiWell::WellLogTrace>(kTrace);
-    const EpiWell::WellLogTrace::TraceData data = idlSamples(n);
-    for (auto _ : state)
+    EpUnitOfMeasureService::Finder_var finder =
+        qvl_testbed_client::object<EpUnitOfMeasureService::Finder>("unitFinder");
+    EpiWell::WellLogTrace::TraceData data = idlSamples(n);
+    for (auto _ : state) {
+        data.index.measure = finder->findUnit("m");
+        data.trace.measure = finder->findUnit("%");
         trace->setTraceData(data);
+    }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * n);
 }
 

@@ -5,7 +5,6 @@
 // checked before its samples are used.
 #include "tests/support/AccessorTest.h"
 
-#include "core/wire/qvl_DataArrayEpTypesDataSequenceBuffer.h"
 #include "foundation/ResultBuffer.h"
 
 #include <qvl/qvl_PostStack2dAccessor.h>
@@ -402,8 +401,7 @@ TEST_F(PostStack2dAccessorTest, APointsTraceIsItsXTruncatedAndAllPointsGoInOneRe
     const qvl_cppUtil::DataArray1d read = points.getPoints(pointsAt({qvl_Point2d(12.9, 800), qvl_Point2d(-0.5, 8)}));
     EXPECT_EQ(transfers("getPointSet"), 1u);
     ASSERT_EQ(read.size(), 2u);
-    const auto *buffer = dynamic_cast<const qvl_DataArrayEpTypesDataSequenceBuffer *>(read.dataBuffer());
-    ASSERT_NE(buffer, nullptr);
+    EXPECT_TRUE(inKeptMemory(read));
     const qvl_cppUtil_DataArray1dTypeOf<float> floats(read);
     EXPECT_EQ(bytesOf(DATA_TYPE_FLOAT, &floats.typedStorage()[0], 1), servedBytes(DATA_TYPE_FLOAT, 0, 12, 200));
     EXPECT_EQ(bytesOf(DATA_TYPE_FLOAT, &floats.typedStorage()[1], 1), servedBytes(DATA_TYPE_FLOAT, 0, 0, 2));

@@ -7,7 +7,6 @@
 // samples are used.
 #include "tests/support/AccessorTest.h"
 
-#include "core/wire/qvl_DataArrayEpTypesDataSequenceBuffer.h"
 #include "foundation/ResultBuffer.h"
 
 #include <qvl/qvl_PostStack3dPlaneAccessor.h>
@@ -21,13 +20,6 @@ namespace {
 
 class PostStack3dAccessorTest : public AccessorTest {
 protected:
-    /// Whether `array` lies in the buffer of a server's reply.
-    static bool overReply(const qvl_cppUtil::AbstractDataArray &array)
-    {
-        const auto *buffer = dynamic_cast<const qvl_DataArrayEpTypesDataSequenceBuffer *>(array.dataBuffer());
-        return buffer != nullptr && buffer->storage() == array.rawStorage();
-    }
-
     /// Whether `array` lies in kept memory of the library's bulk results
     /// (the replies are read straight into it).
     static bool inKeptMemory(const qvl_cppUtil::AbstractDataArray &array)
@@ -542,7 +534,7 @@ TEST_F(PostStack3dAccessorTest, LineSetsRefuseMismatchedAndEmptyInputAndWriteNot
                   "for. "}}));
 }
 
-TEST_F(PostStack3dAccessorTest, AHundredThousandPointsGoInOneRequestAndComeBackOverTheReply)
+TEST_F(PostStack3dAccessorTest, AHundredThousandPointsGoInOneRequestAndLandInKeptMemory)
 {
     qvl_PostStack3dPointSetAccessor points(volume("cubeFloat"));
     qvl_Array<qvl_CoordPoint> at(100000);
@@ -552,7 +544,7 @@ TEST_F(PostStack3dAccessorTest, AHundredThousandPointsGoInOneRequestAndComeBackO
     const qvl_cppUtil::DataArray1d read = points.getPoints(at);
     EXPECT_EQ(transfers("getPointSet"), 1u);
     ASSERT_EQ(read.size(), 100000u);
-    EXPECT_TRUE(overReply(read));
+    EXPECT_TRUE(inKeptMemory(read));
     const auto *samples = static_cast<const unsigned char *>(read.rawStorage());
     for (unsigned int n = 0; n < at.size(); n += 997)
         ASSERT_EQ(bytesOf(DATA_TYPE_FLOAT, samples + 4 * n, 1), servedBytes(DATA_TYPE_FLOAT, n % 5, n % 8, n % 12))
