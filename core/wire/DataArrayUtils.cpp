@@ -94,63 +94,6 @@ void *makeMember(EpTypes::DataSequence &sequence, DataType type, CORBA::ULong co
     return nullptr;
 }
 
-namespace {
-
-// The elements of `from` into the new member of `to`, without a copy when
-// `from` owns its buffer: orphaned, they belong to `to` from then on.
-template <class Seq, class Setter, class Getter>
-void takeOver(Seq &from, Setter set, Getter get)
-{
-    const CORBA::ULong maximum = from.maximum();
-    const CORBA::ULong length = from.length();
-    set(Seq());
-    Seq &to = get();
-    if (from.release() && length > 0) {
-        to.replace(maximum, length, from.get_buffer(true), true);
-        return;
-    }
-    to = from;
-}
-
-} // namespace
-
-bool moveMember(EpTypes::DataSequence &from, EpTypes::DataSequence &to)
-{
-    switch (from._d()) {
-    case EpTypes::BYTE_TYPE:
-        takeOver(
-            from.byteValues(), [&](const DosTypes::ByteSeq &s) { to.byteValues(s); },
-            [&]() -> DosTypes::ByteSeq & { return to.byteValues(); });
-        return true;
-    case EpTypes::SHORT_TYPE:
-        takeOver(
-            from.shortValues(), [&](const DosTypes::ShortSeq &s) { to.shortValues(s); },
-            [&]() -> DosTypes::ShortSeq & { return to.shortValues(); });
-        return true;
-    case EpTypes::LONG_TYPE:
-        takeOver(
-            from.longValues(), [&](const DosTypes::LongSeq &s) { to.longValues(s); },
-            [&]() -> DosTypes::LongSeq & { return to.longValues(); });
-        return true;
-    case EpTypes::FLOAT_TYPE:
-        takeOver(
-            from.floatValues(), [&](const DosTypes::FloatSeq &s) { to.floatValues(s); },
-            [&]() -> DosTypes::FloatSeq & { return to.floatValues(); });
-        return true;
-    case EpTypes::DOUBLE_TYPE:
-        takeOver(
-            from.doubleValues(), [&](const DosTypes::DoubleSeq &s) { to.doubleValues(s); },
-            [&]() -> DosTypes::DoubleSeq & { return to.doubleValues(); });
-        return true;
-    case EpTypes::UBYTE_TYPE:
-        takeOver(
-            from.ubyteValues(), [&](const EpTypes::UByteSeq &s) { to.ubyteValues(s); },
-            [&]() -> EpTypes::UByteSeq & { return to.ubyteValues(); });
-        return true;
-    }
-    return false;
-}
-
 } // namespace qvl_dataSequence
 
 namespace {

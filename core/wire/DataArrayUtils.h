@@ -88,12 +88,6 @@ bool activeElements(const EpTypes::DataSequence &sequence, const void *&elements
 /// is null.
 void *makeMember(EpTypes::DataSequence &sequence, DataType type, CORBA::ULong count);
 
-/// Makes `to`'s active member the one `from` holds, with `from`'s elements:
-/// taken over without a copy when `from` owns them (as a sequence a server
-/// sent does), copied otherwise; `from` keeps its member, empty when taken.
-/// False, both left alone, for a discriminator outside 0 to 5.
-bool moveMember(EpTypes::DataSequence &from, EpTypes::DataSequence &to);
-
 } // namespace qvl_dataSequence
 
 #endif

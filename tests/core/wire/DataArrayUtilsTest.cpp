@@ -400,39 +400,5 @@ TEST(DataTypeSizeTest, ElementSizesOfEveryType)
         EXPECT_EQ(size.second, dataTypeSize(static_cast<DataType>(size.first))) << size.first;
 }
 
-TEST(DataSequenceMemberTest, AMoveTakesAnOwnedBufferOverAndCopiesALentOne)
-{
-    EpTypes::DataSequence from;
-    DosTypes::DoubleSeq owned;
-    owned.length(3);
-    for (CORBA::ULong i = 0; i < 3; ++i)
-        owned[i] = 1.5 * i;
-    from.doubleValues(owned);
-    const CORBA::Double *buffer = from.doubleValues().get_buffer();
-    EpTypes::DataSequence to;
-    ASSERT_TRUE(qvl_dataSequence::moveMember(from, to));
-    EXPECT_EQ(EpTypes::DOUBLE_TYPE, to._d());
-    EXPECT_EQ(buffer, to.doubleValues().get_buffer()) << "no copy";
-    EXPECT_EQ(3.0, to.doubleValues()[2]);
-    EXPECT_EQ(0U, from.doubleValues().length());
-
-    // Elements the sequence only lends are copied; so are those of an
-    // empty member, of every type.
-    CORBA::Short lent[2] = {7, -8};
-    EpTypes::DataSequence borrowed;
-    borrowed.shortValues(DosTypes::ShortSeq());
-    borrowed.shortValues().replace(2, 2, lent, false);
-    EpTypes::DataSequence copy;
-    ASSERT_TRUE(qvl_dataSequence::moveMember(borrowed, copy));
-    EXPECT_NE(lent, copy.shortValues().get_buffer());
-    EXPECT_EQ(-8, copy.shortValues()[1]);
-    EXPECT_EQ(lent, borrowed.shortValues().get_buffer());
-    EpTypes::DataSequence bytes, moved;
-    bytes.ubyteValues(EpTypes::UByteSeq());
-    ASSERT_TRUE(qvl_dataSequence::moveMember(bytes, moved));
-    EXPECT_EQ(EpTypes::UBYTE_TYPE, moved._d());
-    EXPECT_EQ(0U, moved.ubyteValues().length());
-}
-
 } // namespace data_array_utils_test
 } // namespace
