@@ -8,6 +8,7 @@
 // the bytes a peer's generated extraction reads, and the order of callback
 // and handler.
 #include "tests/support/InterpretationTest.h"
+#include "tests/shapes/SameLayers.h"
 
 #include "foundation/Orb.h"
 #include "shapes/qvl_ShapeConverter.h"
@@ -543,23 +544,6 @@ protected:
         layers.set(1, qvl_PolygonalArea2dLayer("nil", qvl_CoordSystem(), qvl_Array<qvl_PolygonalArea2dFeature>()));
         return layers;
     }
-
-    // Equal where comparing needs no nil system: names, nil or the same
-    // remote system, features.
-    template <class Layers>
-    static void expectSameLayers(const Layers &expected, const Layers &actual)
-    {
-        ASSERT_EQ(expected.size(), actual.size());
-        for (unsigned int i = 0; i < expected.size(); ++i) {
-            SCOPED_TRACE(i);
-            EXPECT_STREQ(expected[i].getName().value(), actual[i].getName().value());
-            ASSERT_EQ(expected[i].getCoordinateSystem().isNil(), actual[i].getCoordinateSystem().isNil());
-            if (!expected[i].getCoordinateSystem().isNil()) {
-                EXPECT_TRUE(expected[i].getCoordinateSystem() == actual[i].getCoordinateSystem());
-            }
-            EXPECT_TRUE(expected[i].getFeatures() == actual[i].getFeatures());
-        }
-    }
 };
 
 TEST_F(EveryShape, EveryShapeOfLayersCrossesTheChannelWhole)
@@ -574,9 +558,9 @@ TEST_F(EveryShape, EveryShapeOfLayersCrossesTheChannelWhole)
     handler.stop(true);
 
     const qvl_GISFeatureSelectionEvent event = received.events().at(0);
-    expectSameLayers(pointLayers(), event.getPointLayers());
-    expectSameLayers(everyPolyline(), event.getPolylineLayers());
-    expectSameLayers(everyArea(), event.getPolygonalArea2dLayers());
+    qvl_test::expectSameLayers(pointLayers(), event.getPointLayers());
+    qvl_test::expectSameLayers(everyPolyline(), event.getPolylineLayers());
+    qvl_test::expectSameLayers(everyArea(), event.getPolygonalArea2dLayers());
     const qvl_Array<qvl_CoordPoint> points = event.getPointLayers()[0].getFeatures()[0].getPoints();
     ASSERT_EQ(16000U, points.size());
     EXPECT_TRUE(qvl_CoordPoint(453000 + 15999, 453000 - 0.5 * 15999, -1e-300 * 15999) == points[15999]);

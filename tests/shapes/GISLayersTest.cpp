@@ -4,6 +4,7 @@
 // bytes the generated code writes and reads, hostile counts refused),
 // against the interpretation testbed's coordinate systems.
 #include "tests/support/InterpretationTest.h"
+#include "tests/shapes/SameLayers.h"
 
 #include "shapes/qvl_ShapeConverter.h"
 #include "util/LayerAny.h"
@@ -295,23 +296,6 @@ protected:
         layers.set(1, qvl_PolygonalArea2dLayer("", qvl_CoordSystem(), qvl_Array<qvl_PolygonalArea2dFeature>()));
         return layers;
     }
-
-    // Layers equal where comparing them needs no system (a nil one cannot
-    // be compared): the name, nil or not, the features.
-    template <class Layers>
-    static void expectSameLayers(const Layers &expected, const Layers &actual)
-    {
-        ASSERT_EQ(expected.size(), actual.size());
-        for (unsigned int i = 0; i < expected.size(); ++i) {
-            SCOPED_TRACE(i);
-            EXPECT_STREQ(expected[i].getName().value(), actual[i].getName().value());
-            EXPECT_EQ(expected[i].getCoordinateSystem().isNil(), actual[i].getCoordinateSystem().isNil());
-            EXPECT_TRUE(expected[i].getFeatures() == actual[i].getFeatures());
-            if (!expected[i].getCoordinateSystem().isNil()) {
-                EXPECT_TRUE(expected[i] == actual[i]) << "the same remote system";
-            }
-        }
-    }
 };
 
 TEST_F(GISLayerWireTest, APeersExtractionReadsTheConvertersSequenceOfEachKind)
@@ -376,10 +360,10 @@ TEST_F(GISLayerWireTest, EachKindReadBackIsWhatTheConverterMakesOfThePeersSequen
         ASSERT_TRUE(qvl_ShapeConverter::readPointLayers(sent[0], anySystem, pointsBack));
         ASSERT_TRUE(qvl_ShapeConverter::readPolylineLayers(sent[1], anySystem, polylinesBack));
         ASSERT_TRUE(qvl_ShapeConverter::readPolygonalArea2dLayers(sent[2], anySystem, areasBack));
-        expectSameLayers(qvl_ShapeConverter::makeQvlPointLayerArray(points.in()), pointsBack);
-        expectSameLayers(qvl_ShapeConverter::makeQvlPolylineLayerArray(polylines.in()), polylinesBack);
-        expectSameLayers(qvl_ShapeConverter::makeQvlPolygonalArea2dLayerArray(areas.in()), areasBack);
-        expectSameLayers(pointLayers(), pointsBack);
+        qvl_test::expectSameLayers(qvl_ShapeConverter::makeQvlPointLayerArray(points.in()), pointsBack);
+        qvl_test::expectSameLayers(qvl_ShapeConverter::makeQvlPolylineLayerArray(polylines.in()), polylinesBack);
+        qvl_test::expectSameLayers(qvl_ShapeConverter::makeQvlPolygonalArea2dLayerArray(areas.in()), areasBack);
+        qvl_test::expectSameLayers(pointLayers(), pointsBack);
         EXPECT_EQ(1U, pointsBack.count());
         EXPECT_TRUE(areasBack[0].getFeatures()[0].getAreas()[0].getInnerBoundary(0) == points2d({1, 2}));
 
@@ -410,8 +394,8 @@ TEST_F(GISLayerWireTest, PointsOfTheOtherByteOrderAreReadValueByValue)
     qvl_PolygonalArea2dLayerArray areasBack;
     ASSERT_TRUE(qvl_ShapeConverter::readPointLayers(pointAny, anySystem, pointsBack));
     ASSERT_TRUE(qvl_ShapeConverter::readPolygonalArea2dLayers(areaAny, anySystem, areasBack));
-    expectSameLayers(pointLayers(), pointsBack);
-    expectSameLayers(areaLayers(), areasBack);
+    qvl_test::expectSameLayers(pointLayers(), pointsBack);
+    qvl_test::expectSameLayers(areaLayers(), areasBack);
 }
 
 TEST_F(GISLayerWireTest, CountsBeyondTheBytesLeftAreRefusedBeforeAnythingIsPlannedForThem)

@@ -42,32 +42,40 @@ namespace {
 
 constexpr unsigned int side = 1024;
 
-// Counts the grids its handler receives.
-class Counting : public qvl_GridSelectionEventListener {
+// What a receiving handler counts: how many events arrived and how many
+// samples (or points) the last one held; the sender waits on it.
+class Arrivals {
 public:
-    explicit Counting(const qvl_Session &session) : qvl_GridSelectionEventListener(session) {}
-    ~Counting() override { leaveChannel(); }
-
-    void handleGridSelectionEvent(const qvl_GridSelectionEvent &event) override
+    void arrived(unsigned int size)
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        samples_ = event.getZValues().size();
+        size_ = size;
         ++count_;
-        arrived_.notify_all();
+        changed_.notify_all();
     }
 
+    // The size of the `count`-th event, once it has arrived.
     unsigned int waitFor(long count)
     {
         std::unique_lock<std::mutex> lock(mutex_);
-        arrived_.wait(lock, [&] { return count_ >= count; });
-        return samples_;
+        changed_.wait(lock, [&] { return count_ >= count; });
+        return size_;
     }
 
 private:
     std::mutex mutex_;
-    std::condition_variable arrived_;
+    std::condition_variable changed_;
     long count_ = 0;
-    unsigned int samples_ = 0;
+    unsigned int size_ = 0;
+};
+
+// Counts the grids its handler receives.
+class Counting : public qvl_GridSelectionEventListener, public Arrivals {
+public:
+    explicit Counting(const qvl_Session &session) : qvl_GridSelectionEventListener(session) {}
+    ~Counting() override { leaveChannel(); }
+
+    void handleGridSelectionEvent(const qvl_GridSelectionEvent &event) override { arrived(event.getZValues().size()); }
 };
 
 qvl_Session session()
@@ -135,7 +143,7 @@ void GridEventRoundTrip_Ref(benchmark::State &state)
 BENCHMARK(GridEventRoundTrip_Ref)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
 // Counts the feature selections its handler receives.
-class CountingSelections : public qvl_GISFeatureSelectionEventListener {
+class CountingSelections : public qvl_GISFeatureSelectionEventListener, public Arrivals {
 public:
     explicit CountingSelections(const qvl_Session &session) : qvl_GISFeatureSelectionEventListener(session) {}
     ~CountingSelections() override { leaveChannel(); }
@@ -143,24 +151,8 @@ public:
     void handleGISFeatureSelectionEvent(const qvl_GISFeatureSelectionEvent &event) override
     {
         const qvl_PointLayerArray layers = event.getPointLayers();
-        std::lock_guard<std::mutex> lock(mutex_);
-        points_ = layers.size() == 1 ? layers[0].getFeatures()[0].getPoints().size() : 0;
-        ++count_;
-        arrived_.notify_all();
+        arrived(layers.size() == 1 ? layers[0].getFeatures()[0].getPoints().size() : 0);
     }
-
-    unsigned int waitFor(long count)
-    {
-        std::unique_lock<std::mutex> lock(mutex_);
-        arrived_.wait(lock, [&] { return count_ >= count; });
-        return points_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable arrived_;
-    long count_ = 0;
-    unsigned int points_ = 0;
 };
 
 double coordinate(unsigned int i)
@@ -203,7 +195,7 @@ BENCHMARK(GisEventRoundTrip_Lib)->Arg(1000)->Arg(16000)->Unit(benchmark::kMillis
 
 // A raw consumer of the channel: reads the point layers of every
 // feature selection with the generated extraction and wakes the sender.
-class RawSelections : public POA_CosNotifyComm::StructuredPushConsumer {
+class RawSelections : public POA_CosNotifyComm::StructuredPushConsumer, public Arrivals {
 public:
     void push_structured_event(const CosNotification::StructuredEvent &event) override
     {
@@ -215,26 +207,10 @@ public:
                 (*layers)[0].features.length() == 1)
                 points = (*layers)[0].features[0].points.length();
         }
-        std::lock_guard<std::mutex> lock(mutex_);
-        points_ = points;
-        ++count_;
-        arrived_.notify_all();
+        arrived(points);
     }
     void disconnect_structured_push_consumer() override {}
     void offer_change(const CosNotification::EventTypeSeq &, const CosNotification::EventTypeSeq &) override {}
-
-    CORBA::ULong waitFor(long count)
-    {
-        std::unique_lock<std::mutex> lock(mutex_);
-        arrived_.wait(lock, [&] { return count_ >= count; });
-        return points_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable arrived_;
-    long count_ = 0;
-    CORBA::ULong points_ = 0;
 };
 
 void GisEventRoundTrip_Raw(benchmark::State &state)
