@@ -162,19 +162,22 @@ def main(paths):
         rate = lambda v, name: statistics.median(r for _, _, r in v[name]) if name in v else None
         growth = rate(small, "Lib") / rate(large, "Lib")
         reference = "Raw" if "Raw" in small and "Raw" in large else "Ref"
-        floor = ""
+        floor = own = ""
         if rate(small, reference) and rate(large, reference):
-            floor = "%.2f" % (rate(small, reference) / rate(large, reference))
+            reference_growth = rate(small, reference) / rate(large, reference)
+            floor = "%.2f" % reference_growth
+            # What the library adds to the growth of the same requests.
+            own = "%.2f" % (growth / reference_growth)
         met = "yes" if growth <= GROWTH_LIMIT else "NO"
         if met == "NO":
             missed.append("%s growth" % row)
-        lines.append("%-26s %-16s %12.2f %12s %9s %5s" % (row + "".join("/%d" % a for a in rest),
-                                                        "%d -> %d" % (small_arg, large_arg), growth, floor,
-                                                        "<=%.2f" % GROWTH_LIMIT, met))
+        lines.append("%-26s %-16s %12.2f %12s %12s %9s %5s" % (row + "".join("/%d" % a for a in rest),
+                                                             "%d -> %d" % (small_arg, large_arg), growth, floor,
+                                                             own, "<=%.2f" % GROWTH_LIMIT, met))
     if lines:
         print()
-        print("%-26s %-16s %12s %12s %9s %5s" % ("growth (time per byte)", "sizes", "library", "reference",
-                                                 "target", "met"))
+        print("%-26s %-16s %12s %12s %12s %9s %5s" % ("growth (time per byte)", "sizes", "library", "reference",
+                                                      "lib/ref", "target", "met"))
         print("\n".join(lines))
     print()
     print("missed: " + (", ".join(missed) if missed else "none"))
