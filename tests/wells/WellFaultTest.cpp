@@ -39,6 +39,7 @@ namespace {
 namespace well_fault_test {
 
 using qvl_test::Answer;
+using qvl_test::coordinates;
 using qvl_test::corbaFailure;
 using qvl_test::Failure;
 using qvl_test::failureOf;
@@ -79,17 +80,6 @@ Failure named(const char *kind, const std::string &message, const char *what, co
 Failure inner(const std::string &message, const std::string &method, const std::string &innerText)
 {
     return Failure{kSystem, message, {caughtIn("qvl_SystemException", method), innerText}};
-}
-
-// `count` points in `system`.
-EpCoordinateService::Coordinates coordinates(const char *system, CORBA::ULong count)
-{
-    EpCoordinateService::Coordinates points;
-    points.cs = qvl_testbed_client::object<EpCoordinateService::System>(system);
-    points.points.length(count);
-    for (CORBA::ULong i = 0; i < count; ++i)
-        points.points[i] = EpTypes::Point{double(i), double(i), double(i)};
-    return points;
 }
 
 // Coordinates in `system` of `count` points, and a nil iterator: a path's

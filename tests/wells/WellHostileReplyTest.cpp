@@ -37,6 +37,7 @@
 namespace {
 namespace well_hostile_reply_test {
 
+using qvl_test::coordinates;
 using qvl_test::corbaFailure;
 using qvl_test::Failure;
 using qvl_test::failureOf;
@@ -154,17 +155,6 @@ EpiWell::WellVelocity::WellVelocityData table(CORBA::ULong mdCount, CORBA::ULong
     data.Vi = column(4, "metrePerSecond", 1800, 200);
     data.Ve = column(veCount, "metrePerSecond", 1800, 100);
     return data;
-}
-
-// `count` points in `system`.
-EpCoordinateService::Coordinates coordinates(const char *system, CORBA::ULong count)
-{
-    EpCoordinateService::Coordinates points;
-    points.cs = qvl_testbed_client::object<EpCoordinateService::System>(system);
-    points.points.length(count);
-    for (CORBA::ULong i = 0; i < count; ++i)
-        points.points[i] = EpTypes::Point{double(i), double(i), double(i)};
-    return points;
 }
 
 // The beginning of a data sequence that claims `count` floats and holds

@@ -170,6 +170,18 @@ protected:
     }
 };
 
+/// `count` points (i, i, i) in the testbed's system named `system`: a
+/// bore's location or path as a server answers it.
+inline EpCoordinateService::Coordinates coordinates(const char *system, CORBA::ULong count)
+{
+    EpCoordinateService::Coordinates points;
+    points.cs = qvl_testbed_client::object<EpCoordinateService::System>(system);
+    points.points.length(count);
+    for (CORBA::ULong i = 0; i < count; ++i)
+        points.points[i] = EpTypes::Point{double(i), double(i), double(i)};
+    return points;
+}
+
 } // namespace qvl_test
 
 #endif
