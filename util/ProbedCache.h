@@ -51,6 +51,34 @@ inline bool isGone(CORBA::Object_ptr object) noexcept
     }
 }
 
+/// `call(reference)` on a reference a cache kept and handed out unprobed
+/// (`kept`, a _var): when there is none, on `lookUp()`'s answer at once;
+/// when the kept one is found gone (foundGone), `drop(kept)` runs and the
+/// call is made once more on `lookUp()`'s answer. A looked-up reference
+/// found gone is dropped too, and its failure passes to the caller, as
+/// every other failure does.
+template <class Var, class Drop, class LookUp, class Call>
+auto onKept(Var kept, Drop drop, LookUp lookUp, Call call) -> decltype(call(kept.in()))
+{
+    if (!CORBA::is_nil(kept.in())) {
+        try {
+            return call(kept.in());
+        } catch (const CORBA::SystemException &failure) {
+            if (!foundGone(failure))
+                throw;
+            drop(kept.in());
+        }
+    }
+    Var fresh = lookUp();
+    try {
+        return call(fresh.in());
+    } catch (const CORBA::SystemException &failure) {
+        if (foundGone(failure))
+            drop(fresh.in());
+        throw;
+    }
+}
+
 /// One process-wide reference of `Interface`, reused under the probe rule.
 /// It holds an OrbBoundCache, so shutdownOrb empties it; like that cache it
 /// must live as long as the process (make it with `new` in a function-local

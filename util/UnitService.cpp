@@ -69,22 +69,18 @@ EpUnitOfMeasureService::Declaration_ptr getDeclaration()
 
 EpUnitOfMeasureService::Unit_ptr findUnit(const char *acronym)
 {
+    // The kept Finder is used unprobed: one whose service was restarted or
+    // stopped is found gone here, dropped, and looked up once more.
     qvl_util::ProbedCache<EpUnitOfMeasureService::Finder> &cache = cacheOf<EpUnitOfMeasureService::Finder>();
-    EpUnitOfMeasureService::Finder_var finder = cache.trusted();
-    if (CORBA::is_nil(finder.in()))
-        return EpUnitOfMeasureService::Finder_var(getFinder())->findUnit(acronym);
-    try {
-        return finder->findUnit(acronym);
-    } catch (const CORBA::SystemException &failure) {
-        // The kept Finder is used unprobed: one whose service was restarted
-        // or stopped is found gone here, dropped, and looked up once more.
-        if (!qvl_util::foundGone(failure))
-            throw;
-        cache.drop(finder.in());
-        unitServiceDebug().printf("The cached %s is gone; looking it up again.\n",
-                                  EpUnitOfMeasureService::Finder::_PD_repoId);
-    }
-    return EpUnitOfMeasureService::Finder_var(getFinder())->findUnit(acronym);
+    return qvl_util::onKept(
+        EpUnitOfMeasureService::Finder_var(cache.trusted()),
+        [&](EpUnitOfMeasureService::Finder_ptr gone) {
+            cache.drop(gone);
+            unitServiceDebug().printf("A cached %s is gone; it is dropped.\n",
+                                      EpUnitOfMeasureService::Finder::_PD_repoId);
+        },
+        [] { return getFinder(); },
+        [&](EpUnitOfMeasureService::Finder_ptr finder) { return finder->findUnit(acronym); });
 }
 
 DosTypes::DoubleSeq transformValues(DosTypes::DoubleSeq values, double a, double b, double c, double d)

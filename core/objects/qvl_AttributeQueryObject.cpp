@@ -140,24 +140,11 @@ void qvl_AttributeQueryObject::onQueryManager(bool keep, const std::function<voi
         queryManagerCache().set(manager.in());
         return manager._retn();
     };
-    EpQuery::QueryManager_var manager = queryManagerCache().get();
-    const bool kept = !CORBA::is_nil(manager.in());
-    if (!kept)
-        manager = lookUp();
-    try {
-        call(manager.in());
-        return;
-    } catch (const CORBA::SystemException &e) {
-        // A manager whose server went away (killed, restarted elsewhere)
-        // fails so; a restarted server hands out a new one.
-        if (!qvl_util::foundGone(e))
-            throw;
-        queryManagerCache().drop(manager.in());
-        if (!kept)
-            throw;
-    }
-    manager = lookUp();
-    call(manager.in());
+    // A manager whose server went away (killed, restarted elsewhere) is
+    // found gone; a restarted server hands out a new one.
+    qvl_util::onKept(
+        EpQuery::QueryManager_var(queryManagerCache().get()),
+        [](EpQuery::QueryManager_ptr gone) { queryManagerCache().drop(gone); }, lookUp, call);
 }
 
 void qvl_AttributeQueryObject::createQuery(const qvl_cppUtil::String &text, const EpQuery::DataValueSeq *parameters)
