@@ -4,6 +4,7 @@
 #include "core/EntityClass.h"
 #include "core/EntityFrames.h"
 #include "core/wire/IdlText.h"
+#include "core/wire/PointValues.h"
 #include "interpretation/InterpretationTexts.h"
 #include "interpretation/InterpretationValues.h"
 #include "interpretation/Origins.h"
@@ -58,7 +59,7 @@ qvl_Array<qvl_FaultSegment> segmentsOf(const EpiInterpretation::FaultSegmentSeq 
     for (CORBA::ULong i = 0; i < segments.length(); ++i) {
         qvl_FaultSegment segment;
         segment.polyline.id = segments[i].polyline.id.in();
-        segment.polyline.vertices = qvl_shapes::pointsOf(segments[i].polyline.vertices);
+        segment.polyline.vertices = qvl_points::fromIdl(segments[i].polyline.vertices);
         segment.origin = qvl_interpretation::originPairs(segments[i].origin);
         result.set(i, segment);
     }
@@ -209,7 +210,7 @@ qvl_Array<qvl_cppUtil::String> qvl_FaultPolylineSet::addSegments(const qvl_Array
             EpiInterpretation::FaultSegmentOriginSeq origins;
             origins.length(polylines.size());
             for (CORBA::ULong i = 0; i < vertices.length(); ++i) {
-                vertices[i] = qvl_shapes::pointSeqOf(polylines[i].vertices);
+                vertices[i] = qvl_points::toIdl(polylines[i].vertices);
                 origins[i] = origin.in();
             }
             EpShape::PolylineIdSeq_var ids = set->addSegments(vertices, origins, system.in());

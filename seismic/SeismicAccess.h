@@ -3,6 +3,7 @@
 #ifndef QVL_SEISMIC_SEISMICACCESS_H
 #define QVL_SEISMIC_SEISMICACCESS_H
 
+#include "core/wire/PointValues.h"
 #include "foundation/RemoteAccess.h"
 
 #include <qvl/cppUtil/String.h>
@@ -54,10 +55,7 @@ inline DosTypes::StringSeq commentLines(const qvl_cppUtil::String &text)
 /// Points a server answered, in order, with the system they are in.
 inline qvl_CoordinateArray coordinatesOf(const qvl_CoordSystem &system, const EpTypes::PointSeq &points)
 {
-    qvl_Array<qvl_CoordPoint> converted(points.length());
-    for (CORBA::ULong i = 0; i < points.length(); ++i)
-        converted.set(i, qvl_CoordPoint(points[i].x, points[i].y, points[i].z));
-    return qvl_CoordinateArray(system, converted);
+    return qvl_CoordinateArray(system, qvl_points::fromIdl(points));
 }
 
 /// What geometries and line sets answer alike: the name, the project (nil

@@ -30,12 +30,6 @@ EpCoordinateService::System_ptr systemOrDefault(const qvl_CoordSystem &cs);
 /// `cs` as the servers take it, nil for a nil system; the caller owns it.
 EpCoordinateService::System_ptr systemAsGiven(const qvl_CoordSystem &cs);
 
-/// The points, in order, as the library's.
-qvl_Array<qvl_CoordPoint> pointsOf(const EpTypes::PointSeq &points);
-
-/// The library's points as the servers take them, in order.
-EpTypes::PointSeq pointSeqOf(const qvl_Array<qvl_CoordPoint> &points);
-
 /// The polylines, in order, each with its id and vertices.
 qvl_Array<qvl_PolylineData> polylinesOf(const EpShape::PolylineDataSeq &polylines);
 

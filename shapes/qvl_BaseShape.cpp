@@ -2,6 +2,7 @@
 
 #include "core/DomainRules.h"
 #include "core/wire/IdlText.h"
+#include "core/wire/PointValues.h"
 #include "core/wire/qvl_DataQuantityConverter.h"
 #include "core/wire/qvl_EnumConverter.h"
 #include "foundation/FreshArray.h"
@@ -34,36 +35,13 @@ EpCoordinateService::System_ptr systemAsGiven(const qvl_CoordSystem &cs)
     return qvl_EnumConverter::makeEpCoordinateSystem(cs);
 }
 
-// Written straight into fresh arrays: a grid's non-null nodes or a
-// selection's points would otherwise take the array's lock once each. A
-// long list lives in the kept memory of bulk results.
-qvl_Array<qvl_CoordPoint> pointsOf(const EpTypes::PointSeq &points)
-{
-    qvl_util::FreshArray<qvl_CoordPoint> result = qvl_util::FreshArray<qvl_CoordPoint>::kept(points.length());
-    qvl_CoordPoint *elements = result.elements();
-    for (CORBA::ULong i = 0; i < points.length(); ++i)
-        elements[i] = qvl_CoordPoint(points[i].x, points[i].y, points[i].z);
-    return result;
-}
-
-EpTypes::PointSeq pointSeqOf(const qvl_Array<qvl_CoordPoint> &points)
-{
-    EpTypes::PointSeq result;
-    result.length(points.size());
-    for (CORBA::ULong i = 0; i < result.length(); ++i) {
-        const qvl_CoordPoint point = points[i];
-        result[i] = EpTypes::Point{point.x, point.y, point.z};
-    }
-    return result;
-}
-
 qvl_Array<qvl_PolylineData> polylinesOf(const EpShape::PolylineDataSeq &polylines)
 {
     qvl_util::FreshArray<qvl_PolylineData> result(polylines.length());
     qvl_PolylineData *elements = result.elements();
     for (CORBA::ULong i = 0; i < polylines.length(); ++i) {
         elements[i].id = polylines[i].id.in();
-        elements[i].vertices = pointsOf(polylines[i].vertices);
+        elements[i].vertices = qvl_points::fromIdl(polylines[i].vertices);
     }
     return result;
 }
@@ -147,7 +125,7 @@ qvl_Array<qvl_CoordPoint> qvl_BaseShape::getExtent(const qvl_CoordSystem &cs) co
         [&] {
             EpCoordinateService::System_var system = qvl_shapes::systemOrDefault(cs);
             EpTypes::PointSeq_var extent = remote()->getExtent(system.in());
-            return qvl_shapes::pointsOf(extent.in());
+            return qvl_points::fromIdl(extent.in());
         },
         qvl_domain::storeFailureWithA(), qvl_domain::noTransform());
 }
@@ -160,7 +138,7 @@ qvl_Array<qvl_CoordPoint> qvl_BaseShape::getDataExtent(const qvl_cppUtil::String
         [&] {
             EpCoordinateService::System_var system = qvl_shapes::systemOrDefault(cs);
             EpTypes::PointSeq_var extent = remote()->getDataExtent(property.value(), system.in());
-            return qvl_shapes::pointsOf(extent.in());
+            return qvl_points::fromIdl(extent.in());
         },
         qvl_domain::badArgumentsInThe(), qvl_domain::storeFailureWithA(), qvl_domain::noTransform());
 }

@@ -3,6 +3,7 @@
 #include "core/DomainRules.h"
 #include "core/EntityClass.h"
 #include "core/wire/IdlText.h"
+#include "core/wire/PointValues.h"
 #include "core/wire/qvl_EnumConverter.h"
 #include "foundation/RemoteAccess.h"
 #include "shapes/GridTransfer.h"
@@ -198,7 +199,7 @@ qvl_Array<qvl_CoordPoint> qvl_Grid2dShape::getNonNullValues(const qvl_cppUtil::S
         [&] {
             EpCoordinateService::System_var system = qvl_shapes::systemOrDefault(cs);
             EpTypes::PointSeq_var points = remote()->getNonNullValues(property.value(), system.in());
-            return qvl_shapes::pointsOf(points.in());
+            return qvl_points::fromIdl(points.in());
         },
         qvl_domain::storeFailureWithA(),
         QVL_AS_USER_TEXT(

@@ -3,6 +3,7 @@
 #include "core/DomainRules.h"
 #include "core/EntityClass.h"
 #include "core/wire/IdlText.h"
+#include "core/wire/PointValues.h"
 #include "foundation/RemoteAccess.h"
 #include "shapes/ShapeValues.h"
 
@@ -94,7 +95,7 @@ qvl_Array<qvl_cppUtil::String> qvl_PolylineSetShape::addPolylines(const qvl_Arra
             EpTypes::PointSeqSeq vertices;
             vertices.length(polylines.size());
             for (CORBA::ULong i = 0; i < vertices.length(); ++i)
-                vertices[i] = qvl_shapes::pointSeqOf(polylines[i].vertices);
+                vertices[i] = qvl_points::toIdl(polylines[i].vertices);
             EpShape::PolylineIdSeq_var ids = remote()->addPolylines(vertices, system.in());
             return qvl_idl::textsOf(ids.in());
         },
@@ -113,7 +114,7 @@ void qvl_PolylineSetShape::updatePolylines(const qvl_Array<qvl_PolylineData> &po
             for (CORBA::ULong i = 0; i < sent.length(); ++i) {
                 const qvl_PolylineData polyline = polylines[i];
                 sent[i].id = polyline.id.value();
-                sent[i].vertices = qvl_shapes::pointSeqOf(polyline.vertices);
+                sent[i].vertices = qvl_points::toIdl(polyline.vertices);
             }
             remote()->updatePolylines(sent, system.in());
         },

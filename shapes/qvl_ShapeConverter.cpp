@@ -1,5 +1,6 @@
 #include "shapes/qvl_ShapeConverter.h"
 
+#include "core/wire/PointValues.h"
 #include "core/wire/qvl_EnumConverter.h"
 #include "foundation/Failure.h"
 #include "foundation/FreshArray.h"
@@ -92,7 +93,7 @@ qvl_Array<qvl_CoordPoint> qvl_ShapeConverter::makeQvlCoordPointArray(const EpTyp
 {
     return qvl_failure::run(
         QVL_CONVERTER_SITE(makeQvlCoordPointArray, "Couldn't convert the EpTypes::PointSeq to qvl_CoordPointArray."),
-        [&] { return qvl_shapes::pointsOf(points); });
+        [&] { return qvl_points::fromIdl(points); });
 }
 
 qvl_Array<qvl_Array<qvl_Point2d>> qvl_ShapeConverter::makeQvlPoint2dArrayArray(const EpTypes::Point2dSeqSeq &lists)
@@ -227,12 +228,8 @@ EpTypes::Point2dSeq_var qvl_ShapeConverter::makePoint2dSeq(const qvl_Array<qvl_P
 EpTypes::PointSeq_var qvl_ShapeConverter::makePointSeq(const qvl_Array<qvl_CoordPoint> &points)
 {
     return qvl_failure::run(
-        QVL_CONVERTER_SITE(makePointSeq, "Couldn't convert the qvl_CoordPointArray to EpTypes::PointSeq. "), [&] {
-            return EpTypes::PointSeq_var(
-                sequenceOf<EpTypes::PointSeq>(points, [](const qvl_CoordPoint &p, EpTypes::Point &out) {
-                    out = EpTypes::Point{p.x, p.y, p.z};
-                }));
-        });
+        QVL_CONVERTER_SITE(makePointSeq, "Couldn't convert the qvl_CoordPointArray to EpTypes::PointSeq. "),
+        [&] { return EpTypes::PointSeq_var(new EpTypes::PointSeq(qvl_points::toIdl(points))); });
 }
 
 EpTypes::Point2dSeqSeq_var qvl_ShapeConverter::makePoint2dSeqSeq(const qvl_Array<qvl_Array<qvl_Point2d>> &lists)
@@ -392,11 +389,9 @@ namespace layer_wire {
 using System_var = EpCoordinateService::System_var;
 
 // Points are copied to and from the wire as one block where the library's
-// point is the wire's record (three, or two, doubles and nothing between)
-// and the stream keeps this host's byte order; else value by value.
-static_assert(std::is_standard_layout<qvl_CoordPoint>::value && sizeof(qvl_CoordPoint) == 3 * sizeof(double) &&
-                  offsetof(qvl_CoordPoint, y) == sizeof(double) && offsetof(qvl_CoordPoint, z) == 2 * sizeof(double),
-              "a point is laid out as its wire record");
+// point is the wire's record (three, or two, doubles and nothing between:
+// core/wire/PointValues.h states it of the 3-D point) and the stream keeps
+// this host's byte order; else value by value.
 static_assert(std::is_standard_layout<qvl_Point2d>::value && sizeof(qvl_Point2d) == 2 * sizeof(double) &&
                   offsetof(qvl_Point2d, y) == sizeof(double),
               "a 2-D point is laid out as its wire record");

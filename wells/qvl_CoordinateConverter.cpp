@@ -1,15 +1,13 @@
 #include "wells/qvl_CoordinateConverter.h"
 
+#include "core/wire/PointValues.h"
 #include "core/wire/ReplySamples.h"
 #include "core/wire/qvl_DataQuantityConverter.h"
 #include "foundation/Failure.h"
 #include "foundation/FreshArray.h"
 #include "foundation/RemoteAccess.h"
 
-#include <cstddef>
-#include <cstring>
 #include <new>
-#include <type_traits>
 
 qvl_Coordinate qvl_CoordinateConverter::makeQvlCoordinate(const EpCoordinateService::Coordinate &coordinate)
 {
@@ -24,14 +22,6 @@ qvl_Coordinate qvl_CoordinateConverter::makeQvlCoordinate(const EpCoordinateServ
 
 namespace {
 
-// The points travel as three doubles each, in the order of qvl_CoordPoint's
-// members: a point array is the reply's doubles as they are.
-static_assert(sizeof(qvl_CoordPoint) == 3 * sizeof(CORBA::Double) && std::is_standard_layout<qvl_CoordPoint>::value &&
-                  offsetof(qvl_CoordPoint, y) == sizeof(CORBA::Double) &&
-                  offsetof(qvl_CoordPoint, z) == 2 * sizeof(CORBA::Double),
-              "a point is its three doubles");
-static_assert(sizeof(EpTypes::Point) == sizeof(qvl_CoordPoint), "a point of the servers is a point here");
-
 const char *const kCoordinatesFailure =
     "Couldn't convert the EpCoordinateService::Coordinates to qvl_CoordinateArray. ";
 
@@ -40,12 +30,8 @@ const char *const kCoordinatesFailure =
 qvl_CoordinateArray qvl_CoordinateConverter::makeQvlCoordinateArray(const EpCoordinateService::Coordinates &coordinates)
 {
     return qvl_failure::run(QVL_SITE(qvl_CoordinateConverter, makeQvlCoordinateArray, kCoordinatesFailure), [&] {
-        const CORBA::ULong n = coordinates.points.length();
-        qvl_util::FreshArray<qvl_CoordPoint> points = qvl_util::FreshArray<qvl_CoordPoint>::kept(n);
-        if (n != 0)
-            std::memcpy(static_cast<void *>(points.elements()), coordinates.points.get_buffer(),
-                        std::size_t(n) * sizeof(qvl_CoordPoint));
-        return qvl_CoordinateArray(wrapOrNil<qvl_CoordSystem>(coordinates.cs.in()), points);
+        return qvl_CoordinateArray(wrapOrNil<qvl_CoordSystem>(coordinates.cs.in()),
+                                   qvl_points::fromIdl(coordinates.points));
     });
 }
 

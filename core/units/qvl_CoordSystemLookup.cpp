@@ -5,8 +5,8 @@
 
 #include "core/units/CoordParameters.h"
 #include "core/wire/IdlText.h"
+#include "core/wire/PointValues.h"
 #include "foundation/Failure.h"
-#include "foundation/FreshArray.h"
 #include "foundation/Orb.h"
 #include "foundation/RemoteAccess.h"
 #include "util/ServiceLookup.h"
@@ -70,30 +70,6 @@ qvl_CoordSystem commonSystem(qvl_CoordSystem (*get)(), const char *unknown)
     } catch (...) {
         throw qvl_SystemException(unknown);
     }
-}
-
-// Every point of `points` as the service's points, in order.
-EpTypes::PointSeq *toIdl(const qvl_Array<qvl_CoordPoint> &points)
-{
-    const unsigned int n = points.size();
-    EpTypes::PointSeq_var sequence = new EpTypes::PointSeq(n);
-    sequence->length(n);
-    for (unsigned int i = 0; i < n; ++i) {
-        const qvl_CoordPoint &point = points[i];
-        sequence[i] = EpTypes::Point{point.x, point.y, point.z};
-    }
-    return sequence._retn();
-}
-
-// The points of `sequence` as a new array, filled in one loop.
-qvl_Array<qvl_CoordPoint> fromIdl(const EpTypes::PointSeq &sequence)
-{
-    const CORBA::ULong n = sequence.length();
-    qvl_util::FreshArray<qvl_CoordPoint> points(n);
-    qvl_CoordPoint *point = points.elements();
-    for (CORBA::ULong i = 0; i < n; ++i)
-        point[i] = qvl_CoordPoint(sequence[i].x, sequence[i].y, sequence[i].z);
-    return points;
 }
 
 // Fails, as the user's failure, a result with points out of the domain.
@@ -352,14 +328,14 @@ qvl_CoordinateArray qvl_CoordSystem::transform(const qvl_CoordinateArray &coordi
             if (coordinates.cs == *this)
                 return qvl_CoordinateArray(coordinates);
             EpCoordinateService::Transform_var transform = transformBetween(coordinates.cs, *this);
-            EpTypes::PointSeq_var in = toIdl(coordinates.points);
+            EpTypes::PointSeq_var in = new EpTypes::PointSeq(qvl_points::toIdl(coordinates.points));
             EpTypes::PointSeq_var out;
             checkResult(transform->applyToSet(in.in(), out.out()));
             // One answer per point sent, or none is taken.
             if (out->length() != in->length())
                 throw qvl_SystemException("The EpCoordinateService::Transform answered a number of points other "
                                           "than it was sent. ");
-            return qvl_CoordinateArray(*this, fromIdl(out.in()));
+            return qvl_CoordinateArray(*this, qvl_points::fromIdl(out.in()));
         },
         QVL_AS_USER(EpCoordinateService::NoKnownTransformException));
 }
