@@ -13,7 +13,8 @@
 // throw anything but CORBA system exceptions (a value it cannot place goes
 // where the caller checks it after the call, so the stream stays in step),
 // and check every count against the stream before planning memory for it
-// (cdrStream::checkInputOverrun).
+// (cdrStream::checkInputOverrun). A failed allocation in a reader reaches
+// the caller as CORBA::NO_MEMORY, as it does from the stubs.
 // Internal: not installed, not exported.
 #ifndef QVL_FOUNDATION_DIRECTCALL_H
 #define QVL_FOUNDATION_DIRECTCALL_H
@@ -23,6 +24,7 @@
 #include <omniORB4/callDescriptor.h>
 
 #include <cstring>
+#include <new>
 
 namespace qvl_direct {
 
@@ -62,6 +64,18 @@ private:
 
 namespace detail {
 
+// `read(in)`, a failed allocation turned into the system exception the
+// ORB raises for one: nothing but CORBA exceptions leaves a reply's reading.
+template <class Read>
+void readReply(Read &read, cdrStream &in)
+{
+    try {
+        read(in);
+    } catch (const std::bad_alloc &) {
+        OMNIORB_THROW(NO_MEMORY, 0, static_cast<CORBA::CompletionStatus>(in.completion()));
+    }
+}
+
 template <class Raised, class Write, class Read, class Local>
 class Call final : public omniCallDescriptor {
 public:
@@ -73,7 +87,7 @@ public:
     }
 
     void marshalArguments(cdrStream &out) override { _write(out); }
-    void unmarshalReturnedValues(cdrStream &in) override { _read(in); }
+    void unmarshalReturnedValues(cdrStream &in) override { readReply(_read, in); }
     void userException(cdrStream &in, _OMNI_NS(IOP_C) * client, const char *repoId) override
     {
         Raised::raise(in, client, repoId);
@@ -88,7 +102,7 @@ private:
         cdrMemoryStream reply;
         call->_local(static_cast<cdrStream &>(reply));
         reply.rewindInputPtr();
-        call->_read(static_cast<cdrStream &>(reply));
+        readReply(call->_read, static_cast<cdrStream &>(reply));
     }
 
     Write &_write;

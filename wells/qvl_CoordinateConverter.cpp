@@ -46,14 +46,10 @@ void qvl_ReceivedCoordinates::read(cdrStream &in)
 {
     cs = EpCoordinateService::System_Helper::unmarshalObjRef(in);
     const CORBA::ULong n = qvl_dataSequence::readLength(in, sizeof(qvl_CoordPoint), omni::ALIGN_8);
-    try {
-        qvl_util::FreshArray<qvl_CoordPoint> read = qvl_util::FreshArray<qvl_CoordPoint>::kept(n);
-        if (n != 0)
-            in.unmarshalArrayDouble(reinterpret_cast<CORBA::Double *>(read.elements()), static_cast<int>(3 * n));
-        points = read;
-    } catch (const std::bad_alloc &) {
-        OMNIORB_THROW(NO_MEMORY, 0, static_cast<CORBA::CompletionStatus>(in.completion()));
-    }
+    qvl_util::FreshArray<qvl_CoordPoint> read = qvl_util::FreshArray<qvl_CoordPoint>::kept(n);
+    if (n != 0)
+        in.unmarshalArrayDouble(reinterpret_cast<CORBA::Double *>(read.elements()), static_cast<int>(3 * n));
+    points = read;
 }
 
 qvl_Array<float> qvl_CoordinateConverter::makeQvlFloatArray(const EpTypes::DataSequence &sequence)

@@ -441,16 +441,6 @@ void readMember(cdrStream &in, Sequence &sequence, Elements elements)
 
 void qvl_ReceivedValues::read(cdrStream &in)
 {
-    try {
-        readValues(in);
-    } catch (const std::bad_alloc &) {
-        // Within the size the reply proved, yet more than this process has.
-        OMNIORB_THROW(NO_MEMORY, 0, static_cast<CORBA::CompletionStatus>(in.completion()));
-    }
-}
-
-void qvl_ReceivedValues::readValues(cdrStream &in)
-{
     EpTypes::DataType type = EpTypes::BYTE_TYPE;
     type <<= in; // a discriminator of no element type throws MARSHAL
     placed = false;

@@ -32,9 +32,6 @@ struct qvl_ReceivedValues {
     qvl_Array<float> floats;     ///< the FLOAT_TYPE values, when `placed`
     EpTypes::DataSequence other; ///< the values of another element type
     bool placed = false;
-
-private:
-    void readValues(cdrStream &in);
 };
 
 /// One EpiTypes::DataQuantities of a reply, read as qvl_ReceivedValues.
