@@ -1,12 +1,13 @@
 // The memory of bulk results: samples of grids and volumes, log traces,
 // velocities, path points. A result made afresh on every call pays the
-// system for every page of it (about 13 µs a 4 KiB page here, far more than
-// receiving the bytes), because the C heap hands large freed blocks back
-// to the system and maps new ones. So the blocks of dropped results are
-// kept, process-wide, and the next result of about the same size takes
-// one of them: its pages are already in place. Large blocks are mapped in
-// whole huge pages and advised to use them, so that even a fresh one
-// faults in 2 MiB steps, not 4 KiB ones.
+// system for every page of it (it clears each page as it is first
+// written: more than receiving the bytes costs), because the C heap hands
+// large freed blocks back to the system and maps new ones. So the blocks
+// of dropped results are kept, process-wide, and the next result of about
+// the same size takes one of them: its pages are already in place. Large
+// blocks are mapped in whole huge pages and advised to use them, so that a
+// fresh one faults in 2 MiB steps where the system grants huge pages; it
+// still costs about twice what a kept one does.
 //
 // What is kept is bounded (kKeptLimit in all; the oldest kept block goes
 // first), and kept only while an ORB lives: the ORB's destruction gives
