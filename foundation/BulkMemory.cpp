@@ -1,6 +1,8 @@
 #include "foundation/BulkMemory.h"
 
-#include "foundation/Orb.h"
+#include <omniORB4/CORBA.h>
+// Used only to hear when an ORB is made and destroyed, whoever does it.
+#include <omniORB4/internal/initialiser.h>
 
 #include <sys/mman.h>
 
@@ -69,9 +71,16 @@ void release(void *block, std::size_t capacity) noexcept
         std::free(block);
 }
 
-// The kept blocks, oldest first, at most kMostKept of them; emptied with
-// the ORB. A fixed table: keeping a block allocates nothing.
-class Store final : public qvl_util::OrbBoundCache {
+// The kept blocks, oldest first, at most kMostKept of them. Blocks are kept
+// only while an ORB lives: omniORB tells the store when one is made
+// (attach, at the end of ORB_init) and destroyed (detach, in destroy), so
+// the ORB's shutdown empties the store, and a block given back after it,
+// by a result the application still held, is freed at once instead of
+// lying kept with no ORB to serve until the next one. Whether an ORB lives
+// is read and changed under the store's mutex, so a block given back while
+// another thread destroys the ORB is either kept before the store is
+// emptied or freed. A fixed table: keeping a block allocates nothing.
+class Store final : public omni::omniInitialiser {
 public:
     // A kept block of `bytes` to `2 × bytes`, the smallest such; null when
     // none fits.
@@ -91,18 +100,23 @@ public:
         return taken.block;
     }
 
-    // Keeps `block`, letting the oldest go while more than the limits would
-    // be kept; they are freed outside the lock.
+    // Keeps `block` while an ORB lives, letting the oldest go while more
+    // than the limits would be kept; frees it when none lives. What goes is
+    // freed outside the lock.
     void keep(void *block, std::size_t capacity) noexcept
     {
         Kept gone[kMostKept];
         std::size_t goneCount = 0;
         {
             std::lock_guard<std::mutex> lock(_mutex);
-            while (_count > 0 && (_count == kMostKept || _bytes + capacity > kKeptLimit))
-                gone[goneCount++] = removeAt(0);
-            _kept[_count++] = Kept{block, capacity};
-            _bytes += capacity;
+            if (_orbLives) {
+                while (_count > 0 && (_count == kMostKept || _bytes + capacity > kKeptLimit))
+                    gone[goneCount++] = removeAt(0);
+                _kept[_count++] = Kept{block, capacity};
+                _bytes += capacity;
+            } else {
+                gone[goneCount++] = Kept{block, capacity};
+            }
         }
         for (std::size_t i = 0; i < goneCount; ++i)
             release(gone[i].block, gone[i].capacity);
@@ -114,21 +128,35 @@ public:
         return _bytes;
     }
 
-    void clear() noexcept override
+    // Frees every kept block.
+    void clear() noexcept { emptied(_orbLives); }
+
+    // An ORB was made: blocks given back are kept from now on.
+    void attach() override { emptied(true); }
+
+    // The ORB is being destroyed: the kept blocks go, and blocks given back
+    // from now on are freed.
+    void detach() override { emptied(false); }
+
+private:
+    static constexpr std::size_t kMostKept = 64;
+
+    // Frees every kept block and notes whether an ORB lives, in one step.
+    // A std::lock_guard never throws here (the mutex is sound), so neither
+    // does this.
+    void emptied(bool orbLives) noexcept
     {
         Kept gone[kMostKept];
         std::size_t goneCount = 0;
         {
             std::lock_guard<std::mutex> lock(_mutex);
+            _orbLives = orbLives;
             while (_count > 0)
                 gone[goneCount++] = removeAt(0);
         }
         for (std::size_t i = 0; i < goneCount; ++i)
             release(gone[i].block, gone[i].capacity);
     }
-
-private:
-    static constexpr std::size_t kMostKept = 64;
 
     // Takes entry `i` out of the table, the later ones moving up.
     Kept removeAt(std::size_t i)
@@ -145,14 +173,20 @@ private:
     Kept _kept[kMostKept] = {};
     std::size_t _count = 0;
     std::size_t _bytes = 0;
+    bool _orbLives = false;
 };
 
 Store &store()
 {
-    // Never destroyed: blocks may come back while static destructors run.
+    // Never destroyed: blocks may come back while static destructors run,
+    // and omniORB keeps the store among its initialisers.
     static Store *const theStore = new Store;
     return *theStore;
 }
+
+// omniORB's list of initialisers is not guarded: the store joins it while
+// the library loads, before any thread of the application can make an ORB.
+const bool storeFollowsTheOrb = (omni::omniInitialiser::install(&store()), true);
 
 } // namespace
 

@@ -1,16 +1,19 @@
 // The memory of bulk results: samples of grids and volumes, log traces,
 // velocities, path points. A result made afresh on every call pays the
-// system for every page of it (about 13 µs a 4 KiB page here, far more than
-// receiving the bytes), because the C heap hands large freed blocks back
-// to the system and maps new ones. So the blocks of dropped results are
-// kept, process-wide, and the next result of about the same size takes
-// one of them: its pages are already in place. Large blocks are mapped in
-// whole huge pages and advised to use them, so that even a fresh one
-// faults in 2 MiB steps, not 4 KiB ones.
+// system for every page of it (it clears each page as it is first
+// written: more than receiving the bytes costs), because the C heap hands
+// large freed blocks back to the system and maps new ones. So the blocks
+// of dropped results are kept, process-wide, and the next result of about
+// the same size takes one of them: its pages are already in place. Large
+// blocks are mapped in whole huge pages and advised to use them, so that a
+// fresh one faults in 2 MiB steps where the system grants huge pages; it
+// still costs about twice what a kept one does.
 //
 // What is kept is bounded (kKeptLimit in all; the oldest kept block goes
-// first) and given back to the system when the ORB shuts down. Blocks
-// below kSmallestKept stay the C heap's business.
+// first), and kept only while an ORB lives: the ORB's destruction gives
+// every kept block back to the system, and a block given back while no ORB
+// lives is freed at once. Blocks below kSmallestKept stay the C heap's
+// business.
 // Internal: not installed, not exported.
 #ifndef QVL_FOUNDATION_BULKMEMORY_H
 #define QVL_FOUNDATION_BULKMEMORY_H
@@ -33,13 +36,14 @@ constexpr std::size_t kSmallestKept = std::size_t{64} << 10;
 void *take(std::size_t bytes, std::size_t &capacity);
 
 /// Gives back a block that `take` handed out, with the capacity it said:
-/// kept for the next result, or freed. Never throws; null does nothing.
+/// kept for the next result while an ORB lives, else freed. Never throws;
+/// null does nothing.
 void giveBack(void *block, std::size_t capacity) noexcept;
 
 /// The bytes kept now (for tests and diagnostics).
 std::size_t keptBytes() noexcept;
 
-/// Frees every kept block (the ORB's shutdown does it too).
+/// Frees every kept block (the ORB's destruction does it too).
 void releaseKept() noexcept;
 
 /// One block, given back when the owner goes.

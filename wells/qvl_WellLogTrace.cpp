@@ -73,7 +73,7 @@ template <class Body>
 auto reading(const qvl_failure::Site &site, Body &&body) -> decltype(body())
 {
     return qvl_failure::run(
-        site, [&] { return qvl_units::retryingGoneUnits(body); },
+        site, [&] { return qvl_units::retryingGoneUnits(qvl_units::Effect::Reads, body); },
         QVL_AS_SYSTEM(EpUnitOfMeasureService::ConversionException),
         // Two blanks before "exception": the readers have always worded it so.
         QVL_AS_SYSTEM_TEXT(

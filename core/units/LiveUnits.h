@@ -8,8 +8,9 @@
 // retryingGoneUnits that fails as a stale unit would make it fail asks each
 // unit it sent whether it is gone, replaces every gone one by the unit the
 // service now serves under its acronym (qvl_UnitCaches::lookUpAgain), and is
-// made once more with the replacements. A call that succeeds makes no
-// request more than before.
+// made once more with the replacements, where a second call is safe: a
+// read, or a change the server did not carry out (see Effect). A call that
+// succeeds makes no request more than before.
 #ifndef QVL_CORE_UNITS_LIVEUNITS_H
 #define QVL_CORE_UNITS_LIVEUNITS_H
 
@@ -72,16 +73,38 @@ inline const qvl_Unit &sent(const qvl_Unit &unit)
     return scope == nullptr ? unit : scope->note(unit);
 }
 
-/// Runs `call`, which takes every unit it sends through `sent`. When it
-/// fails in a way a gone unit could have caused (a user exception, which a
-/// server may raise for a unit it cannot reach, or TRANSIENT, COMM_FAILURE
-/// or OBJECT_NOT_EXIST), the units it sent are asked whether they are gone;
+/// What a call run through retryingGoneUnits does on the server: whether
+/// it may be made a second time after a failure that left it unknown
+/// whether the server carried it out.
+enum class Effect {
+    /// It only reads: made once more whatever its failure's completion.
+    Reads,
+    /// It changes what the server holds (a declaration): made once more
+    /// only when its failure says the server did not carry it out
+    /// (COMPLETED_NO, or a user exception: the server refused it). After a
+    /// COMPLETED_MAYBE it may have been carried out, and a second one would
+    /// meet the first (a duplicate), so that failure passes unchanged.
+    Changes,
+};
+
+/// Whether a call that does `effect` and failed with `failure`, a failure
+/// a gone unit could have caused, may be made once more.
+inline bool mayRepeat(Effect effect, const CORBA::SystemException &failure)
+{
+    return qvl_util::foundGone(failure) && (effect == Effect::Reads || failure.completed() == CORBA::COMPLETED_NO);
+}
+
+/// Runs `call`, which takes every unit it sends through `sent` and does
+/// `effect` on the server. When it fails in a way a gone unit could have
+/// caused (a user exception, which a server may raise for a unit it cannot
+/// reach, or TRANSIENT, COMM_FAILURE or OBJECT_NOT_EXIST) and may be made
+/// again (mayRepeat), the units it sent are asked whether they are gone;
 /// when one was gone and is replaced, `call` is made once more with the
 /// replacements, and its outcome is the result. Otherwise, and after any
 /// other failure (a time-out asks nothing more of a silent server), the
 /// failure passes unchanged.
 template <class Call>
-auto retryingGoneUnits(Call &&call) -> decltype(call())
+auto retryingGoneUnits(Effect effect, Call &&call) -> decltype(call())
 {
     SentUnits units;
     try {
@@ -90,7 +113,7 @@ auto retryingGoneUnits(Call &&call) -> decltype(call())
         if (!units.replaceGone())
             throw;
     } catch (const CORBA::SystemException &failure) {
-        if (!qvl_util::foundGone(failure) || !units.replaceGone())
+        if (!mayRepeat(effect, failure) || !units.replaceGone())
             throw;
     }
     return call();

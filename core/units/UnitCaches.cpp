@@ -240,10 +240,11 @@ qvl_UnitFactors qvl_UnitCaches::unitFactors(const qvl_cppUtil::String &fromAcron
         if (source.isNil())
             source = qvl_Unit::getUnit(fromAcronym);
         // Cached units may name objects of a unit service since restarted.
-        const EpUnitOfMeasureService::Unit::Conversion conversion = qvl_units::retryingGoneUnits([&] {
-            return qvl_RemoteAccess::reference<EpUnitOfMeasureService::Unit>(qvl_units::sent(source))
-                ->conversionTo(qvl_RemoteAccess::reference<EpUnitOfMeasureService::Unit>(qvl_units::sent(target)));
-        });
+        const EpUnitOfMeasureService::Unit::Conversion conversion =
+            qvl_units::retryingGoneUnits(qvl_units::Effect::Reads, [&] {
+                return qvl_RemoteAccess::reference<EpUnitOfMeasureService::Unit>(qvl_units::sent(source))
+                    ->conversionTo(qvl_RemoteAccess::reference<EpUnitOfMeasureService::Unit>(qvl_units::sent(target)));
+            });
         std::unique_ptr<qvl_UnitFactors> entry(
             new qvl_UnitFactors(fromAcronym, targetAcronym, conversion.a, conversion.b, conversion.c, conversion.d));
         factors.table.insert(hash, entry.get(), entry.get());

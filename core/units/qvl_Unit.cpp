@@ -157,7 +157,7 @@ bool qvl_Unit::isConvertableTo(const qvl_Unit &other) const
         [&] {
             if (other.isNil())
                 throw qvl_SystemException("The provided unit is nil. ");
-            return qvl_units::retryingGoneUnits([&] {
+            return qvl_units::retryingGoneUnits(qvl_units::Effect::Reads, [&] {
                 EpUnitOfMeasureService::Unit_ptr mine = qvl_units::sent(*this).remote().in();
                 EpUnitOfMeasureService::Unit_ptr theirs = qvl_units::sent(other).remote().in();
                 return static_cast<bool>(mine->isEquivalent(theirs));
@@ -226,11 +226,13 @@ qvl_Unit qvl_Unit::declareUnit(const qvl_cppUtil::String &acronym, const qvl_cpp
                 EpUnitOfMeasure::getDeclaration(), "The EpUnitOfMeasureService::Declaration came back null");
             auto text = [](const qvl_cppUtil::String &s) { return s.value() ? s.value() : ""; };
             EpUnitOfMeasureService::Unit_var declared = qvl_failure::nonNil(
-                qvl_units::retryingGoneUnits([&] {
-                    EpUnitOfMeasureService::Unit_ptr base = qvl_units::sent(baseUnit).remote().in();
-                    return declaration->declareUnit(text(acronym), text(name), text(description), factors._a,
-                                                    factors._b, factors._c, factors._d, base);
-                }),
+                qvl_units::retryingGoneUnits(
+                    qvl_units::Effect::Changes,
+                    [&] {
+                        EpUnitOfMeasureService::Unit_ptr base = qvl_units::sent(baseUnit).remote().in();
+                        return declaration->declareUnit(text(acronym), text(name), text(description), factors._a,
+                                                        factors._b, factors._c, factors._d, base);
+                    }),
                 "The declared unit came back null", nullptr, qvl_failure::Kind::User);
             return qvl_Unit(acronym, name, description, qvl_RemoteAccess::stubOf(declared.in()), true);
         },

@@ -1,13 +1,15 @@
 // The store of kept result blocks: a dropped block serves the next result
 // of about its size, large blocks lie on huge-page boundaries, what is kept
-// stays within its bounds and goes with the ORB.
+// stays within its bounds, and blocks are kept only while an ORB lives.
 #include "foundation/BulkMemory.h"
 #include "foundation/Orb.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -19,7 +21,20 @@ using qvl_bulk::kHugePage;
 
 constexpr std::size_t MiB = std::size_t{1} << 20;
 
-TEST(BulkMemory, ADroppedBlockServesTheNextRequestOfAboutItsSize)
+// The library's ORB, as a connection makes it (the reset between tests
+// destroys it): the store keeps blocks only while one lives.
+void makeOrb()
+{
+    qvl_util::setConnectionArgs(qvl_cppUtil_Array<qvl_cppUtil::String>());
+    qvl_util::getOrb();
+}
+
+class BulkMemory : public testing::Test {
+protected:
+    void SetUp() override { makeOrb(); }
+};
+
+TEST_F(BulkMemory, ADroppedBlockServesTheNextRequestOfAboutItsSize)
 {
     struct Case {
         const char *what;
@@ -54,7 +69,7 @@ TEST(BulkMemory, ADroppedBlockServesTheNextRequestOfAboutItsSize)
     EXPECT_EQ(keptBytes(), 0u);
 }
 
-TEST(BulkMemory, LargeBlocksAreWholeHugePagesOnTheirBoundary)
+TEST_F(BulkMemory, LargeBlocksAreWholeHugePagesOnTheirBoundary)
 {
     Block block(3 * MiB + 1);
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block.bytes()) % kHugePage, 0u);
@@ -63,7 +78,7 @@ TEST(BulkMemory, LargeBlocksAreWholeHugePagesOnTheirBoundary)
     std::memset(block.bytes(), 0x5a, block.capacity());
 }
 
-TEST(BulkMemory, WhatIsKeptStaysWithinItsBoundAndTheOldestGoesFirst)
+TEST_F(BulkMemory, WhatIsKeptStaysWithinItsBoundAndTheOldestGoesFirst)
 {
     qvl_bulk::releaseKept();
     std::vector<void *> firsts;
@@ -101,17 +116,71 @@ TEST(BulkMemory, WhatIsKeptStaysWithinItsBoundAndTheOldestGoesFirst)
     EXPECT_EQ(keptBytes(), 64u * 128 * 1024);
 }
 
-TEST(BulkMemory, TheOrbsShutdownGivesTheKeptBlocksBack)
+// The ORB's destruction gives the kept blocks back; a block given back
+// while no ORB lives (a result held across the shutdown) is freed, not
+// kept; once an ORB is made again, blocks are kept again. Any ORB counts,
+// also one the application made itself.
+TEST_F(BulkMemory, BlocksAreKeptOnlyWhileAnOrbLives)
 {
+    {
+        Block block(8 * MiB);
+    }
+    EXPECT_EQ(keptBytes(), 8 * MiB);
+    Block heldLarge(8 * MiB);
+    Block heldSmall(256 * 1024);
+    qvl_util::shutdownOrb();
+    EXPECT_EQ(keptBytes(), 0u);
+    heldLarge = Block();
+    heldSmall = Block();
+    EXPECT_EQ(keptBytes(), 0u);
+
+    makeOrb();
     {
         Block block(8 * MiB);
     }
     EXPECT_EQ(keptBytes(), 8 * MiB);
     qvl_util::shutdownOrb();
     EXPECT_EQ(keptBytes(), 0u);
+
+    int argc = 0;
+    char *argv[] = {nullptr};
+    CORBA::ORB_var own = CORBA::ORB_init(argc, argv);
+    {
+        Block block(4 * MiB);
+    }
+    EXPECT_EQ(keptBytes(), 4 * MiB);
+    own->destroy();
+    EXPECT_EQ(keptBytes(), 0u);
 }
 
-TEST(BulkMemory, MovedBlocksAreGivenBackOnce)
+// Blocks given back on another thread while the ORB is destroyed: once the
+// destruction has returned, none of them stays kept, however the two
+// interleaved.
+TEST_F(BulkMemory, NoBlockGivenBackDuringTheShutdownStaysKept)
+{
+    std::atomic<bool> stop{false};
+    std::atomic<unsigned> givenBack{0};
+    std::thread giver([&] {
+        while (!stop.load()) {
+            Block block(qvl_bulk::kSmallestKept);
+            std::memset(block.bytes(), 1, 64);
+            givenBack.fetch_add(1);
+        }
+    });
+    auto waitForMore = [&](unsigned more) {
+        const unsigned until = givenBack.load() + more;
+        while (givenBack.load() < until)
+            std::this_thread::yield();
+    };
+    waitForMore(100);
+    qvl_util::shutdownOrb();
+    waitForMore(100);
+    stop.store(true);
+    giver.join();
+    EXPECT_EQ(keptBytes(), 0u);
+}
+
+TEST_F(BulkMemory, MovedBlocksAreGivenBackOnce)
 {
     qvl_bulk::releaseKept();
     Block a(4 * MiB);

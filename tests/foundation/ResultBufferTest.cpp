@@ -4,6 +4,7 @@
 #include "foundation/ResultBuffer.h"
 
 #include "foundation/BulkMemory.h"
+#include "foundation/Orb.h"
 
 #include <qvl/cppUtil/DataArray2d.h>
 
@@ -19,6 +20,9 @@ using qvl_bulk::ResultBuffer;
 
 TEST(ResultBuffer, AResultsMemoryServesTheNextResultOfAboutItsSize)
 {
+    // Blocks are kept while an ORB lives, as during a connection.
+    qvl_util::setConnectionArgs(qvl_cppUtil_Array<qvl_cppUtil::String>());
+    qvl_util::getOrb();
     qvl_bulk::releaseKept();
     const void *first = nullptr;
     {

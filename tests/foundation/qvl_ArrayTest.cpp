@@ -1,4 +1,5 @@
 #include "foundation/FreshArray.h"
+#include "foundation/Orb.h"
 
 #include <qvl/cppUtil/String.h>
 #include <qvl/qvl_Array.h>
@@ -516,6 +517,9 @@ TEST(qvl_ArrayInstances, UnsetFreshArraysBehaveAsArraysOnceFilled)
 // appending has moved the elements to storage of the array's own.
 TEST(qvl_ArrayInstances, KeptFreshArraysGiveTheirBlockBackWhenTheLastCopyGoes)
 {
+    // Blocks are kept while an ORB lives, as during a connection.
+    qvl_util::setConnectionArgs(qvl_cppUtil_Array<qvl_cppUtil::String>());
+    qvl_util::getOrb();
     qvl_bulk::releaseKept();
     const unsigned int n = 100000; // 400 KB of floats
     const float *storage = nullptr;

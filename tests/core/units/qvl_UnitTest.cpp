@@ -2,6 +2,7 @@
 // service (counted by Control), the two caches, conversions in bulk, the
 // failures word for word, unit measures and measure sets, and several
 // threads converting through the caches at once.
+#include "tests/support/InAny.h"
 #include "tests/support/PublicFailure.h"
 
 #include "TestbedClient.h"
@@ -577,6 +578,86 @@ TEST_F(UnitRestartTest, AFailureOfLiveUnitsPassesUnchanged)
     EXPECT_TRUE(qvl_UnitCaches::sameObject(m, qvl_Unit::getUnit("m")));
     EXPECT_TRUE(qvl_UnitCaches::sameObject(s, qvl_Unit::getUnit("s")));
 }
+
+// ---- Which failed calls are made once more ----
+
+// The first request of a call that sends a gone unit fails as a lost
+// connection would (COMM_FAILURE) with the completion the row gives. A read
+// is made once more whatever the completion. A declaration is made once
+// more only when the server says it did not carry it out (COMPLETED_NO):
+// after COMPLETED_MAYBE the first may have been made, a second would be
+// refused as a duplicate, and the caller must see the failure itself.
+struct RepeatCase {
+    const char *name;
+    // Where the first request fails (a fixture object's operation).
+    const char *target;
+    const char *operation;
+    CORBA::CompletionStatus completion;
+    // Runs the member with "m" as the service serves it now and "m" and
+    // "ft" as they were kept from before the restart.
+    std::function<void(const qvl_Unit &liveMetre, const qvl_Unit &keptMetre, const qvl_Unit &keptFoot)> run;
+    // Whether the call was made once more (two requests of the operation).
+    bool repeated;
+};
+
+void PrintTo(const RepeatCase &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
+const Failure kDeclarationLost{"qvl_SystemException",
+                               "Could not declare the unit within Quorvel. ",
+                               {"Caught a CORBA::Exception exception in the qvl_Unit::declareUnit method. "}};
+
+class RepeatingAfterTheRestart : public UnitRestartTest, public testing::WithParamInterface<RepeatCase> {};
+
+TEST_P(RepeatingAfterTheRestart, OnlyCallsSafeToRepeatAreMadeAgain)
+{
+    const qvl_Unit keptMetre = qvl_Unit::getUnit("m");
+    const qvl_Unit keptFoot = qvl_Unit::getUnit("ft");
+    restartUnitService();
+    // A call that finds the kept "m" gone puts the live one into the cache.
+    ASSERT_TRUE(keptMetre.isConvertableTo(keptMetre));
+    const qvl_Unit liveMetre = qvl_Unit::getUnit("m");
+    ASSERT_FALSE(qvl_UnitCaches::sameObject(liveMetre, keptMetre));
+
+    const RepeatCase &row = GetParam();
+    control_->injectExceptionAt(row.target, row.operation, qvl_test::inAny(CORBA::COMM_FAILURE(0, row.completion)), 1);
+    clearRequests();
+    row.run(liveMetre, keptMetre, keptFoot);
+    EXPECT_EQ(row.repeated ? 2u : 1u, requests(row.operation));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Members, RepeatingAfterTheRestart,
+    testing::Values(
+        RepeatCase{"a declaration that may have been made", "unitDeclaration", "declareUnit", CORBA::COMPLETED_MAYBE,
+                   [](const qvl_Unit &, const qvl_Unit &keptMetre, const qvl_Unit &) {
+                       EXPECT_EQ(kDeclarationLost, failureOf([&] {
+                                     qvl_Unit::declareUnit("ch", "chain", "Gunter's chain",
+                                                           qvl_UnitFactors("", "", 0, 20.1168, 1, 0), keptMetre);
+                                 }));
+                   },
+                   false},
+        RepeatCase{"a declaration that was not made", "unitDeclaration", "declareUnit", CORBA::COMPLETED_NO,
+                   [](const qvl_Unit &liveMetre, const qvl_Unit &keptMetre, const qvl_Unit &) {
+                       const qvl_Unit chain = qvl_Unit::declareUnit(
+                           "ch", "chain", "Gunter's chain", qvl_UnitFactors("", "", 0, 20.1168, 1, 0), keptMetre);
+                       EXPECT_EQ("ch", text(chain.getAcronym()));
+                       EXPECT_NEAR(20.1168, liveMetre.transform(1.0, chain), 1e-12);
+                   },
+                   true},
+        RepeatCase{"whether a unit converts, asked of a live unit", "metre", "isEquivalent", CORBA::COMPLETED_MAYBE,
+                   [](const qvl_Unit &liveMetre, const qvl_Unit &, const qvl_Unit &keptFoot) {
+                       EXPECT_TRUE(liveMetre.isConvertableTo(keptFoot));
+                   },
+                   true},
+        RepeatCase{"a first conversion, asked of a live unit", "metre", "conversionTo", CORBA::COMPLETED_MAYBE,
+                   [](const qvl_Unit &liveMetre, const qvl_Unit &, const qvl_Unit &keptFoot) {
+                       EXPECT_NEAR(10 / 0.3048, keptFoot.transform(10.0, liveMetre), 1e-12);
+                   },
+                   true}),
+    [](const testing::TestParamInfo<RepeatCase> &row) { return "case" + std::to_string(row.index); });
 
 // The default set holds units of its own: one a call found gone is replaced
 // in it too, and the others stay as they were given.
