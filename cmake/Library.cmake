@@ -13,6 +13,17 @@ function(qvl_resolve_at_link target)
   endif()
 endfunction()
 
+# Both shared libraries carry the project's major version as their
+# SOVERSION, raised whenever the ABI of either changes in a way an
+# application built against the previous one would notice (an exported
+# symbol gone, a layout that applications compile into their own code
+# changed). The stub library changes more rarely than libqvl, but it is
+# built, installed and found with it, as one package of one version (one
+# CMake version file for qvl::qvl and qvl::idl, qvl.pc and qvl-idl.pc of
+# the same version), and libqvl calls through the stubs of its own build:
+# one number names the pair. README.md, "Using the installed library",
+# says what changed at each raise.
+
 # The stubs of every own IDL module, exported: an application narrows the
 # reference a wrapper hands out (qvl_CORBAObject) and calls it through
 # them. The library itself calls through the same stubs, so that one copy
@@ -69,6 +80,8 @@ install(EXPORT qvlTargets NAMESPACE qvl:: DESTINATION ${QVL_CMAKE_DIR})
 configure_package_config_file(cmake/qvlConfig.cmake.in
   ${PROJECT_BINARY_DIR}/qvlConfig.cmake
   INSTALL_DESTINATION ${QVL_CMAKE_DIR})
+# A request for version 1.x is met by any 1.y from x on; a new major
+# version, a new SOVERSION, meets no request for an older one.
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/qvlConfigVersion.cmake
   COMPATIBILITY SameMajorVersion)
 install(FILES

@@ -342,7 +342,7 @@ void built(FuzzedDataProvider &in)
 // formatter itself reads.
 extern "C" const char *__lsan_default_suppressions()
 {
-    return "leak:omniObjRef::_unMarshal\n";
+    return QVL_FUZZ_ORB_LOSSES;
 }
 
 // The formatter's strings and references need the ORB's code sets and an

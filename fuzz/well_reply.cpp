@@ -122,7 +122,7 @@ void compare(const std::uint8_t *bytes, std::size_t size, bool littleEndian, Che
 // is the ORB's, not the readers'.
 extern "C" const char *__lsan_default_suppressions()
 {
-    return "leak:omniObjRef::_unMarshal\n";
+    return QVL_FUZZ_ORB_LOSSES;
 }
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
