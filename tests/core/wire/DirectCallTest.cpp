@@ -12,11 +12,15 @@
 
 #include "TestbedClient.h"
 
+#include <EpiSeismic.hh>
 #include <QvlTestbed.hh>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <functional>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -36,11 +40,7 @@ bool handOut(QvlTestbed::Probe_ptr probe, EpTypes::DataType type, CORBA::ULong l
             type >>= out;
             length >>= out;
         },
-        [&](cdrStream &in) { placed = qvl_dataSequence::read(in, place, other); },
-        [&](cdrStream &reply) {
-            EpTypes::DataSequence_var values = probe->handOut(type, length);
-            values.in() >>= reply;
-        });
+        [&](cdrStream &in) { placed = qvl_dataSequence::read(in, place, other); });
     return placed;
 }
 
@@ -146,7 +146,41 @@ TEST_F(DirectCallTest, ExceptionsComeAsTheStubThrowsThem)
     EXPECT_TRUE(handOut(probe_.in(), EpTypes::FLOAT_TYPE, 8, asked, other));
 }
 
-// A probe in this process, answering three floats.
+// A servant active in this process's root POA while this lives, and a
+// reference to it. The POA owns the servant.
+template <class Interface>
+class InProcess {
+public:
+    explicit InProcess(PortableServer::ServantBase *servant)
+        : _poa(PortableServer::POA::_duplicate(qvl_util::getRootPoa()))
+    {
+        PortableServer::POAManager_var manager = _poa->the_POAManager();
+        manager->activate();
+        _id = _poa->activate_object(servant);
+        servant->_remove_ref();
+        CORBA::Object_var object = _poa->id_to_reference(_id.in());
+        _reference = Interface::_narrow(object.in());
+    }
+    InProcess(const InProcess &) = delete;
+    InProcess &operator=(const InProcess &) = delete;
+    ~InProcess()
+    {
+        try {
+            _poa->deactivate_object(_id.in());
+        } catch (...) {
+        }
+    }
+
+    typename Interface::_ptr_type in() const { return _reference.in(); }
+
+private:
+    PortableServer::POA_var _poa;
+    PortableServer::ObjectId_var _id;
+    typename Interface::_var_type _reference;
+};
+
+// A probe in this process: handOut answers `length` floats 0, 0.5, 1...,
+// or raises what `raiseNext` throws, once.
 class LocalProbe : public POA_QvlTestbed::Probe {
 public:
     EpTypes::DataSequence *echoDataSequence(const EpTypes::DataSequence &values) override
@@ -156,6 +190,11 @@ public:
     EpTypes::DataValue echoDataValue(const EpTypes::DataValue &value) override { return value; }
     EpTypes::DataSequence *handOut(EpTypes::DataType, CORBA::ULong length) override
     {
+        if (raiseNext) {
+            const std::function<void()> raise = std::move(raiseNext);
+            raiseNext = nullptr;
+            raise();
+        }
         EpTypes::DataSequence_var values = new EpTypes::DataSequence;
         values->floatValues(DosTypes::FloatSeq(length));
         values->floatValues().length(length);
@@ -164,18 +203,18 @@ public:
         return values._retn();
     }
     void takeIn(const EpTypes::DataSequence &) override {}
+
+    std::function<void()> raiseNext;
 };
 
-TEST_F(DirectCallTest, ATargetInThisProcessIsReadThroughTheStub)
+// The ORB serves a target in this process from the call's own writing and
+// reading, with the replies and exceptions a remote target gives; the
+// stub's calls on the same reference go on as before, and the direct call
+// after them too.
+TEST_F(DirectCallTest, ATargetInThisProcessIsServedFromTheCallsOwnWritingAndReading)
 {
-    PortableServer::POA_ptr poa = qvl_util::getRootPoa();
-    PortableServer::POAManager_var manager = poa->the_POAManager();
-    manager->activate();
     auto *servant = new LocalProbe;
-    PortableServer::ObjectId_var id = poa->activate_object(servant);
-    servant->_remove_ref();
-    CORBA::Object_var object = poa->id_to_reference(id.in());
-    QvlTestbed::Probe_var local = QvlTestbed::Probe::_narrow(object.in());
+    InProcess<QvlTestbed::Probe> local(servant);
 
     std::vector<float> place(3);
     EpTypes::DataSequence other;
@@ -183,7 +222,57 @@ TEST_F(DirectCallTest, ATargetInThisProcessIsReadThroughTheStub)
     EXPECT_EQ(place, (std::vector<float>{0.0f, 0.5f, 1.0f}));
     EXPECT_FALSE(handOut(local.in(), EpTypes::FLOAT_TYPE, 4, {place.data(), DATA_TYPE_FLOAT, 3}, other));
     EXPECT_EQ(other.floatValues().length(), 4u);
-    poa->deactivate_object(id.in());
+    EXPECT_EQ(other.floatValues()[3], 1.5f);
+
+    const qvl_dataSequence::Place asked{place.data(), DATA_TYPE_FLOAT, 3};
+    servant->raiseNext = [] { throw EpTypes::BadArgumentsException("no such samples"); };
+    try {
+        handOut(local.in(), EpTypes::FLOAT_TYPE, 3, asked, other);
+        ADD_FAILURE() << "no exception";
+    } catch (const EpTypes::BadArgumentsException &e) {
+        EXPECT_STREQ(e.reason.in(), "no such samples");
+    }
+    servant->raiseNext = [] { throw EpTypes::FailedOperationException("not declared"); };
+    EXPECT_THROW(handOut(local.in(), EpTypes::FLOAT_TYPE, 3, asked, other), CORBA::UNKNOWN);
+    servant->raiseNext = [] { throw CORBA::NO_RESOURCES(0, CORBA::COMPLETED_NO); };
+    EXPECT_THROW(handOut(local.in(), EpTypes::FLOAT_TYPE, 3, asked, other), CORBA::NO_RESOURCES);
+
+    EpTypes::DataSequence_var byStub = local.in()->handOut(EpTypes::FLOAT_TYPE, 2);
+    ASSERT_EQ(byStub->floatValues().length(), 2u);
+    EXPECT_EQ(byStub->floatValues()[1], 0.5f);
+    place.assign(3, -1.0f);
+    EXPECT_TRUE(handOut(local.in(), EpTypes::FLOAT_TYPE, 3, asked, other));
+    EXPECT_EQ(place, (std::vector<float>{0.0f, 0.5f, 1.0f}));
+}
+
+// A reader that cannot get the memory it needs fails the call with the
+// system exception the stubs raise for it, remote or in this process, and
+// the next call on the same reference is whole.
+TEST_F(DirectCallTest, AReaderOutOfMemoryFailsWithNoMemoryWhereverItsTargetIs)
+{
+    InProcess<QvlTestbed::Probe> local(new LocalProbe);
+    const struct {
+        const char *what;
+        QvlTestbed::Probe_ptr target;
+        float fifth; // the fifth value the target hands out
+    } targets[] = {{"remote", probe_.in(), 4.0f}, {"in this process", local.in(), 2.0f}};
+    for (const auto &t : targets) {
+        SCOPED_TRACE(t.what);
+        const auto outOfMemory = [&] {
+            qvl_direct::invoke<Raises>(
+                t.target, "handOut",
+                [&](cdrStream &out) {
+                    EpTypes::FLOAT_TYPE >>= out;
+                    CORBA::ULong(1000) >>= out;
+                },
+                [](cdrStream &) { throw std::bad_alloc(); });
+        };
+        EXPECT_THROW(outOfMemory(), CORBA::NO_MEMORY);
+        std::vector<float> place(5);
+        EpTypes::DataSequence other;
+        EXPECT_TRUE(handOut(t.target, EpTypes::FLOAT_TYPE, 5, {place.data(), DATA_TYPE_FLOAT, 5}, other));
+        EXPECT_EQ(place[4], t.fifth);
+    }
 }
 
 // The clean-up after a failure goes one way: the server runs it, and the
@@ -198,13 +287,11 @@ TEST(DirectCallOneWay, TheServerRunsItAndNobodyWaits)
     value.floatValue(1.0f);
     probe->echoDataValue(value);
     ASSERT_EQ(control->requestCount("probe", ""), 1u);
-    bool ranHere = false;
-    qvl_direct::sendOneWay(control.in(), "clearJournal", [&] { ranHere = true; });
+    qvl_direct::sendOneWay(control.in(), "clearJournal");
     const steady_clock::time_point until = steady_clock::now() + seconds(5);
     while (control->requestCount("probe", "") != 0 && steady_clock::now() < until)
         std::this_thread::sleep_for(milliseconds(5));
     EXPECT_EQ(control->requestCount("probe", ""), 0u) << "the server ran the one-way request";
-    EXPECT_FALSE(ranHere);
 
     // A reference never used yet, as an accessor a failed transfer never
     // reached: no lookup of it waits for the server either.
@@ -215,11 +302,33 @@ TEST(DirectCallOneWay, TheServerRunsItAndNobodyWaits)
         qvl_test::PausedTestbed paused(seconds(20));
         for (CORBA::Object_ptr target : {static_cast<CORBA::Object_ptr>(control.in()), unused.in()}) {
             const steady_clock::time_point start = steady_clock::now();
-            qvl_direct::sendOneWay(target, "clearJournal", [] {});
+            qvl_direct::sendOneWay(target, "clearJournal");
             EXPECT_LT(steady_clock::now() - start, milliseconds(1500)) << "no time-out is waited out";
         }
     }
-    qvl_direct::sendOneWay(QvlTestbed::Control::_nil(), "clearJournal", [] {});
+    qvl_direct::sendOneWay(QvlTestbed::Control::_nil(), "clearJournal");
+}
+
+// An accessor in this process, counting its destroys.
+class LocalAccessor : public POA_EpiSeismic::Accessor {
+public:
+    char *theAccessorType() override { return CORBA::string_dup("local"); }
+    CORBA::Boolean writeAccess() override { return false; }
+    EpTypes::DataType dataType() override { return EpTypes::FLOAT_TYPE; }
+    EpTypesService::DataTypeConverter_ptr converter() override { return EpTypesService::DataTypeConverter::_nil(); }
+    void destroy() override { ++destroyed; }
+
+    std::atomic<int> destroyed{0};
+};
+
+TEST(DirectCallOneWay, AServantInThisProcessRunsIt)
+{
+    qvl_util::setConnectionArgs(qvl_cppUtil_Array<qvl_cppUtil::String>());
+    auto *servant = new LocalAccessor;
+    InProcess<EpiSeismic::Accessor> local(servant);
+    qvl_direct::sendOneWay(local.in(), "destroy");
+    EXPECT_EQ(servant->destroyed, 1);
+    EXPECT_STREQ(CORBA::String_var(local.in()->theAccessorType()).in(), "local");
 }
 
 } // namespace direct_call_test
