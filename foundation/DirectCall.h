@@ -117,41 +117,15 @@ void invoke(CORBA::Object_ptr target, const char *operation, Write write, Read r
     target->_PR_getobj()->_invoke(call);
 }
 
-namespace detail {
-
-// A request without arguments whose reply nobody waits for; a target in
-// this process is served from this descriptor as a remote one is.
-class OneWay final : public omniCallDescriptor {
-public:
-    explicit OneWay(const char *operation)
-        : omniCallDescriptor(nullptr, operation, std::strlen(operation) + 1, 1, nullptr, 0, 0)
-    {
-    }
-};
-
-} // namespace detail
-
 /// `operation`, an operation without arguments, sent to `target` without
 /// waiting for a reply: the clean-up after a failed transfer (an accessor's
 /// or an iterator's destroy), which must not wait out a time-out of its own
 /// on a server that stopped answering. The server runs it as any request
-/// and sends no reply. Never throws (what fails is only noted by the ORB);
-/// a nil target is skipped.
-inline void sendOneWay(CORBA::Object_ptr target, const char *operation) noexcept
-{
-    if (CORBA::is_nil(target))
-        return;
-    try {
-        // A reference not used yet would first be looked up with a two-way
-        // LocateRequest, which waits out the very time-out this call is
-        // there to spare: the reference is taken as it is.
-        target->_PR_getobj()->_noExistentCheck();
-        detail::OneWay call(operation);
-        target->_PR_getobj()->_invoke(call);
-    } catch (...) {
-        // Nothing waits for the answer, and nothing can be done without it.
-    }
-}
+/// and sends no reply. Connecting and sending take at most the clean-up
+/// time-out (qvl_util::cleanUpTimeOut). `target` is left as it is, so other
+/// threads may use it meanwhile. Never throws (what fails is only noted by
+/// the ORB); a nil target is skipped.
+void sendOneWay(CORBA::Object_ptr target, const char *operation) noexcept;
 
 } // namespace qvl_direct
 

@@ -5,6 +5,8 @@
 #include "core/wire/ReplySamples.h"
 #include "foundation/DirectCall.h"
 #include "foundation/Orb.h"
+#include "util/FileDescriptor.h"
+#include "util/Iterators.h"
 
 #include "tests/support/InAny.h"
 #include "tests/support/Outage.h"
@@ -12,15 +14,22 @@
 
 #include "TestbedClient.h"
 
+#include <EpGeometry.hh>
 #include <EpiSeismic.hh>
 #include <QvlTestbed.hh>
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <atomic>
 #include <chrono>
 #include <functional>
 #include <new>
+#include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -144,6 +153,19 @@ TEST_F(DirectCallTest, ExceptionsComeAsTheStubThrowsThem)
 
     EXPECT_THROW(handOut(QvlTestbed::Probe::_nil(), EpTypes::FLOAT_TYPE, 8, asked, other), CORBA::INV_OBJREF);
     EXPECT_TRUE(handOut(probe_.in(), EpTypes::FLOAT_TYPE, 8, asked, other));
+}
+
+// Makes the process's ORB with `callTimeOut` for every call and
+// `cleanUpTimeOut` for the one-way clean-ups.
+void makeOrb(std::chrono::milliseconds callTimeOut, std::chrono::milliseconds cleanUpTimeOut)
+{
+    qvl_cppUtil_Array<qvl_cppUtil::String> arguments;
+    arguments.append(qvl_cppUtil::String("-ORBclientCallTimeOutPeriod"));
+    arguments.append(qvl_cppUtil::String(std::to_string(callTimeOut.count()).c_str()));
+    arguments.append(qvl_cppUtil::String("-qvlCleanUpTimeOutPeriod"));
+    arguments.append(qvl_cppUtil::String(std::to_string(cleanUpTimeOut.count()).c_str()));
+    qvl_util::setConnectionArgs(arguments);
+    qvl_util::getOrb();
 }
 
 // A servant active in this process's root POA while this lives, and a
@@ -329,6 +351,128 @@ TEST(DirectCallOneWay, AServantInThisProcessRunsIt)
     qvl_direct::sendOneWay(local.in(), "destroy");
     EXPECT_EQ(servant->destroyed, 1);
     EXPECT_STREQ(CORBA::String_var(local.in()->theAccessorType()).in(), "local");
+}
+
+// A listening socket on 127.0.0.1 that accepts nothing. Its queue holds
+// one connection (a backlog of 0): Linux completes the handshake of the
+// first connect and then drops every later one's, as from a host that has
+// gone or drops packets. `full`: that one place is taken here at once.
+class Unanswering {
+public:
+    explicit Unanswering(bool full)
+    {
+        _listener = qvl_util::FileDescriptor(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (!_listener.valid() || bind(_listener.get(), reinterpret_cast<sockaddr *>(&address), length) != 0 ||
+            listen(_listener.get(), 0) != 0 ||
+            getsockname(_listener.get(), reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            throw std::runtime_error("no listening socket");
+        _port = ntohs(address.sin_port);
+        if (full) {
+            _queued = qvl_util::FileDescriptor(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+            if (!_queued.valid() || connect(_queued.get(), reinterpret_cast<sockaddr *>(&address), length) != 0)
+                throw std::runtime_error("the queue's one place was not taken");
+        }
+    }
+
+    // A reference of `Interface` to an object there.
+    template <class Interface>
+    typename Interface::_ptr_type reference() const
+    {
+        const std::string text = "corbaloc:iiop:1.2@127.0.0.1:" + std::to_string(_port) + "/unanswering";
+        CORBA::Object_var object = qvl_testbed_client::orb()->string_to_object(text.c_str());
+        return Interface::_unchecked_narrow(object.in());
+    }
+
+private:
+    qvl_util::FileDescriptor _listener;
+    qvl_util::FileDescriptor _queued;
+    unsigned short _port = 0;
+};
+
+// An iterator read until its server fails, then destroyed one way: the
+// whole ends within one call time-out plus the clean-up's own, whether the
+// server completes the handshake and then answers nothing (the connection
+// the failed call used is dropped, and the clean-up opens a new one) or
+// never answers a connect. Without a deadline of its own the clean-up's
+// connect would wait out a whole call time-out again.
+TEST(DirectCallOneWay, AFailedTransferEndsWithinOneCallTimeOutPlusTheCleanUpTimeOut)
+{
+    using namespace std::chrono;
+    const milliseconds callTimeOut(1500);
+    const milliseconds cleanUpTimeOut(300);
+    makeOrb(callTimeOut, cleanUpTimeOut);
+    for (const bool full : {false, true}) {
+        SCOPED_TRACE(full ? "never answers a connect" : "answers the handshake, then nothing");
+        const Unanswering server(full);
+        EpGeometry::PointSetIterator_var iterator = server.reference<EpGeometry::PointSetIterator>();
+        int batches = 0;
+        const steady_clock::time_point start = steady_clock::now();
+        EXPECT_THROW(qvl_util::drainIterator(iterator.in(),
+                                             [&](EpGeometry::PointSetIterator_ptr it) {
+                                                 ++batches;
+                                                 return it->setToNextPoint();
+                                             }),
+                     CORBA::SystemException);
+        const milliseconds took = duration_cast<milliseconds>(steady_clock::now() - start);
+        EXPECT_EQ(batches, 1);
+        EXPECT_GE(took.count(), (callTimeOut - milliseconds(100)).count()) << "the call waited for its answer";
+        EXPECT_LT(took.count(), (callTimeOut + cleanUpTimeOut + callTimeOut / 3).count())
+            << "the clean-up kept to its own deadline";
+        testing::Test::RecordProperty(std::string(full ? "unconnectable" : "silent") + ".ms",
+                                      static_cast<int>(took.count()));
+    }
+}
+
+// The clean-up's deadline is its own: calls on the reference it was sent
+// on keep the call time-out.
+TEST(DirectCallOneWay, TheReferenceKeepsItsCallTimeOut)
+{
+    using namespace std::chrono;
+    const milliseconds callTimeOut(1500);
+    makeOrb(callTimeOut, milliseconds(100));
+    QvlTestbed::Control_var control = qvl_testbed_client::control();
+    control->requestCount("", "");
+    qvl_test::PausedTestbed paused(seconds(20));
+    qvl_direct::sendOneWay(control.in(), "clearJournal");
+    const steady_clock::time_point start = steady_clock::now();
+    EXPECT_THROW(control->requestCount("", ""), CORBA::TIMEOUT);
+    EXPECT_GE(duration_cast<milliseconds>(steady_clock::now() - start).count(),
+              (callTimeOut - milliseconds(100)).count());
+}
+
+// One-way clean-ups on a reference that other threads use meanwhile, for
+// calls and for clean-ups of their own: the clean-up touches nothing of
+// the reference those threads read (the ThreadSanitizer build checks).
+TEST(DirectCallOneWay, OtherThreadsUseTheReferenceMeanwhile)
+{
+    qvl_util::setConnectionArgs(qvl_cppUtil_Array<qvl_cppUtil::String>());
+    QvlTestbed::Control_var control = qvl_testbed_client::control();
+    CORBA::ORB_ptr orb = qvl_testbed_client::orb();
+    CORBA::String_var text = orb->object_to_string(control.in());
+    // Never used yet: its first call is what the clean-ups must not change.
+    CORBA::Object_var shared = orb->string_to_object(text.in());
+    QvlTestbed::Control_var sharedControl = QvlTestbed::Control::_unchecked_narrow(shared.in());
+    std::atomic<int> answered{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 6; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 40; ++i) {
+                if (t % 2 == 0) {
+                    qvl_direct::sendOneWay(sharedControl.in(), "clearInjections");
+                } else {
+                    sharedControl->requestCount("probe", "");
+                    ++answered;
+                }
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    EXPECT_EQ(answered, 3 * 40);
 }
 
 } // namespace direct_call_test
