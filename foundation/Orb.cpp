@@ -21,6 +21,13 @@ namespace qvl_util {
 
 namespace {
 
+// How long a one-way clean-up may take unless the arguments say otherwise.
+// 2 s: a connect within reach of the server takes a round trip, and one
+// lost handshake packet is sent again after 1 s; a clean-up is told nothing
+// of what happens to it, so waiting longer only delays the failure it
+// follows.
+const CORBA::ULong kDefaultCleanUpTimeOut = 2000;
+
 struct OrbState {
     qvl_cppUtil::Mutex mutex;
     qvl_cppUtil_Array<qvl_cppUtil::String> args;
@@ -32,7 +39,7 @@ struct OrbState {
     std::mutex cachesMutex;
     std::vector<OrbBoundCache *> caches;
     // Read by clean-ups on any thread; set when an ORB is made.
-    std::atomic<CORBA::ULong> cleanUpTimeOut{2000};
+    std::atomic<CORBA::ULong> cleanUpTimeOut{kDefaultCleanUpTimeOut};
     // Resets of module state for tests; registered during static
     // initialisation, read only by resetProcessState.
     std::mutex resetsMutex;
@@ -61,12 +68,8 @@ const char *const kDefaultSettings[][2] = {
 
 // The library's own setting among the ORB arguments, which ORB_init leaves
 // alone (it takes only those that begin with "-ORB"): how long the one-way
-// clean-up after a failed transfer may take, its connect included. 2 s: a
-// connect within reach of the server takes a round trip, and one lost
-// handshake packet is sent again after 1 s; a clean-up is told nothing of
-// what happens to it, so waiting longer only delays the failure it follows.
+// clean-up after a failed transfer may take, its connect included.
 const char kCleanUpOption[] = "-qvlCleanUpTimeOutPeriod";
-const CORBA::ULong kDefaultCleanUpTimeOut = 2000;
 
 // The clean-up time-out the arguments give (the last one, as for the ORB's
 // options), or the default; CORBA::INITIALIZE, as ORB_init raises for an
