@@ -76,13 +76,17 @@ void readReply(Read &read, cdrStream &in)
     }
 }
 
-template <class Raised, class Write, class Read, class Local>
+template <class Raised, class Write, class Read>
 class Call final : public omniCallDescriptor {
 public:
-    Call(const char *operation, Write &write, Read &read, Local &local)
-        : omniCallDescriptor(&Call::callLocally, operation, std::strlen(operation) + 1, 0, Raised::repoIds(),
-                             Raised::count, 0),
-          _write(write), _read(read), _local(local)
+    // No local-call function: the ORB serves a target in this process from
+    // this descriptor's own writing and reading, through a stream in memory
+    // (the servant's skeleton reads the arguments from it and writes its
+    // reply there), as it serves requests it cannot hand to a servant
+    // directly.
+    Call(const char *operation, Write &write, Read &read)
+        : omniCallDescriptor(nullptr, operation, std::strlen(operation) + 1, 0, Raised::repoIds(), Raised::count, 0),
+          _write(write), _read(read)
     {
     }
 
@@ -94,84 +98,34 @@ public:
     }
 
 private:
-    // A target in this process: the stub's own call, its reply written to
-    // a stream in memory and read from there as a remote reply is.
-    static void callLocally(omniCallDescriptor *descriptor, omniServant *)
-    {
-        Call *call = static_cast<Call *>(descriptor);
-        cdrMemoryStream reply;
-        call->_local(static_cast<cdrStream &>(reply));
-        reply.rewindInputPtr();
-        readReply(call->_read, static_cast<cdrStream &>(reply));
-    }
-
     Write &_write;
     Read &_read;
-    Local &_local;
 };
 
 } // namespace detail
 
 /// One request of `operation` on `target`: `write(cdrStream &)` writes its
-/// arguments, `read(cdrStream &)` reads its reply. `local(cdrStream &)`
-/// serves a target in this process: it makes the same call through the
-/// generated stub and writes the reply's values to the stream (`value >>=
-/// stream`), for `read` to read. Exceptions as the stub's; `Raised` is a
+/// arguments, `read(cdrStream &)` reads its reply, whether the target is
+/// remote or in this process. Exceptions as the stub's; `Raised` is a
 /// Raises<...> of the operation's user exceptions.
-template <class Raised, class Write, class Read, class Local>
-void invoke(CORBA::Object_ptr target, const char *operation, Write write, Read read, Local local)
+template <class Raised, class Write, class Read>
+void invoke(CORBA::Object_ptr target, const char *operation, Write write, Read read)
 {
     if (CORBA::is_nil(target))
         OMNIORB_THROW(INV_OBJREF, omni::INV_OBJREF_InvokeOnNilObjRef, CORBA::COMPLETED_NO);
-    detail::Call<Raised, Write, Read, Local> call(operation, write, read, local);
+    detail::Call<Raised, Write, Read> call(operation, write, read);
     target->_PR_getobj()->_invoke(call);
 }
-
-namespace detail {
-
-template <class Local>
-class OneWay final : public omniCallDescriptor {
-public:
-    OneWay(const char *operation, Local &local)
-        : omniCallDescriptor(&OneWay::callLocally, operation, std::strlen(operation) + 1, 1, nullptr, 0, 0),
-          _local(local)
-    {
-    }
-
-private:
-    static void callLocally(omniCallDescriptor *descriptor, omniServant *)
-    {
-        static_cast<OneWay *>(descriptor)->_local();
-    }
-
-    Local &_local;
-};
-
-} // namespace detail
 
 /// `operation`, an operation without arguments, sent to `target` without
 /// waiting for a reply: the clean-up after a failed transfer (an accessor's
 /// or an iterator's destroy), which must not wait out a time-out of its own
 /// on a server that stopped answering. The server runs it as any request
-/// and sends no reply. `local()` serves a target in this process: the stub's
-/// own call. Never throws (what fails is only noted by the ORB); a nil
-/// target is skipped.
-template <class Local>
-void sendOneWay(CORBA::Object_ptr target, const char *operation, Local local) noexcept
-{
-    if (CORBA::is_nil(target))
-        return;
-    try {
-        // A reference not used yet would first be looked up with a two-way
-        // LocateRequest, which waits out the very time-out this call is
-        // there to spare: the reference is taken as it is.
-        target->_PR_getobj()->_noExistentCheck();
-        detail::OneWay<Local> call(operation, local);
-        target->_PR_getobj()->_invoke(call);
-    } catch (...) {
-        // Nothing waits for the answer, and nothing can be done without it.
-    }
-}
+/// and sends no reply. Connecting and sending take at most the clean-up
+/// time-out (qvl_util::cleanUpTimeOut). `target` is left as it is, so other
+/// threads may use it meanwhile. Never throws (what fails is only noted by
+/// the ORB); a nil target is skipped.
+void sendOneWay(CORBA::Object_ptr target, const char *operation) noexcept;
 
 } // namespace qvl_direct
 

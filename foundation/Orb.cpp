@@ -10,14 +10,23 @@
 #include <omniORB4/internal/orbParameters.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <vector>
 
 namespace qvl_util {
 
 namespace {
+
+// How long a one-way clean-up may take unless the arguments say otherwise.
+// 2 s: a connect within reach of the server takes a round trip, and one
+// lost handshake packet is sent again after 1 s; a clean-up is told nothing
+// of what happens to it, so waiting longer only delays the failure it
+// follows.
+const CORBA::ULong kDefaultCleanUpTimeOut = 2000;
 
 struct OrbState {
     qvl_cppUtil::Mutex mutex;
@@ -29,6 +38,8 @@ struct OrbState {
     // register while the connection mutex may be held.
     std::mutex cachesMutex;
     std::vector<OrbBoundCache *> caches;
+    // Read by clean-ups on any thread; set when an ORB is made.
+    std::atomic<CORBA::ULong> cleanUpTimeOut{kDefaultCleanUpTimeOut};
     // Resets of module state for tests; registered during static
     // initialisation, read only by resetProcessState.
     std::mutex resetsMutex;
@@ -54,6 +65,32 @@ const char *const kDefaultSettings[][2] = {
     // that the threads waiting for that lock never wait past their limit.
     {"-ORBsupportPerThreadTimeOut", "1"},
 };
+
+// The library's own setting among the ORB arguments, which ORB_init leaves
+// alone (it takes only those that begin with "-ORB"): how long the one-way
+// clean-up after a failed transfer may take, its connect included.
+const char kCleanUpOption[] = "-qvlCleanUpTimeOutPeriod";
+
+// The clean-up time-out the arguments give (the last one, as for the ORB's
+// options), or the default; CORBA::INITIALIZE, as ORB_init raises for an
+// option of its own, for a value that is not a count of ms of 32 bits.
+CORBA::ULong cleanUpTimeOutOf(const qvl_cppUtil_Array<qvl_cppUtil::String> &args)
+{
+    CORBA::ULong ms = kDefaultCleanUpTimeOut;
+    for (unsigned i = 0; i < args.size(); ++i) {
+        if (args[i] != kCleanUpOption)
+            continue;
+        const char *text = i + 1 < args.size() ? args[i + 1].value() : "";
+        const std::size_t digits = std::strspn(text, "0123456789");
+        errno = 0;
+        const unsigned long long value = std::strtoull(text, nullptr, 10);
+        if (digits == 0 || text[digits] != '\0' || errno == ERANGE || value > std::numeric_limits<CORBA::ULong>::max())
+            OMNIORB_THROW(INITIALIZE, omni::INITIALIZE_InvalidORBInitArgs, CORBA::COMPLETED_NO);
+        ms = static_cast<CORBA::ULong>(value);
+        ++i;
+    }
+    return ms;
+}
 
 bool given(const qvl_cppUtil_Array<qvl_cppUtil::String> &args, const char *option)
 {
@@ -91,6 +128,7 @@ CORBA::ORB_ptr getOrb()
         throw EpTypes::FailedOperationException("A connection to Quorvel has not been established yet.");
     qvl_cppUtil::MutexLock lock = lockState();
     if (CORBA::is_nil(s.orb)) {
+        s.cleanUpTimeOut.store(cleanUpTimeOutOf(s.args), std::memory_order_relaxed);
         std::vector<std::string> texts;
         for (unsigned i = 0; i < s.args.size(); ++i)
             texts.emplace_back(s.args[i].value());
@@ -108,6 +146,11 @@ CORBA::ORB_ptr getOrb()
         s.orb = CORBA::ORB_init(argc, argv.data(), "");
     }
     return s.orb.in();
+}
+
+CORBA::ULong cleanUpTimeOut() noexcept
+{
+    return state().cleanUpTimeOut.load(std::memory_order_relaxed);
 }
 
 CORBA::ORB_ptr connectionOrb()

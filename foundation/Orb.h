@@ -23,9 +23,18 @@ void setConnectionArgs(const qvl_cppUtil_Array<qvl_cppUtil::String> &args);
 /// library's ORB settings (those the arguments do not give themselves).
 /// Not duplicated: valid until shutdownOrb. Throws
 /// EpTypes::FailedOperationException "A connection to Quorvel has not been
-/// established yet." when no arguments were stored; exceptions of ORB_init
-/// pass unchanged.
+/// established yet." when no arguments were stored, CORBA::INITIALIZE for a
+/// `-qvlCleanUpTimeOutPeriod` value it cannot read (see cleanUpTimeOut);
+/// exceptions of ORB_init pass unchanged.
 CORBA::ORB_ptr getOrb();
+
+/// How long the one-way clean-up after a failed transfer
+/// (qvl_direct::sendOneWay) may take, its connect included, in ms: the value
+/// of the `-qvlCleanUpTimeOutPeriod` argument when the process ORB was made
+/// (getOrb refuses a value that is not a count of ms of 32 bits with
+/// CORBA::INITIALIZE, as ORB_init refuses its own), 2000 without one; 0 for
+/// no limit of its own (the call time-out's).
+CORBA::ULong cleanUpTimeOut() noexcept;
 
 /// The process ORB as the public API hands it out (qvl_Connection::getOrb):
 /// getOrb's failures become qvl_SystemException "Could not get a CORBA Orb

@@ -36,11 +36,11 @@ programs=(concurrency_tests threads_tests array_tests)
 # bore list's listener whose callback changes while its changes arrive.
 # Received grids whose copies eight application threads read and drop.
 # Grid reads and writes in chunks; GIS events dispatched on the handler's
-# thread.
+# thread. One-way clean-ups sent on a reference other threads call.
 testbed_programs=(entity_query_tests unit_tests coordinate_tests event_channel_tests event_tests
   testbed_event_channel_tests event_util_tests data_store_change_tests grid_selection_tests
   attribute_query_tests core_concurrency_tests application_listener_tests well_bore_list_event_tests
-  grid_handoff_tests grid_tests gis_tests domain_concurrency_tests)
+  grid_handoff_tests grid_tests gis_tests domain_concurrency_tests direct_call_tests)
 if [ $# -gt 0 ]; then
   known_testbed=" ${testbed_programs[*]} "
   programs=()

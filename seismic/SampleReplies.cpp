@@ -81,24 +81,14 @@ void LinesLanding::check() const
 void getPlane(EpiSeismic::BinGridPlanarAccessor_ptr accessor, CORBA::Double position, Landing &samples)
 {
     qvl_direct::invoke<SampleReadRaises>(
-        accessor, "getPlane", [&](cdrStream &out) { position >>= out; }, [&](cdrStream &in) { samples.read(in); },
-        [&](cdrStream &reply) {
-            EpTypes::DataSequence_var values;
-            accessor->getPlane(position, values.out());
-            values.in() >>= reply;
-        });
+        accessor, "getPlane", [&](cdrStream &out) { position >>= out; }, [&](cdrStream &in) { samples.read(in); });
 }
 
 void getPointSet(EpiSeismic::BinGridPointSetAccessor_ptr accessor, const EpiTypes::BinGrid3dPointSeq &points,
                  Landing &samples)
 {
     qvl_direct::invoke<SampleReadRaises>(
-        accessor, "getPointSet", [&](cdrStream &out) { points >>= out; }, [&](cdrStream &in) { samples.read(in); },
-        [&](cdrStream &reply) {
-            EpTypes::DataSequence_var values;
-            accessor->getPointSet(points, values.out());
-            values.in() >>= reply;
-        });
+        accessor, "getPointSet", [&](cdrStream &out) { points >>= out; }, [&](cdrStream &in) { samples.read(in); });
 }
 
 void getPointSet(EpiSeismic::PostStack2dAccessor_ptr accessor, const DosTypes::ULongSeq &positions,
@@ -111,12 +101,7 @@ void getPointSet(EpiSeismic::PostStack2dAccessor_ptr accessor, const DosTypes::U
             zValues >>= out;
             EpUnitOfMeasureService::Unit::_marshalObjRef(unitOfZ, out);
         },
-        [&](cdrStream &in) { samples.read(in); },
-        [&](cdrStream &reply) {
-            EpTypes::DataSequence_var values;
-            accessor->getPointSet(positions, zValues, unitOfZ, values.out());
-            values.in() >>= reply;
-        });
+        [&](cdrStream &in) { samples.read(in); });
 }
 
 void getSubVolumeWithRanges(EpiSeismic::BinGridSubVolumeAccessor_ptr accessor, const EpiTypes::BinGridAxisRange &u,
@@ -129,24 +114,14 @@ void getSubVolumeWithRanges(EpiSeismic::BinGridSubVolumeAccessor_ptr accessor, c
             v >>= out;
             w >>= out;
         },
-        [&](cdrStream &in) { samples.read(in); },
-        [&](cdrStream &reply) {
-            EpTypes::DataSequence_var values;
-            accessor->getSubVolumeWithRanges(u, v, w, values.out());
-            values.in() >>= reply;
-        });
+        [&](cdrStream &in) { samples.read(in); });
 }
 
 void getLineSet(EpiSeismic::BinGridLineSetAccessor_ptr accessor, const EpiTypes::BinGrid2dPointSeq &positions,
                 LinesLanding &lines)
 {
     qvl_direct::invoke<SampleReadRaises>(
-        accessor, "getLineSet", [&](cdrStream &out) { positions >>= out; }, [&](cdrStream &in) { lines.read(in); },
-        [&](cdrStream &reply) {
-            EpTypes::DataSequenceSeq_var values;
-            accessor->getLineSet(positions, values.out());
-            values.in() >>= reply;
-        });
+        accessor, "getLineSet", [&](cdrStream &out) { positions >>= out; }, [&](cdrStream &in) { lines.read(in); });
 }
 
 void getTraceRange(EpiSeismic::PostStack2dAccessor_ptr accessor, CORBA::ULong first, CORBA::ULong last,
@@ -162,13 +137,6 @@ void getTraceRange(EpiSeismic::PostStack2dAccessor_ptr accessor, CORBA::ULong fi
         [&](cdrStream &in) {
             samples.read(in);
             count <<= in;
-        },
-        [&](cdrStream &reply) {
-            EpTypes::DataSequence_var values;
-            CORBA::ULong served = 0;
-            accessor->getTraceRange(first, last, range, values.out(), served);
-            values.in() >>= reply;
-            served >>= reply;
         });
 }
 
@@ -181,12 +149,7 @@ void getTraces(EpiSeismic::PostStack2dAccessor_ptr accessor, const DosTypes::ULo
             positions >>= out;
             range >>= out;
         },
-        [&](cdrStream &in) { traces.read(in); },
-        [&](cdrStream &reply) {
-            EpTypes::DataSequenceSeq_var values;
-            accessor->getTraces(positions, range, values.out());
-            values.in() >>= reply;
-        });
+        [&](cdrStream &in) { traces.read(in); });
 }
 
 } // namespace qvl_seismic

@@ -34,7 +34,7 @@ namespace {
 // The server keeps an accessor until it is told to let it go.
 void destroyOneWay(EpiSeismic::Accessor_ptr accessor)
 {
-    qvl_direct::sendOneWay(accessor, "destroy", [&] { accessor->destroy(); });
+    qvl_direct::sendOneWay(accessor, "destroy");
 }
 
 } // namespace

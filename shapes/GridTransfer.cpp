@@ -65,7 +65,7 @@ public:
     ~SubsetAccessor()
     {
         if (!_destroyed)
-            qvl_direct::sendOneWay(_accessor.in(), "destroy", [this] { _accessor->destroy(); });
+            qvl_direct::sendOneWay(_accessor.in(), "destroy");
     }
 
     SubsetAccessor(const SubsetAccessor &) = delete;
@@ -147,12 +147,7 @@ void receive(EpShape::Grid2d_ptr target, const Chunk &chunk, EpShape::Grid2dData
             reading.dataType >>= out;
             EpTypesService::DataTypeConverter::_marshalObjRef(noConverter, out);
         },
-        [&](cdrStream &in) { answer.read(in); },
-        [&](cdrStream &reply) {
-            EpShape::Grid2dValues_var values =
-                target->getValues(reading.property, order, reading.unit.in(), reading.dataType, noConverter);
-            values.in() >>= reply;
-        });
+        [&](cdrStream &in) { answer.read(in); });
     result.take(answer);
 }
 

@@ -21,7 +21,7 @@ void drainIterator(Iterator iterator, ReadBatch readBatch)
         while (readBatch(iterator)) {
         }
     } catch (...) {
-        qvl_direct::sendOneWay(iterator, "destroy", [&] { iterator->destroy(); });
+        qvl_direct::sendOneWay(iterator, "destroy");
         throw;
     }
     iterator->destroy();

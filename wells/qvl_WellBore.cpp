@@ -532,14 +532,7 @@ void askAllPoints(EpGeometry::Polyline_ptr path, EpCoordinateService::System_ptr
             EpCoordinateService::System_Helper::marshalObjRef(system, out);
             count >>= out;
         },
-        [&](cdrStream &in) { first.read(in); },
-        [&](cdrStream &out) {
-            EpCoordinateService::Coordinates_var points;
-            EpGeometry::PointSetIterator_var rest;
-            path->getAllPoints(system, count, points.out(), rest.out());
-            points.in() >>= out;
-            EpGeometry::PointSetIterator::_marshalObjRef(rest.in(), out);
-        });
+        [&](cdrStream &in) { first.read(in); });
 }
 
 static_assert(sizeof(EpTypes::Point) == sizeof(qvl_CoordPoint) && std::is_trivially_copyable<qvl_CoordPoint>::value,
@@ -593,7 +586,7 @@ qvl_CoordinateArray pathPoints(EpGeometry::Polyline_ptr path, EpCoordinateServic
     const bool hasRest = !CORBA::is_nil(first.rest.in());
     if (given > count) {
         if (hasRest)
-            qvl_direct::sendOneWay(first.rest.in(), "destroy", [&] { first.rest->destroy(); });
+            qvl_direct::sendOneWay(first.rest.in(), "destroy");
         refuseCount(given, count);
     }
     if (hasRest) {

@@ -152,11 +152,9 @@ using TraceReadRaises = qvl_direct::Raises<EpDataStore::StoreException, EpUnitOf
 // One trace reader's request: `operation` on `trace` with the unit, the two
 // data types and the kind of `asked`, then what `writeMore` writes (the
 // reader's further arguments); its TraceData read straight into place.
-// `stubCall` makes the same request through the stub and answers its
-// TraceData, for a trace in this process.
-template <class WriteMore, class StubCall>
+template <class WriteMore>
 TraceData readTrace(EpiWell::WellLogTrace_ptr trace, const char *operation, const IndexRequest &asked,
-                    WriteMore writeMore, StubCall stubCall)
+                    WriteMore writeMore)
 {
     ReceivedTrace reply;
     qvl_direct::invoke<TraceReadRaises>(
@@ -168,11 +166,7 @@ TraceData readTrace(EpiWell::WellLogTrace_ptr trace, const char *operation, cons
             asked.kind >>= out;
             writeMore(out);
         },
-        [&](cdrStream &in) { reply.read(in); },
-        [&](cdrStream &out) {
-            const EpiWell::WellLogTrace::TraceData_var data = stubCall();
-            data.in() >>= out;
-        });
+        [&](cdrStream &in) { reply.read(in); });
     return traceDataOf(reply);
 }
 
@@ -186,25 +180,17 @@ void lendTraceData(const TraceData &data, IdlTraceData &sent)
     qvl_DataQuantityConverter::lendDataQuantitiesSeq(data.trace, sent.trace);
 }
 
-// The samples `read` (a range reader of the trace, `operation` its name)
-// selects between the bounds, each sent in its own unit.
-template <class RangeRead>
-TraceData inRange(EpiWell::WellLogTrace_ptr trace, const char *operation, RangeRead read, const IndexRequest &asked,
+// The samples `operation` (a range reader of the trace) selects between the
+// bounds, each sent in its own unit.
+TraceData inRange(EpiWell::WellLogTrace_ptr trace, const char *operation, const IndexRequest &asked,
                   const qvl_FloatQuantity &from, const qvl_FloatQuantity &to)
 {
     const EpiTypes::DataQuantity low = qvl_DataQuantityConverter::makeDataQuantity(from);
     const EpiTypes::DataQuantity high = qvl_DataQuantityConverter::makeDataQuantity(to);
-    return readTrace(
-        trace, operation, asked,
-        [&](cdrStream &out) {
-            low >>= out;
-            high >>= out;
-        },
-        [&] {
-            EpiWell::WellLogTrace::TraceData_var data;
-            (trace->*read)(asked.unit.in(), kFloat, kFloat, asked.kind, low, high, data.out());
-            return data;
-        });
+    return readTrace(trace, operation, asked, [&](cdrStream &out) {
+        low >>= out;
+        high >>= out;
+    });
 }
 
 // The decimation step as it travels: in 32 bits, never cut.
@@ -540,13 +526,7 @@ TraceData qvl_WellLogTrace::getTraceData(const qvl_Unit &unit, IndexKind kind) c
                    [&] {
                        const IndexRequest asked(unit, kind);
                        const EpiWell::WellLogTrace_ptr trace = remote().in();
-                       return readTrace(
-                           trace, "getTraceData", asked, [](cdrStream &) {},
-                           [&] {
-                               EpiWell::WellLogTrace::TraceData_var data;
-                               trace->getTraceData(asked.unit.in(), kFloat, kFloat, asked.kind, data.out());
-                               return data;
-                           });
+                       return readTrace(trace, "getTraceData", asked, [](cdrStream &) {});
                    });
 }
 
@@ -566,14 +546,7 @@ TraceData qvl_WellLogTrace::getDecimatedTraceData(const qvl_Unit &unit, IndexKin
                        const IndexRequest asked(unit, kind);
                        const CORBA::ULong every = decimationStep(step);
                        const EpiWell::WellLogTrace_ptr trace = remote().in();
-                       return readTrace(
-                           trace, "getDecimatedTraceData", asked, [&](cdrStream &out) { every >>= out; },
-                           [&] {
-                               EpiWell::WellLogTrace::TraceData_var data;
-                               trace->getDecimatedTraceData(asked.unit.in(), kFloat, kFloat, asked.kind, every,
-                                                            data.out());
-                               return data;
-                           });
+                       return readTrace(trace, "getDecimatedTraceData", asked, [&](cdrStream &out) { every >>= out; });
                    });
 }
 
@@ -592,8 +565,7 @@ TraceData qvl_WellLogTrace::getLogTraceByIndexRange(const qvl_Unit &unit, IndexK
                             "Could not return the trace data in the index range using the supplied arguments. "),
                    [&] {
                        const IndexRequest asked(unit, kind);
-                       return inRange(remote().in(), "getLogTraceByIndexRange",
-                                      &EpiWell::_objref_WellLogTrace::getLogTraceByIndexRange, asked, from, to);
+                       return inRange(remote().in(), "getLogTraceByIndexRange", asked, from, to);
                    });
 }
 
@@ -612,8 +584,7 @@ TraceData qvl_WellLogTrace::getLogTraceByTraceRange(const qvl_Unit &unit, IndexK
                             "Could not return the trace data in the index range using the supplied arguments. "),
                    [&] {
                        const IndexRequest asked(unit, kind);
-                       return inRange(remote().in(), "getLogTraceByTraceRange",
-                                      &EpiWell::_objref_WellLogTrace::getLogTraceByTraceRange, asked, from, to);
+                       return inRange(remote().in(), "getLogTraceByTraceRange", asked, from, to);
                    });
 }
 

@@ -173,18 +173,11 @@ struct ReceivedPairs {
 };
 
 // One sample reader's request: `operation` on `velocity`, its arguments
-// written by `write`, its reply read into `reply`. `stubCall` makes the same
-// request through the stub and answers its reply, for a velocity in this
-// process.
-template <class Reply, class Write, class StubCall>
-void readSamples(IdlVelocity::_ptr_type velocity, const char *operation, Reply &reply, Write write, StubCall stubCall)
+// written by `write`, its reply read into `reply`.
+template <class Reply, class Write>
+void readSamples(IdlVelocity::_ptr_type velocity, const char *operation, Reply &reply, Write write)
 {
-    qvl_direct::invoke<SampleReadRaises>(
-        velocity, operation, write, [&](cdrStream &in) { reply.read(in); },
-        [&](cdrStream &out) {
-            const auto answer = stubCall();
-            answer.in() >>= out;
-        });
+    qvl_direct::invoke<SampleReadRaises>(velocity, operation, write, [&](cdrStream &in) { reply.read(in); });
 }
 
 qvl_WellVelocity::WellVelocityData dataOf(const ReceivedTable &given, const qvl_Unit &time, const qvl_Unit &depth,
@@ -600,19 +593,12 @@ qvl_WellVelocity::WellVelocityData qvl_WellVelocity::getVelocityData(const qvl_U
             EpUnitOfMeasureService::Unit_var velocity = qvl_EnumConverter::makeEpUnit(velocityUnit);
             const IdlVelocity::_ptr_type target = remote().in();
             ReceivedTable table;
-            readSamples(
-                target, "getVelocityData", table,
-                [&](cdrStream &out) {
-                    EpTypes::FLOAT_TYPE >>= out;
-                    EpUnitOfMeasureService::Unit::_marshalObjRef(time.in(), out);
-                    EpUnitOfMeasureService::Unit::_marshalObjRef(depth.in(), out);
-                    EpUnitOfMeasureService::Unit::_marshalObjRef(velocity.in(), out);
-                },
-                [&] {
-                    IdlVelocity::WellVelocityData_var answer;
-                    target->getVelocityData(EpTypes::FLOAT_TYPE, time.in(), depth.in(), velocity.in(), answer.out());
-                    return answer;
-                });
+            readSamples(target, "getVelocityData", table, [&](cdrStream &out) {
+                EpTypes::FLOAT_TYPE >>= out;
+                EpUnitOfMeasureService::Unit::_marshalObjRef(time.in(), out);
+                EpUnitOfMeasureService::Unit::_marshalObjRef(depth.in(), out);
+                EpUnitOfMeasureService::Unit::_marshalObjRef(velocity.in(), out);
+            });
             return dataOf(table, timeUnit, depthUnit, velocityUnit);
         },
         QVL_VELOCITY_READ_RULES);
@@ -645,21 +631,13 @@ qvl_WellVelocity::TimeDepthPairs qvl_WellVelocity::getTimeDepths(const qvl_Unit 
             const EpiWell::DepthType depthKind = Converter::makeEpiWellDepthType(depthType);
             const IdlVelocity::_ptr_type target = remote().in();
             ReceivedPairs<ReceivedTimes, ReceivedDepths> pairs;
-            readSamples(
-                target, "getTimeDepths", pairs,
-                [&](cdrStream &out) {
-                    EpTypes::FLOAT_TYPE >>= out;
-                    EpUnitOfMeasureService::Unit::_marshalObjRef(time.in(), out);
-                    EpUnitOfMeasureService::Unit::_marshalObjRef(depth.in(), out);
-                    timeKind >>= out;
-                    depthKind >>= out;
-                },
-                [&] {
-                    IdlVelocity::TimeDepthPairs_var answer;
-                    target->getTimeDepths(EpTypes::FLOAT_TYPE, time.in(), depth.in(), timeKind, depthKind,
-                                          answer.out());
-                    return answer;
-                });
+            readSamples(target, "getTimeDepths", pairs, [&](cdrStream &out) {
+                EpTypes::FLOAT_TYPE >>= out;
+                EpUnitOfMeasureService::Unit::_marshalObjRef(time.in(), out);
+                EpUnitOfMeasureService::Unit::_marshalObjRef(depth.in(), out);
+                timeKind >>= out;
+                depthKind >>= out;
+            });
             sameCount(pairs.first.values, "times", pairs.second.values, "depths");
             TimeDepthPairs result;
             result.times = timesOf(pairs.first, timeUnit);
@@ -698,21 +676,13 @@ qvl_WellVelocity::TimeVelocityPairs qvl_WellVelocity::getTimeVelocities(const qv
             const IdlVelocity::VelocityType velocityKind = Converter::makeEpiVelocityType(velocityType);
             const IdlVelocity::_ptr_type target = remote().in();
             ReceivedPairs<ReceivedTimes, ReceivedVelocities> pairs;
-            readSamples(
-                target, "getTimeVelocities", pairs,
-                [&](cdrStream &out) {
-                    EpTypes::FLOAT_TYPE >>= out;
-                    EpUnitOfMeasureService::Unit::_marshalObjRef(time.in(), out);
-                    EpUnitOfMeasureService::Unit::_marshalObjRef(velocity.in(), out);
-                    timeKind >>= out;
-                    velocityKind >>= out;
-                },
-                [&] {
-                    IdlVelocity::TimeVelocityPairs_var answer;
-                    target->getTimeVelocities(EpTypes::FLOAT_TYPE, time.in(), velocity.in(), timeKind, velocityKind,
-                                              answer.out());
-                    return answer;
-                });
+            readSamples(target, "getTimeVelocities", pairs, [&](cdrStream &out) {
+                EpTypes::FLOAT_TYPE >>= out;
+                EpUnitOfMeasureService::Unit::_marshalObjRef(time.in(), out);
+                EpUnitOfMeasureService::Unit::_marshalObjRef(velocity.in(), out);
+                timeKind >>= out;
+                velocityKind >>= out;
+            });
             sameCount(pairs.first.values, "times", pairs.second.values, "velocities");
             TimeVelocityPairs result;
             result.times = timesOf(pairs.first, timeUnit);
