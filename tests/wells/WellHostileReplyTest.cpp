@@ -498,15 +498,23 @@ std::uint64_t peakResidentDuring(const std::function<void()> &call)
         while (now > seen && !peak.compare_exchange_weak(seen, now)) {
         }
     };
-    std::thread sampler([&] {
-        while (!done.load()) {
-            sample();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    });
-    call();
-    done = true;
-    sampler.join();
+    {
+        struct Sampler {
+            ~Sampler()
+            {
+                done = true;
+                thread.join();
+            }
+            std::atomic<bool> &done;
+            std::thread thread;
+        } sampler{done, std::thread([&] {
+                      while (!done.load()) {
+                          sample();
+                          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                      }
+                  })};
+        call();
+    }
     sample();
     return peak.load();
 }
