@@ -7,8 +7,8 @@
 // as success), costs no more memory than the reply brought, gives back
 // any iterator it handed out, and leaves the next read whole. Replies that
 // differ from the usual yet are sound (another element type, more than one
-// value per index value) come through whole. Traces of millions of runs,
-// written at a socket of the test's own: the reader's memory follows the
+// value per index value) come through whole. Replies of millions of parts,
+// written at a socket of the test's own: the readers' memory follows the
 // bytes that arrived (at its peak, no more than the result's own arrays
 // and those bytes), and a reply that claims more than it sends and falls
 // silent fails within one call time-out.
@@ -59,6 +59,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -535,18 +536,79 @@ std::uint64_t ownArraysBytes(unsigned int runs)
     return bytes;
 }
 
-// A log trace served at a socket of the test's own, written by hand: what
+// The bytes of `fill`, written to a stream of this host's byte order.
+template <class Fill>
+std::string marshalled(Fill fill)
+{
+    cdrMemoryStream stream;
+    fill(static_cast<cdrStream &>(stream));
+    return std::string(static_cast<const char *>(stream.bufPtr()), stream.bufSize());
+}
+
+// A reply written by hand: `start`, then `claimed` copies of `repeated` of
+// which only the first `sent` are sent, then `end`. Its header declares
+// every byte; when fewer are sent, nothing more follows.
+struct HandReply {
+    std::string start;
+    std::string repeated;
+    CORBA::ULong claimed = 0;
+    CORBA::ULong sent = 0;
+    std::string end;
+
+    bool complete() const { return sent == claimed; }
+    std::uint64_t sentBytes() const { return start.size() + std::uint64_t{repeated.size()} * sent; }
+};
+
+// A trace reply of an empty index without a unit and `claimed` empty runs
+// of floats without a unit, `sent` of them sent (each of the three parts
+// on a 4-byte boundary, as the stream lays them out).
+HandReply emptyRuns(CORBA::ULong claimed, CORBA::ULong sent)
+{
+    HandReply reply;
+    reply.start = marshalled([&](cdrStream &out) {
+        EpiTypes::DataQuantities index;
+        index.values.floatValues(DosTypes::FloatSeq());
+        index >>= out;
+        claimed >>= out;
+    });
+    reply.repeated = marshalled([](cdrStream &out) {
+        EpTypes::FLOAT_TYPE >>= out;
+        CORBA::ULong(0) >>= out;
+    });
+    reply.claimed = claimed;
+    reply.sent = sent;
+    reply.end = marshalled([](cdrStream &out) {
+        EpUnitOfMeasureService::Unit::_marshalObjRef(EpUnitOfMeasureService::Unit::_nil(), out);
+        EpiWell::WellLogTrace::ZMD >>= out;
+    });
+    return reply;
+}
+
+// A velocity table whose first column claims `claimed` floats, `sent` of
+// them sent.
+HandReply floatColumn(CORBA::ULong claimed, CORBA::ULong sent)
+{
+    HandReply reply;
+    reply.start = marshalled([&](cdrStream &out) {
+        EpTypes::FLOAT_TYPE >>= out;
+        claimed >>= out;
+    });
+    reply.repeated = marshalled([](cdrStream &out) { CORBA::Float(1.0f) >>= out; });
+    reply.claimed = claimed;
+    reply.sent = sent;
+    return reply;
+}
+
+// A server at a socket of the test's own, its replies written by hand: what
 // the ORB's servers never send, a reply whose header declares more bytes
-// than follow it. Its getTraceData answers an empty index and `claimed`
-// empty runs, of which it sends the first `sent`: when these are all, the
-// rest of the reply follows; otherwise nothing more, the connection held
-// open as a hung server holds it. The ORB's own probes (a locate request,
-// _is_a, _non_existent) find an object of any type; anything else is
-// refused with BAD_OPERATION. It speaks GIOP 1.2, in this host's byte
-// order.
-class TraceWire {
+// than follow it. Every request but the ORB's own probes gets the reply
+// last given (answer); after one sent short, the connection is held open,
+// as a hung server holds it. The probes (a locate request, _is_a,
+// _non_existent) find an object of any type. It speaks GIOP 1.2, in this
+// host's byte order.
+class HandServer {
 public:
-    TraceWire()
+    HandServer()
     {
         listening_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address{};
@@ -563,32 +625,33 @@ public:
         port_ = ntohs(address.sin_port);
         thread_ = std::thread([this] { serve(); });
     }
-    ~TraceWire()
+    ~HandServer()
     {
         const char stop = 's';
         (void)!::write(stop_[1], &stop, 1);
         thread_.join();
         closeAll();
     }
-    TraceWire(const TraceWire &) = delete;
-    TraceWire &operator=(const TraceWire &) = delete;
+    HandServer(const HandServer &) = delete;
+    HandServer &operator=(const HandServer &) = delete;
 
-    // The trace under `key`, its calls given up after `timeOut` (zero: the
-    // ORB's own call time-out).
-    qvl_WellLogTrace trace(const char *key, std::chrono::milliseconds timeOut) const
+    // A `Wrapper` of the `Interface` object under `key`, its calls given
+    // up after `timeOut` (zero: the ORB's own call time-out).
+    template <class Wrapper, class Interface>
+    Wrapper object(const char *key, std::chrono::milliseconds timeOut) const
     {
         const std::string location = "corbaloc:iiop:1.2@127.0.0.1:" + std::to_string(port_) + "/" + key;
         CORBA::Object_var object = qvl_testbed_client::orb()->string_to_object(location.c_str());
-        EpiWell::WellLogTrace_var typed = EpiWell::WellLogTrace::_unchecked_narrow(object.in());
+        typename Interface::_var_type typed = Interface::_unchecked_narrow(object.in());
         if (timeOut.count() > 0)
             omniORB::setClientCallTimeout(typed.in(), static_cast<CORBA::ULong>(timeOut.count()));
-        return qvl_WellLogTrace(qvl_RemoteAccess::stubOf(typed.in()), true);
+        return Wrapper(qvl_RemoteAccess::stubOf(typed.in()), true);
     }
 
-    void answer(CORBA::ULong claimed, CORBA::ULong sent)
+    void answer(const HandReply &reply)
     {
-        claimed_ = claimed;
-        sent_ = sent;
+        std::lock_guard<std::mutex> lock(mutex_);
+        reply_ = reply;
     }
 
 private:
@@ -671,15 +734,6 @@ private:
         return value;
     }
 
-    // The bytes of `fill`, written to a stream of this host's byte order.
-    template <class Fill>
-    static std::string marshalled(Fill fill)
-    {
-        cdrMemoryStream stream;
-        fill(static_cast<cdrStream &>(stream));
-        return std::string(static_cast<const char *>(stream.bufPtr()), stream.bufSize());
-    }
-
     // A message's header: its type and the size of what follows.
     static std::string header(CORBA::Octet type, std::uint64_t size)
     {
@@ -754,122 +808,113 @@ private:
             const std::string body(1, operation == "_is_a" ? '\1' : '\0');
             return sendAll(fd, replyStart(request, 0, body.size()) + body);
         }
-        if (operation != "getTraceData") {
-            const std::string body = marshalled([](cdrStream &out) {
-                out.marshalString("IDL:omg.org/CORBA/BAD_OPERATION:1.0");
-                CORBA::ULong(0) >>= out;
-                CORBA::ULong(CORBA::COMPLETED_NO) >>= out;
-            });
-            return sendAll(fd, replyStart(request, 2, body.size()) + body);
+        HandReply reply;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            reply = reply_;
         }
-        return sendTrace(fd, request);
-    }
-
-    // The trace's reply: an empty index without a unit, `claimed` empty
-    // runs of floats (of which `sent` are sent) without a unit, the kind.
-    bool sendTrace(int fd, CORBA::ULong request) const
-    {
-        const CORBA::ULong claimed = claimed_;
-        const CORBA::ULong sent = sent_;
-        const std::string index = marshalled([&](cdrStream &out) {
-            EpiTypes::DataQuantities empty;
-            empty.values.floatValues(DosTypes::FloatSeq());
-            empty >>= out;
-            claimed >>= out;
-        });
-        const std::string kind = marshalled([](cdrStream &out) {
-            EpUnitOfMeasureService::Unit::_marshalObjRef(EpUnitOfMeasureService::Unit::_nil(), out);
-            EpiWell::WellLogTrace::ZMD >>= out;
-        });
-        const CORBA::ULong emptyRun[2] = {static_cast<CORBA::ULong>(EpTypes::FLOAT_TYPE), 0};
-        const std::uint64_t runBytes = sizeof emptyRun;
-        if (!sendAll(fd, replyStart(request, 0, index.size() + runBytes * claimed + kind.size()) + index))
+        const std::uint64_t declared =
+            reply.start.size() + std::uint64_t{reply.repeated.size()} * reply.claimed + reply.end.size();
+        if (!sendAll(fd, replyStart(request, 0, declared) + reply.start))
             return false;
-        std::string runs;
-        for (CORBA::ULong i = 0; i < 8192; ++i)
-            runs.append(reinterpret_cast<const char *>(emptyRun), runBytes);
-        for (CORBA::ULong done = 0; done < sent;) {
-            const CORBA::ULong now = std::min<CORBA::ULong>(sent - done, 8192);
-            if (!sendAll(fd, runs.substr(0, now * runBytes)))
+        const CORBA::ULong perSend = 8192;
+        std::string many;
+        for (CORBA::ULong i = 0; i < perSend; ++i)
+            many += reply.repeated;
+        for (CORBA::ULong done = 0; done < reply.sent;) {
+            const CORBA::ULong now = std::min(reply.sent - done, perSend);
+            if (!sendAll(fd, many.substr(0, now * reply.repeated.size())))
                 return false;
             done += now;
         }
-        return sent < claimed || sendAll(fd, kind);
+        return !reply.complete() || sendAll(fd, reply.end);
     }
 
     int listening_ = -1;
     int stop_[2] = {-1, -1};
     unsigned short port_ = 0;
-    std::atomic<CORBA::ULong> claimed_{0};
-    std::atomic<CORBA::ULong> sent_{0};
+    std::mutex mutex_;
+    HandReply reply_;
     std::thread thread_;
 };
 
-// Runs of a log trace, by the million: a whole reply's peak resident
-// memory is within the result's own arrays, the bytes that came and a
-// small constant (the reader's entries and a second array per run once
-// cost more than twice that); a reply that claims 8,000,000 runs (its
-// header declaring their 64 MB), sends 4,096 and falls silent costs what
-// arrived and fails within its call time-out (it once cost 1.8 GiB and
-// four time-outs). After each, the fixture's trace reads whole.
-TEST_F(WellHostileReplyTest, RunsByTheMillionCostWhatArrived)
+// Replies of millions of parts, from a server of the test's own: a whole
+// trace reply's peak resident memory is within the result's own arrays, the
+// bytes that came and a small constant (the reader's entries and a second
+// array per run once cost more than twice that); a trace reply that claims
+// 8,000,000 runs (its header declaring their 64 MB), sends 4,096 and
+// falls silent costs what arrived and fails within its call time-out (it
+// once cost 1.8 GiB and four time-outs), as does a velocity column that
+// claims 16,000,000 floats. After each, the fixture's trace reads whole.
+TEST_F(WellHostileReplyTest, RepliesByTheMillionCostWhatArrived)
 {
-    struct Runs {
-        const char *name;
-        CORBA::ULong claimed;
-        CORBA::ULong sent;
-    };
-    // The time-out of the silent reply's calls: short, so that the
+    // The time-out of the silent replies' calls: short, so that the
     // silence costs the test little, yet long enough that a sound request
     // on a loaded machine never runs out of it.
     const std::chrono::milliseconds timeOut(1500);
     // What else a read may hold for a while: the ORB's buffers, the
-    // result's few other parts, threads' stacks.
-    const std::uint64_t slack = std::uint64_t{24} << 20;
-    const Failure silent =
-        corbaFailure("Could not return the trace data and the index for supplied indexKind and unit. ",
-                     "qvl_WellLogTrace::getTraceData");
-    TraceWire wire;
-    const qvl_WellLogTrace whole = wire.trace("whole", std::chrono::milliseconds(0));
-    const qvl_WellLogTrace stalled = wire.trace("stalled", timeOut);
+    // result's few other parts, threads' stacks and their sanitizer's
+    // records (about 13 MiB here).
+    const std::uint64_t slack = std::uint64_t{32} << 20;
+    HandServer server;
+    const auto trace = server.object<qvl_WellLogTrace, EpiWell::WellLogTrace>("trace", std::chrono::milliseconds(0));
+    const auto silentTrace = server.object<qvl_WellLogTrace, EpiWell::WellLogTrace>("silentTrace", timeOut);
+    const auto silentVelocity = server.object<qvl_WellVelocity, EpiWell::WellVelocity>("silentVelocity", timeOut);
     // The probes of a first call are made before anything is measured.
-    wire.answer(1, 1);
-    for (const qvl_WellLogTrace &trace : {whole, stalled}) {
+    server.answer(emptyRuns(1, 1));
+    for (const qvl_WellLogTrace &each : {trace, silentTrace}) {
         qvl_WellLogTrace::TraceData first;
-        ASSERT_EQ(kNone, failureOf([&] { first = trace.getTraceData(unit("m"), qvl_WellLogTrace::ZMD); }));
+        ASSERT_EQ(kNone, failureOf([&] { first = each.getTraceData(unit("m"), qvl_WellLogTrace::ZMD); }));
         ASSERT_EQ(1u, first.trace.values.size());
     }
+    (void)failureOf([&] { silentVelocity.getVelocityData(unit("ms"), unit("m"), unit("m/s")); });
 
-    for (const Runs &row : {Runs{"500,000 empty runs", 500000, 500000},
-                            Runs{"8,000,000 runs claimed, 4,096 sent, then silence", 8000000, 4096},
-                            Runs{"2,000,000 empty runs", 2000000, 2000000}}) {
+    struct Row {
+        const char *name;
+        HandReply reply;
+        unsigned int emptyArrays; // that the result holds
+        std::function<void()> read;
+        Failure expected;
+    };
+    qvl_WellLogTrace::TraceData data;
+    const auto readTrace = [&](const qvl_WellLogTrace &from) {
+        return [&] { data = from.getTraceData(unit("m"), qvl_WellLogTrace::ZMD); };
+    };
+    const std::vector<Row> rows{
+        {"500,000 empty runs", emptyRuns(500000, 500000), 500000, readTrace(trace), kNone},
+        {"8,000,000 runs claimed, 4,096 sent, then silence", emptyRuns(8000000, 4096), 0, readTrace(silentTrace),
+         corbaFailure("Could not return the trace data and the index for supplied indexKind and unit. ",
+                      "qvl_WellLogTrace::getTraceData")},
+        {"2,000,000 empty runs", emptyRuns(2000000, 2000000), 2000000, readTrace(trace), kNone},
+        {"a column of 16,000,000 floats claimed, 4,096 sent, then silence", floatColumn(16000000, 4096), 0,
+         [&] { silentVelocity.getVelocityData(unit("ms"), unit("m"), unit("m/s")); },
+         corbaFailure("Could not return the well velocities' time, depth and velocity values. ",
+                      "qvl_WellVelocity::getVelocityData")},
+    };
+    for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        const bool complete = row.sent == row.claimed;
-        const std::uint64_t bound = ownArraysBytes(row.sent) + std::uint64_t{8} * row.sent + slack;
-        wire.answer(row.claimed, row.sent);
-        qvl_WellLogTrace::TraceData data;
+        const std::uint64_t bound = ownArraysBytes(row.emptyArrays) + row.reply.sentBytes() + slack;
+        server.answer(row.reply);
         Failure failure;
         std::chrono::milliseconds took{};
         giveFreedMemoryBack();
         const std::uint64_t before = residentBytes();
         const std::uint64_t peak = peakResidentDuring([&] {
             const auto start = std::chrono::steady_clock::now();
-            failure =
-                failureOf([&] { data = (complete ? whole : stalled).getTraceData(unit("m"), qvl_WellLogTrace::ZMD); });
+            failure = failureOf(row.read);
             took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
         });
-        EXPECT_LE(grownBy(before, peak), bound) << "bytes at the peak, for " << row.sent << " runs that came";
+        EXPECT_LE(grownBy(before, peak), bound) << "bytes at the peak, for " << row.reply.sentBytes() << " that came";
         RecordProperty(std::string(row.name) + ".peakMiB", static_cast<int>(grownBy(before, peak) >> 20));
-        if (complete) {
-            EXPECT_EQ(kNone, failure);
+        EXPECT_EQ(row.expected, failure);
+        if (row.reply.complete()) {
             EXPECT_EQ(0u, data.index.values.size());
-            ASSERT_EQ(row.claimed, data.trace.values.size());
+            ASSERT_EQ(row.reply.claimed, data.trace.values.size());
             unsigned int values = 0;
-            for (unsigned int i = 0; i < row.claimed; ++i)
+            for (unsigned int i = 0; i < row.reply.claimed; ++i)
                 values += data.trace.values[i].size();
             EXPECT_EQ(0u, values);
         } else {
-            EXPECT_EQ(silent, failure);
             EXPECT_LT(took.count(), (timeOut * 18 / 10).count()) << "milliseconds";
         }
         data = qvl_WellLogTrace::TraceData();
