@@ -5,8 +5,9 @@
 // coordinates. The readers throw nothing but CORBA system exceptions; what
 // they take, the ORB's own decoding of the same bytes takes too, ending at
 // the same byte, with the same values bit for bit (the floats and points
-// where they landed, other element types as they came), the same nil
-// references; and nothing they keep is larger than the bytes they read.
+// where they landed, other element types by the element rule, as the
+// converters make them of the ORB's sequences), the same nil references;
+// and nothing they keep holds more values than the bytes they read.
 #include "FuzzAny.h"
 #include "FuzzCheck.h"
 
@@ -26,31 +27,24 @@
 
 namespace {
 
-// The bytes of the elements of `sequence` (any element type), and how many.
-const void *elementsOf(const EpTypes::DataSequence &sequence, std::size_t &bytes)
+// The bytes the elements of `sequence` took on the wire (any element type).
+std::size_t bytesOf(const EpTypes::DataSequence &sequence)
 {
     switch (sequence._d()) {
     case EpTypes::BYTE_TYPE:
-        bytes = sequence.byteValues().length();
-        return sequence.byteValues().get_buffer();
+        return sequence.byteValues().length();
     case EpTypes::SHORT_TYPE:
-        bytes = sequence.shortValues().length() * sizeof(CORBA::Short);
-        return sequence.shortValues().get_buffer();
+        return std::size_t{sequence.shortValues().length()} * sizeof(CORBA::Short);
     case EpTypes::LONG_TYPE:
-        bytes = sequence.longValues().length() * sizeof(CORBA::Long);
-        return sequence.longValues().get_buffer();
+        return std::size_t{sequence.longValues().length()} * sizeof(CORBA::Long);
     case EpTypes::FLOAT_TYPE:
-        bytes = sequence.floatValues().length() * sizeof(CORBA::Float);
-        return sequence.floatValues().get_buffer();
+        return std::size_t{sequence.floatValues().length()} * sizeof(CORBA::Float);
     case EpTypes::DOUBLE_TYPE:
-        bytes = sequence.doubleValues().length() * sizeof(CORBA::Double);
-        return sequence.doubleValues().get_buffer();
+        return std::size_t{sequence.doubleValues().length()} * sizeof(CORBA::Double);
     case EpTypes::UBYTE_TYPE:
-        bytes = sequence.ubyteValues().length();
-        return sequence.ubyteValues().get_buffer();
+        return sequence.ubyteValues().length();
     }
-    bytes = 0;
-    return nullptr;
+    return 0;
 }
 
 bool sameBytes(const void *a, const void *b, std::size_t bytes)
@@ -58,25 +52,15 @@ bool sameBytes(const void *a, const void *b, std::size_t bytes)
     return bytes == 0 || std::memcmp(a, b, bytes) == 0;
 }
 
-// What the reader placed is what the ORB decoded.
-void checkValues(const qvl_ReceivedValues &received, const EpTypes::DataSequence &decoded, std::size_t input)
+// What the reader placed is what the ORB decoded, by the element rule.
+void checkValues(const qvl_Array<float> &received, const EpTypes::DataSequence &decoded, std::size_t input)
 {
-    std::size_t bytes = 0;
-    const void *expected = elementsOf(decoded, bytes);
-    if (received.placed) {
-        FUZZ_CHECK(decoded._d() == EpTypes::FLOAT_TYPE);
-        FUZZ_CHECK(received.floats.size() == decoded.floatValues().length());
-        FUZZ_CHECK(received.length() == received.floats.size());
-        FUZZ_CHECK(std::size_t{received.floats.size()} * sizeof(float) <= input);
-        FUZZ_CHECK(received.floats.size() == 0 || sameBytes(&received.floats.get(0), expected, bytes));
-        return;
-    }
-    FUZZ_CHECK(decoded._d() != EpTypes::FLOAT_TYPE);
-    FUZZ_CHECK(received.other._d() == decoded._d());
-    std::size_t gotBytes = 0;
-    const void *got = elementsOf(received.other, gotBytes);
-    FUZZ_CHECK(gotBytes == bytes && gotBytes <= input);
-    FUZZ_CHECK(sameBytes(got, expected, bytes));
+    qvl_Array<float> expected;
+    FUZZ_CHECK(qvl_floatElements::read(decoded, expected));
+    const unsigned int n = expected.size();
+    FUZZ_CHECK(received.size() == n);
+    FUZZ_CHECK(bytesOf(decoded) <= input);
+    FUZZ_CHECK(n == 0 || sameBytes(&received.get(0), &expected.get(0), n * sizeof(float)));
 }
 
 template <class Ours, class Theirs>
@@ -143,14 +127,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     case 0:
         compare<qvl_ReceivedValues, EpTypes::DataSequence>(
             bytes, n, littleEndian, [&](const qvl_ReceivedValues &received, const EpTypes::DataSequence &decoded) {
-                checkValues(received, decoded, n);
+                checkValues(received.floats, decoded, n);
             });
         break;
     case 1:
         compare<qvl_ReceivedQuantities, EpiTypes::DataQuantities>(
             bytes, n, littleEndian,
             [&](const qvl_ReceivedQuantities &received, const EpiTypes::DataQuantities &decoded) {
-                checkValues(received.values, decoded.values, n);
+                checkValues(received.values.floats, decoded.values, n);
                 FUZZ_CHECK(sameNil(received.measure, decoded.measure));
             });
         break;
@@ -162,7 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 std::uint64_t count = 0;
                 for (CORBA::ULong i = 0; i < decoded.values.length(); ++i) {
                     checkValues(received.values[i], decoded.values[i], n);
-                    count += received.values[i].length();
+                    count += received.values[i].size();
                 }
                 FUZZ_CHECK(received.valueCount() == count);
                 FUZZ_CHECK(sameNil(received.measure, decoded.measure));

@@ -130,7 +130,7 @@ struct ReceivedTrace {
 // fewer is short and refused before its units are looked up.
 TraceData traceDataOf(const ReceivedTrace &reply)
 {
-    const std::uint64_t indexValues = reply.index.values.length();
+    const std::uint64_t indexValues = reply.index.values.floats.size();
     const std::uint64_t traceValues = reply.trace.valueCount();
     if (traceValues < indexValues)
         throw qvl_SystemException(qvl_cppUtil::String("The EpiWell::WellLogTrace gave ") +

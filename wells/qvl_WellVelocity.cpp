@@ -108,8 +108,8 @@ using SampleReadRaises = qvl_direct::Raises<EpDataStore::StoreException, EpTypes
 void sameCount(const qvl_ReceivedQuantities &first, const char *firstName, const qvl_ReceivedQuantities &column,
                const char *name)
 {
-    const CORBA::ULong expected = first.values.length();
-    const CORBA::ULong given = column.values.length();
+    const unsigned int expected = first.values.floats.size();
+    const unsigned int given = column.values.floats.size();
     if (given != expected)
         throw qvl_SystemException(qvl_cppUtil::String("The EpiWell::WellVelocity gave ") +
                                   std::to_string(given).c_str() + " " + name + " for " +

@@ -9,33 +9,6 @@ namespace qvl_dataSequence {
 
 namespace {
 
-// `length` elements of the stream's sequence into `to`.
-void elementsInto(cdrStream &in, EpTypes::DataType type, void *to, CORBA::ULong length)
-{
-    const int n = static_cast<int>(length);
-    switch (type) {
-    case EpTypes::BYTE_TYPE:
-        in.get_octet_array(static_cast<CORBA::Octet *>(to), n, omni::ALIGN_1);
-        return;
-    case EpTypes::SHORT_TYPE:
-        in.unmarshalArrayShort(static_cast<CORBA::Short *>(to), n);
-        return;
-    case EpTypes::LONG_TYPE:
-        in.unmarshalArrayLong(static_cast<CORBA::Long *>(to), n);
-        return;
-    case EpTypes::FLOAT_TYPE:
-        in.unmarshalArrayFloat(static_cast<CORBA::Float *>(to), n);
-        return;
-    case EpTypes::DOUBLE_TYPE:
-        in.unmarshalArrayDouble(static_cast<CORBA::Double *>(to), n);
-        return;
-    case EpTypes::UBYTE_TYPE:
-        // Characters pass the code-set conversion, as in the stub.
-        in.unmarshalArrayChar(static_cast<CORBA::Char *>(to), n);
-        return;
-    }
-}
-
 CORBA::ULong sizeOf(EpTypes::DataType type)
 {
     return static_cast<CORBA::ULong>(dataTypeSize(static_cast<DataType>(type)));
@@ -61,7 +34,7 @@ void readMember(cdrStream &in, EpTypes::DataType type, CORBA::ULong length, Sequ
 {
     member.length(length);
     if (length != 0)
-        elementsInto(in, type, member.get_buffer(), length);
+        readElements(in, type, member.get_buffer(), length);
 }
 
 void readAsItCame(cdrStream &in, EpTypes::DataType type, CORBA::ULong length, EpTypes::DataSequence &other)
@@ -102,14 +75,45 @@ CORBA::ULong readLength(cdrStream &in, CORBA::ULong elementSize, omni::alignment
     return length;
 }
 
+CORBA::ULong readHeader(cdrStream &in, EpTypes::DataType &type)
+{
+    type <<= in; // a discriminator of no type throws MARSHAL
+    return readLength(in, sizeOf(type), alignmentOf(type));
+}
+
+void readElements(cdrStream &in, EpTypes::DataType type, void *to, CORBA::ULong count)
+{
+    const int n = static_cast<int>(count);
+    switch (type) {
+    case EpTypes::BYTE_TYPE:
+        in.get_octet_array(static_cast<CORBA::Octet *>(to), n, omni::ALIGN_1);
+        return;
+    case EpTypes::SHORT_TYPE:
+        in.unmarshalArrayShort(static_cast<CORBA::Short *>(to), n);
+        return;
+    case EpTypes::LONG_TYPE:
+        in.unmarshalArrayLong(static_cast<CORBA::Long *>(to), n);
+        return;
+    case EpTypes::FLOAT_TYPE:
+        in.unmarshalArrayFloat(static_cast<CORBA::Float *>(to), n);
+        return;
+    case EpTypes::DOUBLE_TYPE:
+        in.unmarshalArrayDouble(static_cast<CORBA::Double *>(to), n);
+        return;
+    case EpTypes::UBYTE_TYPE:
+        // Characters pass the code-set conversion, as in the stub.
+        in.unmarshalArrayChar(static_cast<CORBA::Char *>(to), n);
+        return;
+    }
+}
+
 bool read(cdrStream &in, const Place &place, EpTypes::DataSequence &other)
 {
     EpTypes::DataType type = EpTypes::BYTE_TYPE;
-    type <<= in; // a discriminator of no type throws MARSHAL
-    const CORBA::ULong length = readLength(in, sizeOf(type), alignmentOf(type));
+    const CORBA::ULong length = readHeader(in, type);
     if (static_cast<int>(type) == static_cast<int>(place.type) && length == place.count) {
         if (length != 0)
-            elementsInto(in, type, place.at, length);
+            readElements(in, type, place.at, length);
         return true;
     }
     readAsItCame(in, type, length, other);

@@ -25,6 +25,17 @@ namespace qvl_dataSequence {
 /// four-byte elements passes it as four bytes.
 CORBA::ULong readLength(cdrStream &in, CORBA::ULong elementSize, omni::alignment_t alignment);
 
+/// Reads the discriminator and the length of the EpTypes::DataSequence that
+/// follows in `in`: `type` its element type (a discriminator of no element
+/// type throws CORBA::MARSHAL, as the stub does), the answer its length,
+/// checked as readLength checks it for elements of that type.
+CORBA::ULong readHeader(cdrStream &in, EpTypes::DataType &type);
+
+/// Reads `count` elements of `type` that follow in `in` into `to`, as the
+/// stub reads them (characters through the code-set conversion). The
+/// caller has checked the count (readHeader).
+void readElements(cdrStream &in, EpTypes::DataType type, void *to, CORBA::ULong count);
+
 /// Where one data sequence of a reply belongs: room for `count` elements
 /// of `type` at `at`.
 struct Place {

@@ -8,8 +8,9 @@
 #include "util/UnitService.h"
 
 #include <cstring>
+#include <deque>
 #include <new>
-#include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -86,12 +87,9 @@ bool floatsOf(const EpTypes::DataSequence &sequence, qvl_Array<float> &floats)
     return false;
 }
 
-// The values of a reply read in place: those that landed as floats as they
-// are, others by the rule above.
+// The values of a reply read in place, as they landed.
 bool floatsOf(const qvl_ReceivedValues &received, qvl_Array<float> &floats)
 {
-    if (!received.placed)
-        return floatsOf(received.other, floats);
     floats = received.floats;
     return true;
 }
@@ -347,46 +345,31 @@ void qvl_DataQuantityConverter::lendDataQuantities(const qvl_FloatQuantities &qu
 
 namespace {
 
-std::size_t countOf(const EpiTypes::DataQuantitiesSeq &quantities)
-{
-    return quantities.values.length();
-}
-
-std::size_t countOf(const qvl_ReceivedQuantitiesSeq &quantities)
-{
-    return quantities.values.size();
-}
-
-// The sequences of a reply, as it came or read in place: the unit, then
-// each sequence's values by the element rule.
-template <class QuantitiesSeq>
-qvl_FloatQuantitiesSeq floatQuantitiesSeqOf(const QuantitiesSeq &quantities)
-{
-    static const char *const failure =
-        "Could not convert an EpiTypes::DataQuantitiesSeq object to an qvl_FloatQuantitiesSeq object. ";
-    return qvl_failure::run(QVL_SITE(qvl_DataQuantityConverter, makeQvlFloatQuantitiesSeq, failure), [&] {
-        const qvl_Unit unit = unitOf(quantities.measure.in(), noUnit);
-        const auto n = static_cast<unsigned int>(countOf(quantities));
-        qvl_util::FreshArray<qvl_Array<float>> arrays(n);
-        for (unsigned int i = 0; i < n; ++i) {
-            if (!floatsOf(quantities.values[i], arrays.elements()[i]))
-                throw qvl_SystemException(failure, kUnsupported);
-        }
-        return qvl_FloatQuantitiesSeq(unit, arrays);
-    });
-}
+const char *const kSeqFailure =
+    "Could not convert an EpiTypes::DataQuantitiesSeq object to an qvl_FloatQuantitiesSeq object. ";
 
 } // namespace
 
 qvl_FloatQuantitiesSeq
 qvl_DataQuantityConverter::makeQvlFloatQuantitiesSeq(const EpiTypes::DataQuantitiesSeq &quantities)
 {
-    return floatQuantitiesSeqOf(quantities);
+    return qvl_failure::run(QVL_SITE(qvl_DataQuantityConverter, makeQvlFloatQuantitiesSeq, kSeqFailure), [&] {
+        const qvl_Unit unit = unitOf(quantities.measure.in(), noUnit);
+        const CORBA::ULong n = quantities.values.length();
+        qvl_util::FreshArray<qvl_Array<float>> arrays(n);
+        for (CORBA::ULong i = 0; i < n; ++i) {
+            if (!floatsOf(quantities.values[i], arrays.elements()[i]))
+                throw qvl_SystemException(kSeqFailure, kUnsupported);
+        }
+        return qvl_FloatQuantitiesSeq(unit, arrays);
+    });
 }
 
 qvl_FloatQuantitiesSeq qvl_DataQuantityConverter::makeQvlFloatQuantitiesSeq(const qvl_ReceivedQuantitiesSeq &quantities)
 {
-    return floatQuantitiesSeqOf(quantities);
+    return qvl_failure::run(QVL_SITE(qvl_DataQuantityConverter, makeQvlFloatQuantitiesSeq, kSeqFailure), [&] {
+        return qvl_FloatQuantitiesSeq(unitOf(quantities.measure.in(), noUnit), quantities.values);
+    });
 }
 
 EpiTypes::DataQuantitiesSeq qvl_DataQuantityConverter::makeDataQuantitiesSeq(const qvl_FloatQuantitiesSeq &quantities)
@@ -420,72 +403,70 @@ void write(EpTypes::DataSequence &sequence, const qvl_Array<float> &values)
 
 namespace {
 
-// `sequence`, the member of a data sequence just made active: its length,
-// checked against the rest of the reply, then its elements, read by
-// `elements(in, first, count)` as the stub reads them.
-template <class Sequence, class Elements>
-void readMember(cdrStream &in, Sequence &sequence, Elements elements)
+// The most elements of another type than float read at once before they
+// are converted: their memory as they came is bounded by it, whatever the
+// sequence's length.
+constexpr CORBA::ULong kPiece = 4096;
+
+// `n` elements of `type` (Element) that follow in `in`, converted by `rule`
+// into `to`, a piece at a time.
+template <class Element, class Rule>
+void convertPieces(cdrStream &in, EpTypes::DataType type, CORBA::ULong n, Rule rule, float *to)
 {
-    using Element = std::remove_pointer_t<decltype(sequence.get_buffer())>;
-    const omni::alignment_t alignment = sizeof(Element) == 8   ? omni::ALIGN_8
-                                        : sizeof(Element) == 4 ? omni::ALIGN_4
-                                        : sizeof(Element) == 2 ? omni::ALIGN_2
-                                                               : omni::ALIGN_1;
-    const CORBA::ULong n = qvl_dataSequence::readLength(in, sizeof(Element), alignment);
-    sequence.length(n);
-    if (n != 0)
-        elements(in, sequence.get_buffer(), static_cast<int>(n));
+    std::vector<Element> piece(n < kPiece ? n : kPiece);
+    for (CORBA::ULong done = 0; done < n;) {
+        const CORBA::ULong m = n - done < kPiece ? n - done : kPiece;
+        qvl_dataSequence::readElements(in, type, piece.data(), m);
+        for (CORBA::ULong i = 0; i < m; ++i)
+            to[done + i] = rule(piece[i]);
+        done += m;
+    }
 }
+
+// The `n` elements of `type` that follow in `in`, as floats in kept memory.
+qvl_Array<float> floatsRead(cdrStream &in, EpTypes::DataType type, CORBA::ULong n)
+{
+    qvl_util::FreshArray<float> floats = qvl_util::FreshArray<float>::kept(n);
+    if (n == 0)
+        return floats;
+    float *to = floats.elements();
+    switch (type) {
+    case EpTypes::FLOAT_TYPE:
+        qvl_dataSequence::readElements(in, type, to, n);
+        break;
+    case EpTypes::BYTE_TYPE:
+        convertPieces<CORBA::Octet>(in, type, n, SignedByte(), to);
+        break;
+    case EpTypes::SHORT_TYPE:
+        convertPieces<CORBA::Short>(in, type, n, Nearest(), to);
+        break;
+    case EpTypes::LONG_TYPE:
+        convertPieces<CORBA::Long>(in, type, n, Nearest(), to);
+        break;
+    case EpTypes::DOUBLE_TYPE:
+        convertPieces<CORBA::Double>(in, type, n, Nearest(), to);
+        break;
+    case EpTypes::UBYTE_TYPE:
+        convertPieces<CORBA::Char>(in, type, n, UnsignedByte(), to);
+        break;
+    }
+    return floats;
+}
+
+// A sequence of a reply that holds values, and its place among the
+// sequences.
+struct ReadRun {
+    CORBA::ULong at;
+    qvl_Array<float> floats;
+};
 
 } // namespace
 
 void qvl_ReceivedValues::read(cdrStream &in)
 {
     EpTypes::DataType type = EpTypes::BYTE_TYPE;
-    type <<= in; // a discriminator of no element type throws MARSHAL
-    placed = false;
-    floats = qvl_Array<float>();
-    switch (type) {
-    case EpTypes::FLOAT_TYPE:
-        break;
-    case EpTypes::BYTE_TYPE:
-        other.byteValues(DosTypes::ByteSeq());
-        return readMember(in, other.byteValues(),
-                          [](cdrStream &from, CORBA::Octet *to, int n) { from.get_octet_array(to, n, omni::ALIGN_1); });
-    case EpTypes::SHORT_TYPE:
-        other.shortValues(DosTypes::ShortSeq());
-        return readMember(in, other.shortValues(),
-                          [](cdrStream &from, CORBA::Short *to, int n) { from.unmarshalArrayShort(to, n); });
-    case EpTypes::LONG_TYPE:
-        other.longValues(DosTypes::LongSeq());
-        return readMember(in, other.longValues(),
-                          [](cdrStream &from, CORBA::Long *to, int n) { from.unmarshalArrayLong(to, n); });
-    case EpTypes::DOUBLE_TYPE:
-        other.doubleValues(DosTypes::DoubleSeq());
-        return readMember(in, other.doubleValues(),
-                          [](cdrStream &from, CORBA::Double *to, int n) { from.unmarshalArrayDouble(to, n); });
-    case EpTypes::UBYTE_TYPE:
-        other.ubyteValues(EpTypes::UByteSeq());
-        // Characters pass the code-set conversion, as in the stub.
-        return readMember(in, other.ubyteValues(),
-                          [](cdrStream &from, CORBA::Char *to, int n) { from.unmarshalArrayChar(to, n); });
-    }
-    const CORBA::ULong n = qvl_dataSequence::readLength(in, sizeof(CORBA::Float), omni::ALIGN_4);
-    qvl_util::FreshArray<float> values = qvl_util::FreshArray<float>::kept(n);
-    if (n != 0)
-        in.unmarshalArrayFloat(values.elements(), static_cast<int>(n));
-    floats = values;
-    placed = true;
-}
-
-CORBA::ULong qvl_ReceivedValues::length() const
-{
-    if (placed)
-        return floats.size();
-    const void *elements = nullptr;
-    CORBA::ULong count = 0;
-    qvl_dataSequence::activeElements(other, elements, count);
-    return count;
+    const CORBA::ULong n = qvl_dataSequence::readHeader(in, type);
+    floats = floatsRead(in, type, n);
 }
 
 void qvl_ReceivedQuantities::read(cdrStream &in)
@@ -498,17 +479,27 @@ void qvl_ReceivedQuantitiesSeq::read(cdrStream &in)
 {
     // Each sequence takes its discriminator and its length at least.
     const CORBA::ULong n = qvl_dataSequence::readLength(in, 2 * sizeof(CORBA::ULong), omni::ALIGN_4);
-    values.clear();
-    values.resize(n);
-    for (qvl_ReceivedValues &sequence : values)
-        sequence.read(in);
-    measure = EpUnitOfMeasureService::Unit::_unmarshalObjRef(in);
-}
-
-std::uint64_t qvl_ReceivedQuantitiesSeq::valueCount() const
-{
+    // The count is what the reply claims, and its bytes may never come:
+    // only the sequences that hold values are kept while they arrive (a
+    // deque moves none of them as it grows); the empty ones are the arrays
+    // made below once all have come.
+    std::deque<ReadRun> runs;
     std::uint64_t count = 0;
-    for (const qvl_ReceivedValues &sequence : values)
-        count += sequence.length();
-    return count;
+    for (CORBA::ULong i = 0; i < n; ++i) {
+        EpTypes::DataType type = EpTypes::BYTE_TYPE;
+        const CORBA::ULong length = qvl_dataSequence::readHeader(in, type);
+        if (length == 0)
+            continue;
+        runs.push_back(ReadRun{i, floatsRead(in, type, length)});
+        count += length;
+    }
+    measure = EpUnitOfMeasureService::Unit::_unmarshalObjRef(in);
+    qvl_util::FreshArray<qvl_Array<float>> arrays(n);
+    qvl_Array<float> *array = arrays.elements();
+    while (!runs.empty()) {
+        array[runs.front().at] = runs.front().floats;
+        runs.pop_front();
+    }
+    values = arrays;
+    _valueCount = count;
 }

@@ -12,26 +12,22 @@
 #include <EpiTypes.hh>
 
 #include <cstdint>
-#include <vector>
 
 /// The values of one EpTypes::DataSequence of a reply, read straight from
-/// the reply's stream (a direct call, foundation/DirectCall.h): FLOAT_TYPE
-/// values land in kept memory (foundation/FreshArray.h), in the array the
-/// result hands out, without a copy; values of another element type are
-/// kept as they came, for the element rule to convert.
+/// the reply's stream (a direct call, foundation/DirectCall.h) into kept
+/// memory (foundation/FreshArray.h), the array the result hands out:
+/// FLOAT_TYPE values land there as they come, values of another element
+/// type are converted by the element rule as they are read, a piece at a
+/// time, into the same array.
 struct qvl_ReceivedValues {
     /// Reads one data sequence. A length beyond the rest of the reply
     /// throws CORBA::MARSHAL before any memory is planned for it
-    /// (qvl_dataSequence::readLength, core/wire/ReplySamples.h), a
+    /// (qvl_dataSequence::readHeader, core/wire/ReplySamples.h), a
     /// discriminator of no element type too (as the stubs do); nothing else
     /// is thrown but CORBA system exceptions.
     void read(cdrStream &in);
-    /// How many values came.
-    CORBA::ULong length() const;
 
-    qvl_Array<float> floats;     ///< the FLOAT_TYPE values, when `placed`
-    EpTypes::DataSequence other; ///< the values of another element type
-    bool placed = false;
+    qvl_Array<float> floats;
 };
 
 /// One EpiTypes::DataQuantities of a reply, read as qvl_ReceivedValues.
@@ -43,16 +39,22 @@ struct qvl_ReceivedQuantities {
 };
 
 /// One EpiTypes::DataQuantitiesSeq of a reply, each sequence read as
-/// qvl_ReceivedValues.
+/// qvl_ReceivedValues into the array of arrays the result hands out.
 struct qvl_ReceivedQuantitiesSeq {
     /// The number of sequences is checked against the rest of the reply as
-    /// the lengths are.
+    /// the lengths are. Each sequence that holds values is made as its
+    /// bytes are read; the arrays of all the sequences are made once every
+    /// sequence has come, the empty ones with them: what is made follows
+    /// the bytes that arrived, never the count the reply claims.
     void read(cdrStream &in);
     /// How many values all the sequences hold together.
-    std::uint64_t valueCount() const;
+    std::uint64_t valueCount() const { return _valueCount; }
 
-    std::vector<qvl_ReceivedValues> values;
+    qvl_Array<qvl_Array<float>> values;
     EpUnitOfMeasureService::Unit_var measure;
+
+private:
+    std::uint64_t _valueCount = 0;
 };
 
 /// Failures throw qvl_SystemException (qvl_UserException) with the
@@ -97,9 +99,9 @@ public:
     /// converted with one column's worth of memory more than it holds, not
     /// twice as much.
     static qvl_FloatQuantities takeQvlFloatQuantities(EpiTypes::DataQuantities &quantities, const qvl_Unit &asked);
-    /// makeQvlFloatQuantities of values read straight from a reply: FLOAT_TYPE
-    /// values are handed out where they landed (no copy), others converted
-    /// into kept memory in one pass. The same unit rule and texts.
+    /// makeQvlFloatQuantities of values read straight from a reply: the
+    /// values are handed out where they landed (no copy). The same unit rule
+    /// and texts.
     static qvl_FloatQuantities makeQvlFloatQuantities(const qvl_ReceivedQuantities &quantities);
     /// The same for an answer in the unit `asked` (see makeQvlFloatQuantity).
     static qvl_FloatQuantities makeQvlFloatQuantities(const qvl_ReceivedQuantities &quantities, const qvl_Unit &asked);
@@ -113,8 +115,8 @@ public:
     /// a nil measure gives a unit without a reference. One sequence of no
     /// element type fails the whole conversion.
     static qvl_FloatQuantitiesSeq makeQvlFloatQuantitiesSeq(const EpiTypes::DataQuantitiesSeq &quantities);
-    /// The same of sequences read straight from a reply (see
-    /// makeQvlFloatQuantities above).
+    /// The same of sequences read straight from a reply: the arrays are
+    /// handed out as they were read (no copy, no other array).
     static qvl_FloatQuantitiesSeq makeQvlFloatQuantitiesSeq(const qvl_ReceivedQuantitiesSeq &quantities);
 
     /// One FLOAT_TYPE sequence per array, and the unit as in

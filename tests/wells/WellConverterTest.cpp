@@ -15,6 +15,8 @@
 
 #include <qvl/qvl_Unit.h>
 
+#include <EpiWell.hh>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -504,9 +506,9 @@ TEST_F(WellConverterTest, QuantitiesReadInPlaceConvertAsTheStubsReadThem)
         quantities >>= reply;
         qvl_ReceivedQuantities received;
         received.read(reply);
-        EXPECT_EQ(quantities.values._d() == EpTypes::FLOAT_TYPE, received.values.placed) << row.name;
-        EXPECT_EQ(row.sequenceExpected.size(), received.values.length()) << row.name;
+        EXPECT_EQ(row.sequenceExpected, floats(received.values.floats)) << row.name;
         const qvl_FloatQuantities converted = qvl_DataQuantityConverter::makeQvlFloatQuantities(received);
+        EXPECT_EQ(2u, converted.values.count()) << row.name << ": the values read were copied";
         EXPECT_EQ(row.sequenceExpected, floats(converted.values)) << row.name;
         EXPECT_STREQ("ft", converted.unit.getAcronym().value());
         row.sequence(sequences.values[i]);
@@ -552,6 +554,47 @@ TEST_F(WellConverterTest, QuantitiesReadInPlaceConvertAsTheStubsReadThem)
     CORBA::ULong(1u << 30) >>= lyingRuns;
     qvl_ReceivedQuantitiesSeq lyingSeq;
     EXPECT_THROW(lyingSeq.read(lyingRuns), CORBA::MARSHAL);
+}
+
+// Sequences of a reply keep their places whatever lies between them, and
+// one longer than the pieces its elements are converted in comes whole:
+// empty sequences, a long one of shorts, an empty one of doubles, a byte.
+TEST_F(WellConverterTest, SequencesReadInPlaceKeepTheirPlacesAndValues)
+{
+    const CORBA::ULong longRun = 10007;
+    DosTypes::ShortSeq shorts(longRun);
+    shorts.length(longRun);
+    std::vector<float> expectedShorts;
+    for (CORBA::ULong i = 0; i < longRun; ++i) {
+        shorts[i] = static_cast<CORBA::Short>(static_cast<int>(i % 65536) - 32768);
+        expectedShorts.push_back(static_cast<float>(shorts[i]));
+    }
+    EpiTypes::DataQuantitiesSeq sequences;
+    sequences.values.length(5);
+    sequences.values[0].floatValues(DosTypes::FloatSeq());
+    sequences.values[1].shortValues(shorts);
+    sequences.values[2].doubleValues(DosTypes::DoubleSeq());
+    sequences.values[3].byteValues(sequenceOf<DosTypes::ByteSeq, CORBA::Octet>({200}));
+    sequences.values[4].ubyteValues(EpTypes::UByteSeq());
+    cdrMemoryStream reply;
+    sequences >>= reply;
+    EpiWell::WellLogTrace::ZTWT >>= reply;
+
+    qvl_ReceivedQuantitiesSeq received;
+    received.read(reply);
+    EpiWell::WellLogTrace::IndexKind after = EpiWell::WellLogTrace::ZMD;
+    after <<= reply;
+    EXPECT_EQ(EpiWell::WellLogTrace::ZTWT, after) << "the reader did not end where the sequences end";
+    EXPECT_EQ(std::uint64_t{longRun} + 1, received.valueCount());
+    const qvl_FloatQuantitiesSeq converted = qvl_DataQuantityConverter::makeQvlFloatQuantitiesSeq(received);
+    EXPECT_TRUE(converted.unit.isNil());
+    ASSERT_EQ(5u, converted.values.size());
+    EXPECT_EQ(0u, converted.values[0].size());
+    EXPECT_EQ(expectedShorts, floats(converted.values[1]));
+    EXPECT_EQ(0u, converted.values[2].size());
+    EXPECT_EQ((std::vector<float>{-56.0f}), floats(converted.values[3]));
+    EXPECT_EQ(0u, converted.values[4].size());
+    EXPECT_EQ(2u, converted.values.count()) << "the arrays read were copied";
 }
 
 TEST_F(WellConverterTest, AQuantitySentCarriesItsUnitsOwnReferenceAndAsksNothing)

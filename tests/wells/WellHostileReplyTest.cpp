@@ -7,10 +7,17 @@
 // as success), costs no more memory than the reply brought, gives back
 // any iterator it handed out, and leaves the next read whole. Replies that
 // differ from the usual yet are sound (another element type, more than one
-// value per index value) come through whole.
+// value per index value) come through whole. Replies of millions of parts,
+// written at a socket of the test's own: the readers' memory follows the
+// bytes that arrived (at its peak, no more than the result's own arrays
+// and those bytes), and a reply that claims more than it sends and falls
+// silent fails within one call time-out.
 #include "tests/support/InjectionTest.h"
 #include "tests/support/ReplyBody.h"
 #include "tests/wells/WellTest.h"
+
+#include "TestbedClient.h"
+#include "foundation/RemoteAccess.h"
 
 #include <qvl/qvl_CoordSystem.h>
 #include <qvl/qvl_Unit.h>
@@ -26,12 +33,36 @@
 
 #include <gtest/gtest.h>
 
+#include <omniORB4/CORBA.h>
+#include <omniORB4/cdrStream.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <malloc.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#include <sanitizer/allocator_interface.h>
+#define QVL_SANITIZER_HEAP 1
+#endif
+#endif
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <functional>
+#include <mutex>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -434,6 +465,461 @@ TEST_F(WellHostileReplyTest, ALongFirstReplyGivesItsIteratorBack)
          },
          kNone},
     });
+}
+
+// ---- Traces of millions of runs ----
+
+// Memory freed in this process goes back to the system, so that what is
+// resident afterwards is what lives (the heap, or a sanitizer's, keeps
+// freed blocks for reuse otherwise, and a later measure would not see its
+// growth).
+void giveFreedMemoryBack()
+{
+#ifdef QVL_SANITIZER_HEAP
+    __sanitizer_purge_allocator();
+#else
+    malloc_trim(0);
+#endif
+}
+
+std::uint64_t grownBy(std::uint64_t before, std::uint64_t after)
+{
+    return after > before ? after - before : 0;
+}
+
+// The most this process holds resident while `call` runs, sampled every
+// millisecond.
+std::uint64_t peakResidentDuring(const std::function<void()> &call)
+{
+    std::atomic<bool> done{false};
+    std::atomic<std::uint64_t> peak{residentBytes()};
+    const auto sample = [&] {
+        const std::uint64_t now = residentBytes();
+        std::uint64_t seen = peak.load();
+        while (now > seen && !peak.compare_exchange_weak(seen, now)) {
+        }
+    };
+    {
+        struct Sampler {
+            ~Sampler()
+            {
+                done = true;
+                thread.join();
+            }
+            std::atomic<bool> &done;
+            std::thread thread;
+        } sampler{done, std::thread([&] {
+                      while (!done.load()) {
+                          sample();
+                          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                      }
+                  })};
+        call();
+    }
+    sample();
+    return peak.load();
+}
+
+// What `runs` empty float arrays cost resident as a result holds them: an
+// array of arrays, each with its handle and its own representation.
+std::uint64_t ownArraysBytes(unsigned int runs)
+{
+    giveFreedMemoryBack();
+    const std::uint64_t before = residentBytes();
+    std::uint64_t bytes = 0;
+    {
+        const qvl_Array<qvl_Array<float>> arrays(runs);
+        giveFreedMemoryBack();
+        bytes = grownBy(before, residentBytes());
+    }
+    giveFreedMemoryBack();
+    return bytes;
+}
+
+// The bytes of `fill`, written to a stream of this host's byte order.
+template <class Fill>
+std::string marshalled(Fill fill)
+{
+    cdrMemoryStream stream;
+    fill(static_cast<cdrStream &>(stream));
+    return std::string(static_cast<const char *>(stream.bufPtr()), stream.bufSize());
+}
+
+// A reply written by hand: `start`, then `claimed` copies of `repeated` of
+// which only the first `sent` are sent, then `end`. Its header declares
+// every byte; when fewer are sent, nothing more follows.
+struct HandReply {
+    std::string start;
+    std::string repeated;
+    CORBA::ULong claimed = 0;
+    CORBA::ULong sent = 0;
+    std::string end;
+
+    bool complete() const { return sent == claimed; }
+    std::uint64_t sentBytes() const { return start.size() + std::uint64_t{repeated.size()} * sent; }
+};
+
+// A trace reply of an empty index without a unit and `claimed` empty runs
+// of floats without a unit, `sent` of them sent (each of the three parts
+// on a 4-byte boundary, as the stream lays them out).
+HandReply emptyRuns(CORBA::ULong claimed, CORBA::ULong sent)
+{
+    HandReply reply;
+    reply.start = marshalled([&](cdrStream &out) {
+        EpiTypes::DataQuantities index;
+        index.values.floatValues(DosTypes::FloatSeq());
+        index >>= out;
+        claimed >>= out;
+    });
+    reply.repeated = marshalled([](cdrStream &out) {
+        EpTypes::FLOAT_TYPE >>= out;
+        CORBA::ULong(0) >>= out;
+    });
+    reply.claimed = claimed;
+    reply.sent = sent;
+    reply.end = marshalled([](cdrStream &out) {
+        EpUnitOfMeasureService::Unit::_marshalObjRef(EpUnitOfMeasureService::Unit::_nil(), out);
+        EpiWell::WellLogTrace::ZMD >>= out;
+    });
+    return reply;
+}
+
+// A velocity table whose first column claims `claimed` floats, `sent` of
+// them sent.
+HandReply floatColumn(CORBA::ULong claimed, CORBA::ULong sent)
+{
+    HandReply reply;
+    reply.start = marshalled([&](cdrStream &out) {
+        EpTypes::FLOAT_TYPE >>= out;
+        claimed >>= out;
+    });
+    reply.repeated = marshalled([](cdrStream &out) { CORBA::Float(1.0f) >>= out; });
+    reply.claimed = claimed;
+    reply.sent = sent;
+    return reply;
+}
+
+// A server at a socket of the test's own, its replies written by hand: what
+// the ORB's servers never send, a reply whose header declares more bytes
+// than follow it. Every request but the ORB's own probes gets the reply
+// last given (answer); after one sent short, the connection is held open,
+// as a hung server holds it. The probes (a locate request, _is_a,
+// _non_existent) find an object of any type. It speaks GIOP 1.2, in this
+// host's byte order.
+class HandServer {
+public:
+    HandServer()
+    {
+        listening_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (listening_ < 0 || ::bind(listening_, reinterpret_cast<sockaddr *>(&address), length) != 0 ||
+            ::listen(listening_, 16) != 0 ||
+            ::getsockname(listening_, reinterpret_cast<sockaddr *>(&address), &length) != 0 ||
+            ::pipe2(stop_, O_CLOEXEC) != 0) {
+            closeAll();
+            throw std::runtime_error("no listening socket");
+        }
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~HandServer()
+    {
+        const char stop = 's';
+        (void)!::write(stop_[1], &stop, 1);
+        thread_.join();
+        closeAll();
+    }
+    HandServer(const HandServer &) = delete;
+    HandServer &operator=(const HandServer &) = delete;
+
+    // A `Wrapper` of the `Interface` object under `key`, its calls given
+    // up after `timeOut` (zero: the ORB's own call time-out).
+    template <class Wrapper, class Interface>
+    Wrapper object(const char *key, std::chrono::milliseconds timeOut) const
+    {
+        const std::string location = "corbaloc:iiop:1.2@127.0.0.1:" + std::to_string(port_) + "/" + key;
+        CORBA::Object_var object = qvl_testbed_client::orb()->string_to_object(location.c_str());
+        typename Interface::_var_type typed = Interface::_unchecked_narrow(object.in());
+        if (timeOut.count() > 0)
+            omniORB::setClientCallTimeout(typed.in(), static_cast<CORBA::ULong>(timeOut.count()));
+        return Wrapper(qvl_RemoteAccess::stubOf(typed.in()), true);
+    }
+
+    void answer(const HandReply &reply)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        reply_ = reply;
+    }
+
+private:
+    static constexpr std::size_t kHeader = 12;
+
+    void closeAll()
+    {
+        for (int fd : {listening_, stop_[0], stop_[1]})
+            if (fd >= 0)
+                ::close(fd);
+    }
+
+    bool stopped() const
+    {
+        pollfd stop{stop_[0], POLLIN, 0};
+        return ::poll(&stop, 1, 0) != 0;
+    }
+
+    void serve()
+    {
+        std::vector<int> connections;
+        while (!stopped()) {
+            std::vector<pollfd> watched{{stop_[0], POLLIN, 0}, {listening_, POLLIN, 0}};
+            for (int connection : connections)
+                watched.push_back({connection, POLLIN, 0});
+            if (::poll(watched.data(), watched.size(), -1) < 0 && errno != EINTR)
+                break;
+            if (watched[1].revents & POLLIN) {
+                const int accepted = ::accept4(listening_, nullptr, nullptr, SOCK_CLOEXEC);
+                if (accepted >= 0)
+                    connections.push_back(accepted);
+            }
+            for (std::size_t i = 2; i < watched.size(); ++i) {
+                if (watched[i].revents == 0)
+                    continue;
+                std::vector<unsigned char> message;
+                if (!receive(watched[i].fd, message) || !respond(watched[i].fd, message)) {
+                    ::close(watched[i].fd);
+                    connections.erase(std::find(connections.begin(), connections.end(), watched[i].fd));
+                }
+            }
+        }
+        for (int connection : connections)
+            ::close(connection);
+    }
+
+    // One whole message, header included; false when the peer has gone.
+    static bool receive(int fd, std::vector<unsigned char> &message)
+    {
+        message.assign(kHeader, 0);
+        if (!receiveAll(fd, message.data(), kHeader) || std::memcmp(message.data(), "GIOP", 4) != 0)
+            return false;
+        const CORBA::ULong size = word(message, 8);
+        message.resize(kHeader + size);
+        return size == 0 || receiveAll(fd, message.data() + kHeader, size);
+    }
+
+    static bool receiveAll(int fd, unsigned char *to, std::size_t bytes)
+    {
+        while (bytes != 0) {
+            const ssize_t got = ::recv(fd, to, bytes, 0);
+            if (got <= 0)
+                return false;
+            to += got;
+            bytes -= static_cast<std::size_t>(got);
+        }
+        return true;
+    }
+
+    // The ULong at `at`, in the message's byte order.
+    static CORBA::ULong word(const std::vector<unsigned char> &message, std::size_t at)
+    {
+        CORBA::ULong value = 0;
+        if (at + 4 > message.size())
+            return 0;
+        std::memcpy(&value, message.data() + at, 4);
+        const bool littleEndian = (message[6] & 1) != 0;
+        if (littleEndian != (omni::myByteOrder != 0))
+            value = __builtin_bswap32(value);
+        return value;
+    }
+
+    // A message's header: its type and the size of what follows.
+    static std::string header(CORBA::Octet type, std::uint64_t size)
+    {
+        std::string bytes = "GIOP";
+        bytes += static_cast<char>(1);
+        bytes += static_cast<char>(2);
+        bytes += static_cast<char>(omni::myByteOrder);
+        bytes += static_cast<char>(type);
+        const CORBA::ULong words = static_cast<CORBA::ULong>(size);
+        bytes.append(reinterpret_cast<const char *>(&words), 4);
+        return bytes;
+    }
+
+    // A reply's header and the header of its body: the request it answers,
+    // the reply's status, no service context. The body that follows starts
+    // at byte 24, on an 8-byte boundary as the stream's own does.
+    static std::string replyStart(CORBA::ULong request, CORBA::ULong status, std::uint64_t bodyBytes)
+    {
+        const CORBA::ULong words[3] = {request, status, 0};
+        return header(1, sizeof words + bodyBytes) + std::string(reinterpret_cast<const char *>(words), sizeof words);
+    }
+
+    bool sendAll(int fd, const std::string &bytes) const
+    {
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            pollfd watched[2] = {{stop_[0], POLLIN, 0}, {fd, POLLOUT, 0}};
+            if (::poll(watched, 2, -1) < 0 && errno != EINTR)
+                return false;
+            if (watched[0].revents != 0)
+                return false;
+            if (watched[1].revents == 0)
+                continue;
+            const ssize_t put = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+            if (put <= 0)
+                return false;
+            done += static_cast<std::size_t>(put);
+        }
+        return true;
+    }
+
+    // Answers one message; false to drop the connection.
+    bool respond(int fd, const std::vector<unsigned char> &message)
+    {
+        if (message.size() < kHeader + 8)
+            return false;
+        const CORBA::ULong request = word(message, kHeader);
+        switch (message[7]) {
+        case 3: { // a locate request: the object is here
+            const CORBA::ULong words[2] = {request, 1};
+            return sendAll(fd, header(4, sizeof words) + std::string(reinterpret_cast<const char *>(words), 8));
+        }
+        case 0:
+            break;
+        default:
+            return message[7] != 5 && message[7] != 6; // closed, or refused
+        }
+        // A request addressed by its object key: the key, then the
+        // operation's name, each after its length on a 4-byte boundary.
+        if (message[kHeader + 8] != 0 || message[kHeader + 9] != 0)
+            return false;
+        const std::size_t keyAt = kHeader + 12;
+        const std::size_t operationAt = (keyAt + 4 + word(message, keyAt) + 3) / 4 * 4;
+        const CORBA::ULong operationLength = word(message, operationAt);
+        if (operationLength == 0 || operationAt + 4 + operationLength > message.size())
+            return false;
+        const std::string operation(reinterpret_cast<const char *>(message.data()) + operationAt + 4,
+                                    operationLength - 1);
+        if ((message[kHeader + 4] & 3) == 0)
+            return true; // one way: no reply
+        if (operation == "_is_a" || operation == "_non_existent") {
+            const std::string body(1, operation == "_is_a" ? '\1' : '\0');
+            return sendAll(fd, replyStart(request, 0, body.size()) + body);
+        }
+        HandReply reply;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            reply = reply_;
+        }
+        const std::uint64_t declared =
+            reply.start.size() + std::uint64_t{reply.repeated.size()} * reply.claimed + reply.end.size();
+        if (!sendAll(fd, replyStart(request, 0, declared) + reply.start))
+            return false;
+        const CORBA::ULong perSend = 8192;
+        std::string many;
+        for (CORBA::ULong i = 0; i < perSend; ++i)
+            many += reply.repeated;
+        for (CORBA::ULong done = 0; done < reply.sent;) {
+            const CORBA::ULong now = std::min(reply.sent - done, perSend);
+            if (!sendAll(fd, many.substr(0, now * reply.repeated.size())))
+                return false;
+            done += now;
+        }
+        return !reply.complete() || sendAll(fd, reply.end);
+    }
+
+    int listening_ = -1;
+    int stop_[2] = {-1, -1};
+    unsigned short port_ = 0;
+    std::mutex mutex_;
+    HandReply reply_;
+    std::thread thread_;
+};
+
+// Replies of millions of parts, from a server of the test's own: a whole
+// trace reply's peak resident memory is within the result's own arrays, the
+// bytes that came and a small constant (the reader's entries and a second
+// array per run once cost more than twice that); a trace reply that claims
+// 8,000,000 runs (its header declaring their 64 MB), sends 4,096 and
+// falls silent costs what arrived and fails within its call time-out (it
+// once cost 1.8 GiB and four time-outs), as does a velocity column that
+// claims 16,000,000 floats. After each, the fixture's trace reads whole.
+TEST_F(WellHostileReplyTest, RepliesByTheMillionCostWhatArrived)
+{
+    // The time-out of the silent replies' calls: short, so that the
+    // silence costs the test little, yet long enough that a sound request
+    // on a loaded machine never runs out of it.
+    const std::chrono::milliseconds timeOut(1500);
+    // What else a read may hold for a while: the ORB's buffers, the
+    // result's few other parts, threads' stacks and their sanitizer's
+    // records (about 13 MiB here).
+    const std::uint64_t slack = std::uint64_t{32} << 20;
+    HandServer server;
+    const auto trace = server.object<qvl_WellLogTrace, EpiWell::WellLogTrace>("trace", std::chrono::milliseconds(0));
+    const auto silentTrace = server.object<qvl_WellLogTrace, EpiWell::WellLogTrace>("silentTrace", timeOut);
+    const auto silentVelocity = server.object<qvl_WellVelocity, EpiWell::WellVelocity>("silentVelocity", timeOut);
+    // The probes of a first call are made before anything is measured.
+    server.answer(emptyRuns(1, 1));
+    for (const qvl_WellLogTrace &each : {trace, silentTrace}) {
+        qvl_WellLogTrace::TraceData first;
+        ASSERT_EQ(kNone, failureOf([&] { first = each.getTraceData(unit("m"), qvl_WellLogTrace::ZMD); }));
+        ASSERT_EQ(1u, first.trace.values.size());
+    }
+    (void)failureOf([&] { silentVelocity.getVelocityData(unit("ms"), unit("m"), unit("m/s")); });
+
+    struct Row {
+        const char *name;
+        HandReply reply;
+        unsigned int emptyArrays; // that the result holds
+        std::function<void()> read;
+        Failure expected;
+    };
+    qvl_WellLogTrace::TraceData data;
+    const auto readTrace = [&](const qvl_WellLogTrace &from) {
+        return [&] { data = from.getTraceData(unit("m"), qvl_WellLogTrace::ZMD); };
+    };
+    const std::vector<Row> rows{
+        {"500,000 empty runs", emptyRuns(500000, 500000), 500000, readTrace(trace), kNone},
+        {"8,000,000 runs claimed, 4,096 sent, then silence", emptyRuns(8000000, 4096), 0, readTrace(silentTrace),
+         corbaFailure("Could not return the trace data and the index for supplied indexKind and unit. ",
+                      "qvl_WellLogTrace::getTraceData")},
+        {"2,000,000 empty runs", emptyRuns(2000000, 2000000), 2000000, readTrace(trace), kNone},
+        {"a column of 16,000,000 floats claimed, 4,096 sent, then silence", floatColumn(16000000, 4096), 0,
+         [&] { silentVelocity.getVelocityData(unit("ms"), unit("m"), unit("m/s")); },
+         corbaFailure("Could not return the well velocities' time, depth and velocity values. ",
+                      "qvl_WellVelocity::getVelocityData")},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::uint64_t bound = ownArraysBytes(row.emptyArrays) + row.reply.sentBytes() + slack;
+        server.answer(row.reply);
+        Failure failure;
+        std::chrono::milliseconds took{};
+        giveFreedMemoryBack();
+        const std::uint64_t before = residentBytes();
+        const std::uint64_t peak = peakResidentDuring([&] {
+            const auto start = std::chrono::steady_clock::now();
+            failure = failureOf(row.read);
+            took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        });
+        EXPECT_LE(grownBy(before, peak), bound) << "bytes at the peak, for " << row.reply.sentBytes() << " that came";
+        RecordProperty(std::string(row.name) + ".peakMiB", static_cast<int>(grownBy(before, peak) >> 20));
+        EXPECT_EQ(row.expected, failure);
+        if (row.reply.complete()) {
+            EXPECT_EQ(0u, data.index.values.size());
+            ASSERT_EQ(row.reply.claimed, data.trace.values.size());
+            unsigned int values = 0;
+            for (unsigned int i = 0; i < row.reply.claimed; ++i)
+                values += data.trace.values[i].size();
+            EXPECT_EQ(0u, values);
+        } else {
+            EXPECT_LT(took.count(), (timeOut * 18 / 10).count()) << "milliseconds";
+        }
+        data = qvl_WellLogTrace::TraceData();
+        expectWhole();
+    }
 }
 
 } // namespace well_hostile_reply_test
