@@ -95,7 +95,7 @@ qvl_Array<qvl_cppUtil::String> qvl_PolylineSetShape::addPolylines(const qvl_Arra
             EpTypes::PointSeqSeq vertices;
             vertices.length(polylines.size());
             for (CORBA::ULong i = 0; i < vertices.length(); ++i)
-                vertices[i] = qvl_points::toIdl(polylines[i].vertices);
+                qvl_points::toIdl(polylines[i].vertices, vertices[i]);
             EpShape::PolylineIdSeq_var ids = remote()->addPolylines(vertices, system.in());
             return qvl_idl::textsOf(ids.in());
         },
@@ -114,7 +114,7 @@ void qvl_PolylineSetShape::updatePolylines(const qvl_Array<qvl_PolylineData> &po
             for (CORBA::ULong i = 0; i < sent.length(); ++i) {
                 const qvl_PolylineData polyline = polylines[i];
                 sent[i].id = polyline.id.value();
-                sent[i].vertices = qvl_points::toIdl(polyline.vertices);
+                qvl_points::toIdl(polyline.vertices, sent[i].vertices);
             }
             remote()->updatePolylines(sent, system.in());
         },

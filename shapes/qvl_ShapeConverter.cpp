@@ -228,8 +228,11 @@ EpTypes::Point2dSeq_var qvl_ShapeConverter::makePoint2dSeq(const qvl_Array<qvl_P
 EpTypes::PointSeq_var qvl_ShapeConverter::makePointSeq(const qvl_Array<qvl_CoordPoint> &points)
 {
     return qvl_failure::run(
-        QVL_CONVERTER_SITE(makePointSeq, "Couldn't convert the qvl_CoordPointArray to EpTypes::PointSeq. "),
-        [&] { return EpTypes::PointSeq_var(new EpTypes::PointSeq(qvl_points::toIdl(points))); });
+        QVL_CONVERTER_SITE(makePointSeq, "Couldn't convert the qvl_CoordPointArray to EpTypes::PointSeq. "), [&] {
+            EpTypes::PointSeq_var sequence = new EpTypes::PointSeq;
+            qvl_points::toIdl(points, sequence.inout());
+            return sequence;
+        });
 }
 
 EpTypes::Point2dSeqSeq_var qvl_ShapeConverter::makePoint2dSeqSeq(const qvl_Array<qvl_Array<qvl_Point2d>> &lists)
