@@ -12,7 +12,6 @@
 
 #include "foundation/Orb.h"
 #include "shapes/qvl_ShapeConverter.h"
-#include "util/LayerAny.h"
 
 #include <qvl/qvl_EventChannel.h>
 #include <qvl/qvl_EventHandler.h>
@@ -127,9 +126,7 @@ CORBA::Any pointLayers(const char *name, std::initializer_list<EpTypes::Point> p
     CORBA::ULong at = 0;
     for (const EpTypes::Point &point : points)
         layers[0].features[0].points[at++] = point;
-    CORBA::Any value;
-    qvl_util::layersToAny(value, layers);
-    return value;
+    return qvl_test::unnamedAny(layers);
 }
 
 // One layer named `name`, of no feature, of the kind `Layers` holds.
@@ -139,9 +136,7 @@ CORBA::Any emptyLayer(const char *name)
     Layers layers;
     layers.length(1);
     layers[0].name = CORBA::string_dup(name);
-    CORBA::Any value;
-    qvl_util::layersToAny(value, layers);
-    return value;
+    return qvl_test::unnamedAny(layers);
 }
 
 class GISFeatureSelectionEventTest : public qvl_test::InterpretationTest {
@@ -300,8 +295,7 @@ TEST_F(GISFeatureSelectionEventTest, NoReceiverRunsForAMalformedEventAndTheNextG
     onAWell[0].name = "on a well";
     EpiWell::Well_var well = qvl_testbed_client::object<EpiWell::Well>("wellA");
     onAWell[0].cs = EpCoordinateService::System::_unchecked_narrow(well.in());
-    CORBA::Any wellSystem;
-    qvl_util::layersToAny(wellSystem, onAWell);
+    const CORBA::Any wellSystem = qvl_test::unnamedAny(onAWell);
     // The layers typed by their sequence's own name, not as the unnamed
     // sequence they travel as: the same layers.
     EpShape::PointLayerSeq aliased;
@@ -578,9 +572,9 @@ TEST_F(EveryShape, APeersExtractionReadsTheConvertersSequencesFromTheFilterableD
     ASSERT_TRUE((*body)[0].value >>= points);
     ASSERT_TRUE((*body)[1].value >>= polylines);
     ASSERT_TRUE((*body)[2].value >>= areas);
-    EXPECT_EQ(encoded(qvl_ShapeConverter::makePointLayerSeq(pointLayers()).in()), encoded(*points));
-    EXPECT_EQ(encoded(qvl_ShapeConverter::makePolylineLayerSeq(everyPolyline()).in()), encoded(*polylines));
-    EXPECT_EQ(encoded(qvl_ShapeConverter::makePolygonalArea2dLayerSeq(everyArea()).in()), encoded(*areas));
+    EXPECT_EQ(encoded(qvl_test::idlOf(pointLayers())), encoded(*points));
+    EXPECT_EQ(encoded(qvl_test::idlOf(everyPolyline())), encoded(*polylines));
+    EXPECT_EQ(encoded(qvl_test::idlOf(everyArea())), encoded(*areas));
     for (CORBA::ULong i = 0; i < body->length(); ++i) {
         CORBA::TypeCode_var type = (*body)[i].value.type();
         EXPECT_EQ(CORBA::tk_sequence, type->kind()) << i;
@@ -593,7 +587,8 @@ TEST_F(EveryShape, ALayerThatCannotBeConvertedFailsTheFilterableDataAsBefore)
     qvl_PointLayerArray layers(1);
     layers.set(0, qvl_PointLayer("odd", fixtureObject<qvl_CoordSystem, CORBA::Object>("metre"),
                                  qvl_Array<qvl_PointFeature>()));
-    const Failure converted = failureOf([&] { qvl_ShapeConverter::makePointLayerSeq(layers); });
+    CORBA::Any any;
+    const Failure converted = failureOf([&] { qvl_ShapeConverter::putPointLayers(any, layers); });
     const Failure failure =
         failureOf([&] { Filterable(layers, qvl_PolylineLayerArray(), qvl_PolygonalArea2dLayerArray(), "map").body(); });
     EXPECT_EQ("qvl_SystemException", failure.kind);
