@@ -65,8 +65,10 @@ qvl_Array<T> readEntries(cdrStream &in, CORBA::ULong leastEach, ReadOne readOne)
     return entries;
 }
 
-/// The polylines, in order, each with its id and vertices.
-qvl_Array<qvl_PolylineData> polylinesOf(const EpShape::PolylineDataSeq &polylines);
+/// The polylines of a reply (an EpShape::PolylineDataSeq) read from `in`
+/// as they come (readEntries), each with its id and its vertices, straight
+/// into the result. Throws nothing but CORBA system exceptions.
+qvl_Array<qvl_PolylineData> readPolylines(cdrStream &in);
 
 /// What a nil data unit of a received property becomes.
 enum class NilUnit {

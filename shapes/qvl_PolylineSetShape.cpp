@@ -4,10 +4,23 @@
 #include "core/EntityClass.h"
 #include "core/wire/IdlText.h"
 #include "core/wire/PointValues.h"
+#include "foundation/DirectCall.h"
 #include "foundation/RemoteAccess.h"
 #include "shapes/ShapeValues.h"
 
+#include <EpDataStore.hh>
 #include <EpShape.hh>
+
+namespace {
+
+// What the polyline reads declare.
+using PolylineReadRaises =
+    qvl_direct::Raises<EpDataStore::StoreException, EpCoordinateService::NoKnownTransformException>;
+using PolylineByIdRaises =
+    qvl_direct::Raises<EpDataStore::StoreException, EpCoordinateService::NoKnownTransformException,
+                       EpTypes::BadArgumentsException>;
+
+} // namespace
 
 QVL_DEFINE_REMOTE_CLASS_CHECKED(qvl_PolylineSetShape, qvl_BaseShape, EpShape::PolylineSet, qvl_shapes::checkedStub)
 
@@ -47,8 +60,17 @@ qvl_Array<qvl_PolylineData> qvl_PolylineSetShape::getPolylines(const qvl_CoordSy
         QVL_SITE(qvl_PolylineSetShape, getPolylines, "Could not getPolylines from PolylineSetShape. "),
         [&] {
             EpCoordinateService::System_var system = qvl_shapes::systemOrDefault(cs);
-            EpShape::PolylineDataSeq_var polylines = remote()->getPolylines(system.in());
-            return qvl_shapes::polylinesOf(polylines.in());
+            const auto set = remote();
+            qvl_Array<qvl_PolylineData> polylines;
+            qvl_direct::invoke<PolylineReadRaises>(
+                set.in(), "getPolylines",
+                [&](cdrStream &out) { EpCoordinateService::System_Helper::marshalObjRef(system.in(), out); },
+                [&](cdrStream &in) { polylines = qvl_shapes::readPolylines(in); },
+                [&](cdrStream &reply) {
+                    EpShape::PolylineDataSeq_var values = set->getPolylines(system.in());
+                    values.in() >>= reply;
+                });
+            return polylines;
         },
         qvl_domain::storeFailureWithA(), qvl_domain::noTransform());
 }
@@ -60,9 +82,21 @@ qvl_Array<qvl_PolylineData> qvl_PolylineSetShape::getPolylinesByIds(const qvl_Ar
         QVL_SITE(qvl_PolylineSetShape, getPolylinesByIds, "Could not getPolylinesByIds of PolylineSetShape. "),
         [&] {
             EpCoordinateService::System_var system = qvl_shapes::systemAsGiven(cs);
-            EpShape::PolylineDataSeq_var polylines =
-                remote()->getPolylinesByIds(qvl_idl::sequenceOf<EpShape::PolylineIdSeq>(ids), system.in());
-            return qvl_shapes::polylinesOf(polylines.in());
+            const EpShape::PolylineIdSeq asked = qvl_idl::sequenceOf<EpShape::PolylineIdSeq>(ids);
+            const auto set = remote();
+            qvl_Array<qvl_PolylineData> polylines;
+            qvl_direct::invoke<PolylineByIdRaises>(
+                set.in(), "getPolylinesByIds",
+                [&](cdrStream &out) {
+                    asked >>= out;
+                    EpCoordinateService::System_Helper::marshalObjRef(system.in(), out);
+                },
+                [&](cdrStream &in) { polylines = qvl_shapes::readPolylines(in); },
+                [&](cdrStream &reply) {
+                    EpShape::PolylineDataSeq_var values = set->getPolylinesByIds(asked, system.in());
+                    values.in() >>= reply;
+                });
+            return polylines;
         },
         qvl_domain::badArguments(), qvl_domain::storeFailureWithA(), qvl_domain::noTransform());
 }
@@ -79,8 +113,20 @@ qvl_Array<qvl_PolylineData> qvl_PolylineSetShape::getPolylinesByIntersection(con
             extent.cs = qvl_shapes::systemOrDefault(box.cs);
             extent.min = EpTypes::Point{box.min.x, box.min.y, box.min.z};
             extent.max = EpTypes::Point{box.max.x, box.max.y, box.max.z};
-            EpShape::PolylineDataSeq_var polylines = remote()->getPolylinesByIntersection(extent, system.in());
-            return qvl_shapes::polylinesOf(polylines.in());
+            const auto set = remote();
+            qvl_Array<qvl_PolylineData> polylines;
+            qvl_direct::invoke<PolylineReadRaises>(
+                set.in(), "getPolylinesByIntersection",
+                [&](cdrStream &out) {
+                    extent >>= out;
+                    EpCoordinateService::System_Helper::marshalObjRef(system.in(), out);
+                },
+                [&](cdrStream &in) { polylines = qvl_shapes::readPolylines(in); },
+                [&](cdrStream &reply) {
+                    EpShape::PolylineDataSeq_var values = set->getPolylinesByIntersection(extent, system.in());
+                    values.in() >>= reply;
+                });
+            return polylines;
         },
         qvl_domain::badArguments(), qvl_domain::storeFailureWithA(), qvl_domain::noTransform());
 }
