@@ -5,10 +5,12 @@
 // ignored, a property of another type, of another kind's layers, or a layer
 // on another kind of object drops the event before any receiver runs, and
 // the next good one arrives whole), every shape of layers crossing whole,
-// the bytes a peer's generated extraction reads, and the order of callback
-// and handler.
+// the bytes a peer's generated extraction reads, the order of callback and
+// handler, and millions of empty entries read in no more memory than their
+// result and their bytes take.
 #include "tests/support/InterpretationTest.h"
 #include "tests/shapes/SameLayers.h"
+#include "tests/support/PeakMemory.h"
 
 #include "foundation/Orb.h"
 #include "shapes/qvl_ShapeConverter.h"
@@ -45,16 +47,23 @@ public:
         received->arrived_.notify_all();
     }
 
-    bool waitFor(std::size_t count)
+    bool waitFor(std::size_t count, std::chrono::seconds patience = std::chrono::seconds(10))
     {
         std::unique_lock<std::mutex> lock(mutex_);
-        return arrived_.wait_for(lock, std::chrono::seconds(10), [&] { return events_.size() >= count; });
+        return arrived_.wait_for(lock, patience, [&] { return events_.size() >= count; });
     }
 
     std::vector<qvl_GISFeatureSelectionEvent> events()
     {
         std::lock_guard<std::mutex> lock(mutex_);
         return events_;
+    }
+
+    /// Lets the events taken in so far go.
+    void clear()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        events_.clear();
     }
 
 private:
@@ -599,6 +608,130 @@ TEST_F(EveryShape, ALayerThatCannotBeConvertedFailsTheFilterableDataAsBefore)
               failure.trace[0]);
     EXPECT_EQ(converted.message, failure.trace[1]);
     EXPECT_EQ(converted.trace, std::vector<std::string>(failure.trace.begin() + 2, failure.trace.end()));
+}
+
+// ---- Millions of empty entries: memory follows the bytes
+
+// One layer of one feature named "F" as `Layers` holds them, the feature's
+// lists (after its name) written by `lists`, unchecked.
+template <class Layers>
+CORBA::Any oneFeature(const std::function<void(cdrStream &)> &lists)
+{
+    return qvl_test::rawLayers<Layers>([&](cdrStream &stream) {
+        CORBA::ULong(1) >>= stream;
+        stream.marshalString("L", 0);
+        EpCoordinateService::System_Helper::marshalObjRef(EpCoordinateService::System::_nil(), stream);
+        CORBA::ULong(1) >>= stream;
+        stream.marshalString("F", 0);
+        lists(stream);
+    });
+}
+
+// `n` empty point lists, after their count.
+void emptyLists(cdrStream &stream, CORBA::ULong n)
+{
+    n >>= stream;
+    for (CORBA::ULong i = 0; i < n; ++i)
+        CORBA::ULong(0) >>= stream;
+}
+
+// The feature of the one layer an event holds of its kind.
+template <class Layers>
+auto theFeature(const Layers &layers)
+{
+    EXPECT_EQ(1U, layers.size());
+    EXPECT_EQ(1U, layers[0].getFeatures().size());
+    return layers[0].getFeatures()[0];
+}
+
+struct ManyEntries {
+    std::string what;
+    const char *property;
+    CORBA::Any value;
+    /// The lists (or features) the event arrives with.
+    std::function<unsigned int(const qvl_GISFeatureSelectionEvent &)> lists;
+    unsigned int expected;
+};
+
+TEST_F(GISFeatureSelectionEventTest, MillionsOfEmptyEntriesArriveInTheMemoryOfTheirResultAndBytesAndTheNextEventWhole)
+{
+    qvl_util::prepareAnyCopies();
+    const auto lines = [](const qvl_GISFeatureSelectionEvent &event) {
+        return theFeature(event.getPolylineLayers()).getNumLines();
+    };
+    const auto holes = [](const qvl_GISFeatureSelectionEvent &event) {
+        const qvl_Array<qvl_PolygonalArea2d> areas = theFeature(event.getPolygonalArea2dLayers()).getAreas();
+        EXPECT_EQ(1U, areas.size());
+        return areas[0].getNumInnerBoundaries();
+    };
+    const auto features = [](const qvl_GISFeatureSelectionEvent &event) {
+        const qvl_PointLayerArray layers = event.getPointLayers();
+        EXPECT_EQ(1U, layers.size());
+        return layers[0].getFeatures().size();
+    };
+    const auto rows = [&](CORBA::ULong n) {
+        const std::string each = " of " + std::to_string(n);
+        return std::vector<ManyEntries>{
+            {"empty lines" + each, "GISPolylineLayers",
+             oneFeature<EpShape::PolylineLayerSeq>([n](cdrStream &stream) { emptyLists(stream, n); }), lines, n},
+            {"empty holes" + each, "GISAreaLayers",
+             oneFeature<EpShape::PolygonalArea2dLayerSeq>([n](cdrStream &stream) {
+                 CORBA::ULong(1) >>= stream; // one area
+                 CORBA::ULong(0) >>= stream; // no outer boundary
+                 emptyLists(stream, n);
+             }),
+             holes, n},
+            {"nameless features of no points" + each, "GISPointLayers",
+             qvl_test::rawLayers<EpShape::PointLayerSeq>([n](cdrStream &stream) {
+                 CORBA::ULong(1) >>= stream;
+                 stream.marshalString("L", 0);
+                 EpCoordinateService::System_Helper::marshalObjRef(EpCoordinateService::System::_nil(), stream);
+                 n >>= stream;
+                 for (CORBA::ULong i = 0; i < n; ++i) {
+                     stream.marshalString("", 0);
+                     CORBA::ULong(0) >>= stream;
+                 }
+             }),
+             features, n},
+        };
+    };
+
+    qvl_MTEventHandler handler;
+    handler.start();
+    Received received;
+    const auto listener = listening(received);
+    qvl_EventChannel channel = session().getEventChannel();
+    const CORBA::Any good = pointLayers("after", {{1.5, -2.5, 3}});
+    for (const CORBA::ULong n : {CORBA::ULong{1} << 19, CORBA::ULong{1} << 21}) {
+        for (const ManyEntries &row : rows(n)) {
+            SCOPED_TRACE(row.what);
+            const std::uint64_t bytes = row.value.PR_streamToRead().bufSize();
+            const std::uint64_t before = qvl_test::liveResidentBytes();
+            qvl_test::PeakResident peak;
+            ASSERT_TRUE(peak.restart());
+            channel.send(RawEvent([&](Body &body) { append(body, row.property, row.value); }));
+            channel.send(RawEvent([&](Body &body) { append(body, "GISPointLayers", good); }));
+            ASSERT_TRUE(received.waitFor(2, std::chrono::seconds(120)));
+            const std::uint64_t most = peak.bytes();
+            const std::vector<qvl_GISFeatureSelectionEvent> events = received.events();
+            ASSERT_EQ(2U, events.size());
+            EXPECT_EQ(row.expected, row.lists(events[0]));
+            // The next event, whole.
+            const qvl_PointLayerArray after = events.back().getPointLayers();
+            ASSERT_EQ(1U, after.size());
+            EXPECT_STREQ("after", after[0].getName().value());
+            EXPECT_TRUE(qvl_CoordPoint(1.5, -2.5, 3) == after[0].getFeatures()[0].getPoints()[0]);
+            // The most held over the read: what the result holds, its bytes
+            // (as the test sent them and as they were received) and a
+            // little more.
+            const std::uint64_t held = qvl_test::liveResidentBytes();
+            EXPECT_LE(most, held + 4 * bytes + (std::uint64_t{32} << 20) + qvl_test::kFreedKept)
+                << "peak " << (most - before) / 1024 << " KiB, held " << (held - before) / 1024 << " KiB, bytes "
+                << bytes / 1024 << " KiB";
+            received.clear();
+        }
+    }
+    handler.stop(true);
 }
 
 } // namespace gis_feature_selection_event_test

@@ -5,6 +5,7 @@
 // bytes are read), against the interpretation testbed's coordinate systems.
 #include "tests/support/InterpretationTest.h"
 #include "tests/shapes/SameLayers.h"
+#include "tests/support/PeakMemory.h"
 
 #include "shapes/qvl_ShapeConverter.h"
 
@@ -13,7 +14,9 @@
 #include <omniORB4/anyStream.h>
 #include <omniORB4/cdrStream.h>
 
+#include <cstdint>
 #include <fstream>
+#include <functional>
 #include <string>
 
 namespace {
@@ -251,16 +254,7 @@ long addressSpacePeakKiB()
     return -1;
 }
 
-// An any typed as `Layers` whose stream holds `write`'s bytes as they are,
-// not checked by the ORB (as an any an application fills itself).
-template <class Layers, class Write>
-CORBA::Any rawLayers(Write write)
-{
-    CORBA::Any any;
-    any <<= Layers();
-    write(any.PR_streamToWrite());
-    return any;
-}
+using qvl_test::rawLayers;
 
 // Layers of every shape the wire form has: empty layers, features without
 // points, lines or areas, empty lines and holes, nil and remote systems,
@@ -464,6 +458,104 @@ TEST_F(GISLayerWireTest, CountsBeyondTheBytesLeftAreRefusedBeforeAnythingIsPlann
     qvl_PolygonalArea2dLayerArray areas;
     EXPECT_THROW(qvl_ShapeConverter::readPolygonalArea2dLayers(holes, anySystem, areas), CORBA::MARSHAL);
     EXPECT_EQ(0U, areas.size());
+}
+
+// One list of points of `pointSize` bytes that takes up at least `bytes`.
+void longList(cdrStream &stream, CORBA::ULong bytes, CORBA::ULong pointSize)
+{
+    const CORBA::ULong points = (bytes + pointSize - 1) / pointSize;
+    points >>= stream;
+    for (CORBA::ULong i = 0; i < points * (pointSize / 8); ++i)
+        CORBA::Double(0.5 * i) >>= stream;
+}
+
+// One layer, its name and nil system written, then what `rest` writes.
+template <class Layers>
+CORBA::Any oneLayer(const std::function<void(cdrStream &)> &rest)
+{
+    return rawLayers<Layers>([&](cdrStream &stream) {
+        CORBA::ULong(1) >>= stream;
+        stream.marshalString("L", 0);
+        EpCoordinateService::System_Helper::marshalObjRef(EpCoordinateService::System::_nil(), stream);
+        rest(stream);
+    });
+}
+
+// A count that the bytes left can hold (at the least bytes an entry takes)
+// but whose entries do not come: the first takes up those bytes with its
+// points, and nothing follows. Each entry is made as its bytes are read, so
+// the read plans nothing for the rest and fails when the bytes end.
+TEST_F(GISLayerWireTest, EntriesThatACountClaimsButThatDoNotComeArePlannedForNothing)
+{
+    const auto read = [](const CORBA::Any &value) {
+        qvl_PointLayerArray points;
+        qvl_PolylineLayerArray polylines;
+        qvl_PolygonalArea2dLayerArray areas;
+        // Whichever kind the value holds reads it.
+        return qvl_ShapeConverter::readPointLayers(value, anySystem, points) ||
+               qvl_ShapeConverter::readPolylineLayers(value, anySystem, polylines) ||
+               qvl_ShapeConverter::readPolygonalArea2dLayers(value, anySystem, areas);
+    };
+    for (const CORBA::ULong n : {CORBA::ULong{1} << 20, CORBA::ULong{1} << 22}) {
+        const std::string each = " of " + std::to_string(n);
+        const struct {
+            std::string what;
+            CORBA::Any value;
+        } cases[] = {
+            {"lines" + each, oneLayer<EpShape::PolylineLayerSeq>([n](cdrStream &stream) {
+                 CORBA::ULong(1) >>= stream;
+                 stream.marshalString("F", 0);
+                 n >>= stream;
+                 longList(stream, 4 * n, 24);
+             })},
+            {"holes" + each, oneLayer<EpShape::PolygonalArea2dLayerSeq>([n](cdrStream &stream) {
+                 CORBA::ULong(1) >>= stream;
+                 stream.marshalString("F", 0);
+                 CORBA::ULong(1) >>= stream; // one area
+                 CORBA::ULong(0) >>= stream; // no outer boundary
+                 n >>= stream;
+                 longList(stream, 4 * n, 16);
+             })},
+            {"areas" + each, oneLayer<EpShape::PolygonalArea2dLayerSeq>([n](cdrStream &stream) {
+                 CORBA::ULong(1) >>= stream;
+                 stream.marshalString("F", 0);
+                 n >>= stream;
+                 longList(stream, 8 * n, 16);
+             })},
+            {"features" + each, oneLayer<EpShape::PointLayerSeq>([n](cdrStream &stream) {
+                 n >>= stream;
+                 stream.marshalString("F", 0);
+                 longList(stream, 8 * n, 24);
+             })},
+            {"layers" + each, rawLayers<EpShape::PolylineLayerSeq>([n](cdrStream &stream) {
+                 n >>= stream;
+                 stream.marshalString("L", 0);
+                 EpCoordinateService::System_Helper::marshalObjRef(EpCoordinateService::System::_nil(), stream);
+                 CORBA::ULong(1) >>= stream;
+                 stream.marshalString("F", 0);
+                 CORBA::ULong(1) >>= stream;
+                 longList(stream, 16 * n, 24);
+             })},
+        };
+        for (const auto &hostile : cases) {
+            SCOPED_TRACE(hostile.what);
+            const std::uint64_t bytes = hostile.value.PR_streamToRead().bufSize();
+            const std::uint64_t before = qvl_test::liveResidentBytes();
+            qvl_test::PeakResident peak;
+            ASSERT_TRUE(peak.restart());
+            EXPECT_THROW(read(hostile.value), CORBA::MARSHAL);
+            const std::uint64_t most = peak.bytes();
+            // The one long list read, and a little more.
+            EXPECT_LE(most, before + 2 * bytes + (std::uint64_t{32} << 20) + qvl_test::kFreedKept)
+                << "peak " << (most - before) / 1024 << " KiB for " << bytes / 1024 << " KiB";
+        }
+    }
+    // The next read of good layers is whole.
+    CORBA::Any good;
+    qvl_ShapeConverter::putPolylineLayers(good, polylineLayers());
+    qvl_PolylineLayerArray back;
+    ASSERT_TRUE(qvl_ShapeConverter::readPolylineLayers(good, anySystem, back));
+    qvl_test::expectSameLayers(polylineLayers(), back);
 }
 
 } // namespace gis_layers_test

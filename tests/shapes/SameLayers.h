@@ -8,6 +8,8 @@
 #include "core/wire/qvl_EnumConverter.h"
 #include "util/LayerAny.h"
 
+#include <omniORB4/anyStream.h>
+
 #include <qvl/qvl_GISLayers.h>
 
 #include <EpShape.hh>
@@ -152,6 +154,18 @@ CORBA::Any unnamedAny(const LayerSeq &layers)
 {
     CORBA::Any any;
     qvl_util::layersToAny(any, kindOf(layers), [&](cdrStream &stream) { layers >>= stream; });
+    return any;
+}
+
+/// An any typed as the layer sequence `Layers` whose value is the bytes
+/// `write` writes into its stream, as they are, unchecked by the ORB: what
+/// an application may fill itself, or a peer send.
+template <class Layers, class Write>
+CORBA::Any rawLayers(Write write)
+{
+    CORBA::Any any;
+    any <<= Layers();
+    write(any.PR_streamToWrite());
     return any;
 }
 
