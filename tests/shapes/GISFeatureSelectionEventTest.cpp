@@ -22,11 +22,17 @@
 #include <CosNotification.hh>
 #include <EpiWell.hh>
 
+#include <sys/resource.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <initializer_list>
+#include <iostream>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -732,6 +738,74 @@ TEST_F(GISFeatureSelectionEventTest, MillionsOfEmptyEntriesArriveInTheMemoryOfTh
         }
     }
     handler.stop(true);
+}
+
+// ---- Layers whose memory cannot be had
+
+// Opens the constructor that reads a received structured event.
+class Decoded : public qvl_GISFeatureSelectionEvent {
+public:
+    explicit Decoded(CosNotification::StructuredEvent &event) : qvl_GISFeatureSelectionEvent(&event) {}
+};
+
+// The address space this process has mapped, in bytes.
+std::uint64_t mappedBytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.compare(0, 7, "VmSize:") == 0)
+            return std::stoull(line.substr(7)) * 1024;
+    return 0;
+}
+
+// Reads a received event whose point layer holds a list of 64 MiB of
+// points, in this process with its address space ending 16 MiB beyond
+// what it has mapped, so that the list's block cannot be had. Answers 0
+// when the event fails as expected.
+int readingLayersWhoseMemoryCannotBeHad()
+{
+    qvl_util::prepareAnyCopies();
+    CosNotification::StructuredEvent event;
+    event.header.fixed_header.event_type.domain_name = "ExplorationProduction";
+    event.header.fixed_header.event_type.type_name = "GIS_FEATURE_SELECTION";
+    event.header.fixed_header.event_name = "large";
+    event.filterable_data.length(1);
+    event.filterable_data[0].name = "GISPointLayers";
+    const CORBA::ULong points = (CORBA::ULong{64} << 20) / 24;
+    event.filterable_data[0].value = qvl_test::rawLayers<EpShape::PointLayerSeq>([&](cdrStream &stream) {
+        CORBA::ULong(1) >>= stream;
+        stream.marshalString("L", 0);
+        EpCoordinateService::System_Helper::marshalObjRef(EpCoordinateService::System::_nil(), stream);
+        CORBA::ULong(1) >>= stream;
+        stream.marshalString("F", 0);
+        points >>= stream;
+        for (CORBA::ULong i = 0; i < 3 * points; ++i)
+            CORBA::Double(i) >>= stream;
+    });
+    const rlim_t limit = mappedBytes() + (rlim_t{16} << 20);
+    const rlimit room{limit, limit};
+    if (setrlimit(RLIMIT_AS, &room) != 0)
+        return 2;
+    const Failure failure = failureOf([&] { Decoded decoded(event); });
+    const Failure expected{"qvl_SystemException",
+                           "Could not construct an GIS Feature Selection Event object. ",
+                           {"Caught a CORBA::Exception exception in the "
+                            "qvl_GISFeatureSelectionEvent::qvl_GISFeatureSelectionEvent method. "}};
+    if (failure == expected)
+        return 0;
+    std::cerr << testing::PrintToString(failure) << std::endl;
+    return 1;
+}
+
+// The allocator's failure under a read of layers reaches the event's
+// reading as the ORB's own NO_MEMORY, the system exception its catches word
+// as a CORBA failure, never as an unknown one. In a process of its own: the
+// limit holds for every thread of the process it is set in.
+TEST_F(GISFeatureSelectionEventTest, LayersWhoseMemoryCannotBeHadFailTheEventWithTheOrbsNoMemory)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(readingLayersWhoseMemoryCannotBeHad()), testing::ExitedWithCode(0), "");
 }
 
 } // namespace gis_feature_selection_event_test
