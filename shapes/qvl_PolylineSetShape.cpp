@@ -20,6 +20,23 @@ using PolylineByIdRaises =
     qvl_direct::Raises<EpDataStore::StoreException, EpCoordinateService::NoKnownTransformException,
                        EpTypes::BadArgumentsException>;
 
+// The polylines `operation` answers, its arguments written by `write`, read
+// from the reply as they come (qvl_shapes::readPolylines). `local()` makes
+// the same call through the stub, for a target in this process.
+template <class Raised, class Write, class Local>
+qvl_Array<qvl_PolylineData> receivePolylines(EpShape::PolylineSet_ptr set, const char *operation, Write write,
+                                             Local local)
+{
+    qvl_Array<qvl_PolylineData> polylines;
+    qvl_direct::invoke<Raised>(
+        set, operation, write, [&](cdrStream &in) { polylines = qvl_shapes::readPolylines(in); },
+        [&](cdrStream &reply) {
+            EpShape::PolylineDataSeq_var values = local();
+            values.in() >>= reply;
+        });
+    return polylines;
+}
+
 } // namespace
 
 QVL_DEFINE_REMOTE_CLASS_CHECKED(qvl_PolylineSetShape, qvl_BaseShape, EpShape::PolylineSet, qvl_shapes::checkedStub)
@@ -61,16 +78,10 @@ qvl_Array<qvl_PolylineData> qvl_PolylineSetShape::getPolylines(const qvl_CoordSy
         [&] {
             EpCoordinateService::System_var system = qvl_shapes::systemOrDefault(cs);
             const auto set = remote();
-            qvl_Array<qvl_PolylineData> polylines;
-            qvl_direct::invoke<PolylineReadRaises>(
+            return receivePolylines<PolylineReadRaises>(
                 set.in(), "getPolylines",
                 [&](cdrStream &out) { EpCoordinateService::System_Helper::marshalObjRef(system.in(), out); },
-                [&](cdrStream &in) { polylines = qvl_shapes::readPolylines(in); },
-                [&](cdrStream &reply) {
-                    EpShape::PolylineDataSeq_var values = set->getPolylines(system.in());
-                    values.in() >>= reply;
-                });
-            return polylines;
+                [&] { return set->getPolylines(system.in()); });
         },
         qvl_domain::storeFailureWithA(), qvl_domain::noTransform());
 }
@@ -84,19 +95,13 @@ qvl_Array<qvl_PolylineData> qvl_PolylineSetShape::getPolylinesByIds(const qvl_Ar
             EpCoordinateService::System_var system = qvl_shapes::systemAsGiven(cs);
             const EpShape::PolylineIdSeq asked = qvl_idl::sequenceOf<EpShape::PolylineIdSeq>(ids);
             const auto set = remote();
-            qvl_Array<qvl_PolylineData> polylines;
-            qvl_direct::invoke<PolylineByIdRaises>(
+            return receivePolylines<PolylineByIdRaises>(
                 set.in(), "getPolylinesByIds",
                 [&](cdrStream &out) {
                     asked >>= out;
                     EpCoordinateService::System_Helper::marshalObjRef(system.in(), out);
                 },
-                [&](cdrStream &in) { polylines = qvl_shapes::readPolylines(in); },
-                [&](cdrStream &reply) {
-                    EpShape::PolylineDataSeq_var values = set->getPolylinesByIds(asked, system.in());
-                    values.in() >>= reply;
-                });
-            return polylines;
+                [&] { return set->getPolylinesByIds(asked, system.in()); });
         },
         qvl_domain::badArguments(), qvl_domain::storeFailureWithA(), qvl_domain::noTransform());
 }
@@ -114,19 +119,13 @@ qvl_Array<qvl_PolylineData> qvl_PolylineSetShape::getPolylinesByIntersection(con
             extent.min = EpTypes::Point{box.min.x, box.min.y, box.min.z};
             extent.max = EpTypes::Point{box.max.x, box.max.y, box.max.z};
             const auto set = remote();
-            qvl_Array<qvl_PolylineData> polylines;
-            qvl_direct::invoke<PolylineReadRaises>(
+            return receivePolylines<PolylineReadRaises>(
                 set.in(), "getPolylinesByIntersection",
                 [&](cdrStream &out) {
                     extent >>= out;
                     EpCoordinateService::System_Helper::marshalObjRef(system.in(), out);
                 },
-                [&](cdrStream &in) { polylines = qvl_shapes::readPolylines(in); },
-                [&](cdrStream &reply) {
-                    EpShape::PolylineDataSeq_var values = set->getPolylinesByIntersection(extent, system.in());
-                    values.in() >>= reply;
-                });
-            return polylines;
+                [&] { return set->getPolylinesByIntersection(extent, system.in()); });
         },
         qvl_domain::badArguments(), qvl_domain::storeFailureWithA(), qvl_domain::noTransform());
 }

@@ -324,15 +324,13 @@ TEST_F(SeismicHostileReplyTest, EachHostileAnswerIsRefusedWithinBoundedMemoryAnd
 // `n` lines of no floats, as the reply of a trace set's lines carries them.
 CORBA::Any emptyLines(CORBA::ULong n)
 {
-    CORBA::Any lines;
-    lines <<= EpTypes::DataSequenceSeq();
-    cdrStream &stream = lines.PR_streamToWrite();
-    n >>= stream;
-    for (CORBA::ULong i = 0; i < n; ++i) {
-        CORBA::ULong{EpTypes::FLOAT_TYPE} >>= stream;
-        CORBA::ULong(0) >>= stream;
-    }
-    return lines;
+    return qvl_test::bytesAs<EpTypes::DataSequenceSeq>([n](cdrStream &stream) {
+        n >>= stream;
+        for (CORBA::ULong i = 0; i < n; ++i) {
+            CORBA::ULong{EpTypes::FLOAT_TYPE} >>= stream;
+            CORBA::ULong(0) >>= stream;
+        }
+    });
 }
 
 // The reads above under the library's default call time-out: a reply of

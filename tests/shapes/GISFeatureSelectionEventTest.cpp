@@ -618,21 +618,6 @@ TEST_F(EveryShape, ALayerThatCannotBeConvertedFailsTheFilterableDataAsBefore)
 
 // ---- Millions of empty entries: memory follows the bytes
 
-// One layer of one feature named "F" as `Layers` holds them, the feature's
-// lists (after its name) written by `lists`, unchecked.
-template <class Layers>
-CORBA::Any oneFeature(const std::function<void(cdrStream &)> &lists)
-{
-    return qvl_test::rawLayers<Layers>([&](cdrStream &stream) {
-        CORBA::ULong(1) >>= stream;
-        stream.marshalString("L", 0);
-        EpCoordinateService::System_Helper::marshalObjRef(EpCoordinateService::System::_nil(), stream);
-        CORBA::ULong(1) >>= stream;
-        stream.marshalString("F", 0);
-        lists(stream);
-    });
-}
-
 // `n` empty point lists, after their count.
 void emptyLists(cdrStream &stream, CORBA::ULong n)
 {
@@ -679,19 +664,17 @@ TEST_F(GISFeatureSelectionEventTest, MillionsOfEmptyEntriesArriveInTheMemoryOfTh
         const std::string each = " of " + std::to_string(n);
         return std::vector<ManyEntries>{
             {"empty lines" + each, "GISPolylineLayers",
-             oneFeature<EpShape::PolylineLayerSeq>([n](cdrStream &stream) { emptyLists(stream, n); }), lines, n},
+             qvl_test::oneFeature<EpShape::PolylineLayerSeq>([n](cdrStream &stream) { emptyLists(stream, n); }), lines,
+             n},
             {"empty holes" + each, "GISAreaLayers",
-             oneFeature<EpShape::PolygonalArea2dLayerSeq>([n](cdrStream &stream) {
+             qvl_test::oneFeature<EpShape::PolygonalArea2dLayerSeq>([n](cdrStream &stream) {
                  CORBA::ULong(1) >>= stream; // one area
                  CORBA::ULong(0) >>= stream; // no outer boundary
                  emptyLists(stream, n);
              }),
              holes, n},
             {"nameless features of no points" + each, "GISPointLayers",
-             qvl_test::rawLayers<EpShape::PointLayerSeq>([n](cdrStream &stream) {
-                 CORBA::ULong(1) >>= stream;
-                 stream.marshalString("L", 0);
-                 EpCoordinateService::System_Helper::marshalObjRef(EpCoordinateService::System::_nil(), stream);
+             qvl_test::oneLayer<EpShape::PointLayerSeq>([n](cdrStream &stream) {
                  n >>= stream;
                  for (CORBA::ULong i = 0; i < n; ++i) {
                      stream.marshalString("", 0);
@@ -748,17 +731,6 @@ public:
     explicit Decoded(CosNotification::StructuredEvent &event) : qvl_GISFeatureSelectionEvent(&event) {}
 };
 
-// The address space this process has mapped, in bytes.
-std::uint64_t mappedBytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.compare(0, 7, "VmSize:") == 0)
-            return std::stoull(line.substr(7)) * 1024;
-    return 0;
-}
-
 // Reads a received event whose point layer holds a list of 64 MiB of
 // points, in this process with its address space ending 16 MiB beyond
 // what it has mapped, so that the list's block cannot be had. Answers 0
@@ -773,17 +745,12 @@ int readingLayersWhoseMemoryCannotBeHad()
     event.filterable_data.length(1);
     event.filterable_data[0].name = "GISPointLayers";
     const CORBA::ULong points = (CORBA::ULong{64} << 20) / 24;
-    event.filterable_data[0].value = qvl_test::rawLayers<EpShape::PointLayerSeq>([&](cdrStream &stream) {
-        CORBA::ULong(1) >>= stream;
-        stream.marshalString("L", 0);
-        EpCoordinateService::System_Helper::marshalObjRef(EpCoordinateService::System::_nil(), stream);
-        CORBA::ULong(1) >>= stream;
-        stream.marshalString("F", 0);
+    event.filterable_data[0].value = qvl_test::oneFeature<EpShape::PointLayerSeq>([&](cdrStream &stream) {
         points >>= stream;
         for (CORBA::ULong i = 0; i < 3 * points; ++i)
             CORBA::Double(i) >>= stream;
     });
-    const rlim_t limit = mappedBytes() + (rlim_t{16} << 20);
+    const rlim_t limit = qvl_test::statusBytes("VmSize:") + (rlim_t{16} << 20);
     const rlimit room{limit, limit};
     if (setrlimit(RLIMIT_AS, &room) != 0)
         return 2;

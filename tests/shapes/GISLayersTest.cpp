@@ -254,7 +254,9 @@ long addressSpacePeakKiB()
     return -1;
 }
 
-using qvl_test::rawLayers;
+using qvl_test::bytesAs;
+using qvl_test::oneFeature;
+using qvl_test::oneLayer;
 
 // Layers of every shape the wire form has: empty layers, features without
 // points, lines or areas, empty lines and holes, nil and remote systems,
@@ -388,11 +390,11 @@ TEST_F(GISLayerWireTest, PointsOfTheOtherByteOrderAreReadValueByValue)
     const EpShape::PointLayerSeq points = qvl_test::idlOf(pointLayers());
     const EpShape::PolygonalArea2dLayerSeq areas = qvl_test::idlOf(areaLayers());
     const bool bigEndianHere = !omni::myByteOrder;
-    const CORBA::Any pointAny = rawLayers<EpShape::PointLayerSeq>([&](cdrAnyMemoryStream &stream) {
+    const CORBA::Any pointAny = bytesAs<EpShape::PointLayerSeq>([&](cdrAnyMemoryStream &stream) {
         stream.setByteSwapFlag(bigEndianHere);
         points >>= stream;
     });
-    const CORBA::Any areaAny = rawLayers<EpShape::PolygonalArea2dLayerSeq>([&](cdrAnyMemoryStream &stream) {
+    const CORBA::Any areaAny = bytesAs<EpShape::PolygonalArea2dLayerSeq>([&](cdrAnyMemoryStream &stream) {
         stream.setByteSwapFlag(bigEndianHere);
         areas >>= stream;
     });
@@ -410,25 +412,20 @@ TEST_F(GISLayerWireTest, CountsBeyondTheBytesLeftAreRefusedBeforeAnythingIsPlann
     // need 4 GiB and 8 bytes, which 32-bit arithmetic wraps to 8; or a
     // million of them, in a value that ends after 8 bytes.
     const auto layerWithPoints = [](CORBA::ULong count) {
-        return [count](cdrAnyMemoryStream &stream) {
-            CORBA::ULong(1) >>= stream;
-            stream.marshalString("layer", 0);
-            EpCoordinateService::System_Helper::marshalObjRef(EpCoordinateService::System::_nil(), stream);
-            CORBA::ULong(1) >>= stream;
-            stream.marshalString("feature", 0);
+        return oneFeature<EpShape::PointLayerSeq>([count](cdrStream &stream) {
             count >>= stream;
             CORBA::Double(1.0) >>= stream;
-        };
+        });
     };
     const struct {
         const char *what;
         CORBA::Any value;
     } cases[] = {
-        {"points of 4 GiB", rawLayers<EpShape::PointLayerSeq>(layerWithPoints(0x0AAAAAABu))},
-        {"a million points in 8 bytes", rawLayers<EpShape::PointLayerSeq>(layerWithPoints(1000000u))},
+        {"points of 4 GiB", layerWithPoints(0x0AAAAAABu)},
+        {"a million points in 8 bytes", layerWithPoints(1000000u)},
         {"4 billion layers",
-         rawLayers<EpShape::PointLayerSeq>([](cdrAnyMemoryStream &stream) { CORBA::ULong(0xFFFFFFFFu) >>= stream; })},
-        {"features past the end", rawLayers<EpShape::PointLayerSeq>([](cdrAnyMemoryStream &stream) {
+         bytesAs<EpShape::PointLayerSeq>([](cdrStream &stream) { CORBA::ULong(0xFFFFFFFFu) >>= stream; })},
+        {"features past the end", bytesAs<EpShape::PointLayerSeq>([](cdrStream &stream) {
              CORBA::ULong(1) >>= stream;
              stream.marshalString("layer", 0);
              EpCoordinateService::System_Helper::marshalObjRef(EpCoordinateService::System::_nil(), stream);
@@ -445,7 +442,7 @@ TEST_F(GISLayerWireTest, CountsBeyondTheBytesLeftAreRefusedBeforeAnythingIsPlann
     }
     EXPECT_LT(addressSpacePeakKiB() - peakBefore, 64 * 1024) << "memory was planned for a hostile count";
     // Lines and holes of areas too.
-    const CORBA::Any holes = rawLayers<EpShape::PolygonalArea2dLayerSeq>([](cdrAnyMemoryStream &stream) {
+    const CORBA::Any holes = bytesAs<EpShape::PolygonalArea2dLayerSeq>([](cdrStream &stream) {
         CORBA::ULong(1) >>= stream;
         stream.marshalString("layer", 0);
         EpCoordinateService::System_Helper::marshalObjRef(EpCoordinateService::System::_nil(), stream);
@@ -469,18 +466,6 @@ void longList(cdrStream &stream, CORBA::ULong bytes, CORBA::ULong pointSize)
         CORBA::Double(0.5 * i) >>= stream;
 }
 
-// One layer, its name and nil system written, then what `rest` writes.
-template <class Layers>
-CORBA::Any oneLayer(const std::function<void(cdrStream &)> &rest)
-{
-    return rawLayers<Layers>([&](cdrStream &stream) {
-        CORBA::ULong(1) >>= stream;
-        stream.marshalString("L", 0);
-        EpCoordinateService::System_Helper::marshalObjRef(EpCoordinateService::System::_nil(), stream);
-        rest(stream);
-    });
-}
-
 // A count that the bytes left can hold (at the least bytes an entry takes)
 // but whose entries do not come: the first takes up those bytes with its
 // points, and nothing follows. Each entry is made as its bytes are read, so
@@ -502,23 +487,17 @@ TEST_F(GISLayerWireTest, EntriesThatACountClaimsButThatDoNotComeArePlannedForNot
             std::string what;
             CORBA::Any value;
         } cases[] = {
-            {"lines" + each, oneLayer<EpShape::PolylineLayerSeq>([n](cdrStream &stream) {
-                 CORBA::ULong(1) >>= stream;
-                 stream.marshalString("F", 0);
+            {"lines" + each, oneFeature<EpShape::PolylineLayerSeq>([n](cdrStream &stream) {
                  n >>= stream;
                  longList(stream, 4 * n, 24);
              })},
-            {"holes" + each, oneLayer<EpShape::PolygonalArea2dLayerSeq>([n](cdrStream &stream) {
-                 CORBA::ULong(1) >>= stream;
-                 stream.marshalString("F", 0);
+            {"holes" + each, oneFeature<EpShape::PolygonalArea2dLayerSeq>([n](cdrStream &stream) {
                  CORBA::ULong(1) >>= stream; // one area
                  CORBA::ULong(0) >>= stream; // no outer boundary
                  n >>= stream;
                  longList(stream, 4 * n, 16);
              })},
-            {"areas" + each, oneLayer<EpShape::PolygonalArea2dLayerSeq>([n](cdrStream &stream) {
-                 CORBA::ULong(1) >>= stream;
-                 stream.marshalString("F", 0);
+            {"areas" + each, oneFeature<EpShape::PolygonalArea2dLayerSeq>([n](cdrStream &stream) {
                  n >>= stream;
                  longList(stream, 8 * n, 16);
              })},
@@ -527,7 +506,7 @@ TEST_F(GISLayerWireTest, EntriesThatACountClaimsButThatDoNotComeArePlannedForNot
                  stream.marshalString("F", 0);
                  longList(stream, 8 * n, 24);
              })},
-            {"layers" + each, rawLayers<EpShape::PolylineLayerSeq>([n](cdrStream &stream) {
+            {"layers" + each, bytesAs<EpShape::PolylineLayerSeq>([n](cdrStream &stream) {
                  n >>= stream;
                  stream.marshalString("L", 0);
                  EpCoordinateService::System_Helper::marshalObjRef(EpCoordinateService::System::_nil(), stream);

@@ -6,9 +6,8 @@
 #define QVL_TESTS_SHAPES_SAMELAYERS_H
 
 #include "core/wire/qvl_EnumConverter.h"
+#include "tests/support/ReplyBody.h"
 #include "util/LayerAny.h"
-
-#include <omniORB4/anyStream.h>
 
 #include <qvl/qvl_GISLayers.h>
 
@@ -157,16 +156,28 @@ CORBA::Any unnamedAny(const LayerSeq &layers)
     return any;
 }
 
-/// An any typed as the layer sequence `Layers` whose value is the bytes
-/// `write` writes into its stream, as they are, unchecked by the ORB: what
-/// an application may fill itself, or a peer send.
-template <class Layers, class Write>
-CORBA::Any rawLayers(Write write)
+/// One layer named "L" on no system, as an any of `Layers` holds it, its
+/// bytes unchecked: `rest` writes what follows the system (the features).
+template <class Layers, class Rest>
+CORBA::Any oneLayer(Rest rest)
 {
-    CORBA::Any any;
-    any <<= Layers();
-    write(any.PR_streamToWrite());
-    return any;
+    return bytesAs<Layers>([&](cdrStream &stream) {
+        CORBA::ULong(1) >>= stream;
+        stream.marshalString("L", 0);
+        EpCoordinateService::System_Helper::marshalObjRef(EpCoordinateService::System::_nil(), stream);
+        rest(stream);
+    });
+}
+
+/// The same of one feature named "F": `rest` writes what follows its name.
+template <class Layers, class Rest>
+CORBA::Any oneFeature(Rest rest)
+{
+    return oneLayer<Layers>([&](cdrStream &stream) {
+        CORBA::ULong(1) >>= stream;
+        stream.marshalString("F", 0);
+        rest(stream);
+    });
 }
 
 } // namespace qvl_test

@@ -522,15 +522,13 @@ TEST_F(ShapeFaultTest, PolylineSetMembersFailWithTheirCatchListsTexts)
 // them.
 CORBA::Any emptyPolylines(CORBA::ULong n)
 {
-    CORBA::Any polylines;
-    polylines <<= EpShape::PolylineDataSeq();
-    cdrAnyMemoryStream &stream = polylines.PR_streamToWrite();
-    n >>= stream;
-    for (CORBA::ULong i = 0; i < n; ++i) {
-        stream.marshalString("", 0);
-        CORBA::ULong(0) >>= stream;
-    }
-    return polylines;
+    return qvl_test::bytesAs<EpShape::PolylineDataSeq>([n](cdrStream &stream) {
+        n >>= stream;
+        for (CORBA::ULong i = 0; i < n; ++i) {
+            stream.marshalString("", 0);
+            CORBA::ULong(0) >>= stream;
+        }
+    });
 }
 
 // A count of `n` polylines, then `bytesEach` bytes for each, all taken up

@@ -47,6 +47,19 @@ inline std::uint64_t liveResidentBytes()
     return resident * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
 }
 
+/// A size of this process that /proc/self/status gives (`field` as it
+/// names it, "VmSize:", "VmHWM:"...), in bytes; 0 when it gives none.
+inline std::uint64_t statusBytes(const char *field)
+{
+    std::ifstream status("/proc/self/status");
+    const std::string name(field);
+    std::string line;
+    while (std::getline(status, line))
+        if (line.compare(0, name.size(), name) == 0)
+            return std::stoull(line.substr(name.size())) * 1024;
+    return 0;
+}
+
 /// The most resident memory this process held since it was made (or since
 /// `restart`), in bytes: the kernel's high-water mark of /proc/self/status,
 /// which /proc/self/clear_refs resets.
@@ -64,15 +77,7 @@ public:
         return static_cast<bool>(clear);
     }
 
-    std::uint64_t bytes() const
-    {
-        std::ifstream status("/proc/self/status");
-        std::string line;
-        while (std::getline(status, line))
-            if (line.compare(0, 6, "VmHWM:") == 0)
-                return std::stoull(line.substr(6)) * 1024;
-        return 0;
-    }
+    std::uint64_t bytes() const { return statusBytes("VmHWM:"); }
 };
 
 } // namespace qvl_test
