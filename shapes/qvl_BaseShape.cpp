@@ -5,7 +5,6 @@
 #include "core/wire/PointValues.h"
 #include "core/wire/qvl_DataQuantityConverter.h"
 #include "core/wire/qvl_EnumConverter.h"
-#include "foundation/FreshArray.h"
 #include "foundation/RemoteAccess.h"
 #include "shapes/ShapeValues.h"
 
