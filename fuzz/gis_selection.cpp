@@ -17,6 +17,7 @@
 #include <qvl/qvl_GISFeatureSelectionEvent.h>
 
 #include <CosNotification.hh>
+#include <EpShape.hh>
 #include <omniORB4/anyStream.h>
 #include <omniORB4/cdrStream.h>
 
@@ -95,6 +96,34 @@ EpShape::PolylineLayerSeq polylineLayers(FuzzedDataProvider &data)
     return layers;
 }
 
+EpShape::PolygonalArea2dLayerSeq areaLayers(FuzzedDataProvider &data)
+{
+    EpShape::PolygonalArea2dLayerSeq layers;
+    layers.length(data.ConsumeIntegralInRange<CORBA::ULong>(0, 2));
+    for (CORBA::ULong i = 0; i < layers.length(); ++i) {
+        layers[i].features.length(data.ConsumeIntegralInRange<CORBA::ULong>(0, 2));
+        for (CORBA::ULong j = 0; j < layers[i].features.length(); ++j) {
+            EpShape::PolygonalArea2dSeq &areas = layers[i].features[j].areas;
+            areas.length(data.ConsumeIntegralInRange<CORBA::ULong>(0, 2));
+            for (CORBA::ULong k = 0; k < areas.length(); ++k) {
+                areas[k].outerBoundary.length(data.ConsumeIntegralInRange<CORBA::ULong>(0, 3));
+                for (CORBA::ULong p = 0; p < areas[k].outerBoundary.length(); ++p)
+                    areas[k].outerBoundary[p] = {data.ConsumeFloatingPoint<double>(), 0.0};
+                areas[k].innerBoundaries.length(data.ConsumeIntegralInRange<CORBA::ULong>(0, 2));
+            }
+        }
+    }
+    return layers;
+}
+
+// `layers` in an any as a peer's event carries them: typed as the unnamed
+// sequence of their record, written by the generated marshalling.
+template <class Layers>
+void putLayers(CORBA::Any &value, qvl_util::LayerKind kind, const Layers &layers)
+{
+    qvl_util::layersToAny(value, kind, [&](cdrStream &stream) { layers >>= stream; });
+}
+
 // A value for a property named `kind` (0 to 2: the three names' own kinds);
 // `fits` says whether it is the kind's own layers.
 void fillValue(FuzzedDataProvider &data, int kind, CORBA::Any &value, bool &fits)
@@ -102,20 +131,17 @@ void fillValue(FuzzedDataProvider &data, int kind, CORBA::Any &value, bool &fits
     fits = false;
     switch (data.ConsumeIntegralInRange<int>(0, 6)) {
     case 0:
-        qvl_util::layersToAny(value, pointLayers(data));
+        putLayers(value, qvl_util::LayerKind::Point, pointLayers(data));
         fits = kind == 0;
         break;
     case 1:
-        qvl_util::layersToAny(value, polylineLayers(data));
+        putLayers(value, qvl_util::LayerKind::Polyline, polylineLayers(data));
         fits = kind == 1;
         break;
-    case 2: {
-        EpShape::PolygonalArea2dLayerSeq areas;
-        areas.length(data.ConsumeIntegralInRange<CORBA::ULong>(0, 2));
-        qvl_util::layersToAny(value, areas);
+    case 2:
+        putLayers(value, qvl_util::LayerKind::Area, areaLayers(data));
         fits = kind == 2;
         break;
-    }
     case 3:
         value <<= data.ConsumeRandomLengthString(20).c_str();
         break;

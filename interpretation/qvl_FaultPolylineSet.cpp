@@ -210,7 +210,7 @@ qvl_Array<qvl_cppUtil::String> qvl_FaultPolylineSet::addSegments(const qvl_Array
             EpiInterpretation::FaultSegmentOriginSeq origins;
             origins.length(polylines.size());
             for (CORBA::ULong i = 0; i < vertices.length(); ++i) {
-                vertices[i] = qvl_points::toIdl(polylines[i].vertices);
+                qvl_points::toIdl(polylines[i].vertices, vertices[i]);
                 origins[i] = origin.in();
             }
             EpShape::PolylineIdSeq_var ids = set->addSegments(vertices, origins, system.in());

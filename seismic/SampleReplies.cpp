@@ -46,13 +46,11 @@ LinesLanding::LinesLanding(void *at, DataType type, std::uint64_t lines, std::ui
 
 void LinesLanding::read(cdrStream &in)
 {
-    CORBA::ULong lines = 0;
-    lines <<= in;
     // Each line is at least its type and its length: a count the rest of
-    // the reply cannot hold is the stub's MARSHAL, before anything is read
-    // (the product taken in 64 bits: the stream's check takes it in 32).
-    if (lines != 0 && (std::uint64_t{lines} * 8 > 0xffffffffu || !in.checkInputOverrun(8, lines, omni::ALIGN_4)))
-        OMNIORB_THROW(MARSHAL, omni::MARSHAL_PassEndOfMessage, static_cast<CORBA::CompletionStatus>(in.completion()));
+    // the reply cannot hold is the stub's MARSHAL, before anything is read.
+    // Nothing is planned for the lines: each lands in its row as it comes.
+    constexpr CORBA::ULong leastLine = 8;
+    const CORBA::ULong lines = qvl_dataSequence::readLength(in, leastLine, omni::ALIGN_4);
     came_ = lines;
     EpTypes::DataSequence passing;
     for (CORBA::ULong i = 0; i < lines; ++i) {

@@ -1,6 +1,7 @@
 // What the shape classes share: the refusal of a stub without a reference,
-// the coordinate system a reading asks in, and points between their IDL and
-// library forms.
+// the coordinate system a reading asks in, points between their IDL and
+// library forms, and the reading of nested lists from the bytes they came
+// in.
 // Internal: not installed, not exported.
 #ifndef QVL_SHAPES_SHAPEVALUES_H
 #define QVL_SHAPES_SHAPEVALUES_H
@@ -12,9 +13,18 @@
 #include <qvl/qvl_RemoteObject.h>
 #include <qvl/qvl_ShapeProperty.h>
 
+#include "core/wire/ReplySamples.h"
+#include "foundation/FreshArray.h"
+
+#include <omniORB4/CORBA.h>
+
 #include <EpCoordinateService.hh>
 #include <EpShape.hh>
 #include <EpTypes.hh>
+
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace qvl_shapes {
 
@@ -30,8 +40,35 @@ EpCoordinateService::System_ptr systemOrDefault(const qvl_CoordSystem &cs);
 /// `cs` as the servers take it, nil for a nil system; the caller owns it.
 EpCoordinateService::System_ptr systemAsGiven(const qvl_CoordSystem &cs);
 
-/// The polylines, in order, each with its id and vertices.
-qvl_Array<qvl_PolylineData> polylinesOf(const EpShape::PolylineDataSeq &polylines);
+/// The entries of the sequence that follows in `in`, each made as its
+/// bytes are read: `readOne(in)` reads one and answers it, or none when
+/// what it read is the element's default value (an empty list, a nameless
+/// feature of nothing...). Only entries that hold something are kept while
+/// the rest comes; the array is made once the last entry has been read, at
+/// the count read, those entries assigned over its default ones. So memory
+/// follows the bytes, never the count they claim: a count that the bytes
+/// left cannot hold at `leastEach` bytes an entry throws CORBA::MARSHAL at
+/// once (qvl_dataSequence::readLength), and one that claims entries that
+/// do not come fails at the first missing byte, nothing planned for them.
+template <class T, class ReadOne>
+qvl_Array<T> readEntries(cdrStream &in, CORBA::ULong leastEach, ReadOne readOne)
+{
+    const CORBA::ULong n = qvl_dataSequence::readLength(in, leastEach, omni::ALIGN_1);
+    std::vector<std::pair<CORBA::ULong, T>> made;
+    for (CORBA::ULong i = 0; i < n; ++i)
+        if (std::optional<T> entry = readOne(in))
+            made.emplace_back(i, *entry);
+    qvl_util::FreshArray<T> entries(n);
+    T *at = entries.elements();
+    for (const std::pair<CORBA::ULong, T> &entry : made)
+        at[entry.first] = entry.second;
+    return entries;
+}
+
+/// The polylines of a reply (an EpShape::PolylineDataSeq) read from `in`
+/// as they come (readEntries), each with its id and its vertices, straight
+/// into the result. Throws nothing but CORBA system exceptions.
+qvl_Array<qvl_PolylineData> readPolylines(cdrStream &in);
 
 /// What a nil data unit of a received property becomes.
 enum class NilUnit {

@@ -5,7 +5,6 @@
 #include "core/wire/PointValues.h"
 #include "core/wire/qvl_DataQuantityConverter.h"
 #include "core/wire/qvl_EnumConverter.h"
-#include "foundation/FreshArray.h"
 #include "foundation/RemoteAccess.h"
 #include "shapes/ShapeValues.h"
 
@@ -35,15 +34,21 @@ EpCoordinateService::System_ptr systemAsGiven(const qvl_CoordSystem &cs)
     return qvl_EnumConverter::makeEpCoordinateSystem(cs);
 }
 
-qvl_Array<qvl_PolylineData> polylinesOf(const EpShape::PolylineDataSeq &polylines)
+qvl_Array<qvl_PolylineData> readPolylines(cdrStream &in)
 {
-    qvl_util::FreshArray<qvl_PolylineData> result(polylines.length());
-    qvl_PolylineData *elements = result.elements();
-    for (CORBA::ULong i = 0; i < polylines.length(); ++i) {
-        elements[i].id = polylines[i].id.in();
-        elements[i].vertices = qvl_points::fromIdl(polylines[i].vertices);
-    }
-    return result;
+    // An id and a count of vertices at least.
+    constexpr CORBA::ULong leastPolyline = 8;
+    return readEntries<qvl_PolylineData>(in, leastPolyline, [](cdrStream &from) -> std::optional<qvl_PolylineData> {
+        CORBA::String_var id = from.unmarshalString(0);
+        std::optional<qvl_Array<qvl_CoordPoint>> vertices = qvl_points::readList<qvl_CoordPoint>(from);
+        if (id[0] == '\0' && !vertices)
+            return std::nullopt;
+        qvl_PolylineData polyline;
+        polyline.id = id.in();
+        if (vertices)
+            polyline.vertices = *vertices;
+        return polyline;
+    });
 }
 
 qvl_ShapeProperty shapePropertyOf(const EpShape::ShapeProperty &property, NilUnit nilUnit)

@@ -7,6 +7,9 @@
 #include <qvl/qvl_EventChannel.h>
 #include <qvl/qvl_Session.h>
 
+#include <EpCoordinateService.hh>
+#include <EpShape.hh>
+
 #include <cstring>
 #include <string>
 

@@ -4,10 +4,40 @@
 #include "core/EntityClass.h"
 #include "core/wire/IdlText.h"
 #include "core/wire/PointValues.h"
+#include "foundation/DirectCall.h"
 #include "foundation/RemoteAccess.h"
 #include "shapes/ShapeValues.h"
 
+#include <EpDataStore.hh>
 #include <EpShape.hh>
+
+namespace {
+
+// What the polyline reads declare.
+using PolylineReadRaises =
+    qvl_direct::Raises<EpDataStore::StoreException, EpCoordinateService::NoKnownTransformException>;
+using PolylineByIdRaises =
+    qvl_direct::Raises<EpDataStore::StoreException, EpCoordinateService::NoKnownTransformException,
+                       EpTypes::BadArgumentsException>;
+
+// The polylines `operation` answers, its arguments written by `write`, read
+// from the reply as they come (qvl_shapes::readPolylines). `local()` makes
+// the same call through the stub, for a target in this process.
+template <class Raised, class Write, class Local>
+qvl_Array<qvl_PolylineData> receivePolylines(EpShape::PolylineSet_ptr set, const char *operation, Write write,
+                                             Local local)
+{
+    qvl_Array<qvl_PolylineData> polylines;
+    qvl_direct::invoke<Raised>(
+        set, operation, write, [&](cdrStream &in) { polylines = qvl_shapes::readPolylines(in); },
+        [&](cdrStream &reply) {
+            EpShape::PolylineDataSeq_var values = local();
+            values.in() >>= reply;
+        });
+    return polylines;
+}
+
+} // namespace
 
 QVL_DEFINE_REMOTE_CLASS_CHECKED(qvl_PolylineSetShape, qvl_BaseShape, EpShape::PolylineSet, qvl_shapes::checkedStub)
 
@@ -47,8 +77,11 @@ qvl_Array<qvl_PolylineData> qvl_PolylineSetShape::getPolylines(const qvl_CoordSy
         QVL_SITE(qvl_PolylineSetShape, getPolylines, "Could not getPolylines from PolylineSetShape. "),
         [&] {
             EpCoordinateService::System_var system = qvl_shapes::systemOrDefault(cs);
-            EpShape::PolylineDataSeq_var polylines = remote()->getPolylines(system.in());
-            return qvl_shapes::polylinesOf(polylines.in());
+            const auto set = remote();
+            return receivePolylines<PolylineReadRaises>(
+                set.in(), "getPolylines",
+                [&](cdrStream &out) { EpCoordinateService::System_Helper::marshalObjRef(system.in(), out); },
+                [&] { return set->getPolylines(system.in()); });
         },
         qvl_domain::storeFailureWithA(), qvl_domain::noTransform());
 }
@@ -60,9 +93,15 @@ qvl_Array<qvl_PolylineData> qvl_PolylineSetShape::getPolylinesByIds(const qvl_Ar
         QVL_SITE(qvl_PolylineSetShape, getPolylinesByIds, "Could not getPolylinesByIds of PolylineSetShape. "),
         [&] {
             EpCoordinateService::System_var system = qvl_shapes::systemAsGiven(cs);
-            EpShape::PolylineDataSeq_var polylines =
-                remote()->getPolylinesByIds(qvl_idl::sequenceOf<EpShape::PolylineIdSeq>(ids), system.in());
-            return qvl_shapes::polylinesOf(polylines.in());
+            const EpShape::PolylineIdSeq asked = qvl_idl::sequenceOf<EpShape::PolylineIdSeq>(ids);
+            const auto set = remote();
+            return receivePolylines<PolylineByIdRaises>(
+                set.in(), "getPolylinesByIds",
+                [&](cdrStream &out) {
+                    asked >>= out;
+                    EpCoordinateService::System_Helper::marshalObjRef(system.in(), out);
+                },
+                [&] { return set->getPolylinesByIds(asked, system.in()); });
         },
         qvl_domain::badArguments(), qvl_domain::storeFailureWithA(), qvl_domain::noTransform());
 }
@@ -79,8 +118,14 @@ qvl_Array<qvl_PolylineData> qvl_PolylineSetShape::getPolylinesByIntersection(con
             extent.cs = qvl_shapes::systemOrDefault(box.cs);
             extent.min = EpTypes::Point{box.min.x, box.min.y, box.min.z};
             extent.max = EpTypes::Point{box.max.x, box.max.y, box.max.z};
-            EpShape::PolylineDataSeq_var polylines = remote()->getPolylinesByIntersection(extent, system.in());
-            return qvl_shapes::polylinesOf(polylines.in());
+            const auto set = remote();
+            return receivePolylines<PolylineReadRaises>(
+                set.in(), "getPolylinesByIntersection",
+                [&](cdrStream &out) {
+                    extent >>= out;
+                    EpCoordinateService::System_Helper::marshalObjRef(system.in(), out);
+                },
+                [&] { return set->getPolylinesByIntersection(extent, system.in()); });
         },
         qvl_domain::badArguments(), qvl_domain::storeFailureWithA(), qvl_domain::noTransform());
 }
@@ -95,7 +140,7 @@ qvl_Array<qvl_cppUtil::String> qvl_PolylineSetShape::addPolylines(const qvl_Arra
             EpTypes::PointSeqSeq vertices;
             vertices.length(polylines.size());
             for (CORBA::ULong i = 0; i < vertices.length(); ++i)
-                vertices[i] = qvl_points::toIdl(polylines[i].vertices);
+                qvl_points::toIdl(polylines[i].vertices, vertices[i]);
             EpShape::PolylineIdSeq_var ids = remote()->addPolylines(vertices, system.in());
             return qvl_idl::textsOf(ids.in());
         },
@@ -114,7 +159,7 @@ void qvl_PolylineSetShape::updatePolylines(const qvl_Array<qvl_PolylineData> &po
             for (CORBA::ULong i = 0; i < sent.length(); ++i) {
                 const qvl_PolylineData polyline = polylines[i];
                 sent[i].id = polyline.id.value();
-                sent[i].vertices = qvl_points::toIdl(polyline.vertices);
+                qvl_points::toIdl(polyline.vertices, sent[i].vertices);
             }
             remote()->updatePolylines(sent, system.in());
         },

@@ -2,8 +2,12 @@
 
 #include "foundation/Orb.h"
 
+#include <EpShape.hh>
+
 #include <omniORB4/anyStream.h>
 #include <omniORB4/cdrStream.h>
+
+#include <new>
 
 namespace qvl_util {
 
@@ -66,38 +70,12 @@ bool layersFromAny(const CORBA::Any &value, LayerKind kind, const LayersReader &
     // A read-only view of the any's bytes: nothing is copied, and the any
     // keeps them for its other readers.
     cdrAnyMemoryStream bytes(value.PR_streamToRead(), true);
-    read(bytes);
+    try {
+        read(bytes);
+    } catch (const std::bad_alloc &) {
+        throw CORBA::NO_MEMORY(0, CORBA::COMPLETED_NO);
+    }
     return true;
-}
-
-void layersToAny(CORBA::Any &out, const EpShape::PointLayerSeq &layers)
-{
-    layersToAny(out, LayerKind::Point, [&](cdrStream &stream) { layers >>= stream; });
-}
-
-void layersToAny(CORBA::Any &out, const EpShape::PolylineLayerSeq &layers)
-{
-    layersToAny(out, LayerKind::Polyline, [&](cdrStream &stream) { layers >>= stream; });
-}
-
-void layersToAny(CORBA::Any &out, const EpShape::PolygonalArea2dLayerSeq &layers)
-{
-    layersToAny(out, LayerKind::Area, [&](cdrStream &stream) { layers >>= stream; });
-}
-
-bool layersFromAny(const CORBA::Any &value, EpShape::PointLayerSeq &layers)
-{
-    return layersFromAny(value, LayerKind::Point, [&](cdrStream &stream) { layers <<= stream; });
-}
-
-bool layersFromAny(const CORBA::Any &value, EpShape::PolylineLayerSeq &layers)
-{
-    return layersFromAny(value, LayerKind::Polyline, [&](cdrStream &stream) { layers <<= stream; });
-}
-
-bool layersFromAny(const CORBA::Any &value, EpShape::PolygonalArea2dLayerSeq &layers)
-{
-    return layersFromAny(value, LayerKind::Area, [&](cdrStream &stream) { layers <<= stream; });
 }
 
 } // namespace qvl_util

@@ -12,8 +12,6 @@
 
 #include <omniORB4/CORBA.h>
 
-#include <EpShape.hh>
-
 #include <functional>
 
 namespace qvl_util {
@@ -43,24 +41,9 @@ void layersToAny(CORBA::Any &out, LayerKind kind, const LayersWriter &write);
 /// the unnamed sequence or as the typedef; `read` then reads it from the
 /// bytes the any holds, where they lie (no copy). False, `read` not
 /// called, for any other value (another layer kind among them). Throws
-/// what `read` throws.
+/// what `read` throws, except that memory `read` cannot have throws
+/// CORBA::NO_MEMORY, the ORB's own word for it, as from a reply.
 bool layersFromAny(const CORBA::Any &value, LayerKind kind, const LayersReader &read);
-
-/// Puts a copy of `layers` into `out` (layersToAny above, written by the
-/// generated marshalling); the caller keeps its sequence.
-void layersToAny(CORBA::Any &out, const EpShape::PointLayerSeq &layers);
-void layersToAny(CORBA::Any &out, const EpShape::PolylineLayerSeq &layers);
-void layersToAny(CORBA::Any &out, const EpShape::PolygonalArea2dLayerSeq &layers);
-
-/// True when `value` holds a sequence of the layer record, typed as the
-/// unnamed sequence or as the typedef; `layers` then receives it, decoded
-/// by the generated unmarshalling straight from the any's bytes. False,
-/// `layers` untouched, for any other value (another layer kind among
-/// them). Bytes that do not decode as one throw CORBA::MARSHAL; what
-/// `layers` then holds is not to be used.
-bool layersFromAny(const CORBA::Any &value, EpShape::PointLayerSeq &layers);
-bool layersFromAny(const CORBA::Any &value, EpShape::PolylineLayerSeq &layers);
-bool layersFromAny(const CORBA::Any &value, EpShape::PolygonalArea2dLayerSeq &layers);
 
 } // namespace qvl_util
 

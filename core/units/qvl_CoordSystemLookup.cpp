@@ -328,11 +328,12 @@ qvl_CoordinateArray qvl_CoordSystem::transform(const qvl_CoordinateArray &coordi
             if (coordinates.cs == *this)
                 return qvl_CoordinateArray(coordinates);
             EpCoordinateService::Transform_var transform = transformBetween(coordinates.cs, *this);
-            EpTypes::PointSeq_var in = new EpTypes::PointSeq(qvl_points::toIdl(coordinates.points));
+            EpTypes::PointSeq in;
+            qvl_points::toIdl(coordinates.points, in);
             EpTypes::PointSeq_var out;
-            checkResult(transform->applyToSet(in.in(), out.out()));
+            checkResult(transform->applyToSet(in, out.out()));
             // One answer per point sent, or none is taken.
-            if (out->length() != in->length())
+            if (out->length() != in.length())
                 throw qvl_SystemException("The EpCoordinateService::Transform answered a number of points other "
                                           "than it was sent. ");
             return qvl_CoordinateArray(*this, qvl_points::fromIdl(out.in()));

@@ -4,8 +4,9 @@
 // survey count), replies of another length or type at a chunk or whole,
 // and lengths that claim more than the reply carries. Each is refused with
 // its member's message and trace, the process's resident memory stays
-// bounded, and the next good read is whole. Then a server that falls
-// silent under a split read: the read fails within one call time-out,
+// bounded, and the next good read is whole; millions of empty lines where
+// three were asked for are let go as they come, in no more memory than the
+// reply's bytes. Then a server that falls silent under a split read: the read fails within one call time-out,
 // clean-up included, and the next read after the server comes back is
 // whole.
 #include "tests/support/AccessorTest.h"
@@ -13,12 +14,15 @@
 #include "tests/support/InjectionTest.h"
 #include "tests/support/Outage.h"
 #include "tests/support/PausedTestbed.h"
+#include "tests/support/PeakMemory.h"
 #include "tests/support/ReplyBody.h"
 
 #include <qvl/qvl_PostStack2dAccessor.h>
 #include <qvl/qvl_PostStack3dPlaneAccessor.h>
 #include <qvl/qvl_PostStack3dTraceSetAccessor.h>
 #include <qvl/qvl_SeismicGeometry.h>
+
+#include <omniORB4/anyStream.h>
 
 #include <unistd.h>
 
@@ -314,6 +318,57 @@ TEST_F(SeismicHostileReplyTest, EachHostileAnswerIsRefusedWithinBoundedMemoryAnd
 
         control_->clearInjections();
         EXPECT_EQ(row.read(), good[n]) << "the next read is whole";
+    }
+}
+
+// `n` lines of no floats, as the reply of a trace set's lines carries them.
+CORBA::Any emptyLines(CORBA::ULong n)
+{
+    return qvl_test::bytesAs<EpTypes::DataSequenceSeq>([n](cdrStream &stream) {
+        n >>= stream;
+        for (CORBA::ULong i = 0; i < n; ++i) {
+            CORBA::ULong{EpTypes::FLOAT_TYPE} >>= stream;
+            CORBA::ULong(0) >>= stream;
+        }
+    });
+}
+
+// The reads above under the library's default call time-out: a reply of
+// millions of lines takes longer to come and be read than the second the
+// hostile replies above are given.
+class SeismicManyLinesTest : public SeismicHostileReplyTest {
+protected:
+    void SetUp() override
+    {
+        qvl_test::makeOrbWithCallTimeOut(std::chrono::minutes(1));
+        AccessorTest::SetUp();
+    }
+};
+
+// Each line lands in its row as it comes, and one beyond those asked for is
+// read and let go: a reply of millions of lines plans nothing for its
+// count. It is refused for that count, the most held over the read is its
+// bytes and a little more, and the next read is whole.
+TEST_F(SeismicManyLinesTest, MillionsOfEmptyLinesAreRefusedInTheMemoryOfTheirBytes)
+{
+    qvl_PostStackAccessor::setBulkRequestSize(1048576);
+    const std::string good = volumeLines();
+    for (const CORBA::ULong n : {CORBA::ULong{1} << 20, CORBA::ULong{1} << 22}) {
+        SCOPED_TRACE(n);
+        CORBA::Any reply = emptyLines(n);
+        const std::uint64_t bytes = reply.PR_streamToRead().bufSize();
+        control_->injectReplyAt("cubeFloat/accessor", "getLineSet", reply, 1);
+        reply = CORBA::Any();
+        const std::uint64_t before = qvl_test::liveResidentBytes();
+        qvl_test::PeakResident peak;
+        ASSERT_TRUE(peak.restart());
+        EXPECT_EQ(failureOf(volumeLines),
+                  kLines.refused({"The server answered " + std::to_string(n) + " lines where 3 were asked for. "}));
+        const std::uint64_t most = peak.bytes();
+        EXPECT_LE(most, before + 2 * bytes + (std::uint64_t{32} << 20) + qvl_test::kFreedKept)
+            << "peak " << (most - before) / 1024 << " KiB for " << bytes / 1024 << " KiB";
+        control_->clearInjections();
+        EXPECT_EQ(volumeLines(), good) << "the next read is whole";
     }
 }
 

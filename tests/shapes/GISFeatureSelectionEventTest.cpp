@@ -5,14 +5,15 @@
 // ignored, a property of another type, of another kind's layers, or a layer
 // on another kind of object drops the event before any receiver runs, and
 // the next good one arrives whole), every shape of layers crossing whole,
-// the bytes a peer's generated extraction reads, and the order of callback
-// and handler.
+// the bytes a peer's generated extraction reads, the order of callback and
+// handler, and millions of empty entries read in no more memory than their
+// result and their bytes take.
 #include "tests/support/InterpretationTest.h"
 #include "tests/shapes/SameLayers.h"
+#include "tests/support/PeakMemory.h"
 
 #include "foundation/Orb.h"
 #include "shapes/qvl_ShapeConverter.h"
-#include "util/LayerAny.h"
 
 #include <qvl/qvl_EventChannel.h>
 #include <qvl/qvl_EventHandler.h>
@@ -21,11 +22,17 @@
 #include <CosNotification.hh>
 #include <EpiWell.hh>
 
+#include <sys/resource.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <initializer_list>
+#include <iostream>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -46,16 +53,23 @@ public:
         received->arrived_.notify_all();
     }
 
-    bool waitFor(std::size_t count)
+    bool waitFor(std::size_t count, std::chrono::seconds patience = std::chrono::seconds(10))
     {
         std::unique_lock<std::mutex> lock(mutex_);
-        return arrived_.wait_for(lock, std::chrono::seconds(10), [&] { return events_.size() >= count; });
+        return arrived_.wait_for(lock, patience, [&] { return events_.size() >= count; });
     }
 
     std::vector<qvl_GISFeatureSelectionEvent> events()
     {
         std::lock_guard<std::mutex> lock(mutex_);
         return events_;
+    }
+
+    /// Lets the events taken in so far go.
+    void clear()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        events_.clear();
     }
 
 private:
@@ -127,9 +141,7 @@ CORBA::Any pointLayers(const char *name, std::initializer_list<EpTypes::Point> p
     CORBA::ULong at = 0;
     for (const EpTypes::Point &point : points)
         layers[0].features[0].points[at++] = point;
-    CORBA::Any value;
-    qvl_util::layersToAny(value, layers);
-    return value;
+    return qvl_test::unnamedAny(layers);
 }
 
 // One layer named `name`, of no feature, of the kind `Layers` holds.
@@ -139,9 +151,7 @@ CORBA::Any emptyLayer(const char *name)
     Layers layers;
     layers.length(1);
     layers[0].name = CORBA::string_dup(name);
-    CORBA::Any value;
-    qvl_util::layersToAny(value, layers);
-    return value;
+    return qvl_test::unnamedAny(layers);
 }
 
 class GISFeatureSelectionEventTest : public qvl_test::InterpretationTest {
@@ -300,8 +310,7 @@ TEST_F(GISFeatureSelectionEventTest, NoReceiverRunsForAMalformedEventAndTheNextG
     onAWell[0].name = "on a well";
     EpiWell::Well_var well = qvl_testbed_client::object<EpiWell::Well>("wellA");
     onAWell[0].cs = EpCoordinateService::System::_unchecked_narrow(well.in());
-    CORBA::Any wellSystem;
-    qvl_util::layersToAny(wellSystem, onAWell);
+    const CORBA::Any wellSystem = qvl_test::unnamedAny(onAWell);
     // The layers typed by their sequence's own name, not as the unnamed
     // sequence they travel as: the same layers.
     EpShape::PointLayerSeq aliased;
@@ -578,9 +587,9 @@ TEST_F(EveryShape, APeersExtractionReadsTheConvertersSequencesFromTheFilterableD
     ASSERT_TRUE((*body)[0].value >>= points);
     ASSERT_TRUE((*body)[1].value >>= polylines);
     ASSERT_TRUE((*body)[2].value >>= areas);
-    EXPECT_EQ(encoded(qvl_ShapeConverter::makePointLayerSeq(pointLayers()).in()), encoded(*points));
-    EXPECT_EQ(encoded(qvl_ShapeConverter::makePolylineLayerSeq(everyPolyline()).in()), encoded(*polylines));
-    EXPECT_EQ(encoded(qvl_ShapeConverter::makePolygonalArea2dLayerSeq(everyArea()).in()), encoded(*areas));
+    EXPECT_EQ(encoded(qvl_test::idlOf(pointLayers())), encoded(*points));
+    EXPECT_EQ(encoded(qvl_test::idlOf(everyPolyline())), encoded(*polylines));
+    EXPECT_EQ(encoded(qvl_test::idlOf(everyArea())), encoded(*areas));
     for (CORBA::ULong i = 0; i < body->length(); ++i) {
         CORBA::TypeCode_var type = (*body)[i].value.type();
         EXPECT_EQ(CORBA::tk_sequence, type->kind()) << i;
@@ -593,7 +602,8 @@ TEST_F(EveryShape, ALayerThatCannotBeConvertedFailsTheFilterableDataAsBefore)
     qvl_PointLayerArray layers(1);
     layers.set(0, qvl_PointLayer("odd", fixtureObject<qvl_CoordSystem, CORBA::Object>("metre"),
                                  qvl_Array<qvl_PointFeature>()));
-    const Failure converted = failureOf([&] { qvl_ShapeConverter::makePointLayerSeq(layers); });
+    CORBA::Any any;
+    const Failure converted = failureOf([&] { qvl_ShapeConverter::putPointLayers(any, layers); });
     const Failure failure =
         failureOf([&] { Filterable(layers, qvl_PolylineLayerArray(), qvl_PolygonalArea2dLayerArray(), "map").body(); });
     EXPECT_EQ("qvl_SystemException", failure.kind);
@@ -604,6 +614,165 @@ TEST_F(EveryShape, ALayerThatCannotBeConvertedFailsTheFilterableDataAsBefore)
               failure.trace[0]);
     EXPECT_EQ(converted.message, failure.trace[1]);
     EXPECT_EQ(converted.trace, std::vector<std::string>(failure.trace.begin() + 2, failure.trace.end()));
+}
+
+// ---- Millions of empty entries: memory follows the bytes
+
+// `n` empty point lists, after their count.
+void emptyLists(cdrStream &stream, CORBA::ULong n)
+{
+    n >>= stream;
+    for (CORBA::ULong i = 0; i < n; ++i)
+        CORBA::ULong(0) >>= stream;
+}
+
+// The feature of the one layer an event holds of its kind.
+template <class Layers>
+auto theFeature(const Layers &layers)
+{
+    EXPECT_EQ(1U, layers.size());
+    EXPECT_EQ(1U, layers[0].getFeatures().size());
+    return layers[0].getFeatures()[0];
+}
+
+struct ManyEntries {
+    std::string what;
+    const char *property;
+    CORBA::Any value;
+    /// The lists (or features) the event arrives with.
+    std::function<unsigned int(const qvl_GISFeatureSelectionEvent &)> lists;
+    unsigned int expected;
+};
+
+TEST_F(GISFeatureSelectionEventTest, MillionsOfEmptyEntriesArriveInTheMemoryOfTheirResultAndBytesAndTheNextEventWhole)
+{
+    qvl_util::prepareAnyCopies();
+    const auto lines = [](const qvl_GISFeatureSelectionEvent &event) {
+        return theFeature(event.getPolylineLayers()).getNumLines();
+    };
+    const auto holes = [](const qvl_GISFeatureSelectionEvent &event) {
+        const qvl_Array<qvl_PolygonalArea2d> areas = theFeature(event.getPolygonalArea2dLayers()).getAreas();
+        EXPECT_EQ(1U, areas.size());
+        return areas[0].getNumInnerBoundaries();
+    };
+    const auto features = [](const qvl_GISFeatureSelectionEvent &event) {
+        const qvl_PointLayerArray layers = event.getPointLayers();
+        EXPECT_EQ(1U, layers.size());
+        return layers[0].getFeatures().size();
+    };
+    const auto rows = [&](CORBA::ULong n) {
+        const std::string each = " of " + std::to_string(n);
+        return std::vector<ManyEntries>{
+            {"empty lines" + each, "GISPolylineLayers",
+             qvl_test::oneFeature<EpShape::PolylineLayerSeq>([n](cdrStream &stream) { emptyLists(stream, n); }), lines,
+             n},
+            {"empty holes" + each, "GISAreaLayers",
+             qvl_test::oneFeature<EpShape::PolygonalArea2dLayerSeq>([n](cdrStream &stream) {
+                 CORBA::ULong(1) >>= stream; // one area
+                 CORBA::ULong(0) >>= stream; // no outer boundary
+                 emptyLists(stream, n);
+             }),
+             holes, n},
+            {"nameless features of no points" + each, "GISPointLayers",
+             qvl_test::oneLayer<EpShape::PointLayerSeq>([n](cdrStream &stream) {
+                 n >>= stream;
+                 for (CORBA::ULong i = 0; i < n; ++i) {
+                     stream.marshalString("", 0);
+                     CORBA::ULong(0) >>= stream;
+                 }
+             }),
+             features, n},
+        };
+    };
+
+    qvl_MTEventHandler handler;
+    handler.start();
+    Received received;
+    const auto listener = listening(received);
+    qvl_EventChannel channel = session().getEventChannel();
+    const CORBA::Any good = pointLayers("after", {{1.5, -2.5, 3}});
+    for (const CORBA::ULong n : {CORBA::ULong{1} << 19, CORBA::ULong{1} << 21}) {
+        for (const ManyEntries &row : rows(n)) {
+            SCOPED_TRACE(row.what);
+            const std::uint64_t bytes = row.value.PR_streamToRead().bufSize();
+            const std::uint64_t before = qvl_test::liveResidentBytes();
+            qvl_test::PeakResident peak;
+            ASSERT_TRUE(peak.restart());
+            channel.send(RawEvent([&](Body &body) { append(body, row.property, row.value); }));
+            channel.send(RawEvent([&](Body &body) { append(body, "GISPointLayers", good); }));
+            ASSERT_TRUE(received.waitFor(2, std::chrono::seconds(120)));
+            const std::uint64_t most = peak.bytes();
+            const std::vector<qvl_GISFeatureSelectionEvent> events = received.events();
+            ASSERT_EQ(2U, events.size());
+            EXPECT_EQ(row.expected, row.lists(events[0]));
+            // The next event, whole.
+            const qvl_PointLayerArray after = events.back().getPointLayers();
+            ASSERT_EQ(1U, after.size());
+            EXPECT_STREQ("after", after[0].getName().value());
+            EXPECT_TRUE(qvl_CoordPoint(1.5, -2.5, 3) == after[0].getFeatures()[0].getPoints()[0]);
+            // The most held over the read: what the result holds, its bytes
+            // (as the test sent them and as they were received) and a
+            // little more.
+            const std::uint64_t held = qvl_test::liveResidentBytes();
+            EXPECT_LE(most, held + 4 * bytes + (std::uint64_t{32} << 20) + qvl_test::kFreedKept)
+                << "peak " << (most - before) / 1024 << " KiB, held " << (held - before) / 1024 << " KiB, bytes "
+                << bytes / 1024 << " KiB";
+            received.clear();
+        }
+    }
+    handler.stop(true);
+}
+
+// ---- Layers whose memory cannot be had
+
+// Opens the constructor that reads a received structured event.
+class Decoded : public qvl_GISFeatureSelectionEvent {
+public:
+    explicit Decoded(CosNotification::StructuredEvent &event) : qvl_GISFeatureSelectionEvent(&event) {}
+};
+
+// Reads a received event whose point layer holds a list of 64 MiB of
+// points, in this process with its address space ending 16 MiB beyond
+// what it has mapped, so that the list's block cannot be had. Answers 0
+// when the event fails as expected.
+int readingLayersWhoseMemoryCannotBeHad()
+{
+    qvl_util::prepareAnyCopies();
+    CosNotification::StructuredEvent event;
+    event.header.fixed_header.event_type.domain_name = "ExplorationProduction";
+    event.header.fixed_header.event_type.type_name = "GIS_FEATURE_SELECTION";
+    event.header.fixed_header.event_name = "large";
+    event.filterable_data.length(1);
+    event.filterable_data[0].name = "GISPointLayers";
+    const CORBA::ULong points = (CORBA::ULong{64} << 20) / 24;
+    event.filterable_data[0].value = qvl_test::oneFeature<EpShape::PointLayerSeq>([&](cdrStream &stream) {
+        points >>= stream;
+        for (CORBA::ULong i = 0; i < 3 * points; ++i)
+            CORBA::Double(i) >>= stream;
+    });
+    const rlim_t limit = qvl_test::statusBytes("VmSize:") + (rlim_t{16} << 20);
+    const rlimit room{limit, limit};
+    if (setrlimit(RLIMIT_AS, &room) != 0)
+        return 2;
+    const Failure failure = failureOf([&] { Decoded decoded(event); });
+    const Failure expected{"qvl_SystemException",
+                           "Could not construct an GIS Feature Selection Event object. ",
+                           {"Caught a CORBA::Exception exception in the "
+                            "qvl_GISFeatureSelectionEvent::qvl_GISFeatureSelectionEvent method. "}};
+    if (failure == expected)
+        return 0;
+    std::cerr << testing::PrintToString(failure) << std::endl;
+    return 1;
+}
+
+// The allocator's failure under a read of layers reaches the event's
+// reading as the ORB's own NO_MEMORY, the system exception its catches word
+// as a CORBA failure, never as an unknown one. In a process of its own: the
+// limit holds for every thread of the process it is set in.
+TEST_F(GISFeatureSelectionEventTest, LayersWhoseMemoryCannotBeHadFailTheEventWithTheOrbsNoMemory)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(readingLayersWhoseMemoryCannotBeHad()), testing::ExitedWithCode(0), "");
 }
 
 } // namespace gis_feature_selection_event_test

@@ -1,20 +1,22 @@
 // The GIS features and layers as values (indexed lines and holes, copies
 // and layer-array assignment, comparisons, the requests a comparison of
-// layers makes), their IDL forms, and their marshalled forms in anys (the
-// bytes the generated code writes and reads, hostile counts refused),
-// against the interpretation testbed's coordinate systems.
+// layers makes) and their marshalled forms in anys (the bytes the generated
+// code writes and reads, hostile counts refused, every entry made as its
+// bytes are read), against the interpretation testbed's coordinate systems.
 #include "tests/support/InterpretationTest.h"
 #include "tests/shapes/SameLayers.h"
+#include "tests/support/PeakMemory.h"
 
 #include "shapes/qvl_ShapeConverter.h"
-#include "util/LayerAny.h"
 
 #include <qvl/qvl_GISLayers.h>
 
 #include <omniORB4/anyStream.h>
 #include <omniORB4/cdrStream.h>
 
+#include <cstdint>
 #include <fstream>
+#include <functional>
 #include <string>
 
 namespace {
@@ -141,32 +143,48 @@ TEST_F(GISLayersTest, LayersCompareTheirSystemsOnTheServers)
         qvl_SystemException);
 }
 
-TEST_F(GISLayersTest, LayerArraysRoundTripTheirIdlFormsEqual)
+namespace gis_layers_test {
+
+bool anySystem(CORBA::Object_ptr)
 {
+    return true;
+}
+
+bool noSystem(CORBA::Object_ptr)
+{
+    return false;
+}
+
+} // namespace gis_layers_test
+
+TEST_F(GISLayersTest, LayerArraysRoundTripThroughTheirAnysEqual)
+{
+    using gis_layers_test::anySystem;
     qvl_PointLayerArray pointLayers(3);
     pointLayers.set(0, pointLayer("wells", "bingrid:troll:time"));
     pointLayers.set(1, qvl_PointLayer("no features", system("map:ED50/UTM31N"), qvl_Array<qvl_PointFeature>()));
     pointLayers.set(2, pointLayer("nil system", nullptr));
-    EpShape::PointLayerSeq_var pointSeq = qvl_ShapeConverter::makePointLayerSeq(pointLayers);
-    ASSERT_EQ(3U, pointSeq->length());
-    EXPECT_TRUE(CORBA::is_nil(pointSeq[2].cs.in()));
-    EXPECT_EQ(0U, pointSeq[1].features.length());
-    EXPECT_EQ(0U, pointSeq[0].features[1].points.length());
-    const qvl_PointLayerArray pointsBack = qvl_ShapeConverter::makeQvlPointLayerArray(pointSeq.in());
+    CORBA::Any pointAny;
+    qvl_ShapeConverter::putPointLayers(pointAny, pointLayers);
+    qvl_PointLayerArray pointsBack;
+    ASSERT_TRUE(qvl_ShapeConverter::readPointLayers(pointAny, anySystem, pointsBack));
     ASSERT_EQ(3U, pointsBack.size());
     EXPECT_EQ(1U, pointsBack.count());
     EXPECT_TRUE(pointsBack[0] == pointLayers[0]);
     EXPECT_TRUE(pointsBack[1] == pointLayers[1]);
     EXPECT_TRUE(pointsBack[2].getCoordinateSystem().isNil());
     EXPECT_TRUE(pointsBack[2].getFeatures() == pointLayers[2].getFeatures());
+    EXPECT_EQ(0U, pointsBack[0].getFeatures()[1].getPoints().size());
 
     qvl_PolylineLayerArray polylineLayers(1);
     polylineLayers.set(
         0, qvl_PolylineLayer("faults", system("bingrid:troll:depth"),
                              arrayOf({qvl_PolylineFeature("f1", arrayOf({points({1, 2}), points({})})),
                                       qvl_PolylineFeature("none", qvl_Array<qvl_Array<qvl_CoordPoint>>())})));
-    const qvl_PolylineLayerArray polylinesBack =
-        qvl_ShapeConverter::makeQvlPolylineLayerArray(qvl_ShapeConverter::makePolylineLayerSeq(polylineLayers).in());
+    CORBA::Any polylineAny;
+    qvl_ShapeConverter::putPolylineLayers(polylineAny, polylineLayers);
+    qvl_PolylineLayerArray polylinesBack;
+    ASSERT_TRUE(qvl_ShapeConverter::readPolylineLayers(polylineAny, anySystem, polylinesBack));
     EXPECT_TRUE(polylinesBack == polylineLayers);
 
     qvl_PolygonalArea2dLayerArray areaLayers(1);
@@ -174,23 +192,30 @@ TEST_F(GISLayersTest, LayerArraysRoundTripTheirIdlFormsEqual)
     const qvl_PolygonalArea2d plain(points2d({0, 1, 2}), qvl_Array<qvl_Array<qvl_Point2d>>());
     areaLayers.set(0, qvl_PolygonalArea2dLayer("blocks", system("map:ED50/UTM31N"),
                                                arrayOf({qvl_PolygonalArea2dFeature("b", arrayOf({holed, plain}))})));
-    const qvl_PolygonalArea2dLayerArray areasBack = qvl_ShapeConverter::makeQvlPolygonalArea2dLayerArray(
-        qvl_ShapeConverter::makePolygonalArea2dLayerSeq(areaLayers).in());
+    CORBA::Any areaAny;
+    qvl_ShapeConverter::putPolygonalArea2dLayers(areaAny, areaLayers);
+    qvl_PolygonalArea2dLayerArray areasBack;
+    ASSERT_TRUE(qvl_ShapeConverter::readPolygonalArea2dLayers(areaAny, anySystem, areasBack));
     EXPECT_TRUE(areasBack == areaLayers);
     EXPECT_EQ(0U, areasBack[0].getFeatures()[0].getAreas()[1].getNumInnerBoundaries());
 
     // Empty at the top level too.
-    EXPECT_EQ(0U, qvl_ShapeConverter::makePointLayerSeq(qvl_PointLayerArray())->length());
-    EXPECT_EQ(0U, qvl_ShapeConverter::makeQvlPolygonalArea2dLayerArray(EpShape::PolygonalArea2dLayerSeq()).size());
+    CORBA::Any none;
+    qvl_ShapeConverter::putPolygonalArea2dLayers(none, qvl_PolygonalArea2dLayerArray());
+    qvl_PolygonalArea2dLayerArray noneBack(2);
+    ASSERT_TRUE(qvl_ShapeConverter::readPolygonalArea2dLayers(none, anySystem, noneBack));
+    EXPECT_EQ(0U, noneBack.size());
 }
 
-TEST_F(GISLayersTest, AFailureDeepInsideArrivesWrappedOncePerLevel)
+TEST_F(GISLayersTest, AFailureDeepInsideArrivesWrappedOncePerLevelAndLeavesTheAnyUntouched)
 {
     // A layer whose system wrapper holds something that is no system.
     qvl_PointLayerArray layers(1);
     layers.set(0, qvl_PointLayer("odd", fixtureObject<qvl_CoordSystem, CORBA::Object>("metre"),
                                  qvl_Array<qvl_PointFeature>()));
-    const Failure failure = failureOf([&] { qvl_ShapeConverter::makePointLayerSeq(layers); });
+    CORBA::Any any;
+    any <<= CORBA::Long(4);
+    const Failure failure = failureOf([&] { qvl_ShapeConverter::putPointLayers(any, layers); });
     EXPECT_EQ("qvl_SystemException", failure.kind);
     EXPECT_EQ("Couldn't convert the qvl_PointLayerArray to EpShape::PointLayerSeq. ", failure.message);
     ASSERT_LE(4U, failure.trace.size());
@@ -200,6 +225,9 @@ TEST_F(GISLayersTest, AFailureDeepInsideArrivesWrappedOncePerLevel)
     EXPECT_EQ("Caught an qvl_SystemException exception in the qvl_ShapeConverter::makePointLayer method. ",
               failure.trace[2]);
     EXPECT_EQ("Could not convert an qvl_CoordSystem to an EpCoordinateService::System. ", failure.trace[3]);
+    CORBA::Long untouched = 0;
+    EXPECT_TRUE(any >>= untouched);
+    EXPECT_EQ(4, untouched);
 }
 
 namespace gis_layers_test {
@@ -226,26 +254,9 @@ long addressSpacePeakKiB()
     return -1;
 }
 
-bool anySystem(CORBA::Object_ptr)
-{
-    return true;
-}
-
-bool noSystem(CORBA::Object_ptr)
-{
-    return false;
-}
-
-// An any typed as `Layers` whose stream holds `write`'s bytes as they are,
-// not checked by the ORB (as an any an application fills itself).
-template <class Layers, class Write>
-CORBA::Any rawLayers(Write write)
-{
-    CORBA::Any any;
-    any <<= Layers();
-    write(any.PR_streamToWrite());
-    return any;
-}
+using qvl_test::bytesAs;
+using qvl_test::oneFeature;
+using qvl_test::oneLayer;
 
 // Layers of every shape the wire form has: empty layers, features without
 // points, lines or areas, empty lines and holes, nil and remote systems,
@@ -327,9 +338,9 @@ TEST_F(GISLayerWireTest, APeersExtractionReadsTheConvertersSequenceOfEachKind)
     ASSERT_TRUE(pointAny >>= peerPoints);
     ASSERT_TRUE(polylineAny >>= peerPolylines);
     ASSERT_TRUE(areaAny >>= peerAreas);
-    EXPECT_EQ(encoded(qvl_ShapeConverter::makePointLayerSeq(points).in()), encoded(*peerPoints));
-    EXPECT_EQ(encoded(qvl_ShapeConverter::makePolylineLayerSeq(polylines).in()), encoded(*peerPolylines));
-    EXPECT_EQ(encoded(qvl_ShapeConverter::makePolygonalArea2dLayerSeq(areas).in()), encoded(*peerAreas));
+    EXPECT_EQ(encoded(qvl_test::idlOf(points)), encoded(*peerPoints));
+    EXPECT_EQ(encoded(qvl_test::idlOf(polylines)), encoded(*peerPolylines));
+    EXPECT_EQ(encoded(qvl_test::idlOf(areas)), encoded(*peerAreas));
     ASSERT_EQ(3U, peerPoints->length());
     EXPECT_EQ(20000U, (*peerPoints)[0].features[0].points.length());
     EXPECT_EQ(9999.5, (*peerPoints)[0].features[0].points[19999].x);
@@ -337,21 +348,19 @@ TEST_F(GISLayerWireTest, APeersExtractionReadsTheConvertersSequenceOfEachKind)
     EXPECT_FALSE(CORBA::is_nil((*peerAreas)[0].cs.in()));
 }
 
-TEST_F(GISLayerWireTest, EachKindReadBackIsWhatTheConverterMakesOfThePeersSequence)
+TEST_F(GISLayerWireTest, EachKindReadBackIsWhatAPeerSent)
 {
     // Sent by a peer as the generated insertion types it (the typedef) and
     // as the event types it (the unnamed sequence).
-    const EpShape::PointLayerSeq_var points = qvl_ShapeConverter::makePointLayerSeq(pointLayers());
-    const EpShape::PolylineLayerSeq_var polylines = qvl_ShapeConverter::makePolylineLayerSeq(polylineLayers());
-    const EpShape::PolygonalArea2dLayerSeq_var areas = qvl_ShapeConverter::makePolygonalArea2dLayerSeq(areaLayers());
+    const EpShape::PointLayerSeq points = qvl_test::idlOf(pointLayers());
+    const EpShape::PolylineLayerSeq polylines = qvl_test::idlOf(polylineLayers());
+    const EpShape::PolygonalArea2dLayerSeq areas = qvl_test::idlOf(areaLayers());
     CORBA::Any byTypedef[3];
-    byTypedef[0] <<= points.in();
-    byTypedef[1] <<= polylines.in();
-    byTypedef[2] <<= areas.in();
-    CORBA::Any unnamed[3];
-    qvl_util::layersToAny(unnamed[0], points.in());
-    qvl_util::layersToAny(unnamed[1], polylines.in());
-    qvl_util::layersToAny(unnamed[2], areas.in());
+    byTypedef[0] <<= points;
+    byTypedef[1] <<= polylines;
+    byTypedef[2] <<= areas;
+    CORBA::Any unnamed[3] = {qvl_test::unnamedAny(points), qvl_test::unnamedAny(polylines),
+                             qvl_test::unnamedAny(areas)};
 
     for (const CORBA::Any *sent : {byTypedef, unnamed}) {
         qvl_PointLayerArray pointsBack;
@@ -360,10 +369,9 @@ TEST_F(GISLayerWireTest, EachKindReadBackIsWhatTheConverterMakesOfThePeersSequen
         ASSERT_TRUE(qvl_ShapeConverter::readPointLayers(sent[0], anySystem, pointsBack));
         ASSERT_TRUE(qvl_ShapeConverter::readPolylineLayers(sent[1], anySystem, polylinesBack));
         ASSERT_TRUE(qvl_ShapeConverter::readPolygonalArea2dLayers(sent[2], anySystem, areasBack));
-        qvl_test::expectSameLayers(qvl_ShapeConverter::makeQvlPointLayerArray(points.in()), pointsBack);
-        qvl_test::expectSameLayers(qvl_ShapeConverter::makeQvlPolylineLayerArray(polylines.in()), polylinesBack);
-        qvl_test::expectSameLayers(qvl_ShapeConverter::makeQvlPolygonalArea2dLayerArray(areas.in()), areasBack);
         qvl_test::expectSameLayers(pointLayers(), pointsBack);
+        qvl_test::expectSameLayers(polylineLayers(), polylinesBack);
+        qvl_test::expectSameLayers(areaLayers(), areasBack);
         EXPECT_EQ(1U, pointsBack.count());
         EXPECT_TRUE(areasBack[0].getFeatures()[0].getAreas()[0].getInnerBoundary(0) == points2d({1, 2}));
 
@@ -379,16 +387,16 @@ TEST_F(GISLayerWireTest, EachKindReadBackIsWhatTheConverterMakesOfThePeersSequen
 
 TEST_F(GISLayerWireTest, PointsOfTheOtherByteOrderAreReadValueByValue)
 {
-    const EpShape::PointLayerSeq_var points = qvl_ShapeConverter::makePointLayerSeq(pointLayers());
-    const EpShape::PolygonalArea2dLayerSeq_var areas = qvl_ShapeConverter::makePolygonalArea2dLayerSeq(areaLayers());
+    const EpShape::PointLayerSeq points = qvl_test::idlOf(pointLayers());
+    const EpShape::PolygonalArea2dLayerSeq areas = qvl_test::idlOf(areaLayers());
     const bool bigEndianHere = !omni::myByteOrder;
-    const CORBA::Any pointAny = rawLayers<EpShape::PointLayerSeq>([&](cdrAnyMemoryStream &stream) {
+    const CORBA::Any pointAny = bytesAs<EpShape::PointLayerSeq>([&](cdrAnyMemoryStream &stream) {
         stream.setByteSwapFlag(bigEndianHere);
-        points.in() >>= stream;
+        points >>= stream;
     });
-    const CORBA::Any areaAny = rawLayers<EpShape::PolygonalArea2dLayerSeq>([&](cdrAnyMemoryStream &stream) {
+    const CORBA::Any areaAny = bytesAs<EpShape::PolygonalArea2dLayerSeq>([&](cdrAnyMemoryStream &stream) {
         stream.setByteSwapFlag(bigEndianHere);
-        areas.in() >>= stream;
+        areas >>= stream;
     });
     qvl_PointLayerArray pointsBack;
     qvl_PolygonalArea2dLayerArray areasBack;
@@ -404,25 +412,20 @@ TEST_F(GISLayerWireTest, CountsBeyondTheBytesLeftAreRefusedBeforeAnythingIsPlann
     // need 4 GiB and 8 bytes, which 32-bit arithmetic wraps to 8; or a
     // million of them, in a value that ends after 8 bytes.
     const auto layerWithPoints = [](CORBA::ULong count) {
-        return [count](cdrAnyMemoryStream &stream) {
-            CORBA::ULong(1) >>= stream;
-            stream.marshalString("layer", 0);
-            EpCoordinateService::System_Helper::marshalObjRef(EpCoordinateService::System::_nil(), stream);
-            CORBA::ULong(1) >>= stream;
-            stream.marshalString("feature", 0);
+        return oneFeature<EpShape::PointLayerSeq>([count](cdrStream &stream) {
             count >>= stream;
             CORBA::Double(1.0) >>= stream;
-        };
+        });
     };
     const struct {
         const char *what;
         CORBA::Any value;
     } cases[] = {
-        {"points of 4 GiB", rawLayers<EpShape::PointLayerSeq>(layerWithPoints(0x0AAAAAABu))},
-        {"a million points in 8 bytes", rawLayers<EpShape::PointLayerSeq>(layerWithPoints(1000000u))},
+        {"points of 4 GiB", layerWithPoints(0x0AAAAAABu)},
+        {"a million points in 8 bytes", layerWithPoints(1000000u)},
         {"4 billion layers",
-         rawLayers<EpShape::PointLayerSeq>([](cdrAnyMemoryStream &stream) { CORBA::ULong(0xFFFFFFFFu) >>= stream; })},
-        {"features past the end", rawLayers<EpShape::PointLayerSeq>([](cdrAnyMemoryStream &stream) {
+         bytesAs<EpShape::PointLayerSeq>([](cdrStream &stream) { CORBA::ULong(0xFFFFFFFFu) >>= stream; })},
+        {"features past the end", bytesAs<EpShape::PointLayerSeq>([](cdrStream &stream) {
              CORBA::ULong(1) >>= stream;
              stream.marshalString("layer", 0);
              EpCoordinateService::System_Helper::marshalObjRef(EpCoordinateService::System::_nil(), stream);
@@ -439,7 +442,7 @@ TEST_F(GISLayerWireTest, CountsBeyondTheBytesLeftAreRefusedBeforeAnythingIsPlann
     }
     EXPECT_LT(addressSpacePeakKiB() - peakBefore, 64 * 1024) << "memory was planned for a hostile count";
     // Lines and holes of areas too.
-    const CORBA::Any holes = rawLayers<EpShape::PolygonalArea2dLayerSeq>([](cdrAnyMemoryStream &stream) {
+    const CORBA::Any holes = bytesAs<EpShape::PolygonalArea2dLayerSeq>([](cdrStream &stream) {
         CORBA::ULong(1) >>= stream;
         stream.marshalString("layer", 0);
         EpCoordinateService::System_Helper::marshalObjRef(EpCoordinateService::System::_nil(), stream);
@@ -454,20 +457,84 @@ TEST_F(GISLayerWireTest, CountsBeyondTheBytesLeftAreRefusedBeforeAnythingIsPlann
     EXPECT_EQ(0U, areas.size());
 }
 
-TEST_F(GISLayerWireTest, AFailureInsideArrivesWordedAsTheSequencesConversion)
+// One list of points of `pointSize` bytes that takes up at least `bytes`.
+void longList(cdrStream &stream, CORBA::ULong bytes, CORBA::ULong pointSize)
 {
-    qvl_PointLayerArray layers(1);
-    layers.set(0, qvl_PointLayer("odd", fixtureObject<qvl_CoordSystem, CORBA::Object>("metre"),
-                                 qvl_Array<qvl_PointFeature>()));
-    const Failure converted = failureOf([&] { qvl_ShapeConverter::makePointLayerSeq(layers); });
-    CORBA::Any any;
-    any <<= CORBA::Long(4);
-    const Failure put = failureOf([&] { qvl_ShapeConverter::putPointLayers(any, layers); });
-    EXPECT_EQ(converted, put);
-    EXPECT_EQ("Couldn't convert the qvl_PointLayerArray to EpShape::PointLayerSeq. ", put.message);
-    CORBA::Long untouched = 0;
-    EXPECT_TRUE(any >>= untouched);
-    EXPECT_EQ(4, untouched);
+    const CORBA::ULong points = (bytes + pointSize - 1) / pointSize;
+    points >>= stream;
+    for (CORBA::ULong i = 0; i < points * (pointSize / 8); ++i)
+        CORBA::Double(0.5 * i) >>= stream;
+}
+
+// A count that the bytes left can hold (at the least bytes an entry takes)
+// but whose entries do not come: the first takes up those bytes with its
+// points, and nothing follows. Each entry is made as its bytes are read, so
+// the read plans nothing for the rest and fails when the bytes end.
+TEST_F(GISLayerWireTest, EntriesThatACountClaimsButThatDoNotComeArePlannedForNothing)
+{
+    const auto read = [](const CORBA::Any &value) {
+        qvl_PointLayerArray points;
+        qvl_PolylineLayerArray polylines;
+        qvl_PolygonalArea2dLayerArray areas;
+        // Whichever kind the value holds reads it.
+        return qvl_ShapeConverter::readPointLayers(value, anySystem, points) ||
+               qvl_ShapeConverter::readPolylineLayers(value, anySystem, polylines) ||
+               qvl_ShapeConverter::readPolygonalArea2dLayers(value, anySystem, areas);
+    };
+    for (const CORBA::ULong n : {CORBA::ULong{1} << 20, CORBA::ULong{1} << 22}) {
+        const std::string each = " of " + std::to_string(n);
+        const struct {
+            std::string what;
+            CORBA::Any value;
+        } cases[] = {
+            {"lines" + each, oneFeature<EpShape::PolylineLayerSeq>([n](cdrStream &stream) {
+                 n >>= stream;
+                 longList(stream, 4 * n, 24);
+             })},
+            {"holes" + each, oneFeature<EpShape::PolygonalArea2dLayerSeq>([n](cdrStream &stream) {
+                 CORBA::ULong(1) >>= stream; // one area
+                 CORBA::ULong(0) >>= stream; // no outer boundary
+                 n >>= stream;
+                 longList(stream, 4 * n, 16);
+             })},
+            {"areas" + each, oneFeature<EpShape::PolygonalArea2dLayerSeq>([n](cdrStream &stream) {
+                 n >>= stream;
+                 longList(stream, 8 * n, 16);
+             })},
+            {"features" + each, oneLayer<EpShape::PointLayerSeq>([n](cdrStream &stream) {
+                 n >>= stream;
+                 stream.marshalString("F", 0);
+                 longList(stream, 8 * n, 24);
+             })},
+            {"layers" + each, bytesAs<EpShape::PolylineLayerSeq>([n](cdrStream &stream) {
+                 n >>= stream;
+                 stream.marshalString("L", 0);
+                 EpCoordinateService::System_Helper::marshalObjRef(EpCoordinateService::System::_nil(), stream);
+                 CORBA::ULong(1) >>= stream;
+                 stream.marshalString("F", 0);
+                 CORBA::ULong(1) >>= stream;
+                 longList(stream, 16 * n, 24);
+             })},
+        };
+        for (const auto &hostile : cases) {
+            SCOPED_TRACE(hostile.what);
+            const std::uint64_t bytes = hostile.value.PR_streamToRead().bufSize();
+            const std::uint64_t before = qvl_test::liveResidentBytes();
+            qvl_test::PeakResident peak;
+            ASSERT_TRUE(peak.restart());
+            EXPECT_THROW(read(hostile.value), CORBA::MARSHAL);
+            const std::uint64_t most = peak.bytes();
+            // The one long list read, and a little more.
+            EXPECT_LE(most, before + 2 * bytes + (std::uint64_t{32} << 20) + qvl_test::kFreedKept)
+                << "peak " << (most - before) / 1024 << " KiB for " << bytes / 1024 << " KiB";
+        }
+    }
+    // The next read of good layers is whole.
+    CORBA::Any good;
+    qvl_ShapeConverter::putPolylineLayers(good, polylineLayers());
+    qvl_PolylineLayerArray back;
+    ASSERT_TRUE(qvl_ShapeConverter::readPolylineLayers(good, anySystem, back));
+    qvl_test::expectSameLayers(polylineLayers(), back);
 }
 
 } // namespace gis_layers_test

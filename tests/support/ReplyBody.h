@@ -9,6 +9,7 @@
 #include "tests/support/InAny.h"
 
 #include <omniORB4/CORBA.h>
+#include <omniORB4/anyStream.h>
 
 #include <vector>
 
@@ -46,6 +47,18 @@ inline CORBA::Any replyBody(const std::vector<CORBA::Any> &parts)
     CORBA::Any_var body = reply->to_any();
     reply->destroy();
     return body.in();
+}
+
+/// An any typed as `Value` whose value is the bytes `write` writes into its
+/// stream, as they are: nothing checks them before they are sent (the ORB
+/// that sends them walks them by the type, so they must decode as one).
+template <class Value, class Write>
+CORBA::Any bytesAs(Write write)
+{
+    CORBA::Any any;
+    any <<= Value();
+    write(any.PR_streamToWrite());
+    return any;
 }
 
 } // namespace qvl_test

@@ -1,7 +1,8 @@
 // The GIS layer sequences in anys, in a program that never connects: the
 // type code the any carries, the fields of the layer records, extraction
 // back and refusal of the other kinds, the value written once into a stream
-// sized before writing, and read where it lies.
+// sized before writing, read where it lies, and a reader short of memory
+// failing as the ORB's readers do.
 #include "util/LayerAny.h"
 
 #include <EpShape.hh>
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,36 @@ std::string encoded(const Value &value)
     cdrMemoryStream stream(1 << 16, true);
     value >>= stream;
     return std::string(static_cast<const char *>(stream.bufPtr()), stream.bufSize());
+}
+
+qvl_util::LayerKind kindOf(const EpShape::PointLayerSeq &)
+{
+    return qvl_util::LayerKind::Point;
+}
+
+qvl_util::LayerKind kindOf(const EpShape::PolylineLayerSeq &)
+{
+    return qvl_util::LayerKind::Polyline;
+}
+
+qvl_util::LayerKind kindOf(const EpShape::PolygonalArea2dLayerSeq &)
+{
+    return qvl_util::LayerKind::Area;
+}
+
+// `layers` put into `any` as their kind, written by the generated code.
+template <class Layers>
+void put(CORBA::Any &any, const Layers &layers)
+{
+    qvl_util::layersToAny(any, kindOf(layers), [&](cdrStream &stream) { layers >>= stream; });
+}
+
+// `layers` taken from `any` when it holds their kind, read by the
+// generated code.
+template <class Layers>
+bool take(const CORBA::Any &any, Layers &layers)
+{
+    return qvl_util::layersFromAny(any, kindOf(layers), [&](cdrStream &stream) { layers <<= stream; });
 }
 
 EpShape::PointLayerSeq pointLayers()
@@ -75,9 +107,9 @@ EpShape::PolygonalArea2dLayerSeq areaLayers()
 std::vector<CORBA::Any> anyOfEachKind()
 {
     std::vector<CORBA::Any> anys(3);
-    qvl_util::layersToAny(anys[0], pointLayers());
-    qvl_util::layersToAny(anys[1], polylineLayers());
-    qvl_util::layersToAny(anys[2], areaLayers());
+    put(anys[0], pointLayers());
+    put(anys[1], polylineLayers());
+    put(anys[2], areaLayers());
     return anys;
 }
 
@@ -114,16 +146,16 @@ TEST(LayerAnyTest, EachKindExtractsBackEqualAndTheCallerKeepsItsValue)
     CORBA::Any pointAny;
     CORBA::Any polylineAny;
     CORBA::Any areaAny;
-    qvl_util::layersToAny(pointAny, points);
-    qvl_util::layersToAny(polylineAny, polylines);
-    qvl_util::layersToAny(areaAny, areas);
+    put(pointAny, points);
+    put(polylineAny, polylines);
+    put(areaAny, areas);
 
     EpShape::PointLayerSeq pointsBack;
     EpShape::PolylineLayerSeq polylinesBack;
     EpShape::PolygonalArea2dLayerSeq areasBack;
-    ASSERT_TRUE(qvl_util::layersFromAny(pointAny, pointsBack));
-    ASSERT_TRUE(qvl_util::layersFromAny(polylineAny, polylinesBack));
-    ASSERT_TRUE(qvl_util::layersFromAny(areaAny, areasBack));
+    ASSERT_TRUE(take(pointAny, pointsBack));
+    ASSERT_TRUE(take(polylineAny, polylinesBack));
+    ASSERT_TRUE(take(areaAny, areasBack));
     EXPECT_EQ(encoded(pointLayers()), encoded(pointsBack));
     EXPECT_EQ(encoded(polylineLayers()), encoded(polylinesBack));
     EXPECT_EQ(encoded(areaLayers()), encoded(areasBack));
@@ -133,7 +165,7 @@ TEST(LayerAnyTest, EachKindExtractsBackEqualAndTheCallerKeepsItsValue)
     // A copy of the any holds the same value.
     const CORBA::Any copy(areaAny);
     EpShape::PolygonalArea2dLayerSeq fromCopy;
-    ASSERT_TRUE(qvl_util::layersFromAny(copy, fromCopy));
+    ASSERT_TRUE(take(copy, fromCopy));
     EXPECT_EQ(encoded(areaLayers()), encoded(fromCopy));
 }
 
@@ -150,17 +182,17 @@ TEST(LayerAnyTest, EachKindRefusesTheOtherKindsAndLeavesTheTargetUntouched)
         EpShape::PointLayerSeq points = pointsBefore;
         EpShape::PolylineLayerSeq polylines = polylinesBefore;
         EpShape::PolygonalArea2dLayerSeq areas = areasBefore;
-        EXPECT_EQ(i == 0, qvl_util::layersFromAny(anys[i], points)) << i;
-        EXPECT_EQ(i == 1, qvl_util::layersFromAny(anys[i], polylines)) << i;
-        EXPECT_EQ(i == 2, qvl_util::layersFromAny(anys[i], areas)) << i;
+        EXPECT_EQ(i == 0, take(anys[i], points)) << i;
+        EXPECT_EQ(i == 1, take(anys[i], polylines)) << i;
+        EXPECT_EQ(i == 2, take(anys[i], areas)) << i;
     }
     for (const CORBA::Any *other : {&text, &empty}) {
         EpShape::PointLayerSeq points = pointsBefore;
         EpShape::PolylineLayerSeq polylines = polylinesBefore;
         EpShape::PolygonalArea2dLayerSeq areas = areasBefore;
-        EXPECT_FALSE(qvl_util::layersFromAny(*other, points));
-        EXPECT_FALSE(qvl_util::layersFromAny(*other, polylines));
-        EXPECT_FALSE(qvl_util::layersFromAny(*other, areas));
+        EXPECT_FALSE(take(*other, points));
+        EXPECT_FALSE(take(*other, polylines));
+        EXPECT_FALSE(take(*other, areas));
         EXPECT_EQ(encoded(pointsBefore), encoded(points));
         EXPECT_EQ(encoded(polylinesBefore), encoded(polylines));
         EXPECT_EQ(encoded(areasBefore), encoded(areas));
@@ -175,21 +207,21 @@ TEST(LayerAnyTest, AnAnyTypedByTheTypedefIsReadToo)
     CORBA::TypeCode_var type = aliased.type();
     ASSERT_EQ(CORBA::tk_alias, type->kind());
     EpShape::PolylineLayerSeq back;
-    ASSERT_TRUE(qvl_util::layersFromAny(aliased, back));
+    ASSERT_TRUE(take(aliased, back));
     EXPECT_EQ(encoded(polylineLayers()), encoded(back));
     EpShape::PointLayerSeq points;
-    EXPECT_FALSE(qvl_util::layersFromAny(aliased, points));
+    EXPECT_FALSE(take(aliased, points));
 }
 
 TEST(LayerAnyTest, ReplacingAValueRetypesTheAny)
 {
     CORBA::Any any;
     any <<= CORBA::Long(5);
-    qvl_util::layersToAny(any, EpShape::PointLayerSeq());
+    put(any, EpShape::PointLayerSeq());
     CORBA::TypeCode_var type = any.type();
     EXPECT_EQ(CORBA::tk_sequence, type->kind());
     EpShape::PointLayerSeq back = pointLayers();
-    ASSERT_TRUE(qvl_util::layersFromAny(any, back));
+    ASSERT_TRUE(take(any, back));
     EXPECT_EQ(0u, back.length());
 }
 
@@ -244,7 +276,7 @@ TEST(LayerAnyTest, AValueIsCountedThenWrittenOnceIntoAStreamThatNeverGrows)
 TEST(LayerAnyTest, AReaderReadsTheBytesWhereTheAnyHoldsThem)
 {
     CORBA::Any any;
-    qvl_util::layersToAny(any, polylineLayers());
+    put(any, polylineLayers());
     const void *held = any.PR_streamToRead().bufPtr();
     const void *read = nullptr;
     EpShape::PolylineLayerSeq back;
@@ -260,8 +292,34 @@ TEST(LayerAnyTest, AReaderReadsTheBytesWhereTheAnyHoldsThem)
     EXPECT_FALSE(called);
     // Twice in a row: each reader starts at the value's first byte.
     EpShape::PolylineLayerSeq again;
-    ASSERT_TRUE(qvl_util::layersFromAny(any, again));
+    ASSERT_TRUE(take(any, again));
     EXPECT_EQ(encoded(polylineLayers()), encoded(again));
+}
+
+TEST(LayerAnyTest, AReaderShortOfMemoryFailsWithTheOrbsNoMemory)
+{
+    CORBA::Any any;
+    put(any, pointLayers());
+    // What a reader meets when memory runs out: the allocator's exception,
+    // from as deep inside it as may be, after some of the bytes were read.
+    try {
+        qvl_util::layersFromAny(any, qvl_util::LayerKind::Point, [](cdrStream &stream) {
+            CORBA::ULong count = 0;
+            count <<= stream;
+            throw std::bad_alloc();
+        });
+        ADD_FAILURE() << "no exception";
+    } catch (const CORBA::NO_MEMORY &refused) {
+        EXPECT_EQ(CORBA::COMPLETED_NO, refused.completed());
+    }
+    // Whatever else a reader throws passes unchanged.
+    EXPECT_THROW(qvl_util::layersFromAny(any, qvl_util::LayerKind::Point,
+                                         [](cdrStream &) { throw CORBA::MARSHAL(0, CORBA::COMPLETED_NO); }),
+                 CORBA::MARSHAL);
+    // And the any is read whole afterwards.
+    EpShape::PointLayerSeq back;
+    ASSERT_TRUE(take(any, back));
+    EXPECT_EQ(encoded(pointLayers()), encoded(back));
 }
 
 } // namespace layer_any_test

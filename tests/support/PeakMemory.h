@@ -1,0 +1,85 @@
+// The resident memory of this process: what it holds now, with the memory
+// its allocator holds freed given back first, and the most it held over a
+// stretch of work (the kernel's high-water mark, reset when the stretch
+// begins). Bounds on these are what the memory tests assert, never times.
+#ifndef QVL_TESTS_SUPPORT_PEAKMEMORY_H
+#define QVL_TESTS_SUPPORT_PEAKMEMORY_H
+
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/allocator_interface.h>
+#define QVL_TEST_SANITIZED_ALLOCATOR 1
+#endif
+#endif
+
+namespace qvl_test {
+
+/// The most memory already freed that the allocator may keep resident: the
+/// address sanitizer's quarantine (256 MiB unless its options say
+/// otherwise) holds freed blocks back to catch later uses of them, so a
+/// peak under it counts freed memory a plain allocator would reuse.
+#ifdef QVL_TEST_SANITIZED_ALLOCATOR
+constexpr std::uint64_t kFreedKept = std::uint64_t{256} << 20;
+#else
+constexpr std::uint64_t kFreedKept = 0;
+#endif
+
+/// The resident memory of this process now (/proc/self/statm), in bytes,
+/// after the allocator gave back what it holds freed (the sanitizer's
+/// quarantine among it), so that only live memory counts.
+inline std::uint64_t liveResidentBytes()
+{
+#ifdef QVL_TEST_SANITIZED_ALLOCATOR
+    __sanitizer_purge_allocator();
+#else
+    malloc_trim(0);
+#endif
+    std::ifstream statm("/proc/self/statm");
+    std::uint64_t size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+}
+
+/// A size of this process that /proc/self/status gives (`field` as it
+/// names it, "VmSize:", "VmHWM:"...), in bytes; 0 when it gives none.
+inline std::uint64_t statusBytes(const char *field)
+{
+    std::ifstream status("/proc/self/status");
+    const std::string name(field);
+    std::string line;
+    while (std::getline(status, line))
+        if (line.compare(0, name.size(), name) == 0)
+            return std::stoull(line.substr(name.size())) * 1024;
+    return 0;
+}
+
+/// The most resident memory this process held since it was made (or since
+/// `restart`), in bytes: the kernel's high-water mark of /proc/self/status,
+/// which /proc/self/clear_refs resets.
+class PeakResident {
+public:
+    PeakResident() { restart(); }
+
+    /// Starts a new stretch: the mark drops to what is resident now. False
+    /// when the kernel refused (the mark then holds the process's peak).
+    bool restart()
+    {
+        std::ofstream clear("/proc/self/clear_refs");
+        clear << "5";
+        clear.flush();
+        return static_cast<bool>(clear);
+    }
+
+    std::uint64_t bytes() const { return statusBytes("VmHWM:"); }
+};
+
+} // namespace qvl_test
+
+#endif
