@@ -21,19 +21,13 @@ using PolylineByIdRaises =
                        EpTypes::BadArgumentsException>;
 
 // The polylines `operation` answers, its arguments written by `write`, read
-// from the reply as they come (qvl_shapes::readPolylines). `local()` makes
-// the same call through the stub, for a target in this process.
-template <class Raised, class Write, class Local>
-qvl_Array<qvl_PolylineData> receivePolylines(EpShape::PolylineSet_ptr set, const char *operation, Write write,
-                                             Local local)
+// from the reply as they come (qvl_shapes::readPolylines).
+template <class Raised, class Write>
+qvl_Array<qvl_PolylineData> receivePolylines(EpShape::PolylineSet_ptr set, const char *operation, Write write)
 {
     qvl_Array<qvl_PolylineData> polylines;
-    qvl_direct::invoke<Raised>(
-        set, operation, write, [&](cdrStream &in) { polylines = qvl_shapes::readPolylines(in); },
-        [&](cdrStream &reply) {
-            EpShape::PolylineDataSeq_var values = local();
-            values.in() >>= reply;
-        });
+    qvl_direct::invoke<Raised>(set, operation, write,
+                               [&](cdrStream &in) { polylines = qvl_shapes::readPolylines(in); });
     return polylines;
 }
 
@@ -78,10 +72,9 @@ qvl_Array<qvl_PolylineData> qvl_PolylineSetShape::getPolylines(const qvl_CoordSy
         [&] {
             EpCoordinateService::System_var system = qvl_shapes::systemOrDefault(cs);
             const auto set = remote();
-            return receivePolylines<PolylineReadRaises>(
-                set.in(), "getPolylines",
-                [&](cdrStream &out) { EpCoordinateService::System_Helper::marshalObjRef(system.in(), out); },
-                [&] { return set->getPolylines(system.in()); });
+            return receivePolylines<PolylineReadRaises>(set.in(), "getPolylines", [&](cdrStream &out) {
+                EpCoordinateService::System_Helper::marshalObjRef(system.in(), out);
+            });
         },
         qvl_domain::storeFailureWithA(), qvl_domain::noTransform());
 }
@@ -95,13 +88,10 @@ qvl_Array<qvl_PolylineData> qvl_PolylineSetShape::getPolylinesByIds(const qvl_Ar
             EpCoordinateService::System_var system = qvl_shapes::systemAsGiven(cs);
             const EpShape::PolylineIdSeq asked = qvl_idl::sequenceOf<EpShape::PolylineIdSeq>(ids);
             const auto set = remote();
-            return receivePolylines<PolylineByIdRaises>(
-                set.in(), "getPolylinesByIds",
-                [&](cdrStream &out) {
-                    asked >>= out;
-                    EpCoordinateService::System_Helper::marshalObjRef(system.in(), out);
-                },
-                [&] { return set->getPolylinesByIds(asked, system.in()); });
+            return receivePolylines<PolylineByIdRaises>(set.in(), "getPolylinesByIds", [&](cdrStream &out) {
+                asked >>= out;
+                EpCoordinateService::System_Helper::marshalObjRef(system.in(), out);
+            });
         },
         qvl_domain::badArguments(), qvl_domain::storeFailureWithA(), qvl_domain::noTransform());
 }
@@ -119,13 +109,10 @@ qvl_Array<qvl_PolylineData> qvl_PolylineSetShape::getPolylinesByIntersection(con
             extent.min = EpTypes::Point{box.min.x, box.min.y, box.min.z};
             extent.max = EpTypes::Point{box.max.x, box.max.y, box.max.z};
             const auto set = remote();
-            return receivePolylines<PolylineReadRaises>(
-                set.in(), "getPolylinesByIntersection",
-                [&](cdrStream &out) {
-                    extent >>= out;
-                    EpCoordinateService::System_Helper::marshalObjRef(system.in(), out);
-                },
-                [&] { return set->getPolylinesByIntersection(extent, system.in()); });
+            return receivePolylines<PolylineReadRaises>(set.in(), "getPolylinesByIntersection", [&](cdrStream &out) {
+                extent >>= out;
+                EpCoordinateService::System_Helper::marshalObjRef(system.in(), out);
+            });
         },
         qvl_domain::badArguments(), qvl_domain::storeFailureWithA(), qvl_domain::noTransform());
 }
