@@ -365,7 +365,7 @@ TEST_F(SeismicManyLinesTest, MillionsOfEmptyLinesAreRefusedInTheMemoryOfTheirByt
         EXPECT_EQ(failureOf(volumeLines),
                   kLines.refused({"The server answered " + std::to_string(n) + " lines where 3 were asked for. "}));
         const std::uint64_t most = peak.bytes();
-        EXPECT_LE(most, before + 2 * bytes + (std::uint64_t{32} << 20) + qvl_test::kFreedKept)
+        EXPECT_LE(most, qvl_test::boundOfCopies(before, bytes, 2))
             << "peak " << (most - before) / 1024 << " KiB for " << bytes / 1024 << " KiB";
         control_->clearInjections();
         EXPECT_EQ(volumeLines(), good) << "the next read is whole";

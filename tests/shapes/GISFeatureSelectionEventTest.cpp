@@ -714,7 +714,7 @@ TEST_F(GISFeatureSelectionEventTest, MillionsOfEmptyEntriesArriveInTheMemoryOfTh
             // (as the test sent them and as they were received) and a
             // little more.
             const std::uint64_t held = qvl_test::liveResidentBytes();
-            EXPECT_LE(most, held + 4 * bytes + (std::uint64_t{32} << 20) + qvl_test::kFreedKept)
+            EXPECT_LE(most, qvl_test::boundOfCopies(held, bytes, 4))
                 << "peak " << (most - before) / 1024 << " KiB, held " << (held - before) / 1024 << " KiB, bytes "
                 << bytes / 1024 << " KiB";
             received.clear();

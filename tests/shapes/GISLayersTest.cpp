@@ -525,7 +525,7 @@ TEST_F(GISLayerWireTest, EntriesThatACountClaimsButThatDoNotComeArePlannedForNot
             EXPECT_THROW(read(hostile.value), CORBA::MARSHAL);
             const std::uint64_t most = peak.bytes();
             // The one long list read, and a little more.
-            EXPECT_LE(most, before + 2 * bytes + (std::uint64_t{32} << 20) + qvl_test::kFreedKept)
+            EXPECT_LE(most, qvl_test::boundOfCopies(before, bytes, 2))
                 << "peak " << (most - before) / 1024 << " KiB for " << bytes / 1024 << " KiB";
         }
     }

@@ -17,6 +17,9 @@
 #include <sanitizer/allocator_interface.h>
 #define QVL_TEST_SANITIZED_ALLOCATOR 1
 #endif
+#if __has_feature(thread_sanitizer)
+#define QVL_TEST_SHADOWED_MEMORY 1
+#endif
 #endif
 
 namespace qvl_test {
@@ -30,6 +33,24 @@ constexpr std::uint64_t kFreedKept = std::uint64_t{256} << 20;
 #else
 constexpr std::uint64_t kFreedKept = 0;
 #endif
+
+/// Resident bytes for each byte the program writes: the thread sanitizer
+/// keeps shadow cells for the application memory it sees written (up to
+/// four times its size), so a bound in bytes of data grows by as much.
+#ifdef QVL_TEST_SHADOWED_MEMORY
+constexpr std::uint64_t kResidentPerByte = 5;
+#else
+constexpr std::uint64_t kResidentPerByte = 1;
+#endif
+
+/// The most a read of `bytes` may hold resident above `base` when it costs
+/// `copies` times its bytes (the reply's bytes, the result made of them):
+/// those, a small constant, and what the sanitizer of this build holds
+/// besides (freed memory it keeps, shadow of what was written).
+inline std::uint64_t boundOfCopies(std::uint64_t base, std::uint64_t bytes, std::uint64_t copies)
+{
+    return base + copies * bytes * kResidentPerByte + (std::uint64_t{32} << 20) + kFreedKept;
+}
 
 /// The resident memory of this process now (/proc/self/statm), in bytes,
 /// after the allocator gave back what it holds freed (the sanitizer's
