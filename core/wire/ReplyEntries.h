@@ -35,10 +35,13 @@ public:
     template <class Take>
     void drain(Take take)
     {
-        while (!_made.empty()) {
-            take(_made.front().first, _made.front().second);
-            _made.pop_front();
+        if (!_made)
+            return;
+        while (!_made->empty()) {
+            take(_made->front().first, _made->front().second);
+            _made->pop_front();
         }
+        _made.reset();
     }
 
     /// The array of all the entries, made at once: `make(entry)` at the
@@ -64,7 +67,8 @@ public:
     /// what it read is the element's default value (an empty list, a
     /// nameless feature of nothing...). Only the entries that hold something
     /// are kept while the rest comes, in a deque, which moves none of them
-    /// as it grows. A count that the bytes left cannot hold at `leastEach`
+    /// as it grows, made at the first of them (a deque takes memory as soon
+    /// as it is made, and most nested lists hold nothing). A count that the bytes left cannot hold at `leastEach`
     /// bytes an entry throws CORBA::MARSHAL at once
     /// (qvl_dataSequence::readLength); one that claims entries that do not
     /// come fails at the first missing byte, nothing planned for them.
@@ -75,15 +79,19 @@ public:
     {
         Arrived arrived;
         arrived._size = qvl_dataSequence::readLength(in, leastEach, omni::ALIGN_1);
-        for (CORBA::ULong i = 0; i < arrived._size; ++i)
-            if (std::optional<T> entry = readOne(in))
-                arrived._made.emplace_back(i, std::move(*entry));
+        for (CORBA::ULong i = 0; i < arrived._size; ++i) {
+            if (std::optional<T> entry = readOne(in)) {
+                if (!arrived._made)
+                    arrived._made.emplace();
+                arrived._made->emplace_back(i, std::move(*entry));
+            }
+        }
         return arrived;
     }
 
 private:
     CORBA::ULong _size = 0;
-    std::deque<std::pair<CORBA::ULong, T>> _made;
+    std::optional<std::deque<std::pair<CORBA::ULong, T>>> _made;
 };
 
 /// The entries of the sequence that follows in `in` as one array
