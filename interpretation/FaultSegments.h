@@ -38,7 +38,7 @@ qvl_reply::Arrived<ReceivedSegment> readSegments(cdrStream &in);
 /// The segments read, in order, each origin as originPairs reads it (a
 /// request per seismic geometry), each received segment let go of once it
 /// is converted. Throws what originPairs throws.
-qvl_Array<qvl_FaultSegment> segmentsOf(qvl_reply::Arrived<ReceivedSegment> &received);
+qvl_Array<qvl_FaultSegment> segmentsOf(qvl_reply::Arrived<ReceivedSegment> received);
 
 } // namespace qvl_interpretation
 

@@ -5,7 +5,6 @@
 #include "core/EntityFrames.h"
 #include "core/wire/IdlText.h"
 #include "core/wire/PointValues.h"
-#include "foundation/DirectCall.h"
 #include "interpretation/FaultSegments.h"
 #include "interpretation/InterpretationTexts.h"
 #include "interpretation/InterpretationValues.h"
@@ -14,7 +13,6 @@
 #include "util/SeismicGeometryOrigin.h"
 #include "util/ServiceLookup.h"
 
-#include <EpDataStore.hh>
 #include <EpiInterpretation.hh>
 #include <EpiSeismic.hh>
 
@@ -60,13 +58,6 @@ qvl_Array<qvl_Array<qvl_StringPair>> originsOf(const EpiInterpretation::FaultSeg
     return result;
 }
 
-// What the segment reads declare.
-using SegmentReadRaises =
-    qvl_direct::Raises<EpDataStore::StoreException, EpCoordinateService::NoKnownTransformException>;
-using SegmentByIdRaises =
-    qvl_direct::Raises<EpDataStore::StoreException, EpCoordinateService::NoKnownTransformException,
-                       EpTypes::BadArgumentsException>;
-
 // The segments `operation` answers, its arguments written by `write`, read
 // from the reply as they come (qvl_interpretation::readSegments), their
 // origins read once the reply is.
@@ -74,10 +65,8 @@ template <class Raised, class Write>
 qvl_Array<qvl_FaultSegment> receiveSegments(EpiInterpretation::FaultPolylineSet_ptr set, const char *operation,
                                             Write write)
 {
-    qvl_reply::Arrived<qvl_interpretation::ReceivedSegment> received;
-    qvl_direct::invoke<Raised>(set, operation, write,
-                               [&](cdrStream &in) { received = qvl_interpretation::readSegments(in); });
-    return qvl_interpretation::segmentsOf(received);
+    return qvl_interpretation::segmentsOf(
+        qvl_shapes::readFromSet<Raised>(set, operation, write, qvl_interpretation::readSegments));
 }
 
 // One property of an origin; none for a nameless one of no value. A value
@@ -138,7 +127,7 @@ qvl_reply::Arrived<ReceivedSegment> readSegments(cdrStream &in)
     return qvl_reply::Arrived<ReceivedSegment>::read(in, leastSegment, readSegment);
 }
 
-qvl_Array<qvl_FaultSegment> segmentsOf(qvl_reply::Arrived<ReceivedSegment> &received)
+qvl_Array<qvl_FaultSegment> segmentsOf(qvl_reply::Arrived<ReceivedSegment> received)
 {
     return received.array<qvl_FaultSegment>([](ReceivedSegment &read) {
         qvl_FaultSegment segment;
@@ -240,7 +229,7 @@ qvl_Array<qvl_FaultSegment> qvl_FaultPolylineSet::getSegments(const qvl_CoordSys
         [&] {
             EpCoordinateService::System_var system = qvl_shapes::systemOrDefault(cs);
             const auto set = remote();
-            return receiveSegments<SegmentReadRaises>(set.in(), "getSegments", [&](cdrStream &out) {
+            return receiveSegments<qvl_shapes::SetReadRaises>(set.in(), "getSegments", [&](cdrStream &out) {
                 EpCoordinateService::System_Helper::marshalObjRef(system.in(), out);
             });
         },
@@ -256,7 +245,7 @@ qvl_Array<qvl_FaultSegment> qvl_FaultPolylineSet::getSegmentsByIds(const qvl_Arr
             EpCoordinateService::System_var system = qvl_shapes::systemOrDefault(cs);
             const EpShape::PolylineIdSeq asked = qvl_idl::sequenceOf<EpShape::PolylineIdSeq>(ids);
             const auto set = remote();
-            return receiveSegments<SegmentByIdRaises>(set.in(), "getSegmentsByIds", [&](cdrStream &out) {
+            return receiveSegments<qvl_shapes::SetReadByIdRaises>(set.in(), "getSegmentsByIds", [&](cdrStream &out) {
                 asked >>= out;
                 EpCoordinateService::System_Helper::marshalObjRef(system.in(), out);
             });
@@ -273,7 +262,7 @@ qvl_Array<qvl_FaultSegment> qvl_FaultPolylineSet::getSegmentsByOrigin(const qvl_
             EpCoordinateService::System_var system = qvl_shapes::systemOrDefault(cs);
             const CosPropertyService::Properties properties = qvl_interpretation::originProperties(origin, *this);
             const auto set = remote();
-            return receiveSegments<SegmentReadRaises>(set.in(), "getSegmentsByOrigin", [&](cdrStream &out) {
+            return receiveSegments<qvl_shapes::SetReadRaises>(set.in(), "getSegmentsByOrigin", [&](cdrStream &out) {
                 properties >>= out;
                 EpCoordinateService::System_Helper::marshalObjRef(system.in(), out);
             });

@@ -1,7 +1,7 @@
 // What the shape classes share: the refusal of a stub without a reference,
 // the coordinate system a reading asks in, points between their IDL and
-// library forms, and the reading of polylines from the bytes they came
-// in.
+// library forms, and the reads of polyline sets, their polylines read from
+// the bytes they came in.
 // Internal: not installed, not exported.
 #ifndef QVL_SHAPES_SHAPEVALUES_H
 #define QVL_SHAPES_SHAPEVALUES_H
@@ -13,13 +13,17 @@
 #include <qvl/qvl_RemoteObject.h>
 #include <qvl/qvl_ShapeProperty.h>
 
+#include "foundation/DirectCall.h"
+
 #include <omniORB4/CORBA.h>
 
 #include <EpCoordinateService.hh>
+#include <EpDataStore.hh>
 #include <EpShape.hh>
 #include <EpTypes.hh>
 
 #include <optional>
+#include <utility>
 
 namespace qvl_shapes {
 
@@ -34,6 +38,26 @@ EpCoordinateService::System_ptr systemOrDefault(const qvl_CoordSystem &cs);
 
 /// `cs` as the servers take it, nil for a nil system; the caller owns it.
 EpCoordinateService::System_ptr systemAsGiven(const qvl_CoordSystem &cs);
+
+/// The user exceptions the reads of a polyline set declare, the segment
+/// reads of a fault polyline set (a polyline set too) alike.
+using SetReadRaises = qvl_direct::Raises<EpDataStore::StoreException, EpCoordinateService::NoKnownTransformException>;
+/// The same of the reads by ids, which refuse an id the set does not hold.
+using SetReadByIdRaises =
+    qvl_direct::Raises<EpDataStore::StoreException, EpCoordinateService::NoKnownTransformException,
+                       EpTypes::BadArgumentsException>;
+
+/// What the read `operation` of `set` (a polyline set, a fault polyline
+/// set) answers: its arguments written by `write(cdrStream &)`, its reply
+/// read by `read(cdrStream &)` as it comes, in one direct call
+/// (foundation/DirectCall.h) whose user exceptions `Raised` names.
+template <class Raised, class Write, class Read>
+auto readFromSet(CORBA::Object_ptr set, const char *operation, Write write, Read read)
+{
+    decltype(read(std::declval<cdrStream &>())) result;
+    qvl_direct::invoke<Raised>(set, operation, write, [&](cdrStream &in) { result = read(in); });
+    return result;
+}
 
 /// One EpShape::PolylineData read from `in`: its id and its vertices
 /// (qvl_points::readList), straight into the library's form; none for a
