@@ -112,8 +112,8 @@ void checkPolylines(const Input &input)
 {
     qvl_Array<qvl_PolylineData> read;
     EpShape::PolylineDataSeq decoded;
-    if (!bothRead(
-            input, [&](cdrStream &in) { read = qvl_shapes::readPolylines(in); }, decoded))
+    const auto ours = [&](cdrStream &in) { read = qvl_shapes::readPolylines(in); };
+    if (!bothRead(input, ours, decoded))
         return;
     FUZZ_CHECK(read.size() == decoded.length());
     std::size_t kept = 0;
@@ -126,8 +126,8 @@ void checkSegments(const Input &input)
 {
     qvl_reply::Arrived<qvl_interpretation::ReceivedSegment> read;
     EpiInterpretation::FaultSegmentSeq decoded;
-    if (!bothRead(
-            input, [&](cdrStream &in) { read = qvl_interpretation::readSegments(in); }, decoded))
+    const auto ours = [&](cdrStream &in) { read = qvl_interpretation::readSegments(in); };
+    if (!bothRead(input, ours, decoded))
         return;
     FUZZ_CHECK(read.size() == decoded.length());
     std::size_t kept = 0;

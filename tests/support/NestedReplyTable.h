@@ -104,7 +104,7 @@ void expectNestedReplies(QvlTestbed::Control_ptr control, const char *target, co
             qvl_Array<Entry> result;
             Failure failure;
             const std::uint64_t allocatedMost =
-                peakAllocatedDuring([&] { failure = failureOf([&] { result = read(); }); });
+                peakDuring(allocatedBytes, [&] { failure = failureOf([&] { result = read(); }); });
             const std::uint64_t most = peak.bytes();
             if (row.entries == 0) {
                 EXPECT_EQ(refused, failure);

@@ -100,14 +100,15 @@ inline std::uint64_t allocatedBytes()
 #endif
 }
 
-/// The most allocatedBytes() reached while `work` ran: taken at its start
-/// and end and every millisecond between, on a thread of its own, so that
-/// any block held for longer than that is seen.
-inline std::uint64_t peakAllocatedDuring(const std::function<void()> &work)
+/// The most `measure()` (allocatedBytes, a resident size...) reached while
+/// `work` ran: taken at its start and end and every millisecond between, on
+/// a thread of its own, so that whatever is held for longer than that is
+/// seen.
+inline std::uint64_t peakDuring(const std::function<std::uint64_t()> &measure, const std::function<void()> &work)
 {
-    std::atomic<std::uint64_t> peak{allocatedBytes()};
-    const auto sample = [&peak] {
-        const std::uint64_t now = allocatedBytes();
+    std::atomic<std::uint64_t> peak{measure()};
+    const auto sample = [&] {
+        const std::uint64_t now = measure();
         std::uint64_t seen = peak.load();
         while (now > seen && !peak.compare_exchange_weak(seen, now)) {
         }
