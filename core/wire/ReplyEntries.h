@@ -68,10 +68,11 @@ public:
     /// nameless feature of nothing...). Only the entries that hold something
     /// are kept while the rest comes, in a deque, which moves none of them
     /// as it grows, made at the first of them (a deque takes memory as soon
-    /// as it is made, and most nested lists hold nothing). A count that the bytes left cannot hold at `leastEach`
-    /// bytes an entry throws CORBA::MARSHAL at once
-    /// (qvl_dataSequence::readLength); one that claims entries that do not
-    /// come fails at the first missing byte, nothing planned for them.
+    /// as it is made, and most nested lists hold nothing). A count that the
+    /// bytes left cannot hold at `leastEach` bytes an entry throws
+    /// CORBA::MARSHAL at once (qvl_dataSequence::readLength); one that
+    /// claims entries that do not come fails at the first missing byte,
+    /// nothing planned for them.
     /// Throws what `readOne` throws, and nothing else but CORBA system
     /// exceptions.
     template <class ReadOne>

@@ -86,13 +86,22 @@ public:
     std::uint64_t bytes() const { return statusBytes("VmHWM:"); }
 };
 
+// A sanitizer's allocator, which counts what it hands out, takes the
+// place of glibc's.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#include <sanitizer/allocator_interface.h>
+#define QVL_TEST_COUNTING_ALLOCATOR 1
+#endif
+#endif
+
 /// The bytes of the blocks this process's allocator has handed out and not
 /// had back: what the process's objects take, without the freed memory an
 /// allocator keeps (the sanitizer's quarantine, glibc's free lists), which
 /// resident memory counts.
 inline std::uint64_t allocatedBytes()
 {
-#ifdef QVL_TEST_SANITIZED_ALLOCATOR
+#ifdef QVL_TEST_COUNTING_ALLOCATOR
     return __sanitizer_get_current_allocated_bytes();
 #else
     const struct mallinfo2 info = mallinfo2();
