@@ -5,6 +5,7 @@
 #include "core/EntityFrames.h"
 #include "core/wire/IdlText.h"
 #include "core/wire/PointValues.h"
+#include "interpretation/FaultSegments.h"
 #include "interpretation/InterpretationTexts.h"
 #include "interpretation/InterpretationValues.h"
 #include "interpretation/Origins.h"
@@ -14,6 +15,10 @@
 
 #include <EpiInterpretation.hh>
 #include <EpiSeismic.hh>
+
+#include <memory>
+#include <optional>
+#include <utility>
 
 template class qvl_Array<qvl_FaultSegment>;
 template class qvl_Array<qvl_FaultPolylineSet>;
@@ -53,20 +58,87 @@ qvl_Array<qvl_Array<qvl_StringPair>> originsOf(const EpiInterpretation::FaultSeg
     return result;
 }
 
-qvl_Array<qvl_FaultSegment> segmentsOf(const EpiInterpretation::FaultSegmentSeq &segments)
+// The segments `operation` answers, its arguments written by `write`, read
+// from the reply as they come (qvl_interpretation::readSegments), their
+// origins read once the reply is.
+template <class Raised, class Write>
+qvl_Array<qvl_FaultSegment> receiveSegments(EpiInterpretation::FaultPolylineSet_ptr set, const char *operation,
+                                            Write write)
 {
-    qvl_Array<qvl_FaultSegment> result(segments.length());
-    for (CORBA::ULong i = 0; i < segments.length(); ++i) {
-        qvl_FaultSegment segment;
-        segment.polyline.id = segments[i].polyline.id.in();
-        segment.polyline.vertices = qvl_points::fromIdl(segments[i].polyline.vertices);
-        segment.origin = qvl_interpretation::originPairs(segments[i].origin);
-        result.set(i, segment);
+    return qvl_interpretation::segmentsOf(
+        qvl_shapes::readFromSet<Raised>(set, operation, write, qvl_interpretation::readSegments));
+}
+
+// One property of an origin; none for a nameless one of no value. A value
+// the ORB cannot decode fails as MARSHAL: on some (a fixed-point value of
+// no digits) it fails an assertion of its own instead, whose exception no
+// reader of a reply may throw.
+std::optional<CosPropertyService::Property> readProperty(cdrStream &in)
+{
+    CosPropertyService::Property property;
+    try {
+        property <<= in;
+    } catch (const omniORB::fatalException &) {
+        OMNIORB_THROW(MARSHAL, 0, static_cast<CORBA::CompletionStatus>(in.completion()));
     }
-    return result;
+    const CORBA::TypeCode_var type = property.property_value.type();
+    if (property.property_name[0] == '\0' && type->kind() == CORBA::tk_null)
+        return std::nullopt;
+    return property;
+}
+
+// The properties of an origin, made as they come; none for none.
+std::unique_ptr<CosPropertyService::Properties> readOrigin(cdrStream &in)
+{
+    // A name's length and a value's type code at least.
+    constexpr CORBA::ULong leastProperty = 8;
+    qvl_reply::Arrived<CosPropertyService::Property> arrived =
+        qvl_reply::Arrived<CosPropertyService::Property>::read(in, leastProperty, readProperty);
+    if (arrived.size() == 0)
+        return nullptr;
+    auto origin = std::make_unique<CosPropertyService::Properties>();
+    origin->length(arrived.size());
+    arrived.drain(
+        [&](CORBA::ULong place, const CosPropertyService::Property &property) { (*origin)[place] = property; });
+    return origin;
+}
+
+std::optional<qvl_interpretation::ReceivedSegment> readSegment(cdrStream &in)
+{
+    std::optional<qvl_PolylineData> polyline = qvl_shapes::readPolyline(in);
+    std::unique_ptr<CosPropertyService::Properties> origin = readOrigin(in);
+    if (!polyline && !origin)
+        return std::nullopt;
+    qvl_interpretation::ReceivedSegment segment;
+    if (polyline)
+        segment.polyline = *polyline;
+    segment.origin = std::move(origin);
+    return segment;
 }
 
 } // namespace
+
+namespace qvl_interpretation {
+
+qvl_reply::Arrived<ReceivedSegment> readSegments(cdrStream &in)
+{
+    // An id, a count of vertices and a count of origin properties at least.
+    constexpr CORBA::ULong leastSegment = 12;
+    return qvl_reply::Arrived<ReceivedSegment>::read(in, leastSegment, readSegment);
+}
+
+qvl_Array<qvl_FaultSegment> segmentsOf(qvl_reply::Arrived<ReceivedSegment> received)
+{
+    return received.array<qvl_FaultSegment>([](ReceivedSegment &read) {
+        qvl_FaultSegment segment;
+        segment.polyline = read.polyline;
+        if (read.origin)
+            segment.origin = originPairs(*read.origin);
+        return segment;
+    });
+}
+
+} // namespace qvl_interpretation
 
 bool qvl_FaultPolylineSet::operator==(const qvl_FaultPolylineSet &other) const
 {
@@ -156,8 +228,10 @@ qvl_Array<qvl_FaultSegment> qvl_FaultPolylineSet::getSegments(const qvl_CoordSys
         QVL_SITE(qvl_FaultPolylineSet, getSegments, "Could not getSegments from FaultPolylineSet. "),
         [&] {
             EpCoordinateService::System_var system = qvl_shapes::systemOrDefault(cs);
-            EpiInterpretation::FaultSegmentSeq_var segments = remote()->getSegments(system.in());
-            return segmentsOf(segments.in());
+            const auto set = remote();
+            return receiveSegments<qvl_shapes::SetReadRaises>(set.in(), "getSegments", [&](cdrStream &out) {
+                EpCoordinateService::System_Helper::marshalObjRef(system.in(), out);
+            });
         },
         QVL_FAULT_SET_RULES);
 }
@@ -169,9 +243,12 @@ qvl_Array<qvl_FaultSegment> qvl_FaultPolylineSet::getSegmentsByIds(const qvl_Arr
         QVL_SITE(qvl_FaultPolylineSet, getSegmentsByIds, "Could not getSegmentsByIds from FaultPolylineSet. "),
         [&] {
             EpCoordinateService::System_var system = qvl_shapes::systemOrDefault(cs);
-            EpiInterpretation::FaultSegmentSeq_var segments =
-                remote()->getSegmentsByIds(qvl_idl::sequenceOf<EpShape::PolylineIdSeq>(ids), system.in());
-            return segmentsOf(segments.in());
+            const EpShape::PolylineIdSeq asked = qvl_idl::sequenceOf<EpShape::PolylineIdSeq>(ids);
+            const auto set = remote();
+            return receiveSegments<qvl_shapes::SetReadByIdRaises>(set.in(), "getSegmentsByIds", [&](cdrStream &out) {
+                asked >>= out;
+                EpCoordinateService::System_Helper::marshalObjRef(system.in(), out);
+            });
         },
         QVL_FAULT_SET_RULES);
 }
@@ -184,8 +261,11 @@ qvl_Array<qvl_FaultSegment> qvl_FaultPolylineSet::getSegmentsByOrigin(const qvl_
         [&] {
             EpCoordinateService::System_var system = qvl_shapes::systemOrDefault(cs);
             const CosPropertyService::Properties properties = qvl_interpretation::originProperties(origin, *this);
-            EpiInterpretation::FaultSegmentSeq_var segments = remote()->getSegmentsByOrigin(properties, system.in());
-            return segmentsOf(segments.in());
+            const auto set = remote();
+            return receiveSegments<qvl_shapes::SetReadRaises>(set.in(), "getSegmentsByOrigin", [&](cdrStream &out) {
+                properties >>= out;
+                EpCoordinateService::System_Helper::marshalObjRef(system.in(), out);
+            });
         },
         QVL_FAULT_SET_RULES);
 }

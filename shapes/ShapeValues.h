@@ -1,7 +1,7 @@
 // What the shape classes share: the refusal of a stub without a reference,
 // the coordinate system a reading asks in, points between their IDL and
-// library forms, and the reading of nested lists from the bytes they came
-// in.
+// library forms, and the reads of polyline sets, their polylines read from
+// the bytes they came in.
 // Internal: not installed, not exported.
 #ifndef QVL_SHAPES_SHAPEVALUES_H
 #define QVL_SHAPES_SHAPEVALUES_H
@@ -13,18 +13,17 @@
 #include <qvl/qvl_RemoteObject.h>
 #include <qvl/qvl_ShapeProperty.h>
 
-#include "core/wire/ReplySamples.h"
-#include "foundation/FreshArray.h"
+#include "foundation/DirectCall.h"
 
 #include <omniORB4/CORBA.h>
 
 #include <EpCoordinateService.hh>
+#include <EpDataStore.hh>
 #include <EpShape.hh>
 #include <EpTypes.hh>
 
 #include <optional>
 #include <utility>
-#include <vector>
 
 namespace qvl_shapes {
 
@@ -40,34 +39,35 @@ EpCoordinateService::System_ptr systemOrDefault(const qvl_CoordSystem &cs);
 /// `cs` as the servers take it, nil for a nil system; the caller owns it.
 EpCoordinateService::System_ptr systemAsGiven(const qvl_CoordSystem &cs);
 
-/// The entries of the sequence that follows in `in`, each made as its
-/// bytes are read: `readOne(in)` reads one and answers it, or none when
-/// what it read is the element's default value (an empty list, a nameless
-/// feature of nothing...). Only entries that hold something are kept while
-/// the rest comes; the array is made once the last entry has been read, at
-/// the count read, those entries assigned over its default ones. So memory
-/// follows the bytes, never the count they claim: a count that the bytes
-/// left cannot hold at `leastEach` bytes an entry throws CORBA::MARSHAL at
-/// once (qvl_dataSequence::readLength), and one that claims entries that
-/// do not come fails at the first missing byte, nothing planned for them.
-template <class T, class ReadOne>
-qvl_Array<T> readEntries(cdrStream &in, CORBA::ULong leastEach, ReadOne readOne)
+/// The user exceptions the reads of a polyline set declare, the segment
+/// reads of a fault polyline set (a polyline set too) alike.
+using SetReadRaises = qvl_direct::Raises<EpDataStore::StoreException, EpCoordinateService::NoKnownTransformException>;
+/// The same of the reads by ids, which refuse an id the set does not hold.
+using SetReadByIdRaises =
+    qvl_direct::Raises<EpDataStore::StoreException, EpCoordinateService::NoKnownTransformException,
+                       EpTypes::BadArgumentsException>;
+
+/// What the read `operation` of `set` (a polyline set, a fault polyline
+/// set) answers: its arguments written by `write(cdrStream &)`, its reply
+/// read by `read(cdrStream &)` as it comes, in one direct call
+/// (foundation/DirectCall.h) whose user exceptions `Raised` names.
+template <class Raised, class Write, class Read>
+auto readFromSet(CORBA::Object_ptr set, const char *operation, Write write, Read read)
 {
-    const CORBA::ULong n = qvl_dataSequence::readLength(in, leastEach, omni::ALIGN_1);
-    std::vector<std::pair<CORBA::ULong, T>> made;
-    for (CORBA::ULong i = 0; i < n; ++i)
-        if (std::optional<T> entry = readOne(in))
-            made.emplace_back(i, *entry);
-    qvl_util::FreshArray<T> entries(n);
-    T *at = entries.elements();
-    for (const std::pair<CORBA::ULong, T> &entry : made)
-        at[entry.first] = entry.second;
-    return entries;
+    decltype(read(std::declval<cdrStream &>())) result;
+    qvl_direct::invoke<Raised>(set, operation, write, [&](cdrStream &in) { result = read(in); });
+    return result;
 }
 
+/// One EpShape::PolylineData read from `in`: its id and its vertices
+/// (qvl_points::readList), straight into the library's form; none for a
+/// polyline of no id and no vertices. Throws nothing but CORBA system
+/// exceptions.
+std::optional<qvl_PolylineData> readPolyline(cdrStream &in);
+
 /// The polylines of a reply (an EpShape::PolylineDataSeq) read from `in`
-/// as they come (readEntries), each with its id and its vertices, straight
-/// into the result. Throws nothing but CORBA system exceptions.
+/// as they come (qvl_reply::readEntries), each as readPolyline reads it,
+/// straight into the result. Throws nothing but CORBA system exceptions.
 qvl_Array<qvl_PolylineData> readPolylines(cdrStream &in);
 
 /// What a nil data unit of a received property becomes.

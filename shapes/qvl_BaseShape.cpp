@@ -3,6 +3,7 @@
 #include "core/DomainRules.h"
 #include "core/wire/IdlText.h"
 #include "core/wire/PointValues.h"
+#include "core/wire/ReplyEntries.h"
 #include "core/wire/qvl_DataQuantityConverter.h"
 #include "core/wire/qvl_EnumConverter.h"
 #include "foundation/RemoteAccess.h"
@@ -34,21 +35,24 @@ EpCoordinateService::System_ptr systemAsGiven(const qvl_CoordSystem &cs)
     return qvl_EnumConverter::makeEpCoordinateSystem(cs);
 }
 
+std::optional<qvl_PolylineData> readPolyline(cdrStream &in)
+{
+    CORBA::String_var id = in.unmarshalString(0);
+    std::optional<qvl_Array<qvl_CoordPoint>> vertices = qvl_points::readList<qvl_CoordPoint>(in);
+    if (id[0] == '\0' && !vertices)
+        return std::nullopt;
+    qvl_PolylineData polyline;
+    polyline.id = id.in();
+    if (vertices)
+        polyline.vertices = *vertices;
+    return polyline;
+}
+
 qvl_Array<qvl_PolylineData> readPolylines(cdrStream &in)
 {
     // An id and a count of vertices at least.
     constexpr CORBA::ULong leastPolyline = 8;
-    return readEntries<qvl_PolylineData>(in, leastPolyline, [](cdrStream &from) -> std::optional<qvl_PolylineData> {
-        CORBA::String_var id = from.unmarshalString(0);
-        std::optional<qvl_Array<qvl_CoordPoint>> vertices = qvl_points::readList<qvl_CoordPoint>(from);
-        if (id[0] == '\0' && !vertices)
-            return std::nullopt;
-        qvl_PolylineData polyline;
-        polyline.id = id.in();
-        if (vertices)
-            polyline.vertices = *vertices;
-        return polyline;
-    });
+    return qvl_reply::readEntries<qvl_PolylineData>(in, leastPolyline, readPolyline);
 }
 
 qvl_ShapeProperty shapePropertyOf(const EpShape::ShapeProperty &property, NilUnit nilUnit)

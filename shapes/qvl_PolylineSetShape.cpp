@@ -4,34 +4,11 @@
 #include "core/EntityClass.h"
 #include "core/wire/IdlText.h"
 #include "core/wire/PointValues.h"
-#include "foundation/DirectCall.h"
 #include "foundation/RemoteAccess.h"
 #include "shapes/ShapeValues.h"
 
 #include <EpDataStore.hh>
 #include <EpShape.hh>
-
-namespace {
-
-// What the polyline reads declare.
-using PolylineReadRaises =
-    qvl_direct::Raises<EpDataStore::StoreException, EpCoordinateService::NoKnownTransformException>;
-using PolylineByIdRaises =
-    qvl_direct::Raises<EpDataStore::StoreException, EpCoordinateService::NoKnownTransformException,
-                       EpTypes::BadArgumentsException>;
-
-// The polylines `operation` answers, its arguments written by `write`, read
-// from the reply as they come (qvl_shapes::readPolylines).
-template <class Raised, class Write>
-qvl_Array<qvl_PolylineData> receivePolylines(EpShape::PolylineSet_ptr set, const char *operation, Write write)
-{
-    qvl_Array<qvl_PolylineData> polylines;
-    qvl_direct::invoke<Raised>(set, operation, write,
-                               [&](cdrStream &in) { polylines = qvl_shapes::readPolylines(in); });
-    return polylines;
-}
-
-} // namespace
 
 QVL_DEFINE_REMOTE_CLASS_CHECKED(qvl_PolylineSetShape, qvl_BaseShape, EpShape::PolylineSet, qvl_shapes::checkedStub)
 
@@ -72,9 +49,10 @@ qvl_Array<qvl_PolylineData> qvl_PolylineSetShape::getPolylines(const qvl_CoordSy
         [&] {
             EpCoordinateService::System_var system = qvl_shapes::systemOrDefault(cs);
             const auto set = remote();
-            return receivePolylines<PolylineReadRaises>(set.in(), "getPolylines", [&](cdrStream &out) {
-                EpCoordinateService::System_Helper::marshalObjRef(system.in(), out);
-            });
+            return qvl_shapes::readFromSet<qvl_shapes::SetReadRaises>(
+                set.in(), "getPolylines",
+                [&](cdrStream &out) { EpCoordinateService::System_Helper::marshalObjRef(system.in(), out); },
+                qvl_shapes::readPolylines);
         },
         qvl_domain::storeFailureWithA(), qvl_domain::noTransform());
 }
@@ -88,10 +66,13 @@ qvl_Array<qvl_PolylineData> qvl_PolylineSetShape::getPolylinesByIds(const qvl_Ar
             EpCoordinateService::System_var system = qvl_shapes::systemAsGiven(cs);
             const EpShape::PolylineIdSeq asked = qvl_idl::sequenceOf<EpShape::PolylineIdSeq>(ids);
             const auto set = remote();
-            return receivePolylines<PolylineByIdRaises>(set.in(), "getPolylinesByIds", [&](cdrStream &out) {
-                asked >>= out;
-                EpCoordinateService::System_Helper::marshalObjRef(system.in(), out);
-            });
+            return qvl_shapes::readFromSet<qvl_shapes::SetReadByIdRaises>(
+                set.in(), "getPolylinesByIds",
+                [&](cdrStream &out) {
+                    asked >>= out;
+                    EpCoordinateService::System_Helper::marshalObjRef(system.in(), out);
+                },
+                qvl_shapes::readPolylines);
         },
         qvl_domain::badArguments(), qvl_domain::storeFailureWithA(), qvl_domain::noTransform());
 }
@@ -109,10 +90,13 @@ qvl_Array<qvl_PolylineData> qvl_PolylineSetShape::getPolylinesByIntersection(con
             extent.min = EpTypes::Point{box.min.x, box.min.y, box.min.z};
             extent.max = EpTypes::Point{box.max.x, box.max.y, box.max.z};
             const auto set = remote();
-            return receivePolylines<PolylineReadRaises>(set.in(), "getPolylinesByIntersection", [&](cdrStream &out) {
-                extent >>= out;
-                EpCoordinateService::System_Helper::marshalObjRef(system.in(), out);
-            });
+            return qvl_shapes::readFromSet<qvl_shapes::SetReadRaises>(
+                set.in(), "getPolylinesByIntersection",
+                [&](cdrStream &out) {
+                    extent >>= out;
+                    EpCoordinateService::System_Helper::marshalObjRef(system.in(), out);
+                },
+                qvl_shapes::readPolylines);
         },
         qvl_domain::badArguments(), qvl_domain::storeFailureWithA(), qvl_domain::noTransform());
 }

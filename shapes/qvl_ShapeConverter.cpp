@@ -1,11 +1,11 @@
 #include "shapes/qvl_ShapeConverter.h"
 
 #include "core/wire/PointValues.h"
+#include "core/wire/ReplyEntries.h"
 #include "core/wire/qvl_EnumConverter.h"
 #include "foundation/Failure.h"
 #include "foundation/FreshArray.h"
 #include "foundation/RemoteAccess.h"
-#include "shapes/ShapeValues.h"
 #include "util/LayerAny.h"
 
 #include <omniORB4/cdrStream.h>
@@ -151,7 +151,7 @@ void putLayers(CORBA::Any &out, qvl_util::LayerKind kind, const qvl_Array<qvl_GI
     qvl_util::layersToAny(out, kind, [&](cdrStream &stream) { writeLayers(stream, layers, systems); });
 }
 
-// ---- Reading: each entry made as its bytes are read (qvl_shapes::readEntries)
+// ---- Reading: each entry made as its bytes are read (qvl_reply::readEntries)
 
 // A text, and whether it is empty.
 struct Text {
@@ -167,7 +167,7 @@ Text readText(cdrStream &stream)
 template <class Point>
 qvl_Array<qvl_Array<Point>> readLists(cdrStream &stream)
 {
-    return qvl_shapes::readEntries<qvl_Array<Point>>(stream, kLeastCount, qvl_points::readList<Point>);
+    return qvl_reply::readEntries<qvl_Array<Point>>(stream, kLeastCount, qvl_points::readList<Point>);
 }
 
 // Each feature, none for a nameless one that holds nothing.
@@ -208,7 +208,7 @@ std::optional<qvl_PolygonalArea2dFeature> readFeature<qvl_PolygonalArea2dFeature
 {
     const Text name = readText(stream);
     const qvl_Array<qvl_PolygonalArea2d> areas =
-        qvl_shapes::readEntries<qvl_PolygonalArea2d>(stream, kLeastArea, readArea);
+        qvl_reply::readEntries<qvl_PolygonalArea2d>(stream, kLeastArea, readArea);
     if (name.empty() && areas.size() == 0)
         return std::nullopt;
     return qvl_PolygonalArea2dFeature(name.value.in(), areas);
@@ -223,12 +223,12 @@ bool readLayers(cdrStream &stream, qvl_ShapeConverter::SystemCheck accept,
     using Layer = qvl_GISLayer<Feature>;
     bool accepted = true;
     const qvl_Array<Layer> read =
-        qvl_shapes::readEntries<Layer>(stream, kLeastLayer, [&](cdrStream &from) -> std::optional<Layer> {
+        qvl_reply::readEntries<Layer>(stream, kLeastLayer, [&](cdrStream &from) -> std::optional<Layer> {
             const Text name = readText(from);
             const System_var system = EpCoordinateService::System_Helper::unmarshalObjRef(from);
             accepted = accepted && accept(system.in());
             const qvl_Array<Feature> features =
-                qvl_shapes::readEntries<Feature>(from, kLeastFeature, readFeature<Feature>);
+                qvl_reply::readEntries<Feature>(from, kLeastFeature, readFeature<Feature>);
             if (name.empty() && CORBA::is_nil(system.in()) && features.size() == 0)
                 return std::nullopt;
             return Layer(name.value.in(), systemOf(system.in()), features);

@@ -1,13 +1,9 @@
 #include "wells/qvl_CoordinateConverter.h"
 
 #include "core/wire/PointValues.h"
-#include "core/wire/ReplySamples.h"
 #include "core/wire/qvl_DataQuantityConverter.h"
 #include "foundation/Failure.h"
-#include "foundation/FreshArray.h"
 #include "foundation/RemoteAccess.h"
-
-#include <new>
 
 qvl_Coordinate qvl_CoordinateConverter::makeQvlCoordinate(const EpCoordinateService::Coordinate &coordinate)
 {
@@ -45,11 +41,7 @@ qvl_CoordinateArray qvl_CoordinateConverter::makeQvlCoordinateArray(const qvl_Re
 void qvl_ReceivedCoordinates::read(cdrStream &in)
 {
     cs = EpCoordinateService::System_Helper::unmarshalObjRef(in);
-    const CORBA::ULong n = qvl_dataSequence::readLength(in, sizeof(qvl_CoordPoint), omni::ALIGN_8);
-    qvl_util::FreshArray<qvl_CoordPoint> read = qvl_util::FreshArray<qvl_CoordPoint>::kept(n);
-    if (n != 0)
-        in.unmarshalArrayDouble(reinterpret_cast<CORBA::Double *>(read.elements()), static_cast<int>(3 * n));
-    points = read;
+    points = qvl_points::readList<qvl_CoordPoint>(in).value_or(qvl_Array<qvl_CoordPoint>());
 }
 
 qvl_Array<float> qvl_CoordinateConverter::makeQvlFloatArray(const EpTypes::DataSequence &sequence)

@@ -1,6 +1,7 @@
 #include "core/wire/qvl_DataQuantityConverter.h"
 
 #include "core/wire/DataArrayUtils.h"
+#include "core/wire/ReplyEntries.h"
 #include "core/wire/ReplySamples.h"
 #include "foundation/Failure.h"
 #include "foundation/FreshArray.h"
@@ -8,8 +9,8 @@
 #include "util/UnitService.h"
 
 #include <cstring>
-#include <deque>
 #include <new>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -453,13 +454,6 @@ qvl_Array<float> floatsRead(cdrStream &in, EpTypes::DataType type, CORBA::ULong 
     return floats;
 }
 
-// A sequence of a reply that holds values, and its place among the
-// sequences.
-struct ReadRun {
-    CORBA::ULong at;
-    qvl_Array<float> floats;
-};
-
 } // namespace
 
 void qvl_ReceivedValues::read(cdrStream &in)
@@ -478,28 +472,17 @@ void qvl_ReceivedQuantities::read(cdrStream &in)
 void qvl_ReceivedQuantitiesSeq::read(cdrStream &in)
 {
     // Each sequence takes its discriminator and its length at least.
-    const CORBA::ULong n = qvl_dataSequence::readLength(in, 2 * sizeof(CORBA::ULong), omni::ALIGN_4);
-    // The count is what the reply claims, and its bytes may never come:
-    // only the sequences that hold values are kept while they arrive (a
-    // deque moves none of them as it grows); the empty ones are the arrays
-    // made below once all have come.
-    std::deque<ReadRun> runs;
+    constexpr CORBA::ULong leastSequence = 2 * sizeof(CORBA::ULong);
     std::uint64_t count = 0;
-    for (CORBA::ULong i = 0; i < n; ++i) {
-        EpTypes::DataType type = EpTypes::BYTE_TYPE;
-        const CORBA::ULong length = qvl_dataSequence::readHeader(in, type);
-        if (length == 0)
-            continue;
-        runs.push_back(ReadRun{i, floatsRead(in, type, length)});
-        count += length;
-    }
+    values = qvl_reply::readEntries<qvl_Array<float>>(
+        in, leastSequence, [&](cdrStream &from) -> std::optional<qvl_Array<float>> {
+            EpTypes::DataType type = EpTypes::BYTE_TYPE;
+            const CORBA::ULong length = qvl_dataSequence::readHeader(from, type);
+            if (length == 0)
+                return std::nullopt;
+            count += length;
+            return floatsRead(from, type, length);
+        });
     measure = EpUnitOfMeasureService::Unit::_unmarshalObjRef(in);
-    qvl_util::FreshArray<qvl_Array<float>> arrays(n);
-    qvl_Array<float> *array = arrays.elements();
-    while (!runs.empty()) {
-        array[runs.front().at] = runs.front().floats;
-        runs.pop_front();
-    }
-    values = arrays;
     _valueCount = count;
 }

@@ -43,7 +43,7 @@ struct qvl_ReceivedQuantities {
 struct qvl_ReceivedQuantitiesSeq {
     /// The number of sequences is checked against the rest of the reply as
     /// the lengths are. Each sequence that holds values is made as its
-    /// bytes are read; the arrays of all the sequences are made once every
+    /// bytes are read (qvl_reply::readEntries, core/wire/ReplyEntries.h); the arrays of all the sequences are made once every
     /// sequence has come, the empty ones with them: what is made follows
     /// the bytes that arrived, never the count the reply claims.
     void read(cdrStream &in);

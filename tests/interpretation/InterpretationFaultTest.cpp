@@ -4,10 +4,13 @@
 // fault polyline sets, each exception the member catches by name, one its
 // operation does not declare (the stubs make it CORBA::UNKNOWN) and a
 // system exception, compared by kind, message and every trace entry; nil
-// references where a member reads one; and the data server dying
-// mid-session and coming back, its wrappers serving again.
+// references where a member reads one; the data server dying
+// mid-session and coming back, its wrappers serving again; and segment
+// replies of a million empty segments, or of a count of segments that do
+// not come, read in no more memory than their result and their bytes take.
 #include "tests/support/InjectionTest.h"
 #include "tests/support/InterpretationTest.h"
+#include "tests/support/NestedReplyTable.h"
 #include "tests/support/RequestJournal.h"
 #include "tests/support/StoreRefusal.h"
 
@@ -211,6 +214,28 @@ TEST_F(InterpretationFaultTest, WrappersMadeBeforeADataServerRestartServeAfterIt
     EXPECT_EQ(qvl_test::requestJournal(control_.in()),
               (qvl_test::Requests{"EM.getName", "H1.getName", "FPS.getSegmentOrigins", "survey._get_keyString",
                                   "survey._get_keyString"}));
+}
+
+// A fault polyline set's segments are made as their bytes are read: up to
+// a million empty ones take the memory of the result and the reply's
+// bytes, and a count of segments that do not come plans nothing for them;
+// the reply is refused when its bytes end. Each time the next read is
+// whole, its origins read again.
+TEST_F(InterpretationFaultTest, SegmentsAreReadInTheMemoryOfTheirResultAndBytesAndTheNextReadIsWhole)
+{
+    const qvl_FaultPolylineSet sticks = faultSet("FPS");
+    const qvl_CoordSystem cs = system("bingrid:troll:time");
+    // A segment takes twelve bytes at least: an id, a count of vertices and
+    // a count of origin properties. An empty one holds two arrays of its
+    // own, twice a polyline's: a million of them take 0.8 GiB under the
+    // address sanitizer.
+    for (const CORBA::ULong n : {CORBA::ULong{1} << 18, CORBA::ULong{1} << 20}) {
+        qvl_test::expectNestedReplies<qvl_FaultSegment>(
+            control_.in(), "FPS", "getSegments", qvl_test::nestedReplies<EpiInterpretation::FaultSegmentSeq>(n, 2, 12),
+            [&] { return sticks.getSegments(cs); },
+            [](const qvl_FaultSegment &segment) { return segment == qvl_FaultSegment(); },
+            corbaFailure("Could not getSegments from FaultPolylineSet. ", "qvl_FaultPolylineSet::getSegments"));
+    }
 }
 
 } // namespace interpretation_fault_test

@@ -15,9 +15,9 @@
 
 #include "tests/support/InjectionTest.h"
 #include "tests/support/InjectionTable.h"
+#include "tests/support/NestedReplyTable.h"
 #include "tests/support/Outage.h"
 #include "tests/support/PausedTestbed.h"
-#include "tests/support/PeakMemory.h"
 #include "tests/support/ReplyBody.h"
 #include "tests/support/StoreRefusal.h"
 
@@ -518,31 +518,6 @@ TEST_F(ShapeFaultTest, PolylineSetMembersFailWithTheirCatchListsTexts)
         });
 }
 
-// `n` polylines of no id and no vertices, as a reply of polylines carries
-// them.
-CORBA::Any emptyPolylines(CORBA::ULong n)
-{
-    return qvl_test::bytesAs<EpShape::PolylineDataSeq>([n](cdrStream &stream) {
-        n >>= stream;
-        for (CORBA::ULong i = 0; i < n; ++i) {
-            stream.marshalString("", 0);
-            CORBA::ULong(0) >>= stream;
-        }
-    });
-}
-
-// A count of `n` polylines, then `bytesEach` bytes for each, all taken up
-// by the first polyline's vertices, and nothing after them: a reply of a
-// type of its own whose bytes are those.
-CORBA::Any polylinesThatDoNotCome(CORBA::ULong n, CORBA::ULong bytesEach)
-{
-    EpTypes::PointSeq vertices;
-    vertices.length(bytesEach * n / 24 + 1);
-    for (CORBA::ULong i = 0; i < vertices.length(); ++i)
-        vertices[i] = EpTypes::Point{1.0 * i, 2.0, 3.0};
-    return qvl_test::replyBody({qvl_test::held(n), qvl_test::held("p1"), qvl_test::held(vertices)});
-}
-
 // Under the library's default call time-out: millions of polylines take
 // longer to come and be read than the second the silent-server cases give.
 class PolylineReplyTest : public ShapeFaultTest {
@@ -562,52 +537,13 @@ TEST_F(PolylineReplyTest, PolylinesAreReadInTheMemoryOfTheirResultAndBytesAndThe
 {
     const qvl_PolylineSetShape sticks = fixtureObject<qvl_PolylineSetShape, EpShape::PolylineSet>("sticks");
     const qvl_CoordSystem cs = system("bingrid:troll:time");
-    const qvl_Array<qvl_PolylineData> good = sticks.getPolylines(cs);
-    ASSERT_LT(0U, good.size());
-    const Failure refused =
-        corbaFailure("Could not getPolylines from PolylineSetShape. ", "qvl_PolylineSetShape::getPolylines");
+    // A polyline takes eight bytes at least: an id and a count of vertices.
     for (const CORBA::ULong n : {CORBA::ULong{1} << 19, CORBA::ULong{1} << 21}) {
-        const struct {
-            std::string what;
-            CORBA::Any reply;
-            CORBA::ULong polylines; // 0: refused
-        } rows[] = {
-            {"empty polylines of " + std::to_string(n), emptyPolylines(n), n},
-            // A polyline takes eight bytes at least: the count passes that
-            // check, and nothing is planned for the polylines that do not
-            // come.
-            {"a count of " + std::to_string(n) + " polylines, one long one", polylinesThatDoNotCome(n, 8), 0},
-            // Room for a byte each but not eight: refused at once.
-            {"a count of " + std::to_string(n) + " polylines in as many bytes", polylinesThatDoNotCome(n, 1), 0},
-        };
-        for (const auto &row : rows) {
-            SCOPED_TRACE(row.what);
-            const std::uint64_t bytes = row.reply.PR_streamToRead().bufSize();
-            control_->injectReply("sticks", "getPolylines", row.reply, 1);
-            const std::uint64_t before = qvl_test::liveResidentBytes();
-            qvl_test::PeakResident peak;
-            ASSERT_TRUE(peak.restart());
-            {
-                qvl_Array<qvl_PolylineData> read;
-                const Failure failure = failureOf([&] { read = sticks.getPolylines(cs); });
-                const std::uint64_t most = peak.bytes();
-                if (row.polylines == 0) {
-                    EXPECT_EQ(refused, failure);
-                } else {
-                    EXPECT_EQ("none", failure.kind);
-                    ASSERT_EQ(row.polylines, read.size());
-                    EXPECT_EQ(0U, read[row.polylines - 1].vertices.size());
-                    EXPECT_STREQ("", read[0].id.value());
-                }
-                // The result, the reply's bytes and a little more.
-                const std::uint64_t held = qvl_test::liveResidentBytes();
-                EXPECT_LE(most, held + 2 * bytes + (std::uint64_t{32} << 20) + qvl_test::kFreedKept)
-                    << "peak " << (most - before) / 1024 << " KiB, held " << (held - before) / 1024 << " KiB, bytes "
-                    << bytes / 1024 << " KiB";
-            }
-            control_->clearInjections();
-            EXPECT_TRUE(sticks.getPolylines(cs) == good) << "the next read is whole";
-        }
+        qvl_test::expectNestedReplies<qvl_PolylineData>(
+            control_.in(), "sticks", "getPolylines", qvl_test::nestedReplies<EpShape::PolylineDataSeq>(n, 1, 8),
+            [&] { return sticks.getPolylines(cs); },
+            [](const qvl_PolylineData &polyline) { return polyline.id == "" && polyline.vertices.size() == 0; },
+            corbaFailure("Could not getPolylines from PolylineSetShape. ", "qvl_PolylineSetShape::getPolylines"));
     }
 }
 

@@ -1,16 +1,22 @@
 // The resident memory of this process: what it holds now, with the memory
 // its allocator holds freed given back first, and the most it held over a
 // stretch of work (the kernel's high-water mark, reset when the stretch
-// begins). Bounds on these are what the memory tests assert, never times.
+// begins); and the bytes its allocator has handed out, now and at most
+// over a stretch of work. Bounds on these are what the memory tests
+// assert, never times.
 #ifndef QVL_TESTS_SUPPORT_PEAKMEMORY_H
 #define QVL_TESTS_SUPPORT_PEAKMEMORY_H
 
 #include <malloc.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -100,6 +106,65 @@ public:
 
     std::uint64_t bytes() const { return statusBytes("VmHWM:"); }
 };
+
+// A sanitizer's allocator, which counts what it hands out, takes the
+// place of glibc's.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#include <sanitizer/allocator_interface.h>
+#define QVL_TEST_COUNTING_ALLOCATOR 1
+#endif
+#endif
+
+/// The bytes of the blocks this process's allocator has handed out and not
+/// had back: what the process's objects take, without the freed memory an
+/// allocator keeps (the sanitizer's quarantine, glibc's free lists), which
+/// resident memory counts.
+inline std::uint64_t allocatedBytes()
+{
+#ifdef QVL_TEST_COUNTING_ALLOCATOR
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
+}
+
+/// The most `measure()` (allocatedBytes, a resident size...) reached while
+/// `work` ran: taken at its start and end and every millisecond between, on
+/// a thread of its own, so that whatever is held for longer than that is
+/// seen.
+inline std::uint64_t peakDuring(const std::function<std::uint64_t()> &measure, const std::function<void()> &work)
+{
+    std::atomic<std::uint64_t> peak{measure()};
+    const auto sample = [&] {
+        const std::uint64_t now = measure();
+        std::uint64_t seen = peak.load();
+        while (now > seen && !peak.compare_exchange_weak(seen, now)) {
+        }
+    };
+    {
+        // Stopped and joined on every way out of the work.
+        struct Sampler {
+            ~Sampler()
+            {
+                done = true;
+                thread.join();
+            }
+            std::atomic<bool> done{false};
+            std::thread thread;
+        } sampler;
+        sampler.thread = std::thread([&] {
+            while (!sampler.done) {
+                sample();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+        work();
+    }
+    sample();
+    return peak.load();
+}
 
 } // namespace qvl_test
 

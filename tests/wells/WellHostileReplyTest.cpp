@@ -13,6 +13,7 @@
 // and those bytes), and a reply that claims more than it sends and falls
 // silent fails within one call time-out.
 #include "tests/support/InjectionTest.h"
+#include "tests/support/PeakMemory.h"
 #include "tests/support/ReplyBody.h"
 #include "tests/wells/WellTest.h"
 
@@ -52,7 +53,6 @@
 #endif
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -491,33 +491,7 @@ std::uint64_t grownBy(std::uint64_t before, std::uint64_t after)
 // millisecond.
 std::uint64_t peakResidentDuring(const std::function<void()> &call)
 {
-    std::atomic<bool> done{false};
-    std::atomic<std::uint64_t> peak{residentBytes()};
-    const auto sample = [&] {
-        const std::uint64_t now = residentBytes();
-        std::uint64_t seen = peak.load();
-        while (now > seen && !peak.compare_exchange_weak(seen, now)) {
-        }
-    };
-    {
-        struct Sampler {
-            ~Sampler()
-            {
-                done = true;
-                thread.join();
-            }
-            std::atomic<bool> &done;
-            std::thread thread;
-        } sampler{done, std::thread([&] {
-                      while (!done.load()) {
-                          sample();
-                          std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                      }
-                  })};
-        call();
-    }
-    sample();
-    return peak.load();
+    return qvl_test::peakDuring(residentBytes, call);
 }
 
 // What `runs` empty float arrays cost resident as a result holds them: an
