@@ -116,7 +116,7 @@ void expectNestedReplies(QvlTestbed::Control_ptr control, const char *target, co
             }
             // The result, the reply's bytes and a little more.
             const std::uint64_t held = liveResidentBytes();
-            EXPECT_LE(most, held + 2 * bytes + slack + kFreedKept)
+            EXPECT_LE(most, boundOfCopies(held, bytes, 2))
                 << "peak " << kib(most, before) << " KiB, held " << kib(held, before) << " KiB, bytes " << bytes / 1024
                 << " KiB";
             const std::uint64_t allocated = allocatedBytes();
