@@ -37,27 +37,6 @@ inline void encodeAny(cdrMemoryStream &stream, CORBA::TypeCode_ptr type, const s
     stream.put_octet_array(bytes, static_cast<CORBA::ULong>(size));
 }
 
-// Leak suppressions for what the ORB itself loses when it refuses bytes,
-// for a target's __lsan_default_suppressions:
-// - a reference whose IIOP profile does not decode: omniObjRef::_unMarshal
-//   makes the reference's IOR (and its profile list) and drops it when the
-//   profile's decoding throws;
-// - a string without its closing zero, in a reference or a type code:
-//   cdrStream::unmarshalRawString makes it, then throws without freeing it.
-// Each names the function that itself allocates what is lost: the frame
-// right above the allocator, which the fast unwinder (the default for
-// malloc stacks) always finds, while frames further up are lost in the
-// ORB's library, built without frame pointers. Under the slow unwinder
-// they match more and still hide nothing of ours: beneath _unMarshal lie
-// references and their parts, and the ORB keeps every live reference on a
-// list of its own, so that no lost reference is ever reported anyway;
-// beneath unmarshalRawString lies only its string, which the ORB keeps
-// inside its own objects (a type code the library loses is reported as
-// the type code).
-#define QVL_FUZZ_ORB_LOSSES                                                                                            \
-    "leak:omniObjRef::_unMarshal\n"                                                                                    \
-    "leak:cdrStream::unmarshalRawString\n"
-
 // `bytes` read into `value` as a value of `type` off the wire; false, and
 // `value` untouched, when the ORB refuses them before anyone reads them.
 inline bool anyFromBytes(CORBA::Any &value, CORBA::TypeCode_ptr type, const std::uint8_t *bytes, std::size_t size)

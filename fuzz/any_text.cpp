@@ -336,15 +336,6 @@ void built(FuzzedDataProvider &in)
 
 } // namespace
 
-// The ORB loses the references it has read of a value it then refuses (a
-// structure cut short after its reference): that memory is the ORB's, and
-// the unit tests, under the leak checker too, cover the references the
-// formatter itself reads.
-extern "C" const char *__lsan_default_suppressions()
-{
-    return QVL_FUZZ_ORB_LOSSES;
-}
-
 // The formatter's strings and references need the ORB's code sets and an
 // ORB; no connection is ever made: every address is refused at once.
 extern "C" int LLVMFuzzerInitialize(int *, char ***)

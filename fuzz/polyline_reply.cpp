@@ -10,6 +10,7 @@
 // the vertices kept are never more than the bytes read.
 #include "FuzzAny.h"
 #include "FuzzCheck.h"
+#include "FuzzLosses.h"
 
 #include "interpretation/FaultSegments.h"
 #include "shapes/ShapeValues.h"
@@ -165,10 +166,10 @@ void checkSegments(const Input &input)
 // them. Both readers meet it alike. This target holds type codes only in
 // the anys of the properties it reads, whose loss would still show as
 // their own.
-extern "C" const char *__lsan_default_suppressions()
+extern "C" const char *qvl_fuzz_target_losses()
 {
-    return QVL_FUZZ_ORB_LOSSES "leak:omni::TypeCode_*::NP_unmarshalComplexParams\n"
-                               "leak:omni::TypeCode_*::TypeCode_*\n";
+    return "leak:omni::TypeCode_*::NP_unmarshalComplexParams\n"
+           "leak:omni::TypeCode_*::TypeCode_*\n";
 }
 
 // omniORB reserves the size a type code's encapsulation claims before it

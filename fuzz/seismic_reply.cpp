@@ -250,15 +250,6 @@ void checkPlaced(FuzzedDataProvider &data)
 
 } // namespace
 
-// The ORB's generated decoding of a reply loses what it made when the
-// bytes then fail to decode (it throws before handing it on): that memory
-// is the ORB's, not the check's.
-extern "C" const char *__lsan_default_suppressions()
-{
-    return "leak:EpTypes::DataSequence::operator<<=\n"
-           "leak:_0RL_EpTypes_mDataSequence_unmarshal_fn\n";
-}
-
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     startOfflineOrb();

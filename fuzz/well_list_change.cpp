@@ -81,17 +81,6 @@ void makeTypes()
 
 } // namespace
 
-// The ORB's generated extraction, which the check below uses to see what
-// the value is, loses the change it made, and the bore reference it read,
-// when the bytes then fail to decode (it throws before handing them to the
-// any); the ORB loses parts of references and strings it refuses while it
-// reads the input into an any. That memory is the ORB's; the reader itself
-// loses none.
-extern "C" const char *__lsan_default_suppressions()
-{
-    return "leak:_0RL_EpiWell_mWellBoreList_mWellBoreListChange_unmarshal_fn\n" QVL_FUZZ_ORB_LOSSES;
-}
-
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     startOfflineOrb();

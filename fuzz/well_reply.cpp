@@ -101,14 +101,6 @@ void compare(const std::uint8_t *bytes, std::size_t size, bool littleEndian, Che
 
 } // namespace
 
-// The ORB loses the parts of a reference it made when the reference's
-// bytes then fail to decode (it throws before handing it on): that memory
-// is the ORB's, not the readers'.
-extern "C" const char *__lsan_default_suppressions()
-{
-    return QVL_FUZZ_ORB_LOSSES;
-}
-
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     startOfflineOrb();
