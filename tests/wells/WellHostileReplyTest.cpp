@@ -826,10 +826,6 @@ TEST_F(WellHostileReplyTest, RepliesByTheMillionCostWhatArrived)
     // silence costs the test little, yet long enough that a sound request
     // on a loaded machine never runs out of it.
     const std::chrono::milliseconds timeOut(1500);
-    // What else a read may hold for a while: the ORB's buffers, the
-    // result's few other parts, threads' stacks and their sanitizer's
-    // records (about 13 MiB here).
-    const std::uint64_t slack = std::uint64_t{32} << 20;
     HandServer server;
     const auto trace = server.object<qvl_WellLogTrace, EpiWell::WellLogTrace>("trace", std::chrono::milliseconds(0));
     const auto silentTrace = server.object<qvl_WellLogTrace, EpiWell::WellLogTrace>("silentTrace", timeOut);
@@ -867,7 +863,12 @@ TEST_F(WellHostileReplyTest, RepliesByTheMillionCostWhatArrived)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        const std::uint64_t bound = ownArraysBytes(row.emptyArrays) + row.reply.sentBytes() + slack;
+        // The result's own arrays, the bytes that came, and what else a read
+        // may hold for a while: the ORB's buffers, the result's few other
+        // parts, threads' stacks and their sanitizer's records (about 13 MiB
+        // here), and freed memory the sanitizer keeps back (the ORB's
+        // buffers of the reply among it, more of them on a loaded machine).
+        const std::uint64_t bound = qvl_test::boundOfCopies(ownArraysBytes(row.emptyArrays), row.reply.sentBytes(), 1);
         server.answer(row.reply);
         Failure failure;
         std::chrono::milliseconds took{};
