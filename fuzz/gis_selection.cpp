@@ -3,8 +3,9 @@
 // layer names, look-alikes or made-up ones, with values of the right kind
 // of layers (of any count, names, features and points, nil systems), of
 // another kind of layers, or of other types, or bytes decoded as a layer
-// sequence, or bytes an any of layers holds as they came, unchecked. Decoding must either give an event or fail with the library's
-// own exception; a property of the three names holding anything but its
+// sequence, or bytes an any of layers holds as they came, unchecked.
+// Decoding must either give an event or fail with the library's own
+// exception; a property of the three names holding anything but its
 // own kind of layers always fails it, and an event that decodes holds the
 // layers of the last property of each name, which it sends again as layers
 // that decode to the same.

@@ -43,9 +43,10 @@ struct qvl_ReceivedQuantities {
 struct qvl_ReceivedQuantitiesSeq {
     /// The number of sequences is checked against the rest of the reply as
     /// the lengths are. Each sequence that holds values is made as its
-    /// bytes are read (qvl_reply::readEntries, core/wire/ReplyEntries.h); the arrays of all the sequences are made once every
-    /// sequence has come, the empty ones with them: what is made follows
-    /// the bytes that arrived, never the count the reply claims.
+    /// bytes are read (qvl_reply::readEntries, core/wire/ReplyEntries.h);
+    /// the arrays of all the sequences are made once every sequence has
+    /// come, the empty ones with them: what is made follows the bytes that
+    /// arrived, never the count the reply claims.
     void read(cdrStream &in);
     /// How many values all the sequences hold together.
     std::uint64_t valueCount() const { return _valueCount; }
