@@ -14,7 +14,8 @@
 // where the caller checks it after the call, so the stream stays in step),
 // and check every count against the stream before planning memory for it
 // (cdrStream::checkInputOverrun). A failed allocation in a reader reaches
-// the caller as CORBA::NO_MEMORY, as it does from the stubs.
+// the caller as CORBA::NO_MEMORY, as it does from the stubs, and bytes the
+// ORB's own decoding asserts on as CORBA::MARSHAL (readReply).
 // Internal: not installed, not exported.
 #ifndef QVL_FOUNDATION_DIRECTCALL_H
 #define QVL_FOUNDATION_DIRECTCALL_H
@@ -62,19 +63,25 @@ private:
     }
 };
 
-namespace detail {
-
-// `read(in)`, a failed allocation turned into the system exception the
-// ORB raises for one: nothing but CORBA exceptions leaves a reply's reading.
+/// `read(in)`, reading values that came from outside (a reply, an any's
+/// bytes), so that nothing but CORBA system exceptions leaves it: a failed
+/// allocation becomes CORBA::NO_MEMORY, as the ORB raises for one, and an
+/// assertion the ORB's own decoding fails on bytes it should have refused
+/// (a fixed-point value of no digits in an any) CORBA::MARSHAL, as for any
+/// bytes that do not decode.
 template <class Read>
-void readReply(Read &read, cdrStream &in)
+void readReply(Read &&read, cdrStream &in)
 {
     try {
         read(in);
     } catch (const std::bad_alloc &) {
         OMNIORB_THROW(NO_MEMORY, 0, static_cast<CORBA::CompletionStatus>(in.completion()));
+    } catch (const omniORB::fatalException &) {
+        OMNIORB_THROW(MARSHAL, 0, static_cast<CORBA::CompletionStatus>(in.completion()));
     }
 }
+
+namespace detail {
 
 template <class Raised, class Write, class Read>
 class Call final : public omniCallDescriptor {
@@ -91,7 +98,7 @@ public:
     }
 
     void marshalArguments(cdrStream &out) override { _write(out); }
-    void unmarshalReturnedValues(cdrStream &in) override { readReply(_read, in); }
+    void unmarshalReturnedValues(cdrStream &in) override { qvl_direct::readReply(_read, in); }
     void userException(cdrStream &in, _OMNI_NS(IOP_C) * client, const char *repoId) override
     {
         Raised::raise(in, client, repoId);

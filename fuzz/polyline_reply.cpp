@@ -1,8 +1,8 @@
 // A polyline set's polylines and a fault polyline set's segments read from
 // a reply as they come (qvl_shapes::readPolylines, shapes/ShapeValues.h;
 // qvl_interpretation::readSegments, interpretation/FaultSegments.h), from
-// the same outside bytes in either byte order. Only CORBA system
-// exceptions escape; each reader takes exactly what the ORB's own decoding
+// the same outside bytes in either byte order, as a reply is read
+// (qvl_direct::readReply). Only CORBA system exceptions escape; each reader takes exactly what the ORB's own decoding
 // of the same bytes as an EpShape::PolylineDataSeq or an
 // EpiInterpretation::FaultSegmentSeq takes, ending at the same byte, with
 // the same ids, the same vertices bit for bit and the same origin
@@ -12,6 +12,7 @@
 #include "FuzzCheck.h"
 #include "FuzzLosses.h"
 
+#include "foundation/DirectCall.h"
 #include "interpretation/FaultSegments.h"
 #include "shapes/ShapeValues.h"
 
@@ -65,7 +66,7 @@ bool bothRead(const Input &input, Read read, Decoded &decoded)
         decodedToo = false;
     } catch (const omniORB::fatalException &) {
         // The ORB asserts on some values it should refuse (a fixed-point
-        // value of no digits), which the segment reader refuses as MARSHAL.
+        // value of no digits), which a reply's reading refuses as MARSHAL.
         decodedToo = false;
     }
     FUZZ_CHECK(took == decodedToo);
@@ -113,7 +114,9 @@ void checkPolylines(const Input &input)
 {
     qvl_Array<qvl_PolylineData> read;
     EpShape::PolylineDataSeq decoded;
-    const auto ours = [&](cdrStream &in) { read = qvl_shapes::readPolylines(in); };
+    const auto ours = [&](cdrStream &in) {
+        qvl_direct::readReply([&](cdrStream &from) { read = qvl_shapes::readPolylines(from); }, in);
+    };
     if (!bothRead(input, ours, decoded))
         return;
     FUZZ_CHECK(read.size() == decoded.length());
@@ -127,7 +130,9 @@ void checkSegments(const Input &input)
 {
     qvl_reply::Arrived<qvl_interpretation::ReceivedSegment> read;
     EpiInterpretation::FaultSegmentSeq decoded;
-    const auto ours = [&](cdrStream &in) { read = qvl_interpretation::readSegments(in); };
+    const auto ours = [&](cdrStream &in) {
+        qvl_direct::readReply([&](cdrStream &from) { read = qvl_interpretation::readSegments(from); }, in);
+    };
     if (!bothRead(input, ours, decoded))
         return;
     FUZZ_CHECK(read.size() == decoded.length());

@@ -32,7 +32,9 @@ struct ReceivedSegment {
 /// (qvl_reply::Arrived again), a segment of no id, no vertices and no
 /// origin kept as none. A count of segments or of properties that the
 /// bytes left cannot hold throws CORBA::MARSHAL before anything is planned
-/// for them. Throws nothing but CORBA system exceptions.
+/// for them. Read under qvl_direct::readReply, as a reply is, it throws
+/// nothing but CORBA system exceptions (the ORB's decoding of an origin's
+/// values may assert on bytes it should refuse).
 qvl_reply::Arrived<ReceivedSegment> readSegments(cdrStream &in);
 
 /// The segments read, in order, each origin as originPairs reads it (a

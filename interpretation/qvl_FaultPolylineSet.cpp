@@ -69,18 +69,11 @@ qvl_Array<qvl_FaultSegment> receiveSegments(EpiInterpretation::FaultPolylineSet_
         qvl_shapes::readFromSet<Raised>(set, operation, write, qvl_interpretation::readSegments));
 }
 
-// One property of an origin; none for a nameless one of no value. A value
-// the ORB cannot decode fails as MARSHAL: on some (a fixed-point value of
-// no digits) it fails an assertion of its own instead, whose exception no
-// reader of a reply may throw.
+// One property of an origin; none for a nameless one of no value.
 std::optional<CosPropertyService::Property> readProperty(cdrStream &in)
 {
     CosPropertyService::Property property;
-    try {
-        property <<= in;
-    } catch (const omniORB::fatalException &) {
-        OMNIORB_THROW(MARSHAL, 0, static_cast<CORBA::CompletionStatus>(in.completion()));
-    }
+    property <<= in;
     const CORBA::TypeCode_var type = property.property_value.type();
     if (property.property_name[0] == '\0' && type->kind() == CORBA::tk_null)
         return std::nullopt;

@@ -1,13 +1,12 @@
 #include "util/LayerAny.h"
 
+#include "foundation/DirectCall.h"
 #include "foundation/Orb.h"
 
 #include <EpShape.hh>
 
 #include <omniORB4/anyStream.h>
 #include <omniORB4/cdrStream.h>
-
-#include <new>
 
 namespace qvl_util {
 
@@ -70,11 +69,7 @@ bool layersFromAny(const CORBA::Any &value, LayerKind kind, const LayersReader &
     // A read-only view of the any's bytes: nothing is copied, and the any
     // keeps them for its other readers.
     cdrAnyMemoryStream bytes(value.PR_streamToRead(), true);
-    try {
-        read(bytes);
-    } catch (const std::bad_alloc &) {
-        throw CORBA::NO_MEMORY(0, CORBA::COMPLETED_NO);
-    }
+    qvl_direct::readReply(read, bytes);
     return true;
 }
 

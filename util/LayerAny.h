@@ -41,8 +41,9 @@ void layersToAny(CORBA::Any &out, LayerKind kind, const LayersWriter &write);
 /// the unnamed sequence or as the typedef; `read` then reads it from the
 /// bytes the any holds, where they lie (no copy). False, `read` not
 /// called, for any other value (another layer kind among them). Throws
-/// what `read` throws, except that memory `read` cannot have throws
-/// CORBA::NO_MEMORY, the ORB's own word for it, as from a reply.
+/// what `read` throws, as a reply's reader passes it
+/// (qvl_direct::readReply: memory `read` cannot have throws
+/// CORBA::NO_MEMORY, the ORB's own word for it).
 bool layersFromAny(const CORBA::Any &value, LayerKind kind, const LayersReader &read);
 
 } // namespace qvl_util

@@ -267,10 +267,11 @@ TEST_F(DirectCallTest, ATargetInThisProcessIsServedFromTheCallsOwnWritingAndRead
     EXPECT_EQ(place, (std::vector<float>{0.0f, 0.5f, 1.0f}));
 }
 
-// A reader that cannot get the memory it needs fails the call with the
-// system exception the stubs raise for it, remote or in this process, and
-// the next call on the same reference is whole.
-TEST_F(DirectCallTest, AReaderOutOfMemoryFailsWithNoMemoryWhereverItsTargetIs)
+// A reader that cannot get the memory it needs, or meets an assertion of
+// the ORB's own decoding (bytes it should have refused), fails the call
+// with the system exception the stubs raise for such bytes, remote or in
+// this process, and the next call on the same reference is whole.
+TEST_F(DirectCallTest, AReaderOutOfMemoryOrOnTheOrbsAssertionFailsWithTheOrbsExceptionWhereverItsTargetIs)
 {
     InProcess<QvlTestbed::Probe> local(new LocalProbe);
     const struct {
@@ -278,18 +279,21 @@ TEST_F(DirectCallTest, AReaderOutOfMemoryFailsWithNoMemoryWhereverItsTargetIs)
         QvlTestbed::Probe_ptr target;
         float fifth; // the fifth value the target hands out
     } targets[] = {{"remote", probe_.in(), 4.0f}, {"in this process", local.in(), 2.0f}};
+    const auto noMemory = [](cdrStream &) { throw std::bad_alloc(); };
+    const auto orbAssertion = [](cdrStream &) { throw omniORB::fatalException(__FILE__, __LINE__, "asserted"); };
     for (const auto &t : targets) {
         SCOPED_TRACE(t.what);
-        const auto outOfMemory = [&] {
+        const auto failing = [&](auto read) {
             qvl_direct::invoke<Raises>(
                 t.target, "handOut",
                 [&](cdrStream &out) {
                     EpTypes::FLOAT_TYPE >>= out;
                     CORBA::ULong(1000) >>= out;
                 },
-                [](cdrStream &) { throw std::bad_alloc(); });
+                read);
         };
-        EXPECT_THROW(outOfMemory(), CORBA::NO_MEMORY);
+        EXPECT_THROW(failing(noMemory), CORBA::NO_MEMORY);
+        EXPECT_THROW(failing(orbAssertion), CORBA::MARSHAL);
         std::vector<float> place(5);
         EpTypes::DataSequence other;
         EXPECT_TRUE(handOut(t.target, EpTypes::FLOAT_TYPE, 5, {place.data(), DATA_TYPE_FLOAT, 5}, other));
