@@ -24,11 +24,8 @@
 
 #include <omniORB4/anyStream.h>
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdint>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -46,21 +43,13 @@ using qvl_test::failureOf;
 using qvl_test::floatSequence;
 using qvl_test::held;
 using qvl_test::replyBody;
+using qvl_test::residentBytes;
 using qvl_test::shortSequence;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::chrono::milliseconds kCallTimeOut(1000);
 
 const char *const kSystem = "qvl_SystemException";
-
-// The resident memory of this process, in bytes.
-std::uint64_t residentBytes()
-{
-    std::ifstream statm("/proc/self/statm");
-    std::uint64_t size = 0, resident = 0;
-    statm >> size >> resident;
-    return resident * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
-}
 
 // Milliseconds since `start`.
 long long msSince(Clock::time_point start)

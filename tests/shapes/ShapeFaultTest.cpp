@@ -20,6 +20,7 @@
 #include "tests/support/PausedTestbed.h"
 #include "tests/support/ReplyBody.h"
 #include "tests/support/StoreRefusal.h"
+#include "tests/support/PeakMemory.h"
 
 #include <qvl/qvl_PolylineSetShape.h>
 
@@ -29,12 +30,9 @@
 #include <omniORB4/anyStream.h>
 #include <omniORB4/omniInterceptors.h>
 
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -49,6 +47,7 @@ using qvl_test::failureOf;
 using qvl_test::holding;
 using qvl_test::kStoreRefusalTexts;
 using qvl_test::noBody;
+using qvl_test::residentBytes;
 using qvl_test::storeRefusal;
 
 const char *const kSystem = "qvl_SystemException";
@@ -198,15 +197,6 @@ TEST_F(ShapeFaultTest, AGridTransferFailingAtAnyStepOfAChunkFailsAndLeavesNoSubs
 }
 
 // ---- Hostile replies ----
-
-// The process's resident memory in bytes.
-std::uint64_t residentBytes()
-{
-    std::ifstream statm("/proc/self/statm");
-    std::uint64_t size = 0, resident = 0;
-    statm >> size >> resident;
-    return resident * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
-}
 
 // A getValues answer: `count` samples of `type` (1.5 each) for rows x
 // columns nodes in `order`.

@@ -58,20 +58,33 @@ inline std::uint64_t boundOfCopies(std::uint64_t base, std::uint64_t bytes, std:
     return base + copies * bytes * kResidentPerByte + (std::uint64_t{32} << 20) + kFreedKept;
 }
 
-/// The resident memory of this process now (/proc/self/statm), in bytes,
-/// after the allocator gave back what it holds freed (the sanitizer's
-/// quarantine among it), so that only live memory counts.
-inline std::uint64_t liveResidentBytes()
+/// Gives the memory the allocator holds freed back to the system (the
+/// sanitizer's quarantine among it), so that what is resident afterwards
+/// is what lives.
+inline void giveFreedMemoryBack()
 {
 #ifdef QVL_TEST_SANITIZED_ALLOCATOR
     __sanitizer_purge_allocator();
 #else
     malloc_trim(0);
 #endif
+}
+
+/// The resident memory of this process now (/proc/self/statm), in bytes.
+inline std::uint64_t residentBytes()
+{
     std::ifstream statm("/proc/self/statm");
     std::uint64_t size = 0, resident = 0;
     statm >> size >> resident;
     return resident * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+}
+
+/// The resident memory of this process now, after the allocator gave back
+/// what it holds freed, so that only live memory counts.
+inline std::uint64_t liveResidentBytes()
+{
+    giveFreedMemoryBack();
+    return residentBytes();
 }
 
 /// A size of this process that /proc/self/status gives (`field` as it

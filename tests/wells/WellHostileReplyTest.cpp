@@ -39,25 +39,16 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
-#include <malloc.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#include <sanitizer/allocator_interface.h>
-#define QVL_SANITIZER_HEAP 1
-#endif
-#endif
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <mutex>
 #include <stdexcept>
@@ -72,8 +63,10 @@ using qvl_test::coordinates;
 using qvl_test::corbaFailure;
 using qvl_test::Failure;
 using qvl_test::failureOf;
+using qvl_test::giveFreedMemoryBack;
 using qvl_test::held;
 using qvl_test::replyBody;
+using qvl_test::residentBytes;
 
 const char *const kSystem = "qvl_SystemException";
 const Failure kNone{"none", "", {}};
@@ -84,16 +77,6 @@ constexpr CORBA::ULong kHuge = 100000000;
 // The most a refused reply may add to this process's resident memory: far
 // below what any lying count above would claim.
 constexpr std::uint64_t kMemoryBound = std::uint64_t{48} << 20;
-
-// The resident memory of this process, in bytes.
-std::uint64_t residentBytes()
-{
-    std::ifstream statm("/proc/self/statm");
-    std::uint64_t size = 0;
-    std::uint64_t resident = 0;
-    statm >> size >> resident;
-    return resident * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
-}
 
 EpUnitOfMeasureService::Unit_ptr testbedUnit(const char *name)
 {
@@ -468,19 +451,6 @@ TEST_F(WellHostileReplyTest, ALongFirstReplyGivesItsIteratorBack)
 }
 
 // ---- Traces of millions of runs ----
-
-// Memory freed in this process goes back to the system, so that what is
-// resident afterwards is what lives (the heap, or a sanitizer's, keeps
-// freed blocks for reuse otherwise, and a later measure would not see its
-// growth).
-void giveFreedMemoryBack()
-{
-#ifdef QVL_SANITIZER_HEAP
-    __sanitizer_purge_allocator();
-#else
-    malloc_trim(0);
-#endif
-}
 
 std::uint64_t grownBy(std::uint64_t before, std::uint64_t after)
 {

@@ -6,6 +6,7 @@
 // never reach the application's handler, never read or write out of range,
 // and malformed events are refused word for word.
 #include "tests/support/DebugLog.h"
+#include "tests/support/PeakMemory.h"
 #include "tests/support/PublicFailure.h"
 #include "tests/support/SessionTestBase.h"
 
@@ -27,7 +28,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <limits>
 #include <map>
@@ -36,12 +36,11 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 namespace {
 namespace grid_selection_event_test {
 
 using qvl_test::debugLog;
+using qvl_test::residentBytes;
 
 using qvl_cppUtil::String;
 using qvl_test::Failure;
@@ -715,15 +714,6 @@ TEST_F(GridSelectionEventTest, EverySingleEventIsCheckedAgainstItsGridBeforeAnyR
     EXPECT_EQ(3u, receiver_->whole()[whole + 1].getNumCols());
     EXPECT_EQ(0u, lastWhole().getZValues().size());
     EXPECT_STREQ("", lastWhole().getGridName().value());
-}
-
-// The resident memory of this process, in bytes.
-std::uint64_t residentBytes()
-{
-    std::ifstream statm("/proc/self/statm");
-    std::uint64_t size = 0, resident = 0;
-    statm >> size >> resident;
-    return resident * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
 }
 
 // A group's first part that claims a grid of 2^28 samples costs what it
