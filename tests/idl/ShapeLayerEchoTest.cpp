@@ -1,8 +1,8 @@
 // The GIS layer anys of the feature-selection event crossing a server: the
 // testbed sends each value back as it came.
+#include "tests/support/Encoded.h"
 #include "tests/support/IdlTest.h"
-
-#include "util/LayerAny.h"
+#include "tests/support/LayerAnys.h"
 
 #include <EpShape.hh>
 #include <EpTypes.hh>
@@ -17,15 +17,7 @@ namespace shape_layer_echo_test {
 
 class ShapeLayerEchoTest : public qvl_idl_test::IdlTest {};
 
-// The value's encoding, padding zeroed so that equal values give equal
-// bytes.
-template <class Value>
-std::string encoded(const Value &value)
-{
-    cdrMemoryStream stream(1 << 16, true);
-    value >>= stream;
-    return std::string(static_cast<const char *>(stream.bufPtr()), stream.bufSize());
-}
+using qvl_test::encoded;
 
 EpTypes::PointSeq points(std::initializer_list<double> coordinates)
 {
@@ -43,19 +35,15 @@ EpTypes::PointSeq points(std::initializer_list<double> coordinates)
 // `sent`, put into an any of its kind by the generated marshalling, comes
 // back from the testbed typed and encoded as it went.
 template <class Layers>
-void expectEchoedUnchanged(QvlTestbed::Control_ptr control, qvl_util::LayerKind kind, const Layers &sent,
-                           CORBA::TypeCode_ptr element)
+void expectEchoedUnchanged(QvlTestbed::Control_ptr control, const Layers &sent, CORBA::TypeCode_ptr element)
 {
-    CORBA::Any out;
-    qvl_util::layersToAny(out, kind, [&](cdrStream &stream) { sent >>= stream; });
-    CORBA::Any_var back = control->echoAny(out);
+    CORBA::Any_var back = control->echoAny(qvl_test::unnamedAny(sent));
 
     CORBA::TypeCode_var type = back->type();
     CORBA::TypeCode_var unnamed = qvl_testbed_client::orb()->create_sequence_tc(0, element);
     EXPECT_TRUE(type->equal(unnamed.in())) << element->name();
     Layers received;
-    ASSERT_TRUE(qvl_util::layersFromAny(back.in(), kind, [&](cdrStream &stream) { received <<= stream; }))
-        << element->name();
+    ASSERT_TRUE(qvl_test::takeLayers(back.in(), received)) << element->name();
     EXPECT_EQ(encoded(sent), encoded(received)) << element->name();
 }
 
@@ -68,7 +56,7 @@ TEST_F(ShapeLayerEchoTest, EachLayerKindCrossesTheServerUnchanged)
     pointLayers[0].features[0].name = "W-1";
     pointLayers[0].features[0].points = points({1.5, 2.5, -3.0, 4.0, 5.0, 6.0});
     pointLayers[1].name = "";
-    expectEchoedUnchanged(control_.in(), qvl_util::LayerKind::Point, pointLayers, EpShape::_tc_PointLayer);
+    expectEchoedUnchanged(control_.in(), pointLayers, EpShape::_tc_PointLayer);
 
     EpShape::PolylineLayerSeq polylineLayers;
     polylineLayers.length(1);
@@ -77,7 +65,7 @@ TEST_F(ShapeLayerEchoTest, EachLayerKindCrossesTheServerUnchanged)
     polylineLayers[0].features[0].name = "F-7";
     polylineLayers[0].features[0].lines.length(2);
     polylineLayers[0].features[0].lines[0] = points({0.0, 0.0, 0.0, 10.0, 10.0, 0.0});
-    expectEchoedUnchanged(control_.in(), qvl_util::LayerKind::Polyline, polylineLayers, EpShape::_tc_PolylineLayer);
+    expectEchoedUnchanged(control_.in(), polylineLayers, EpShape::_tc_PolylineLayer);
 
     EpShape::PolygonalArea2dLayerSeq areaLayers;
     areaLayers.length(1);
@@ -92,9 +80,9 @@ TEST_F(ShapeLayerEchoTest, EachLayerKindCrossesTheServerUnchanged)
     area.innerBoundaries.length(1);
     area.innerBoundaries[0].length(1);
     area.innerBoundaries[0][0].x = 10.0;
-    expectEchoedUnchanged(control_.in(), qvl_util::LayerKind::Area, areaLayers, EpShape::_tc_PolygonalArea2dLayer);
+    expectEchoedUnchanged(control_.in(), areaLayers, EpShape::_tc_PolygonalArea2dLayer);
 
-    expectEchoedUnchanged(control_.in(), qvl_util::LayerKind::Point, EpShape::PointLayerSeq(), EpShape::_tc_PointLayer);
+    expectEchoedUnchanged(control_.in(), EpShape::PointLayerSeq(), EpShape::_tc_PointLayer);
 }
 
 } // namespace shape_layer_echo_test

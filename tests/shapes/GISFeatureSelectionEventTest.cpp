@@ -8,8 +8,9 @@
 // the bytes a peer's generated extraction reads, the order of callback and
 // handler, and millions of empty entries read in no more memory than their
 // result and their bytes take.
-#include "tests/support/InterpretationTest.h"
 #include "tests/shapes/SameLayers.h"
+#include "tests/support/Encoded.h"
+#include "tests/support/InterpretationTest.h"
 #include "tests/support/PeakMemory.h"
 
 #include "foundation/Orb.h"
@@ -478,15 +479,7 @@ namespace gis_feature_selection_event_test {
 using qvl_test::Failure;
 using qvl_test::failureOf;
 
-// The value's encoding, padding zeroed so that equal values give equal
-// bytes.
-template <class Value>
-std::string encoded(const Value &value)
-{
-    cdrMemoryStream stream(1 << 16, true);
-    value >>= stream;
-    return std::string(static_cast<const char *>(stream.bufPtr()), stream.bufSize());
-}
+using qvl_test::encoded;
 
 // The event's filterable data as it would be sent, whole.
 class Filterable : public qvl_GISFeatureSelectionEvent {

@@ -3,8 +3,9 @@
 // layers makes) and their marshalled forms in anys (the bytes the generated
 // code writes and reads, hostile counts refused, every entry made as its
 // bytes are read), against the interpretation testbed's coordinate systems.
-#include "tests/support/InterpretationTest.h"
 #include "tests/shapes/SameLayers.h"
+#include "tests/support/Encoded.h"
+#include "tests/support/InterpretationTest.h"
 #include "tests/support/PeakMemory.h"
 
 #include "shapes/qvl_ShapeConverter.h"
@@ -232,15 +233,7 @@ TEST_F(GISLayersTest, AFailureDeepInsideArrivesWrappedOncePerLevelAndLeavesTheAn
 
 namespace gis_layers_test {
 
-// The value's encoding, padding zeroed so that equal values give equal
-// bytes.
-template <class Value>
-std::string encoded(const Value &value)
-{
-    cdrMemoryStream stream(1 << 16, true);
-    value >>= stream;
-    return std::string(static_cast<const char *>(stream.bufPtr()), stream.bufSize());
-}
+using qvl_test::encoded;
 
 // The most address space this process has held so far, in KiB: what a
 // decoder planned for a count shows here even once it is given back.

@@ -6,8 +6,8 @@
 #define QVL_TESTS_SHAPES_SAMELAYERS_H
 
 #include "core/wire/qvl_EnumConverter.h"
+#include "tests/support/LayerAnys.h"
 #include "tests/support/ReplyBody.h"
-#include "util/LayerAny.h"
 
 #include <qvl/qvl_GISLayers.h>
 
@@ -129,32 +129,7 @@ inline EpShape::PolygonalArea2dLayerSeq idlOf(const qvl_PolygonalArea2dLayerArra
     return idlLayersOf<EpShape::PolygonalArea2dLayerSeq>(layers);
 }
 
-// ---- IDL layer sequences in anys as the event carries them
-
-inline qvl_util::LayerKind kindOf(const EpShape::PointLayerSeq &)
-{
-    return qvl_util::LayerKind::Point;
-}
-
-inline qvl_util::LayerKind kindOf(const EpShape::PolylineLayerSeq &)
-{
-    return qvl_util::LayerKind::Polyline;
-}
-
-inline qvl_util::LayerKind kindOf(const EpShape::PolygonalArea2dLayerSeq &)
-{
-    return qvl_util::LayerKind::Area;
-}
-
-/// `layers` in an any typed as the unnamed sequence of their record, as a
-/// peer's event carries them, written by the generated marshalling.
-template <class LayerSeq>
-CORBA::Any unnamedAny(const LayerSeq &layers)
-{
-    CORBA::Any any;
-    qvl_util::layersToAny(any, kindOf(layers), [&](cdrStream &stream) { layers >>= stream; });
-    return any;
-}
+// ---- Hand-written bytes of layers in anys
 
 /// One layer named "L" on no system, as an any of `Layers` holds it, its
 /// bytes unchecked: `rest` writes what follows the system (the features).

@@ -5,6 +5,9 @@
 // failing as the ORB's readers do.
 #include "util/LayerAny.h"
 
+#include "tests/support/Encoded.h"
+#include "tests/support/LayerAnys.h"
+
 #include <EpShape.hh>
 #include <omniORB4/anyStream.h>
 #include <omniORB4/cdrStream.h>
@@ -18,45 +21,7 @@
 namespace {
 namespace layer_any_test {
 
-// The value's encoding, padding zeroed so that equal values give equal
-// bytes.
-template <class Value>
-std::string encoded(const Value &value)
-{
-    cdrMemoryStream stream(1 << 16, true);
-    value >>= stream;
-    return std::string(static_cast<const char *>(stream.bufPtr()), stream.bufSize());
-}
-
-qvl_util::LayerKind kindOf(const EpShape::PointLayerSeq &)
-{
-    return qvl_util::LayerKind::Point;
-}
-
-qvl_util::LayerKind kindOf(const EpShape::PolylineLayerSeq &)
-{
-    return qvl_util::LayerKind::Polyline;
-}
-
-qvl_util::LayerKind kindOf(const EpShape::PolygonalArea2dLayerSeq &)
-{
-    return qvl_util::LayerKind::Area;
-}
-
-// `layers` put into `any` as their kind, written by the generated code.
-template <class Layers>
-void put(CORBA::Any &any, const Layers &layers)
-{
-    qvl_util::layersToAny(any, kindOf(layers), [&](cdrStream &stream) { layers >>= stream; });
-}
-
-// `layers` taken from `any` when it holds their kind, read by the
-// generated code.
-template <class Layers>
-bool take(const CORBA::Any &any, Layers &layers)
-{
-    return qvl_util::layersFromAny(any, kindOf(layers), [&](cdrStream &stream) { layers <<= stream; });
-}
+using qvl_test::encoded;
 
 EpShape::PointLayerSeq pointLayers()
 {
@@ -107,9 +72,9 @@ EpShape::PolygonalArea2dLayerSeq areaLayers()
 std::vector<CORBA::Any> anyOfEachKind()
 {
     std::vector<CORBA::Any> anys(3);
-    put(anys[0], pointLayers());
-    put(anys[1], polylineLayers());
-    put(anys[2], areaLayers());
+    qvl_test::putLayers(anys[0], pointLayers());
+    qvl_test::putLayers(anys[1], polylineLayers());
+    qvl_test::putLayers(anys[2], areaLayers());
     return anys;
 }
 
@@ -146,16 +111,16 @@ TEST(LayerAnyTest, EachKindExtractsBackEqualAndTheCallerKeepsItsValue)
     CORBA::Any pointAny;
     CORBA::Any polylineAny;
     CORBA::Any areaAny;
-    put(pointAny, points);
-    put(polylineAny, polylines);
-    put(areaAny, areas);
+    qvl_test::putLayers(pointAny, points);
+    qvl_test::putLayers(polylineAny, polylines);
+    qvl_test::putLayers(areaAny, areas);
 
     EpShape::PointLayerSeq pointsBack;
     EpShape::PolylineLayerSeq polylinesBack;
     EpShape::PolygonalArea2dLayerSeq areasBack;
-    ASSERT_TRUE(take(pointAny, pointsBack));
-    ASSERT_TRUE(take(polylineAny, polylinesBack));
-    ASSERT_TRUE(take(areaAny, areasBack));
+    ASSERT_TRUE(qvl_test::takeLayers(pointAny, pointsBack));
+    ASSERT_TRUE(qvl_test::takeLayers(polylineAny, polylinesBack));
+    ASSERT_TRUE(qvl_test::takeLayers(areaAny, areasBack));
     EXPECT_EQ(encoded(pointLayers()), encoded(pointsBack));
     EXPECT_EQ(encoded(polylineLayers()), encoded(polylinesBack));
     EXPECT_EQ(encoded(areaLayers()), encoded(areasBack));
@@ -165,7 +130,7 @@ TEST(LayerAnyTest, EachKindExtractsBackEqualAndTheCallerKeepsItsValue)
     // A copy of the any holds the same value.
     const CORBA::Any copy(areaAny);
     EpShape::PolygonalArea2dLayerSeq fromCopy;
-    ASSERT_TRUE(take(copy, fromCopy));
+    ASSERT_TRUE(qvl_test::takeLayers(copy, fromCopy));
     EXPECT_EQ(encoded(areaLayers()), encoded(fromCopy));
 }
 
@@ -182,17 +147,17 @@ TEST(LayerAnyTest, EachKindRefusesTheOtherKindsAndLeavesTheTargetUntouched)
         EpShape::PointLayerSeq points = pointsBefore;
         EpShape::PolylineLayerSeq polylines = polylinesBefore;
         EpShape::PolygonalArea2dLayerSeq areas = areasBefore;
-        EXPECT_EQ(i == 0, take(anys[i], points)) << i;
-        EXPECT_EQ(i == 1, take(anys[i], polylines)) << i;
-        EXPECT_EQ(i == 2, take(anys[i], areas)) << i;
+        EXPECT_EQ(i == 0, qvl_test::takeLayers(anys[i], points)) << i;
+        EXPECT_EQ(i == 1, qvl_test::takeLayers(anys[i], polylines)) << i;
+        EXPECT_EQ(i == 2, qvl_test::takeLayers(anys[i], areas)) << i;
     }
     for (const CORBA::Any *other : {&text, &empty}) {
         EpShape::PointLayerSeq points = pointsBefore;
         EpShape::PolylineLayerSeq polylines = polylinesBefore;
         EpShape::PolygonalArea2dLayerSeq areas = areasBefore;
-        EXPECT_FALSE(take(*other, points));
-        EXPECT_FALSE(take(*other, polylines));
-        EXPECT_FALSE(take(*other, areas));
+        EXPECT_FALSE(qvl_test::takeLayers(*other, points));
+        EXPECT_FALSE(qvl_test::takeLayers(*other, polylines));
+        EXPECT_FALSE(qvl_test::takeLayers(*other, areas));
         EXPECT_EQ(encoded(pointsBefore), encoded(points));
         EXPECT_EQ(encoded(polylinesBefore), encoded(polylines));
         EXPECT_EQ(encoded(areasBefore), encoded(areas));
@@ -207,21 +172,21 @@ TEST(LayerAnyTest, AnAnyTypedByTheTypedefIsReadToo)
     CORBA::TypeCode_var type = aliased.type();
     ASSERT_EQ(CORBA::tk_alias, type->kind());
     EpShape::PolylineLayerSeq back;
-    ASSERT_TRUE(take(aliased, back));
+    ASSERT_TRUE(qvl_test::takeLayers(aliased, back));
     EXPECT_EQ(encoded(polylineLayers()), encoded(back));
     EpShape::PointLayerSeq points;
-    EXPECT_FALSE(take(aliased, points));
+    EXPECT_FALSE(qvl_test::takeLayers(aliased, points));
 }
 
 TEST(LayerAnyTest, ReplacingAValueRetypesTheAny)
 {
     CORBA::Any any;
     any <<= CORBA::Long(5);
-    put(any, EpShape::PointLayerSeq());
+    qvl_test::putLayers(any, EpShape::PointLayerSeq());
     CORBA::TypeCode_var type = any.type();
     EXPECT_EQ(CORBA::tk_sequence, type->kind());
     EpShape::PointLayerSeq back = pointLayers();
-    ASSERT_TRUE(take(any, back));
+    ASSERT_TRUE(qvl_test::takeLayers(any, back));
     EXPECT_EQ(0u, back.length());
 }
 
@@ -276,7 +241,7 @@ TEST(LayerAnyTest, AValueIsCountedThenWrittenOnceIntoAStreamThatNeverGrows)
 TEST(LayerAnyTest, AReaderReadsTheBytesWhereTheAnyHoldsThem)
 {
     CORBA::Any any;
-    put(any, polylineLayers());
+    qvl_test::putLayers(any, polylineLayers());
     const void *held = any.PR_streamToRead().bufPtr();
     const void *read = nullptr;
     EpShape::PolylineLayerSeq back;
@@ -292,14 +257,14 @@ TEST(LayerAnyTest, AReaderReadsTheBytesWhereTheAnyHoldsThem)
     EXPECT_FALSE(called);
     // Twice in a row: each reader starts at the value's first byte.
     EpShape::PolylineLayerSeq again;
-    ASSERT_TRUE(take(any, again));
+    ASSERT_TRUE(qvl_test::takeLayers(any, again));
     EXPECT_EQ(encoded(polylineLayers()), encoded(again));
 }
 
 TEST(LayerAnyTest, AReaderShortOfMemoryFailsWithTheOrbsNoMemory)
 {
     CORBA::Any any;
-    put(any, pointLayers());
+    qvl_test::putLayers(any, pointLayers());
     // What a reader meets when memory runs out: the allocator's exception,
     // from as deep inside it as may be, after some of the bytes were read.
     try {
@@ -318,7 +283,7 @@ TEST(LayerAnyTest, AReaderShortOfMemoryFailsWithTheOrbsNoMemory)
                  CORBA::MARSHAL);
     // And the any is read whole afterwards.
     EpShape::PointLayerSeq back;
-    ASSERT_TRUE(take(any, back));
+    ASSERT_TRUE(qvl_test::takeLayers(any, back));
     EXPECT_EQ(encoded(pointLayers()), encoded(back));
 }
 
