@@ -87,8 +87,16 @@ std::string corbaloc(const std::string &key)
 
 QvlTestbed::Control_ptr control()
 {
+    // The control answers under a time-out of its own: a test gives the
+    // process's ORB a short one for the library's calls, and a fixture's
+    // reload on a busy machine can take longer than that.
+    const CORBA::ULong controlCallTimeOut = 120000;
     CORBA::Object_var object = orb()->string_to_object(corbaloc("QVL_Testbed/Control").c_str());
-    return QvlTestbed::Control::_narrow(object.in());
+    omniORB::setClientCallTimeout(object.in(), controlCallTimeOut);
+    QvlTestbed::Control_var testbed = QvlTestbed::Control::_narrow(object.in());
+    if (!CORBA::is_nil(testbed.in()))
+        omniORB::setClientCallTimeout(testbed.in(), controlCallTimeOut);
+    return testbed._retn();
 }
 
 void resetToFixture()

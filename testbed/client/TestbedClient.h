@@ -31,7 +31,8 @@ unsigned short port();
 // "corbaloc:iiop:127.0.0.1:<port>/<key>".
 std::string corbaloc(const std::string &key);
 
-// The testbed's control object (a new reference).
+// The testbed's control object (a new reference). Its calls wait up to two
+// minutes for an answer, whatever call time-out the process's ORB has.
 QvlTestbed::Control_ptr control();
 
 // Brings the testbed back to its fixture's state: no injected answers,

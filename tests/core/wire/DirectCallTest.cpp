@@ -432,13 +432,17 @@ TEST(DirectCallOneWay, AFailedTransferEndsWithinOneCallTimeOutPlusTheCleanUpTime
 }
 
 // The clean-up's deadline is its own: calls on the reference it was sent
-// on keep the call time-out.
+// on keep the call time-out (the ORB's: the reference is made from the
+// control's address, without the longer time-out the testbed's client
+// gives the control).
 TEST(DirectCallOneWay, TheReferenceKeepsItsCallTimeOut)
 {
     using namespace std::chrono;
     const milliseconds callTimeOut(1500);
     makeOrb(callTimeOut, milliseconds(100));
-    QvlTestbed::Control_var control = qvl_testbed_client::control();
+    CORBA::Object_var object =
+        qvl_testbed_client::orb()->string_to_object(qvl_testbed_client::corbaloc("QVL_Testbed/Control").c_str());
+    QvlTestbed::Control_var control = QvlTestbed::Control::_narrow(object.in());
     control->requestCount("", "");
     qvl_test::PausedTestbed paused(seconds(20));
     qvl_direct::sendOneWay(control.in(), "clearJournal");

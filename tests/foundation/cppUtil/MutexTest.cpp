@@ -275,6 +275,9 @@ TEST_F(MutexTest, GuardDestroyedOnAnotherThreadDoesNotThrow)
 
 TEST_F(MutexTest, GuardsSerialiseThreads)
 {
+    // Every lock must be had: on a busy machine a worker can wait longer
+    // than the fixture's short wait for seven others.
+    testing_hooks::setLockTimeout(std::chrono::seconds(30));
     Mutex mutex;
     long counter = 0;
     constexpr int threads = 8;
