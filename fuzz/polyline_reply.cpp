@@ -2,12 +2,13 @@
 // a reply as they come (qvl_shapes::readPolylines, shapes/ShapeValues.h;
 // qvl_interpretation::readSegments, interpretation/FaultSegments.h), from
 // the same outside bytes in either byte order, as a reply is read
-// (qvl_direct::readReply). Only CORBA system exceptions escape; each reader takes exactly what the ORB's own decoding
-// of the same bytes as an EpShape::PolylineDataSeq or an
-// EpiInterpretation::FaultSegmentSeq takes, ending at the same byte, with
-// the same ids, the same vertices bit for bit and the same origin
-// properties; a segment left unmade is one the ORB decodes as empty; and
-// the vertices kept are never more than the bytes read.
+// (qvl_direct::readReply). Only CORBA system exceptions escape; each
+// reader takes exactly what the ORB's own decoding of the same bytes as an
+// EpShape::PolylineDataSeq or an EpiInterpretation::FaultSegmentSeq takes,
+// ending at the same byte, with the same ids, the same vertices bit for
+// bit and the same origin properties; a segment left unmade is one the ORB
+// decodes as empty; and the vertices kept are never more than the bytes
+// read.
 #include "FuzzAny.h"
 #include "FuzzCheck.h"
 #include "FuzzLosses.h"
@@ -43,9 +44,9 @@ struct Input {
     }
 };
 
-// `read(ours)` and the ORB's decoding of the same bytes into `decoded`:
-// true when both take them, after checking that they agree on that and on
-// where they end.
+// `read(ours)`, as a reply is read, and the ORB's decoding of the same
+// bytes into `decoded`: true when both take them, after checking that they
+// agree on that and on where they end.
 template <class Read, class Decoded>
 bool bothRead(const Input &input, Read read, Decoded &decoded)
 {
@@ -53,7 +54,7 @@ bool bothRead(const Input &input, Read read, Decoded &decoded)
     input.into(ours);
     bool took = true;
     try {
-        read(ours);
+        qvl_direct::readReply(read, ours);
     } catch (const CORBA::SystemException &) {
         took = false;
     }
@@ -86,17 +87,12 @@ std::size_t samePolyline(const qvl_PolylineData &polyline, const EpShape::Polyli
 }
 
 // Two values of the same type and encoding: the values as the ORB writes
-// them, each into a stream of zeros, so that the padding it skips compares
-// equal.
+// them, each into a stream that clears the memory it takes, so that the
+// padding it skips compares equal.
 bool sameValue(const CORBA::Any &one, const CORBA::Any &other)
 {
     const auto encoded = [](const CORBA::Any &value) {
-        cdrMemoryStream sized;
-        value.NP_marshalDataOnly(sized);
-        const std::string zeros(sized.bufSize(), '\0');
-        cdrMemoryStream stream;
-        stream.put_octet_array(reinterpret_cast<const CORBA::Octet *>(zeros.data()), static_cast<int>(zeros.size()));
-        stream.rewindPtrs();
+        cdrMemoryStream stream(0, true);
         value.NP_marshalDataOnly(stream);
         return std::string(static_cast<const char *>(stream.bufPtr()), stream.bufSize());
     };
@@ -114,10 +110,8 @@ void checkPolylines(const Input &input)
 {
     qvl_Array<qvl_PolylineData> read;
     EpShape::PolylineDataSeq decoded;
-    const auto ours = [&](cdrStream &in) {
-        qvl_direct::readReply([&](cdrStream &from) { read = qvl_shapes::readPolylines(from); }, in);
-    };
-    if (!bothRead(input, ours, decoded))
+    if (!bothRead(
+            input, [&](cdrStream &in) { read = qvl_shapes::readPolylines(in); }, decoded))
         return;
     FUZZ_CHECK(read.size() == decoded.length());
     std::size_t kept = 0;
@@ -130,10 +124,8 @@ void checkSegments(const Input &input)
 {
     qvl_reply::Arrived<qvl_interpretation::ReceivedSegment> read;
     EpiInterpretation::FaultSegmentSeq decoded;
-    const auto ours = [&](cdrStream &in) {
-        qvl_direct::readReply([&](cdrStream &from) { read = qvl_interpretation::readSegments(from); }, in);
-    };
-    if (!bothRead(input, ours, decoded))
+    if (!bothRead(
+            input, [&](cdrStream &in) { read = qvl_interpretation::readSegments(in); }, decoded))
         return;
     FUZZ_CHECK(read.size() == decoded.length());
     std::size_t kept = 0;

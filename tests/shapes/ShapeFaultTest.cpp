@@ -18,9 +18,9 @@
 #include "tests/support/NestedReplyTable.h"
 #include "tests/support/Outage.h"
 #include "tests/support/PausedTestbed.h"
+#include "tests/support/PeakMemory.h"
 #include "tests/support/ReplyBody.h"
 #include "tests/support/StoreRefusal.h"
-#include "tests/support/PeakMemory.h"
 
 #include <qvl/qvl_PolylineSetShape.h>
 

@@ -18,9 +18,16 @@
 #include <string>
 #include <thread>
 
+// What the sanitizer of this build does to memory: either one's allocator
+// takes the place of glibc's and counts what it hands out; the address
+// sanitizer's keeps freed blocks back; the thread sanitizer shadows what is
+// written.
 #if defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 #include <sanitizer/allocator_interface.h>
+#define QVL_TEST_COUNTING_ALLOCATOR 1
+#endif
+#if __has_feature(address_sanitizer)
 #define QVL_TEST_SANITIZED_ALLOCATOR 1
 #endif
 #if __has_feature(thread_sanitizer)
@@ -119,15 +126,6 @@ public:
 
     std::uint64_t bytes() const { return statusBytes("VmHWM:"); }
 };
-
-// A sanitizer's allocator, which counts what it hands out, takes the
-// place of glibc's.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#include <sanitizer/allocator_interface.h>
-#define QVL_TEST_COUNTING_ALLOCATOR 1
-#endif
-#endif
 
 /// The bytes of the blocks this process's allocator has handed out and not
 /// had back: what the process's objects take, without the freed memory an

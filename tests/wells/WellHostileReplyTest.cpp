@@ -65,6 +65,7 @@ using qvl_test::Failure;
 using qvl_test::failureOf;
 using qvl_test::giveFreedMemoryBack;
 using qvl_test::held;
+using qvl_test::liveResidentBytes;
 using qvl_test::replyBody;
 using qvl_test::residentBytes;
 
@@ -457,24 +458,15 @@ std::uint64_t grownBy(std::uint64_t before, std::uint64_t after)
     return after > before ? after - before : 0;
 }
 
-// The most this process holds resident while `call` runs, sampled every
-// millisecond.
-std::uint64_t peakResidentDuring(const std::function<void()> &call)
-{
-    return qvl_test::peakDuring(residentBytes, call);
-}
-
 // What `runs` empty float arrays cost resident as a result holds them: an
 // array of arrays, each with its handle and its own representation.
 std::uint64_t ownArraysBytes(unsigned int runs)
 {
-    giveFreedMemoryBack();
-    const std::uint64_t before = residentBytes();
+    const std::uint64_t before = liveResidentBytes();
     std::uint64_t bytes = 0;
     {
         const qvl_Array<qvl_Array<float>> arrays(runs);
-        giveFreedMemoryBack();
-        bytes = grownBy(before, residentBytes());
+        bytes = grownBy(before, liveResidentBytes());
     }
     giveFreedMemoryBack();
     return bytes;
@@ -842,9 +834,9 @@ TEST_F(WellHostileReplyTest, RepliesByTheMillionCostWhatArrived)
         server.answer(row.reply);
         Failure failure;
         std::chrono::milliseconds took{};
-        giveFreedMemoryBack();
-        const std::uint64_t before = residentBytes();
-        const std::uint64_t peak = peakResidentDuring([&] {
+        const std::uint64_t before = liveResidentBytes();
+        // Resident memory sampled every millisecond of the read.
+        const std::uint64_t peak = qvl_test::peakDuring(residentBytes, [&] {
             const auto start = std::chrono::steady_clock::now();
             failure = failureOf(row.read);
             took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
